@@ -1,0 +1,63 @@
+# Helpers that keep each folder's CMakeLists short.
+
+# Adds DIR when it has a CMakeLists.txt of its own; otherwise adds every
+# immediate child folder of DIR that has one (so a folder gets its target
+# when its first code lands, without editing the parent).
+function(add_child_dirs_if dir)
+  set(abs ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(NOT IS_DIRECTORY ${abs})
+    return()
+  endif()
+  if(EXISTS ${abs}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${abs} ${abs}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${abs}/${child})
+      add_child_dirs_if(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+macro(add_child_dirs dir)
+  add_child_dirs_if(${dir})
+endmacro()
+
+# project_library(NAME DIR <dir> [LIBS ...])
+# A static library of every .cpp/.c below DIR (recursive).
+function(project_library name)
+  cmake_parse_arguments(PL "" "DIR" "LIBS;INCLUDES" ${ARGN})
+  if(NOT PL_DIR)
+    set(PL_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PL_DIR}/*.cpp ${PL_DIR}/*.c)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PL_DIR} ${PL_INCLUDES} ${CMAKE_BINARY_DIR}/generated)
+  if(PL_LIBS)
+    target_link_libraries(${name} PUBLIC ${PL_LIBS})
+  endif()
+endfunction()
+
+# project_tests(NAME [DIR <dir>] [LIBS ...] [DISPLAY])
+# One GoogleTest executable of every .cpp below DIR, registered with CTest.
+# DISPLAY marks tests that need an X server: the test command runs them under
+# xvfb-run; they also get the label "display".
+function(project_tests name)
+  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS" ${ARGN})
+  if(NOT PT_DIR)
+    set(PT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT PT_TIMEOUT)
+    set(PT_TIMEOUT 120)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PT_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${PT_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  set(props TIMEOUT ${PT_TIMEOUT})
+  if(PT_DISPLAY)
+    list(APPEND props LABELS display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

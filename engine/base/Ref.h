@@ -1,0 +1,29 @@
+#pragma once
+// Reference-counted base of every engine object handed to the engine or to scripts.
+#include <cstdint>
+
+namespace engine {
+
+class Ref {
+public:
+    void retain();
+    void release();
+    /// Puts the object into the current autorelease pool: one release when the pool drains.
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+    virtual ~Ref();
+
+    /// Unique per object for the life of the process; never 0.
+    unsigned int _ID;
+    /// 0 until the object is first pushed to Lua, then equal to _ID.
+    int _luaID;
+
+protected:
+    Ref();
+
+private:
+    unsigned int _referenceCount;
+};
+
+}  // namespace engine
