@@ -13,6 +13,8 @@ std::atomic<unsigned int> g_nextObjectId{0};
 
 Ref::Ref() : _ID(++g_nextObjectId), _luaID(0), _referenceCount(1) {}
 
+Ref::Ref(const Ref&) : Ref() {}
+
 Ref::~Ref() {
     // An object that Lua has seen must leave the script side first: its
     // userdata becomes null and its handlers are released.

@@ -21,6 +21,10 @@ public:
 
 protected:
     Ref();
+    /// A copy is a new object: its own id, one reference, not yet seen by Lua.
+    Ref(const Ref&);
+    /// Identity and reference count stay with the object.
+    Ref& operator=(const Ref&) { return *this; }
 
 private:
     unsigned int _referenceCount;

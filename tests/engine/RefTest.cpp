@@ -53,6 +53,24 @@ TEST(Ref, IdsAreUniqueAndNonZero) {
     b->release();
 }
 
+TEST(Ref, ACopyIsANewObject) {
+    int destroyed = 0;
+    auto* original = new Probe(&destroyed);
+    original->retain();
+    original->_luaID = static_cast<int>(original->_ID);
+    auto* copy = new Probe(*original);
+    EXPECT_NE(copy->_ID, original->_ID);  // ids key the script side's object tables
+    EXPECT_EQ(copy->_luaID, 0);
+    EXPECT_EQ(copy->getReferenceCount(), 1u);
+    *copy = *original;
+    EXPECT_EQ(copy->getReferenceCount(), 1u);
+    copy->release();
+    original->_luaID = 0;
+    original->release();
+    original->release();
+    EXPECT_EQ(destroyed, 2);
+}
+
 TEST(AutoreleasePool, DrainReleasesOncePerAdd) {
     int destroyed = 0;
     auto* p = new Probe(&destroyed);
@@ -64,6 +82,34 @@ TEST(AutoreleasePool, DrainReleasesOncePerAdd) {
     pool->clear();
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(pool->contains(p));
+}
+
+// An object whose destructor autoreleases another one: the newcomer must wait
+// for the next drain instead of being released by the drain under way.
+class Chain : public engine::Ref {
+public:
+    Chain(int* destroyed, engine::Ref* next) : _destroyed(destroyed), _next(next) {}
+    ~Chain() override {
+        ++*_destroyed;
+        if (_next) _next->autorelease();
+    }
+
+private:
+    int* _destroyed;
+    engine::Ref* _next;
+};
+
+TEST(AutoreleasePool, ObjectsAddedWhileDrainingWaitForTheNextDrain) {
+    int destroyed = 0;
+    auto* second = new Probe(&destroyed);
+    (new Chain(&destroyed, second))->autorelease();
+    auto* pool = engine::PoolManager::getInstance()->getCurrentPool();
+    pool->clear();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(pool->contains(second));
+    pool->clear();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(pool->size(), 0u);
 }
 
 TEST(Ref, DestroyingAnObjectWithLuaIdReachesTheScriptEngine) {
