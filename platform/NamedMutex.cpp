@@ -1,0 +1,78 @@
+#include "platform/NamedMutex.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Namespace.h"
+
+namespace platform {
+
+NamedMutex::~NamedMutex() { close(); }
+
+bool NamedMutex::open(const std::string& name, Error* error) {
+    close();
+    Error e;
+    int fd = openLockFile(name, "mutex", e);
+    if (fd < 0) {
+        if (error) *error = e;
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(_mutex);
+    _fd = fd;
+    return true;
+}
+
+void NamedMutex::close() {
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (_fd >= 0) ::close(_fd);  // drops the flock with the descriptor
+    _fd = -1;
+    _depth = 0;
+    _owner = std::thread::id();
+    _released.notify_all();
+}
+
+bool NamedMutex::isOpen() const {
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _fd >= 0;
+}
+
+bool NamedMutex::lock() {
+    const auto self = std::this_thread::get_id();
+    int fd;
+    {
+        std::unique_lock<std::mutex> guard(_mutex);
+        if (_fd < 0) return false;
+        if (_depth > 0 && _owner == self) {
+            ++_depth;
+            return true;
+        }
+        _released.wait(guard, [this] { return _depth == 0 || _fd < 0; });
+        if (_fd < 0) return false;
+        // Claim the process-local side first so other threads wait here and
+        // not on the file lock, which is shared by the whole process.
+        _owner = self;
+        _depth = 1;
+        fd = _fd;
+    }
+    if (lockFile(fd, LOCK_EX) == 0) return true;
+    std::lock_guard<std::mutex> guard(_mutex);
+    _depth = 0;
+    _owner = std::thread::id();
+    _released.notify_one();
+    return false;
+}
+
+bool NamedMutex::unlock() {
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (_depth == 0 || _owner != std::this_thread::get_id()) return false;
+    if (--_depth == 0) {
+        if (_fd >= 0) lockFile(_fd, LOCK_UN);
+        _owner = std::thread::id();
+        _released.notify_one();
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/Namespace.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_namespace;  // set by setObjectNamespace; empty = not set
+
+bool isPlainChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// Makes sure `path` is a folder of ours that nobody else can enter.
+bool ensurePrivateFolder(const std::string& path, Error& error) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = systemError("cannot create " + path, errno);
+        return false;
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        error = systemError("cannot inspect " + path, errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        error = Error{EPERM, path + " is not a folder owned by this user"};
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) {
+        error = systemError("cannot make " + path + " private", errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Error systemError(const std::string& what, int code) {
+    return Error{code, what + ": " + std::strerror(code)};
+}
+
+void setObjectNamespace(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_namespace = name;
+}
+
+std::string encodeObjectName(const std::string& name) {
+    static const char hex[] = "0123456789ABCDEF";
+    bool onlyDots = name.find_first_not_of('.') == std::string::npos;
+    std::string out;
+    for (unsigned char c : name) {
+        if (isPlainChar(c) && !(onlyDots && c == '.')) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string objectNamespace() {
+    std::string ns;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ns = g_namespace;
+    }
+    if (ns.empty()) ns = env(kNamespaceVariable);
+    if (ns.empty()) {
+        // ":0" and ":0.0" are one display: the screen number is dropped.
+        ns = env("DISPLAY");
+        auto colon = ns.rfind(':');
+        auto dot = ns.find('.', colon == std::string::npos ? 0 : colon);
+        if (colon != std::string::npos && dot != std::string::npos) ns.resize(dot);
+        if (ns.empty()) ns = "nodisplay";
+    }
+    return encodeObjectName(ns);
+}
+
+bool lockFolder(std::string& folder, Error& error) {
+    std::string runtime = env("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!runtime.empty() && stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
+        folder = runtime + "/client-host";
+    } else {
+        folder = "/tmp/client-host-" + std::to_string(getuid());
+    }
+    return ensurePrivateFolder(folder, error);
+}
+
+bool lockFilePath(const std::string& name, const std::string& kind, std::string& path, Error& error) {
+    std::string folder;
+    if (!lockFolder(folder, error)) return false;
+    std::string file = objectNamespace() + "." + encodeObjectName(name) + "." + kind;
+    if (file.size() > NAME_MAX) {
+        error = Error{ENAMETOOLONG, "object name too long: " + name};
+        return false;
+    }
+    path = folder + "/" + file;
+    return true;
+}
+
+int openLockFile(const std::string& name, const std::string& kind, Error& error) {
+    std::string path;
+    if (!lockFilePath(name, kind, path, error)) return -1;
+    return openLockFileAt(path, error);
+}
+
+int openLockFileAt(const std::string& path, Error& error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) error = systemError("cannot open " + path, errno);
+    return fd;
+}
+
+int lockFile(int fd, int operation) {
+    int rc;
+    do {
+        rc = flock(fd, operation);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+std::string sharedMemoryName(const std::string& name) {
+    return "/client-host-" + std::to_string(getuid()) + "-" + objectNamespace() + "-" + encodeObjectName(name);
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Named kernel objects (locks, shared memory, mutexes) live in a namespace of
+// their own per user and X display, so that clients of different users or of
+// different displays on one machine never meet. Tests pick a namespace of
+// their own so that parallel runs do not collide.
+#include <string>
+
+#include "platform/Result.h"
+
+namespace platform {
+
+/// Environment variable that replaces the display part of the namespace.
+constexpr const char* kNamespaceVariable = "CLIENT_HOST_NAMESPACE";
+
+/// Sets the namespace for objects opened from now on (empty: back to the
+/// environment variable, then the display).
+void setObjectNamespace(const std::string& name);
+
+/// The namespace in effect: the setter's value, else $CLIENT_HOST_NAMESPACE,
+/// else the display ($DISPLAY, "nodisplay" without one); always encoded so it
+/// is safe in a file or object name.
+std::string objectNamespace();
+
+/// Encodes an object name so any text maps to a distinct, path-safe word:
+/// letters, digits, '-', '_' and '.' stay, every other byte becomes %XX
+/// (a name of dots alone is encoded whole, so it never walks up a folder).
+std::string encodeObjectName(const std::string& name);
+
+/// Folder of this user's lock files (created 0700 on first use; refused when
+/// it is not a real folder owned by this user with no access for others).
+bool lockFolder(std::string& folder, Error& error);
+
+/// Full path of the lock file of `name` (kind distinguishes object kinds that
+/// share a name, e.g. "lock", "mutex").
+bool lockFilePath(const std::string& name, const std::string& kind, std::string& path, Error& error);
+
+/// Opens (creating it 0600 when missing) the lock file of `name` and `kind`,
+/// close-on-exec and never through a symbolic link; -1 with `error` on failure.
+int openLockFile(const std::string& name, const std::string& kind, Error& error);
+/// The same for a path that lockFilePath gave earlier.
+int openLockFileAt(const std::string& path, Error& error);
+
+/// flock() that retries when a signal interrupts it; 0 or -1 with errno.
+int lockFile(int fd, int operation);
+
+/// POSIX shared-memory object name ("/client-host-<uid>-<namespace>-<name>").
+std::string sharedMemoryName(const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+// The recording dialog back end (tests select it with an environment
+// variable) and the X11 one on a private display.
+#include <gtest/gtest.h>  // before the X11 headers, whose macros clash with it
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <functional>
+
+#include "ScopedEnv.h"
+#include "platform/Dialogs.h"
+#include "platform/Window.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+class RecordingDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _env.set(platform::kDialogRecordVariable, _dir.file("dialogs.jsonl").c_str());
+        _env.set(platform::kDialogAnswersVariable, nullptr);
+        platform::clearDialogAnswers();
+    }
+    void TearDown() override { platform::clearDialogAnswers(); }
+    std::vector<std::string> recorded() { return readLines(_dir.file("dialogs.jsonl")); }
+
+    testing_support::TempDir _dir;
+    ScopedEnv _env;
+};
+
+}  // namespace
+
+TEST_F(RecordingDialogs, MessageBoxAnswersFromTheQueueAndRecordsEachBox) {
+    using platform::MessageButtons;
+    using platform::MessageResult;
+    const struct {
+        MessageButtons buttons;
+        const char* answer;  // null: queue empty
+        MessageResult result;
+        const char* line;
+    } cases[] = {
+        {MessageButtons::YesNo, "no", MessageResult::No,
+         R"({"kind":"messageBox","caption":"Notice","text":"t","buttons":["yes","no"],"options":{},"answer":"no"})"},
+        {MessageButtons::OkCancel, "cancel", MessageResult::Cancel,
+         R"({"kind":"messageBox","caption":"Notice","text":"t","buttons":["ok","cancel"],"options":{},"answer":"cancel"})"},
+        {MessageButtons::YesNoCancel, "yes", MessageResult::Yes,
+         R"({"kind":"messageBox","caption":"Notice","text":"t","buttons":["yes","no","cancel"],"options":{},"answer":"yes"})"},
+        // An answer the box has no button for closes it.
+        {MessageButtons::Ok, "yes", MessageResult::Ok,
+         R"({"kind":"messageBox","caption":"Notice","text":"t","buttons":["ok"],"options":{},"answer":"ok"})"},
+        {MessageButtons::OkCancel, nullptr, MessageResult::Cancel,
+         R"({"kind":"messageBox","caption":"Notice","text":"t","buttons":["ok","cancel"],"options":{},"answer":"cancel"})"},
+        {MessageButtons::YesNo, nullptr, MessageResult::No,
+         R"({"kind":"messageBox","caption":"Notice","text":"t","buttons":["yes","no"],"options":{},"answer":"no"})"},
+    };
+    for (const auto& c : cases) {
+        platform::clearDialogAnswers();
+        if (c.answer) platform::queueDialogAnswer(c.answer);
+        EXPECT_EQ(c.result, platform::showMessageBox(0, "Notice", "t", c.buttons)) << c.line;
+        EXPECT_EQ(c.line, recorded().back());
+    }
+}
+
+TEST_F(RecordingDialogs, TextIsEscapedAsJson) {
+    platform::showMessageBox(0, "Notice", "Only one \"main\"\nprocess\t\\ \x01 é", platform::MessageButtons::Ok);
+    EXPECT_EQ(R"({"kind":"messageBox","caption":"Notice","text":"Only one \"main\"\nprocess\t\\ \u0001 é",)"
+              R"("buttons":["ok"],"options":{},"answer":"ok"})",
+              recorded().back());
+}
+
+TEST_F(RecordingDialogs, FileFolderAndInputDialogs) {
+    platform::queueDialogAnswer("/tmp/a.png\t/tmp/b.jpg");
+    auto many = platform::showOpenFileDialog(0, "Pick", "/tmp", {{"Images", "*.png;*.jpg"}}, true);
+    EXPECT_EQ((std::vector<std::string>{"/tmp/a.png", "/tmp/b.jpg"}), many);
+    EXPECT_EQ(R"({"kind":"openFile","caption":"Pick","text":"","buttons":["ok","cancel"],)"
+              R"("options":{"directory":"/tmp","filters":[{"description":"Images","patterns":"*.png;*.jpg"}],)"
+              R"("multiple":true},"answer":["/tmp/a.png","/tmp/b.jpg"]})",
+              recorded().back());
+
+    platform::queueDialogAnswer("/tmp/a.png\t/tmp/b.jpg");
+    EXPECT_EQ(std::vector<std::string>{"/tmp/a.png"}, platform::showOpenFileDialog(0, "One", "", {}, false));
+
+    platform::queueDialogAnswer("");  // cancelled
+    EXPECT_TRUE(platform::showOpenFileDialog(0, "None", "", {}, false).empty());
+    EXPECT_NE(std::string::npos, recorded().back().find(R"("answer":[])"));
+
+    platform::queueDialogAnswer("/tmp/out.txt");
+    EXPECT_EQ("/tmp/out.txt", platform::showSaveFileDialog(0, "Save", "start.txt"));
+    EXPECT_NE(std::string::npos, recorded().back().find(R"("kind":"saveFile")"));
+    EXPECT_NE(std::string::npos, recorded().back().find(R"("options":{"path":"start.txt"})"));
+
+    platform::queueDialogAnswer("/tmp");
+    EXPECT_EQ("/tmp", platform::showFolderDialog(0, "Folder", "/var"));
+    EXPECT_NE(std::string::npos, recorded().back().find(R"("kind":"openFolder")"));
+
+    platform::queueDialogAnswer("typed text");
+    EXPECT_EQ("typed text", platform::showInputBox(0, "INPUT TEXT", "INPUT TEXT, PRESS ENTER", "preset").value());
+    EXPECT_EQ(R"({"kind":"inputBox","caption":"INPUT TEXT","text":"INPUT TEXT, PRESS ENTER","buttons":["ok","cancel"],)"
+              R"("options":{"value":"preset"},"answer":"typed text"})",
+              recorded().back());
+    EXPECT_FALSE(platform::showInputBox(0, "t", "m", "v").has_value()) << "empty queue cancels";
+    EXPECT_EQ(7u, recorded().size());
+}
+
+TEST_F(RecordingDialogs, AnswersFileFollowsTheInProcessQueue) {
+    const std::string answers = _dir.write("answers.txt", "yes\r\n/tmp/x\n");
+    _env.set(platform::kDialogAnswersVariable, answers.c_str());
+    platform::clearDialogAnswers();
+    platform::queueDialogAnswer("no");
+    EXPECT_EQ(platform::MessageResult::No, platform::showMessageBox(0, "c", "t", platform::MessageButtons::YesNo));
+    EXPECT_EQ(platform::MessageResult::Yes, platform::showMessageBox(0, "c", "t", platform::MessageButtons::YesNo));
+    EXPECT_EQ("/tmp/x", platform::showFolderDialog(0, "f", ""));
+    EXPECT_EQ("", platform::showFolderDialog(0, "f", "")) << "answers used up";
+}
+
+// ---- X11 back end -----------------------------------------------------------
+
+namespace {
+
+// Finds the top-level window titled `caption` on `d`; 0 when none (yet).
+Window findByTitle(Display* d, const std::string& caption) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(d, children[i], &name) && name) {
+                XWindowAttributes a;
+                if (caption == name && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void sendKey(Display* d, Window w, KeySym sym, bool shift = false) {
+    XKeyEvent e = {};
+    e.type = KeyPress;
+    e.display = d;
+    e.window = w;
+    e.root = DefaultRootWindow(d);
+    e.same_screen = True;
+    e.keycode = XKeysymToKeycode(d, sym);
+    e.state = shift ? ShiftMask : 0;
+    XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e));
+    XFlush(d);
+}
+
+// Shows a dialog in a child process on `x`, lets `drive` act on its window
+// and returns the line the child reports.
+std::string runX11Dialog(const testing_support::XvfbDisplay& x, const std::string& caption,
+                         const std::function<std::string()>& show, const std::function<void(Display*, Window)>& drive) {
+    testing_support::LinePipe pipe;
+    auto child = testing_support::ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        setenv("DISPLAY", x.name().c_str(), 1);
+        unsetenv(platform::kDialogRecordVariable);
+        pipe.writeLine(show());
+        return 0;
+    });
+    pipe.closeWriteEnd();
+    Display* d = XOpenDisplay(x.name().c_str());
+    if (!d) return "no display";
+    Window w = 0;
+    testing_support::waitUntil([&] { return (w = findByTitle(d, caption)) != 0; }, 10s);
+    if (w) drive(d, w);
+    XCloseDisplay(d);
+    std::string line = pipe.readLine(10s).value_or("no answer");
+    child.waitExit(10s);
+    return w ? line : "no window";
+}
+
+}  // namespace
+
+TEST(X11Dialogs, MessageBoxClosedByTheWindowManagerAnswersCancel) {
+    testing_support::XvfbDisplay x;
+    std::string answer = runX11Dialog(
+        x, "Notice",
+        [] {
+            auto r = platform::showMessageBox(0, "Notice", "Close me", platform::MessageButtons::OkCancel);
+            return std::string(r == platform::MessageResult::Cancel ? "cancel" : "other");
+        },
+        [&](Display*, Window w) {
+            platform::connectDisplay(x.name());
+            platform::requestWindowClose(w);
+            platform::disconnectDisplay();
+        });
+    EXPECT_EQ("cancel", answer);
+}
+
+TEST(X11Dialogs, InputBoxTakesTypedTextAndEnter) {
+    testing_support::XvfbDisplay x;
+    std::string answer = runX11Dialog(
+        x, "Name",
+        [] { return platform::showInputBox(0, "Name", "Your name:", "a").value_or("cancelled"); },
+        [](Display* d, Window w) {
+            sendKey(d, w, XK_BackSpace);
+            sendKey(d, w, XK_h);
+            sendKey(d, w, XK_i, true);
+            sendKey(d, w, XK_Return);
+        });
+    EXPECT_EQ("hI", answer);
+}
+
+TEST(X11Dialogs, OpenFileDialogInsistsOnAnExistingFile) {
+    testing_support::XvfbDisplay x;
+    testing_support::TempDir dir;
+    dir.write("a.txt", "x");
+    std::string answer = runX11Dialog(
+        x, "Open",
+        [&] {
+            auto files = platform::showOpenFileDialog(0, "Open", dir.path(), {{"Text", "*.txt"}}, false);
+            return files.size() == 1 ? files[0] : "count " + std::to_string(files.size());
+        },
+        [](Display* d, Window w) {
+            sendKey(d, w, XK_x);
+            sendKey(d, w, XK_Return);  // no such file: the dialog stays
+            sendKey(d, w, XK_BackSpace);
+            for (KeySym k : {XK_a, XK_period, XK_t, XK_x, XK_t}) sendKey(d, w, k);
+            sendKey(d, w, XK_Return);
+        });
+    EXPECT_EQ(dir.file("a.txt"), answer);
+}
+
+TEST(X11Dialogs, WithoutADisplayDialogsAreCancelled) {
+    ScopedEnv env;
+    env.set("DISPLAY", ":9999");
+    env.set(platform::kDialogRecordVariable, nullptr);
+    EXPECT_EQ(platform::MessageResult::Ok, platform::showMessageBox(0, "c", "t", platform::MessageButtons::Ok));
+    EXPECT_FALSE(platform::showInputBox(0, "c", "t", "v").has_value());
+    EXPECT_TRUE(platform::showOpenFileDialog(0, "c", "", {}, true).empty());
+}

@@ -1,0 +1,252 @@
+// Named lock, shared memory and the recursive named mutex, across processes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/NamedLock.h"
+#include "platform/NamedMutex.h"
+#include "platform/Namespace.h"
+#include "platform/SharedMemory.h"
+#include "PrivateNamespace.h"
+#include "ScopedEnv.h"
+#include "support/ChildProcess.h"
+
+using namespace std::chrono_literals;
+using platform::LockStatus;
+using testing_support::ChildProcess;
+using testing_support::LinePipe;
+
+namespace {
+
+class NamedObjects : public ::testing::Test {
+protected:
+    PrivateNamespace _namespace;
+};
+
+}  // namespace
+
+TEST(ObjectNames, EncodingKeepsNamesDistinctAndInsideTheFolder) {
+    const struct {
+        const char* name;
+        const char* encoded;
+    } cases[] = {
+        {"Vantore_main_process", "Vantore_main_process"},
+        {"MemoryShare_-1234", "MemoryShare_-1234"},
+        {"../escape", "..%2Fescape"},
+        {"..", "%2E%2E"},
+        {"a b", "a%20b"},
+        {"a%20b", "a%2520b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.encoded, platform::encodeObjectName(c.name)) << c.name;
+}
+
+TEST_F(NamedObjects, NamespaceComesFromSetterThenEnvironmentThenDisplay) {
+    ScopedEnv env;
+    platform::setObjectNamespace("");
+    env.set(platform::kNamespaceVariable, "from env");
+    EXPECT_EQ("from%20env", platform::objectNamespace());
+    platform::setObjectNamespace("mine");
+    EXPECT_EQ("mine", platform::objectNamespace());
+    platform::setObjectNamespace("");
+    env.set(platform::kNamespaceVariable, nullptr);
+    // One namespace per display, whichever screen of it.
+    for (const char* display : {":42", ":42.1"}) {
+        env.set("DISPLAY", display);
+        EXPECT_EQ("%3A42", platform::objectNamespace()) << display;
+    }
+    env.set("DISPLAY", "host.example:3.0");
+    EXPECT_EQ("host.example%3A3", platform::objectNamespace());
+    env.set("DISPLAY", nullptr);
+    EXPECT_EQ("nodisplay", platform::objectNamespace());
+}
+
+TEST_F(NamedObjects, LockFolderIsPrivateAndLockFilesAre0600) {
+    platform::NamedLock lock;
+    ASSERT_EQ(LockStatus::Acquired, lock.acquire("Vantore_main_process"));
+    std::string folder, file;
+    platform::Error error;
+    ASSERT_TRUE(platform::lockFolder(folder, error)) << error.message;
+    ASSERT_TRUE(platform::lockFilePath("Vantore_main_process", "lock", file, error));
+    struct stat st;
+    ASSERT_EQ(0, stat(folder.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    ASSERT_EQ(0, stat(file.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
+TEST_F(NamedObjects, LockIsRefusedWhileHeldAndFreedWhenTheHolderIsKilled) {
+    LinePipe pipe;
+    auto holder = ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        platform::NamedLock lock;
+        if (lock.acquire("Vantore_main_process") != LockStatus::Acquired) return 1;
+        pipe.writeLine("held");
+        for (;;) pause();
+    });
+    pipe.closeWriteEnd();
+    ASSERT_EQ("held", pipe.readLine(10s).value_or("none"));
+
+    // Refused to this process and to another one.
+    platform::NamedLock lock;
+    EXPECT_EQ(LockStatus::AlreadyExists, lock.acquire("Vantore_main_process"));
+    auto other = ChildProcess::fork([] {
+        platform::NamedLock l;
+        return l.acquire("Vantore_main_process") == LockStatus::AlreadyExists ? 0 : 1;
+    });
+    ASSERT_TRUE(other.waitExit(10s));
+    EXPECT_EQ(0, other.exitCode());
+
+    holder.kill(SIGKILL);
+    ASSERT_TRUE(holder.waitExit(10s));
+    EXPECT_EQ(SIGKILL, holder.termSignal());
+    EXPECT_EQ(LockStatus::Acquired, lock.acquire("Vantore_main_process"));
+
+    // Within one process a second holder is refused too, until release.
+    platform::NamedLock second;
+    EXPECT_EQ(LockStatus::AlreadyExists, second.acquire("Vantore_main_process"));
+    lock.release();
+    EXPECT_EQ(LockStatus::Acquired, second.acquire("Vantore_main_process"));
+}
+
+TEST_F(NamedObjects, SharedMemoryWrittenByOneProcessIsReadByAnother) {
+    platform::SharedMemory main;
+    platform::Error error;
+    ASSERT_TRUE(main.create("MemoryShare_1234", 8192, &error)) << error.message;
+    ASSERT_EQ(8192u, main.size());
+    EXPECT_EQ(0, main.data()[0]);  // a new block is zero-filled
+    std::strcpy(main.data(), "{\"room\":\"12\"}");
+
+    auto sub = ChildProcess::fork([] {
+        platform::SharedMemory view;
+        if (!view.open("MemoryShare_1234")) return 1;
+        if (view.size() != 8192) return 2;  // the size comes from the object
+        if (std::strcmp(view.data(), "{\"room\":\"12\"}") != 0) return 3;
+        std::strcpy(view.data(), "{\"uId\":\"7\"}");
+        return 0;
+    });
+    ASSERT_TRUE(sub.waitExit(10s));
+    EXPECT_EQ(0, sub.exitCode());
+    EXPECT_STREQ("{\"uId\":\"7\"}", main.data());
+
+    // The name stays taken while a holder lives.
+    platform::SharedMemory again;
+    EXPECT_FALSE(again.create("MemoryShare_1234", 4096, &error));
+    EXPECT_EQ(EEXIST, error.code);
+}
+
+TEST_F(NamedObjects, SharedMemoryNameIsFreedWhenTheLastHolderGoesOrDies) {
+    platform::Error error;
+    {
+        platform::SharedMemory a, b;
+        ASSERT_TRUE(a.create("MemoryShare_1", 4096));
+        ASSERT_TRUE(b.open("MemoryShare_1"));
+        a.close();  // b still holds it: the name lives on
+        platform::SharedMemory c;
+        EXPECT_FALSE(c.create("MemoryShare_1", 4096, &error));
+        EXPECT_EQ(EEXIST, error.code);
+        EXPECT_TRUE(c.open("MemoryShare_1"));
+    }
+    platform::SharedMemory none;
+    EXPECT_FALSE(none.open("MemoryShare_1", &error));
+    EXPECT_EQ(ENOENT, error.code);
+
+    // A creator killed while holding the block leaves no taken name behind.
+    LinePipe pipe;
+    auto creator = ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        platform::SharedMemory m;
+        if (!m.create("MemoryShare_2", 4096)) return 1;
+        pipe.writeLine("created");
+        for (;;) pause();
+    });
+    pipe.closeWriteEnd();
+    ASSERT_EQ("created", pipe.readLine(10s).value_or("none"));
+    creator.kill(SIGKILL);
+    ASSERT_TRUE(creator.waitExit(10s));
+    EXPECT_FALSE(none.open("MemoryShare_2", &error));
+    EXPECT_EQ(ENOENT, error.code);
+    platform::SharedMemory fresh;
+    ASSERT_TRUE(fresh.create("MemoryShare_2", 4096, &error)) << error.message;
+    EXPECT_EQ(0, fresh.data()[0]);
+}
+
+TEST_F(NamedObjects, SharedMemoryRefusesSizeZero) {
+    platform::SharedMemory m;
+    platform::Error error;
+    EXPECT_FALSE(m.create("MemoryShare_0", 0, &error));
+    EXPECT_EQ(EINVAL, error.code);
+    EXPECT_FALSE(m.isOpen());
+}
+
+TEST_F(NamedObjects, RecursiveMutexIsTakenTwiceAndBlocksAnotherProcessUntilReleased) {
+    platform::NamedMutex mutex;
+    ASSERT_TRUE(mutex.open("MemoryShareMutex_1234"));
+    ASSERT_TRUE(mutex.lock());
+    ASSERT_TRUE(mutex.lock());  // recursive for its owner
+
+    LinePipe pipe;
+    auto other = ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        platform::NamedMutex m;
+        if (!m.open("MemoryShareMutex_1234")) return 1;
+        pipe.writeLine("waiting");
+        if (!m.lock()) return 2;
+        pipe.writeLine("locked");
+        return m.unlock() ? 0 : 3;
+    });
+    pipe.closeWriteEnd();
+    ASSERT_EQ("waiting", pipe.readLine(10s).value_or("none"));
+    // Bounded check that it stays blocked while we hold the mutex.
+    EXPECT_FALSE(pipe.readLine(200ms).has_value());
+    ASSERT_TRUE(mutex.unlock());
+    EXPECT_FALSE(pipe.readLine(100ms).has_value()) << "released after one of two unlocks";
+    ASSERT_TRUE(mutex.unlock());
+    EXPECT_EQ("locked", pipe.readLine(10s).value_or("none"));
+    ASSERT_TRUE(other.waitExit(10s));
+    EXPECT_EQ(0, other.exitCode());
+    EXPECT_FALSE(mutex.unlock()) << "nothing left to unlock";
+}
+
+TEST_F(NamedObjects, RecursiveMutexExcludesOtherThreadsOfTheProcess) {
+    platform::NamedMutex mutex;
+    ASSERT_TRUE(mutex.open("MemoryShareMutex_7"));
+    ASSERT_TRUE(mutex.lock());
+    std::atomic<bool> taken{false};
+    bool foreignUnlock = true;
+    std::thread t([&] {
+        foreignUnlock = mutex.unlock();  // not the owner
+        mutex.lock();
+        taken = true;
+        mutex.unlock();
+    });
+    EXPECT_FALSE(testing_support::waitUntil([&] { return taken.load(); }, 100ms));
+    mutex.unlock();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return taken.load(); }, 10s));
+    t.join();
+    EXPECT_FALSE(foreignUnlock);
+}
+
+TEST_F(NamedObjects, MutexHeldByAKilledProcessIsFree) {
+    LinePipe pipe;
+    auto holder = ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        platform::NamedMutex m;
+        if (!m.open("MemoryShareMutex_9") || !m.lock()) return 1;
+        pipe.writeLine("locked");
+        for (;;) pause();
+    });
+    pipe.closeWriteEnd();
+    ASSERT_EQ("locked", pipe.readLine(10s).value_or("none"));
+    holder.kill(SIGKILL);
+    ASSERT_TRUE(holder.waitExit(10s));
+    platform::NamedMutex mutex;
+    ASSERT_TRUE(mutex.open("MemoryShareMutex_9"));
+    EXPECT_TRUE(mutex.lock());
+    EXPECT_TRUE(mutex.unlock());
+}
