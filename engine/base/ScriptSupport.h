@@ -81,7 +81,7 @@ enum ccScriptType { kScriptTypeNone = 0, kScriptTypeLua, kScriptTypeJavascript }
 
 class ScriptEngineProtocol {
 public:
-    enum class ConfigType { NONE, COCOSTUDIO };
+    enum class ConfigType { NONE, STUDIO };
 
     ScriptEngineProtocol() = default;
     virtual ~ScriptEngineProtocol() = default;

@@ -1,0 +1,333 @@
+// Objects and functions crossing between native code and Lua: one userdata
+// per object, reference ids, the tolua additions and the class tables.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Map.h"
+#include "engine/base/Ref.h"
+#include "engine/lua/ClassRegistrar.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "src/script-runtime/ScriptTypes.h"
+#include "src/script-runtime/tolua_fix.h"
+#include "support/LuaTestHost.h"
+
+using testing_support::LuaTest;
+
+namespace {
+
+// An engine class that no register function knows.
+class Unregistered : public engine::Ref {
+public:
+    Unregistered() = default;
+};
+
+// Retains a node for the test's duration and pushes it into a global.
+engine::Node* keepNode(engine::Node* node) {
+    node->retain();
+    return node;
+}
+
+void setGlobalObject(testing_support::LuaTestHost& host, const char* name, engine::Ref* object, const char* type) {
+    host.stack()->pushObject(object, type);
+    lua_setglobal(host.L(), name);
+}
+
+TEST_F(LuaTest, SameObjectPushedTwiceIsOneUserdata) {
+    engine::Node* node = keepNode(engine::Node::create());
+    setGlobalObject(host, "a", node, "cc.Node");
+    setGlobalObject(host, "b", node, "cc.Node");
+    EXPECT_EQ(host.eval("rawequal(a, b)"), "true");
+    EXPECT_EQ(node->_luaID, static_cast<int>(node->_ID));
+    node->release();
+}
+
+TEST_F(LuaTest, RunTimeClassWinsOverTheNameGiven) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    setGlobalObject(host, "s", scene, "cc.Ref");
+    EXPECT_EQ(host.eval("tolua.type(s)"), "cc.Scene");
+    // An unregistered class goes under the caller's name.
+    Unregistered* plain = new Unregistered();
+    setGlobalObject(host, "u", plain, "cc.Ref");
+    EXPECT_EQ(host.eval("tolua.type(u)"), "cc.Ref");
+    plain->release();
+    scene->release();
+}
+
+TEST_F(LuaTest, PushUnderSubclassUpgradesAndStaysUpgraded) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    lua_State* L = host.L();
+    tolua_push_cached_usertype(L, scene, "cc.Node", 1);
+    lua_setglobal(L, "first");
+    EXPECT_EQ(host.eval("tolua.type(first)"), "cc.Node");
+    tolua_push_cached_usertype(L, scene, "cc.Scene", 1);
+    lua_setglobal(L, "second");
+    tolua_push_cached_usertype(L, scene, "cc.Node", 1);
+    lua_setglobal(L, "third");
+    EXPECT_EQ(host.eval("rawequal(first, second) and rawequal(second, third)"), "true");
+    EXPECT_EQ(host.eval("tolua.type(third)"), "cc.Scene");
+    scene->release();
+}
+
+TEST_F(LuaTest, DestroyedObjectBecomesNullAndLeavesTheRegistry) {
+    engine::Node* node = keepNode(engine::Node::create());
+    setGlobalObject(host, "n", node, "cc.Node");
+    const std::string id = std::to_string(node->_ID);
+    ASSERT_TRUE(host.run("n.label = 'kept on the peer'"));
+    EXPECT_EQ(host.eval("tolua.getpeer(n) ~= nil"), "true");
+    EXPECT_EQ(host.eval("debug.getregistry().toluafix_refid_ptr_mapping[" + id + "] ~= nil"), "true");
+
+    host.step();      // drains the autorelease pool
+    node->release();  // the engine destroys it
+    host.run("collectgarbage()");
+    EXPECT_EQ(host.eval("tolua.isnull(n)"), "true");
+    EXPECT_EQ(host.eval("debug.getregistry().toluafix_refid_ptr_mapping[" + id + "]"), "nil");
+    EXPECT_EQ(host.eval("debug.getregistry().toluafix_refid_type_mapping[" + id + "]"), "nil");
+    EXPECT_EQ(host.eval("tolua.getpeer(n)"), "nil");
+    EXPECT_EQ(host.eval("n.label"), "nil");
+    // Methods refuse it.
+    EXPECT_NE(host.runExpectingError("n:getParent()").find("invalid 'cobj'"), std::string::npos);
+}
+
+TEST_F(LuaTest, IsNullOfNonObjects) {
+    EXPECT_EQ(host.eval("tolua.isnull(nil)"), "true");
+    EXPECT_EQ(host.eval("tolua.isnull(42)"), "true");
+    EXPECT_EQ(host.eval("tolua.isnull()"), "true");
+    EXPECT_EQ(host.eval("tolua.isnull(cc.Node:create())"), "false");
+}
+
+TEST_F(LuaTest, DropObjectResults) {
+    lua_State* L = host.L();
+    EXPECT_EQ(toluafix_drop_object(L, 0), -1);
+    EXPECT_EQ(toluafix_drop_object(L, 987654321), -2);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaTest, ScriptExtendsClassTablesBelowTheRoot) {
+    ASSERT_TRUE(host.run(R"(
+        function cc.Node:describe() return "node with " .. #self:getChildren() .. " children" end
+        local n = cc.Node:create()
+        n:addChild(cc.Node:create())
+        described = n:describe()
+        -- a Scene inherits it
+        sceneDescribed = cc.Scene:create():describe()
+        -- the root class takes new functions too, and objects keep fields
+        function cc.Ref:tag() return "ref" end
+        local director = cc.Director:getInstance()
+        director.note = "on the peer"
+        rootTagged = director:tag() .. " " .. director.note
+    )"));
+    EXPECT_EQ(host.eval("described"), "node with 1 children");
+    EXPECT_EQ(host.eval("sceneDescribed"), "node with 0 children");
+    EXPECT_EQ(host.eval("rootTagged"), "ref on the peer");
+    EXPECT_EQ(host.eval("rawget(cc.Node, 'describe') ~= nil and rawget(cc.Ref, 'describe') == nil"), "true");
+}
+
+TEST_F(LuaTest, GetCFunctionFindsTheReplacedOriginal) {
+    ASSERT_TRUE(host.run(R"(
+        original = cc.Ref.retain
+        cc.Node.retain = function(self) retainedFromLua = true end
+        local n = cc.Node:create()
+        n:retain()
+        fromClass = tolua.getcfunction(cc.Node, "retain")
+        fromObject = tolua.getcfunction(n, "retain")
+    )"));
+    EXPECT_EQ(host.eval("retainedFromLua"), "true");
+    EXPECT_EQ(host.eval("rawequal(fromClass, original) and rawequal(fromObject, original)"), "true");
+    EXPECT_EQ(host.eval("tolua.getcfunction(cc.Node, 'noSuchFunction')"), "nil");
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case errors[] = {
+        {"tolua.getcfunction(cc.Node, nil)", "Invalid argument #2 to getcfunction: string expected."},
+        {"tolua.getcfunction(42, 'x')", "Invalid argument #1 to getcfunction: class or object expected."},
+        {"tolua.iskindof(42, 'cc.Node')", "Invalid argument #1 to iskindof: class or object expected."},
+    };
+    for (const Case& c : errors) EXPECT_EQ(host.runExpectingError(c.call), c.error) << c.call;
+    EXPECT_NE(host.runExpectingError("tolua.iskindof(cc.Node:create())").find("bad argument #2"), std::string::npos);
+}
+
+TEST_F(LuaTest, IsKindOfAcrossTwoLevels) {
+    ASSERT_TRUE(host.run("s = cc.Scene:create() n = cc.Node:create()"));
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tolua.iskindof(s, 'cc.Scene')", "true"},
+        {"tolua.iskindof(s, 'cc.Node')", "true"},
+        {"tolua.iskindof(s, 'cc.Ref')", "true"},
+        {"tolua.iskindof(n, 'cc.Scene')", "false"},
+        {"tolua.iskindof(n, 'cc.Director')", "false"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host.eval(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(LuaTest, CastAndPlainPushOfUnknownTypesGiveNil) {
+    EXPECT_EQ(host.eval("tolua.cast(cc.Node:create(), 'cc.NoSuchClass')"), "nil");
+    EXPECT_EQ(host.eval("tolua.type(tolua.cast(cc.Scene:create(), 'cc.Node'))"), "cc.Scene");
+    lua_State* L = host.L();
+    Unregistered* plain = new Unregistered();
+    tolua_pushusertype(L, plain, "cc.NoSuchClass");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    tolua_push_rooted_usertype(L, plain, "cc.NoSuchClass");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    EXPECT_EQ(lua_gettop(L), 2);
+    lua_settop(L, 0);
+    EXPECT_TRUE(host.log().contains("cc.NoSuchClass"));
+    plain->release();
+}
+
+TEST_F(LuaTest, KeptFunctionsAndTheirIds) {
+    lua_State* L = host.L();
+    lua_pushnumber(L, 1);
+    EXPECT_EQ(toluafix_keep_function(L, -1, 0), 0);
+    lua_pop(L, 1);
+
+    host.run("f1 = function() return 1 end f2 = function() return 2 end");
+    lua_getglobal(L, "f1");
+    int first = toluafix_keep_function(L, -1, 0);
+    lua_getglobal(L, "f2");
+    int second = toluafix_keep_function(L, -1, 0);
+    lua_settop(L, 0);
+    // The refused non-function did not use up an id.
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, first + 1);
+
+    toluafix_push_function(L, first);
+    lua_getglobal(L, "f1");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_settop(L, 0);
+
+    toluafix_drop_function(L, first);
+    toluafix_push_function(L, first);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+
+    tolua_Error err;
+    lua_pushnumber(L, 1);
+    EXPECT_FALSE(toluafix_check_function(L, 1, "LUA_FUNCTION", 0, &err));
+    EXPECT_EQ(err.index, 1);
+    EXPECT_STREQ(err.type, "[not function]");
+    EXPECT_FALSE(toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err));
+    lua_settop(L, 0);
+}
+
+TEST_F(LuaTest, ObjectVectorLeavesOutNullAndUnregistered) {
+    engine::Node* a = keepNode(engine::Node::create());
+    engine::Scene* c = engine::Scene::create();
+    c->retain();
+    Unregistered* b = new Unregistered();
+    std::vector<engine::Ref*> objects = {a, nullptr, b, c};
+    objectVectorToLua(host.L(), objects);
+    lua_setglobal(host.L(), "list");
+    setGlobalObject(host, "a", a, "cc.Node");
+    setGlobalObject(host, "c", c, "cc.Scene");
+    EXPECT_EQ(host.eval("#list"), "2");
+    EXPECT_EQ(host.eval("rawequal(list[1], a) and rawequal(list[2], c)"), "true");
+
+    engine::Map<std::string, engine::Ref*> map;
+    map.insert("a", a);
+    map.insert("b", b);
+    objectMapToLua(host.L(), map);
+    lua_setglobal(host.L(), "byName");
+    EXPECT_EQ(host.eval("rawequal(byName.a, a) and byName.b == nil"), "true");
+    map.clear();
+    b->release();
+    c->release();
+    a->release();
+}
+
+TEST_F(LuaTest, ChildrenAndParentsFromScript) {
+    ASSERT_TRUE(host.run(R"(
+        local parent = cc.Node:create()
+        local child = cc.Node:create()
+        parent:addChild(child)
+        assert(rawequal(child:getParent(), parent))
+        assert(#parent:getChildren() == 1)
+        child:removeFromParent()
+        assert(child:getParent() == nil and #parent:getChildren() == 0)
+        local director = cc.Director:getInstance()
+        assert(rawequal(director, cc.Director:getInstance()))
+        director:runWithScene(cc.Scene:create())
+    )"));
+    host.step();
+    EXPECT_EQ(host.eval("tolua.type(cc.Director:getInstance():getRunningScene())"), "cc.Scene");
+    EXPECT_NE(host.runExpectingError("cc.Node:create():addChild()").find("wrong number of arguments: 0"),
+              std::string::npos);
+    EXPECT_NE(host.runExpectingError("cc.Node:create():addChild(42)").find("error in function 'lua_engine_Node_addChild'"),
+              std::string::npos);
+}
+
+int returnsSeven(lua_State* L) {
+    lua_pushnumber(L, 7);
+    return 1;
+}
+
+TEST_F(LuaTest, DeclaredClassesShareOneCacheAndFillTheTypeMaps) {
+    lua_State* L = host.L();
+    EXPECT_EQ(scriptTypeByNativeName[typeid(engine::Scene).name()], "cc.Scene");
+    EXPECT_EQ(scriptTypeByClassName["Scene"], "cc.Scene");
+    EXPECT_EQ(host.eval("rawget(debug.getregistry()['cc.Node'], 'tolua_ubox')"), "nil");
+    EXPECT_EQ(host.eval("rawget(debug.getregistry()['cc.Scene'], 'tolua_ubox')"), "nil");
+
+    // A class declared before its base is reported.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    declareScriptClass(L, "Early", "test.Early", "test.NotYetDeclared", "early-native");
+    lua_pop(L, 1);
+    EXPECT_TRUE(host.log().has("[LUA ERROR] class \"test.Early\" is declared before its base \"test.NotYetDeclared\""));
+    scriptTypeByNativeName.erase("early-native");
+    scriptTypeByClassName.erase("Early");
+
+    // Additions to a registered class land; to an unknown one, silently nothing.
+    const luaL_Reg additions[] = {{"seven", returnsSeven}, {nullptr, nullptr}};
+    host.log().clear();
+    EXPECT_TRUE(engine::lua::addClassFunctions(L, "cc.Node", additions));
+    EXPECT_FALSE(engine::lua::addClassFunctions(L, "cc.NoSuchClass", additions));
+    EXPECT_EQ(host.log().lines().size(), 0u);
+    EXPECT_EQ(host.eval("cc.Scene:create():seven()"), "7");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Counts the live bytes of strings that use it.
+size_t g_liveStringBytes = 0;
+
+template <class T>
+struct CountingAllocator {
+    using value_type = T;
+    CountingAllocator() = default;
+    template <class U>
+    CountingAllocator(const CountingAllocator<U>&) {}
+    T* allocate(size_t n) {
+        g_liveStringBytes += n;
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+        g_liveStringBytes -= n;
+        std::allocator<T>().deallocate(p, n);
+    }
+    bool operator==(const CountingAllocator&) const { return true; }
+    bool operator!=(const CountingAllocator&) const { return false; }
+};
+using CountedString = std::basic_string<char, std::char_traits<char>, CountingAllocator<char>>;
+
+int bindingThatRaises(lua_State* L) {
+    CountedString local("a text long enough to live on the heap, not inside the string");
+    return luaL_error(L, "raised with %d live bytes", static_cast<int>(g_liveStringBytes));
+}
+
+TEST_F(LuaTest, BindingLocalsAreDestroyedWhenItRaises) {
+    lua_register(host.L(), "raises", bindingThatRaises);
+    g_liveStringBytes = 0;
+    std::string message = host.runExpectingError("raises()");
+    EXPECT_EQ(message.find("raised with 0"), std::string::npos) << message;
+    EXPECT_EQ(g_liveStringBytes, 0u);
+}
+
+}  // namespace
