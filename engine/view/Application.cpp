@@ -1,0 +1,61 @@
+#include "engine/view/Application.h"
+
+#include <chrono>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/view/GLView.h"
+
+namespace engine {
+
+namespace {
+Application* g_application = nullptr;
+}
+
+Application* Application::getInstance() { return g_application; }
+
+Application::Application() { g_application = this; }
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+int Application::run() {
+    initGLContextAttrs();
+    if (!applicationDidFinishLaunching()) return kExitLaunchRefused;
+
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        log("Application::run() - no GL view, nothing to run");
+        return kExitNormal;
+    }
+    // The director lets the view go when it ends; the loop still needs it.
+    view->retain();
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    while (!view->windowShouldClose()) {
+        const std::chrono::duration<double> interval(director->getAnimationInterval());
+        Clock::time_point now = Clock::now();
+        std::chrono::duration<double> elapsed = now - last;
+        if (elapsed >= interval) {
+            last = now;
+            director->mainLoop(static_cast<float>(elapsed.count()));
+            view->swapBuffers();
+            view->pollEvents();
+        } else {
+            // Sleep until the next frame is due or input arrives.
+            view->waitEvents((interval - elapsed).count());
+        }
+    }
+
+    if (view->isOpenGLReady() && director->getOpenGLView()) {
+        director->end();
+        director->mainLoop(0.0f);
+    }
+    view->release();
+    return kExitNormal;
+}
+
+}  // namespace engine

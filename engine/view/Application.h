@@ -1,0 +1,38 @@
+#pragma once
+// The program's application: the one object whose run() owns the frame loop.
+// The shell derives its application delegate from it; the engine calls the
+// delegate's launch step once, then runs frames until the director ends.
+namespace engine {
+
+class Application {
+public:
+    /// run()'s result after a normal end of the frame loop.
+    static constexpr int kExitNormal = 0;
+    /// run()'s result when the launch step refused to start.
+    static constexpr int kExitLaunchRefused = 1;
+
+    /// The application object created last (null when there is none).
+    static Application* getInstance();
+
+    virtual ~Application();
+
+    /// Sets the GL context attributes before the first window (optional).
+    virtual void initGLContextAttrs() {}
+    /// The launch step, once before the first frame; false ends run() at once.
+    virtual bool applicationDidFinishLaunching() = 0;
+    /// The window was iconified.
+    virtual void applicationDidEnterBackground() = 0;
+    /// The window came back from being iconified.
+    virtual void applicationWillEnterForeground() = 0;
+    /// The user asked to close the main window; false keeps it open.
+    virtual bool windowShouldClose() { return true; }
+
+    /// Calls the launch step, then runs frames at the director's animation
+    /// interval until the director ends or the window closes.
+    int run();
+
+protected:
+    Application();
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The window the engine draws into. GLView is the part the director and the
+// application's loop use; GLViewImpl (GLViewImpl.h) is the GLFW window.
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/view/WindowProcedure.h"
+
+namespace engine {
+
+/// Bit depths and multisampling of the GL context the next window gets.
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+    int multisamplingCount = 0;
+};
+
+class GLView : public Ref {
+public:
+    static void setGLContextAttrs(GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    /// Closes the window at the end of the frame loop.
+    virtual void end() = 0;
+    virtual bool isOpenGLReady() = 0;
+    virtual void swapBuffers() = 0;
+    /// Handles the window's pending input and messages without waiting.
+    virtual void pollEvents() = 0;
+    /// Like pollEvents, but first waits up to `seconds` for input.
+    virtual void waitEvents(double seconds) { pollEvents(); }
+    /// True once the window is to close (the loop then ends).
+    virtual bool windowShouldClose() = 0;
+
+    /// The native window (0 when there is none).
+    virtual NativeWindow getNativeWindow() const { return 0; }
+
+    const Size& getFrameSize() const { return _frameSize; }
+    virtual void setFrameZoomFactor(float zoomFactor) { _frameZoomFactor = zoomFactor; }
+    float getFrameZoomFactor() const { return _frameZoomFactor; }
+    const std::string& getViewName() const { return _viewName; }
+
+protected:
+    GLView() = default;
+
+    Size _frameSize;
+    float _frameZoomFactor = 1.0f;
+    std::string _viewName;
+};
+
+}  // namespace engine

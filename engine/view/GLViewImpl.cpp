@@ -1,0 +1,213 @@
+#include "engine/view/GLViewImpl.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "engine/base/Log.h"
+#include "engine/view/Application.h"
+
+// GLFW's native-access header also pulls in the RandR headers; the one call
+// needed is declared here (an X11 Window is an XID, an unsigned long).
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
+
+namespace engine {
+
+namespace {
+
+// Windows alive: GLFW is set up with the first and shut down after the last,
+// so a later window connects to the display that is current then.
+int g_windowCount = 0;
+
+void onGLFWError(int code, const char* description) {
+    log("GLFW error %d: %s", code, description ? description : "");
+}
+
+GLViewImpl* viewOf(GLFWwindow* window) { return static_cast<GLViewImpl*>(glfwGetWindowUserPointer(window)); }
+
+// The engine's own handling of its window's messages: none of them needs any.
+intptr_t engineWindowProc(NativeWindow, unsigned, uintptr_t, intptr_t) { return 0; }
+
+unsigned virtualKeyOf(int key) {
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return VK_F1 + static_cast<unsigned>(key - GLFW_KEY_F1);
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return 'A' + static_cast<unsigned>(key - GLFW_KEY_A);
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return '0' + static_cast<unsigned>(key - GLFW_KEY_0);
+    switch (key) {
+        case GLFW_KEY_ESCAPE: return 0x1B;
+        case GLFW_KEY_ENTER: return 0x0D;
+        case GLFW_KEY_SPACE: return 0x20;
+        case GLFW_KEY_BACKSPACE: return 0x08;
+        case GLFW_KEY_TAB: return 0x09;
+    }
+    return 0;
+}
+
+void onKey(GLFWwindow* window, int key, int, int action, int) {
+    if (action == GLFW_PRESS || action == GLFW_REPEAT) viewOf(window)->handleKeyPress(key);
+}
+
+void onDrop(GLFWwindow* window, int count, const char** paths) {
+    std::vector<std::string> list;
+    for (int i = 0; i < count; ++i) list.emplace_back(paths[i]);
+    viewOf(window)->handleDrop(list);
+}
+
+void onClose(GLFWwindow* window) { viewOf(window)->handleCloseRequest(); }
+
+void onIconify(GLFWwindow*, int iconified) {
+    Application* app = Application::getInstance();
+    if (!app) return;
+    if (iconified)
+        app->applicationDidEnterBackground();
+    else
+        app->applicationWillEnterForeground();
+}
+
+}  // namespace
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                                       bool resizable) {
+    auto* view = new GLViewImpl();
+    if (!view->initWithRect(viewName, rect, frameZoomFactor, resizable)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable) {
+    glfwSetErrorCallback(onGLFWError);
+    if (g_windowCount == 0 && !glfwInit()) {
+        log("GLViewImpl::initWithRect() - cannot reach a display");
+        return false;
+    }
+
+    _viewName = viewName;
+    _frameSize = rect.size;
+    _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+
+    const GLContextAttrs attrs = getGLContextAttrs();
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, attrs.multisamplingCount);
+
+    const int width = static_cast<int>(_frameSize.width * _frameZoomFactor);
+    const int height = static_cast<int>(_frameSize.height * _frameZoomFactor);
+    _mainWindow = width > 0 && height > 0 ? glfwCreateWindow(width, height, viewName.c_str(), nullptr, nullptr)
+                                          : nullptr;
+    if (!_mainWindow) {
+        log("GLViewImpl::initWithRect() - cannot create a %dx%d window", width, height);
+        if (g_windowCount == 0) glfwTerminate();
+        return false;
+    }
+    ++g_windowCount;
+
+    glfwMakeContextCurrent(_mainWindow);
+    glewExperimental = GL_TRUE;
+    GLenum status = glewInit();
+    if (status != GLEW_OK) {
+        log("GLViewImpl::initWithRect() - GLEW: %s", reinterpret_cast<const char*>(glewGetErrorString(status)));
+        return false;  // the destructor closes the window
+    }
+    glfwSwapInterval(0);  // the application's loop paces the frames
+
+    glfwSetWindowUserPointer(_mainWindow, this);
+    glfwSetKeyCallback(_mainWindow, onKey);
+    glfwSetDropCallback(_mainWindow, onDrop);
+    glfwSetWindowCloseCallback(_mainWindow, onClose);
+    glfwSetWindowIconifyCallback(_mainWindow, onIconify);
+
+    _nativeWindow = static_cast<NativeWindow>(glfwGetX11Window(_mainWindow));
+    registerWindow(_nativeWindow, engineWindowProc);
+    forwardLogToWindow(_nativeWindow);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
+}
+
+GLViewImpl::~GLViewImpl() {
+    if (!_mainWindow) return;
+    if (_nativeWindow != 0) {
+        sendWindowMessage(_nativeWindow, WM_DESTROY, 0, 0);
+        stopLogForwarding(_nativeWindow);
+        unregisterWindow(_nativeWindow);
+    }
+    glfwDestroyWindow(_mainWindow);
+    _mainWindow = nullptr;
+    if (--g_windowCount == 0) glfwTerminate();
+}
+
+void GLViewImpl::end() {
+    _ended = true;
+    if (_mainWindow) glfwSetWindowShouldClose(_mainWindow, GLFW_TRUE);
+}
+
+bool GLViewImpl::windowShouldClose() { return _ended || !_mainWindow || glfwWindowShouldClose(_mainWindow); }
+
+void GLViewImpl::swapBuffers() {
+    if (!_mainWindow) return;
+    glfwSwapBuffers(_mainWindow);
+    // The next frame starts from a cleared buffer.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GLViewImpl::pollEvents() {
+    glfwPollEvents();
+    drainWindowLog();
+}
+
+void GLViewImpl::waitEvents(double seconds) {
+    if (seconds > 0)
+        glfwWaitEventsTimeout(seconds);
+    else
+        glfwPollEvents();
+    drainWindowLog();
+}
+
+void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
+    if (zoomFactor <= 0) return;
+    GLView::setFrameZoomFactor(zoomFactor);
+    if (_mainWindow)
+        glfwSetWindowSize(_mainWindow, static_cast<int>(_frameSize.width * zoomFactor),
+                          static_cast<int>(_frameSize.height * zoomFactor));
+}
+
+void GLViewImpl::getWindowPosition(int* x, int* y) const {
+    int left = 0, top = 0;
+    if (_mainWindow) glfwGetWindowPos(_mainWindow, &left, &top);
+    if (x) *x = left;
+    if (y) *y = top;
+}
+
+void GLViewImpl::setWindowPosition(int x, int y) {
+    if (_mainWindow) glfwSetWindowPos(_mainWindow, x, y);
+}
+
+void GLViewImpl::handleDrop(const std::vector<std::string>& paths) {
+    if (_nativeWindow == 0 || paths.empty() || !isAcceptingFiles(_nativeWindow)) return;
+    DropFiles drop;
+    drop.paths = paths;
+    sendWindowMessage(_nativeWindow, WM_DROPFILES, reinterpret_cast<uintptr_t>(&drop), 0);
+}
+
+void GLViewImpl::handleKeyPress(int glfwKey) {
+    unsigned vk = virtualKeyOf(glfwKey);
+    if (vk != 0 && _nativeWindow != 0) sendWindowMessage(_nativeWindow, WM_KEYDOWN, vk, 0);
+}
+
+void GLViewImpl::handleCloseRequest() {
+    Application* app = Application::getInstance();
+    if (_mainWindow && app && !app->windowShouldClose()) glfwSetWindowShouldClose(_mainWindow, GLFW_FALSE);
+}
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+#include "src/app-shell/SimulatorWin.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/view/Application.h"
+#include "engine/view/GLViewImpl.h"
+#include "platform/Dialogs.h"
+#include "platform/Process.h"
+#include "src/app-shell/AppDelegate.h"
+#include "src/app-shell/AppEvent.h"
+#include "src/app-shell/CommandLine.h"
+#include "src/app-shell/ConfigJsonParser.h"
+#include "src/app-shell/CrashDump.h"
+#include "src/app-shell/RuntimeEngine.h"
+
+namespace {
+
+SimulatorWin* g_instance = nullptr;
+// The main window's procedure before the shell's hook.
+engine::WindowProc g_previousWindowProc = nullptr;
+
+constexpr unsigned kAboutCommand = 0x800A;
+constexpr uintptr_t kCopyDataLogLine = 1;
+
+engine::GLViewImpl* mainView() {
+    return static_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& argv) {
+    platform::Error error;
+    if (platform::Process::spawnDetached(program, argv, &error) > 0) return true;
+    engine::log("SimulatorWin::openNewPlayerWithProjectConfig() - cannot start %s: %s", program.c_str(),
+                error.message.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool applyFolderArgument(ProjectConfig& config, const std::vector<std::string>& words) {
+    // A lone option ("client-host -landscape") is no folder.
+    if (!config.getProjectDir().empty() || words.size() != 2 || words[1].empty() || words[1][0] == '-') return false;
+    config.setProjectDir(words[1]);
+    config.setDebuggerType(ProjectConfig::kDebuggerCodeIDE);
+    return true;
+}
+
+void applyWindowOffset(int offsetX, int offsetY, int currentX, int currentY, int* x, int* y) {
+    *x = offsetX != 0 ? offsetX : currentX;
+    *y = offsetY != 0 ? offsetY : currentY;
+}
+
+SimulatorWin* SimulatorWin::getInstance() {
+    if (!g_instance) g_instance = new SimulatorWin();
+    return g_instance;
+}
+
+SimulatorWin::~SimulatorWin() {
+    delete appDelegate;
+    closeDebugLog();
+}
+
+std::string SimulatorWin::getApplicationPath() {
+    std::string path = platform::executablePath();
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return path.substr(0, slash);
+}
+
+void SimulatorWin::parseProjectConfig(ProjectConfig& target) {
+    ProjectConfig temporary;
+    if (arguments.size() >= 2 && !arguments[1].empty() && arguments[1][0] == '/')
+        temporary.setProjectDir(arguments[1]);
+    temporary.parseArguments(arguments);
+
+    const std::string projectDir = temporary.getProjectDir();
+    if (!projectDir.empty()) engine::FileUtils::getInstance()->setDefaultResourceRootPath(projectDir);
+
+    ConfigJsonParser* parser = ConfigJsonParser::getInstance();
+    parser->read(projectDir.empty() ? getApplicationPath() + "/" + "config.json" : projectDir + "config.json");
+    parser->applyToProjectConfig(target);
+}
+
+bool SimulatorWin::openDebugLog() {
+    closeDebugLog();
+    const std::string path = config.debugLogPath();
+    debugLogFile = std::fopen(path.c_str(), "we");  // not inherited by the copies we start
+    if (!debugLogFile) engine::log("Cannot create debug log file %s", path.c_str());
+    return debugLogFile != nullptr;
+}
+
+void SimulatorWin::closeDebugLog() {
+    if (debugLogFile) std::fclose(debugLogFile);
+    debugLogFile = nullptr;
+}
+
+int SimulatorWin::run() {
+    parseProjectConfig(config);
+    refreshCrashDumpPath();  // the configuration's name may have changed
+
+    // Command-line options override config.json.
+    config.parseArguments(arguments);
+    applyFolderArgument(config, arguments);
+
+    appDelegate = new AppDelegate();
+    RuntimeEngine::getInstance()->setProjectConfig(config);
+
+    // The console is the terminal the program was started from: the engine's
+    // log already goes to its standard error, so "-console" needs nothing more.
+
+    if (config.isWriteDebugLogToFile()) openDebugLog();
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string projectDir = config.getProjectDir();
+    if (!projectDir.empty()) {
+        if (::chdir(projectDir.c_str()) != 0)
+            engine::log("SimulatorWin::run() - cannot enter %s: %s", projectDir.c_str(), std::strerror(errno));
+        files->setDefaultResourceRootPath(projectDir);
+    }
+    // An empty writable folder keeps the engine's default one.
+    const std::string writable = config.getWritableRealPath();
+    if (!writable.empty()) files->setWritablePath(writable);
+    refreshCrashDumpPath();
+
+    engine::log("SCREEN DPI = %d, SCREEN SCALE = %0.2f", 96, 1.0);
+
+    const engine::Size frameSize = config.getFrameSize();
+    const engine::Rect frameRect(0, 0, frameSize.width, frameSize.height);
+    ConfigJsonParser* parser = ConfigJsonParser::getInstance();
+    parser->setInitViewSize(frameSize);
+    const std::string title = " - " + parser->name();
+
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    engine::GLView::setGLContextAttrs(attrs);
+
+    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect(title, frameRect, 1.0f, false);
+    if (!view) return 0;  // no window (no display): nothing runs
+
+    hwnd = view->getNativeWindow();
+    engine::dragAcceptFiles(hwnd, true);
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(view);
+    director->setAnimationInterval(1.0f / 60.0f);
+
+    if (!projectDir.empty()) {
+        config.setFrameScale(config.getFrameScale());
+        view->setFrameZoomFactor(config.getFrameScale());
+    }
+
+    const engine::Vec2 offset = config.getWindowOffset();
+    if (offset.x != 0 || offset.y != 0) {
+        int left = 0, top = 0, x = 0, y = 0;
+        view->getWindowPosition(&left, &top);
+        applyWindowOffset(static_cast<int>(offset.x), static_cast<int>(offset.y), left, top, &x, &y);
+        view->setWindowPosition(x, y);
+    }
+
+    if (projectDir.empty())
+        files->setDefaultResourceRootPath(getApplicationPath() + "/");
+    else
+        files->addSearchPath(getApplicationPath());
+
+    files->setPopupNotify(false);
+
+    // The hook goes in before the configuration is written, so that the
+    // debug log begins with it.
+    hookWindowProc(hwnd);
+    config.dump();
+
+    return engine::Application::getInstance()->run();
+}
+
+void SimulatorWin::quit() { engine::Director::getInstance()->end(); }
+
+void SimulatorWin::openNewPlayer() { openNewPlayerWithProjectConfig(config); }
+
+void SimulatorWin::openNewPlayerWithProjectConfig(const ProjectConfig& newConfig) {
+    const std::string program = platform::executablePath();
+    const std::string options = newConfig.makeCommandLine(ProjectConfig::kArgAll);
+    const std::string commandLine = program + " " + options;
+    engine::log("SimulatorWin::openNewPlayerWithProjectConfig(): %s", commandLine.c_str());
+
+    // The words are read back with the rules they were written with; the
+    // program is named on its own, so a blank in its path splits nothing.
+    std::vector<std::string> argv{program};
+    for (const std::string& word : CommandLine::split(options)) argv.push_back(word);
+    bool started = processStarter ? processStarter(program, argv) : startDetached(program, argv);
+    if (!started) engine::log("SimulatorWin::openNewPlayerWithProjectConfig() - failed: %s", commandLine.c_str());
+}
+
+void SimulatorWin::openProjectWithProjectConfig(const ProjectConfig& newConfig) {
+    openNewPlayerWithProjectConfig(newConfig);
+    quit();
+}
+
+void SimulatorWin::relaunch() {
+    config.setWindowOffset(engine::Vec2(static_cast<float>(getPositionX()), static_cast<float>(getPositionY())));
+    openNewPlayerWithProjectConfig(config);
+    quit();
+}
+
+int SimulatorWin::getPositionX() {
+    int x = 0;
+    if (engine::GLViewImpl* view = mainView()) view->getWindowPosition(&x, nullptr);
+    return x;
+}
+
+int SimulatorWin::getPositionY() {
+    int y = 0;
+    if (engine::GLViewImpl* view = mainView()) view->getWindowPosition(nullptr, &y);
+    return y;
+}
+
+void SimulatorWin::showAbout() {
+    platform::showMessageBox(hwnd, "About Simulator", "Vazur Ivevedazu", platform::MessageButtons::Ok);
+}
+
+void SimulatorWin::hookWindowProc(engine::NativeWindow window) {
+    g_previousWindowProc = engine::setWindowProc(window, &SimulatorWin::windowProc);
+}
+
+intptr_t SimulatorWin::windowProc(engine::NativeWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+    SimulatorWin* shell = g_instance;
+    if (!shell) return 0;
+
+    switch (message) {
+        case engine::WM_KEYDOWN:
+            if (wParam == engine::VK_F5) shell->relaunch();
+            break;
+
+        case engine::WM_DESTROY:
+            engine::dragAcceptFiles(window, false);
+            break;
+
+        case engine::WM_COPYDATA: {
+            auto* data = reinterpret_cast<const engine::CopyData*>(lParam);
+            if (data && data->dwData == kCopyDataLogLine && shell->debugLogFile && data->lpData) {
+                // The text ends at its NUL, and never past the record.
+                const char* text = static_cast<const char*>(data->lpData);
+                std::fwrite(text, 1, strnlen(text, data->cbData), shell->debugLogFile);
+                std::fputs("\n", shell->debugLogFile);
+                std::fflush(shell->debugLogFile);
+            }
+            break;
+        }
+
+        case engine::WM_COMMAND:
+        case engine::WM_SYSCOMMAND:
+            // A menu command: menu items come with the menu service; the
+            // about box has a fixed id.
+            if ((wParam >> 16 & 0xFFFF) == 0 && (wParam & 0xFFFF) == kAboutCommand) shell->showAbout();
+            break;
+
+        case engine::WM_DROPFILES: {
+            auto* drop = reinterpret_cast<engine::DropFiles*>(wParam);
+            if (engine::dragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0) >= 1) {
+                unsigned length = engine::dragQueryFile(drop, 0, nullptr, 0);
+                std::vector<char> buffer(length + 1);
+                engine::dragQueryFile(drop, 0, buffer.data(), length + 1);
+                engine::dragFinish(drop);
+                AppEvent event("APP.EVENT.DROP", 2);
+                event.setDataString(std::string(buffer.data()));
+                dispatchAppEvent(event);
+            }
+            break;
+        }
+    }
+    return engine::callWindowProc(g_previousWindowProc, window, message, wParam, lParam);
+}

@@ -1,0 +1,101 @@
+// The real client-host program, started on script trees made by the test.
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/Window.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+// Last: Xlib's macros (None, Bool, ...) clash with names in the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::waitUntil;
+using testing_support::XvfbDisplay;
+using namespace std::chrono_literals;
+
+const char kClientHost[] = CLIENT_HOST_PATH;
+
+// A project whose entry script leaves a marker file when it runs.
+std::string makeProject(const TempDir& dir) {
+    dir.write("project/src/ignore_update/main.lua",
+              "print('entry script ran')\n"
+              "local f = io.open('" + dir.file("ran") + "', 'w')\nf:write('yes')\nf:close()\n");
+    return dir.file("project");
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The top-level window of `pid` on the display the platform layer uses.
+platform::WindowId windowOf(pid_t pid) {
+    for (platform::WindowId w : platform::topLevelWindows())
+        if (platform::windowProcessId(w) == pid) return w;
+    return 0;
+}
+
+TEST(ClientHostTest, WithoutADisplayItEndsWith0AndRunsNoScript) {
+    TempDir dir;
+    std::string project = makeProject(dir);
+    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY="});
+    ASSERT_TRUE(host.waitExit(20s));
+    EXPECT_TRUE(host.exited());
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ran")));
+}
+
+TEST(ClientHostTest, DebugLogPositionScriptAndClose) {
+    XvfbDisplay x;
+    TempDir dir;
+    std::string project = makeProject(dir);
+    ChildProcess host =
+        ChildProcess::spawn(kClientHost,
+                            {"client-host", "-workdir", project, "-write-debug-log", "debug.log", "-position", "0,120"},
+                            {"DISPLAY=" + x.name()});
+
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir.file("ran")); }, 30s)) << "the script never ran";
+
+    // The debug log begins with the configuration.
+    const std::string logPath = project + "/debug.log";
+    ASSERT_TRUE(waitUntil([&] { return readFile(logPath).find("\n\n\n") != std::string::npos; }, 10s));
+    std::vector<std::string> log = lines(readFile(logPath));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "Project Config:");
+    EXPECT_EQ(log[1], "    project dir: " + project + "/");
+    // Later engine lines follow, the scripts' output among them.
+    EXPECT_TRUE(waitUntil([&] { return readFile(logPath).find("entry script ran\n") != std::string::npos; }, 10s));
+
+    // The window moved down to 120 and kept its left edge.
+    ASSERT_TRUE(platform::connectDisplay(x.name()));
+    platform::WindowId window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = windowOf(host.pid())) != 0; }, 10s));
+    Display* display = XOpenDisplay(x.name().c_str());
+    ASSERT_NE(display, nullptr);
+    int left = -1, top = -1;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+    XCloseDisplay(display);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 120);
+
+    // A close request ends the client normally.
+    EXPECT_TRUE(platform::requestWindowClose(window));
+    platform::disconnectDisplay();
+    ASSERT_TRUE(host.waitExit(20s));
+    EXPECT_TRUE(host.exited());
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
+}  // namespace
