@@ -1,0 +1,377 @@
+#include "src/multi-window/transport/NetWorkServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "engine/base/Log.h"
+#include "src/multi-window/transport/FrameCutter.h"
+
+namespace {
+
+/// Longest a worker sleeps with nothing to do; wake-ups end it sooner.
+constexpr uint32_t kIdleWaitMs = 1000;
+
+int pollTimeout(uint32_t ms) { return static_cast<int>(std::min<uint32_t>(ms, kIdleWaitMs)); }
+
+void logGrowFailure(GrowResult result, int need, int64_t attempted) {
+    if (result == GrowResult::AllocFailed)
+        engine::log("resize vector<char>(size:%d) exception.", static_cast<int>(attempted));
+    engine::log("can not malloc more buff(need size: %d)", need);
+}
+
+}  // namespace
+
+tagNetWorkClientInfo::tagNetWorkClientInfo(int socket, int id, CNetWorkServer* server)
+    : socket(socket),
+      id(id),
+      server(server),
+      lastReceive(getTickCount()),
+      sendBuffer(kConnectionBufferStep),
+      receiveBuffer(kConnectionBufferStep),
+      sendCapacity(kConnectionBufferStep),
+      receiveCapacity(kConnectionBufferStep) {}
+
+tagNetWorkClientInfo::~tagNetWorkClientInfo() {
+    if (socket >= 0) closeSocket(socket);
+}
+
+CNetWorkServer::CNetWorkServer() = default;
+
+CNetWorkServer::~CNetWorkServer() {
+    stopThreads();
+    const int listening = _descriptor.exchange(-1);
+    if (listening >= 0) closeSocket(listening);
+    std::lock_guard<std::mutex> lock(_mapMutex);
+    _connections.clear();  // each record closes its descriptor
+}
+
+int CNetWorkServer::localPort() const {
+    const int listening = _descriptor.load();
+    if (listening < 0) return 0;
+    sockaddr_in address;
+    socklen_t size = sizeof(address);
+    if (::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+int CNetWorkServer::open(const char* ip, int port) {
+    engine::log("start open a networkserver, ip:%s, port:%d. ", ip ? ip : "", port);
+    if (_descriptor.load() >= 0) {
+        engine::log("ERROR:make tcp server failed, the server is listening already. ");
+        return kNetResultOpenFailed;
+    }
+    if (!isLoopbackAddress(ip)) {
+        engine::log("ERROR:make tcp server failed, %s is not a loopback address. ", ip ? ip : "");
+        return kNetResultOpenFailed;
+    }
+    const int listening = createListenSocket(ip, port);
+    if (listening < 1) {
+        engine::log("ERROR:make tcp server failed ,errortype=ERROR_TYPE_SYSTEM,errcode:%d. ", errno);
+        return kNetResultOpenFailed;
+    }
+    setLinger(listening);
+    setNonBlocking(listening);
+    setNoDelay(listening);
+    setKeepAlive(listening, kKeepAliveIdle, kKeepAliveInterval);
+    const int id = nextConnectionId();
+    _descriptor.store(listening);
+    _socket.store(id);
+    {
+        std::lock_guard<std::mutex> lock(_mapMutex);
+        addToSocketSet(id);
+    }
+    pushEvent(id, kNetEventConnected, 1, "", 0);
+    return kNetResultSuccess;
+}
+
+int CNetWorkServer::close() {
+    engine::log("close a networkserver");
+    // Descriptors are closed only once no worker can still use them.
+    stopThreads();
+    const int listening = _descriptor.exchange(-1);
+    const int id = _socket.exchange(0);
+    if (listening > 0) {
+        closeSocket(listening);
+        pushEvent(id, kNetEventClosed, 1, "", 0);
+    }
+    engine::log("start close all client socket");
+    {
+        std::lock_guard<std::mutex> lock(_mapMutex);
+        removeFromSocketSet(id);
+        for (auto& entry : _connections) entry.second->closed.store(1);
+    }
+    engine::log("end close all client socket");
+    sweep();
+    return kNetResultSuccess;
+}
+
+void CNetWorkServer::addToSocketSet(int id) {
+    for (int i = 0; i < _socketSetCount; ++i)
+        if (_socketSet[i] == id) return;
+    if (_socketSetCount < kSocketSetSize) _socketSet[_socketSetCount++] = id;
+}
+
+void CNetWorkServer::removeFromSocketSet(int id) {
+    for (int i = 0; i < _socketSetCount; ++i) {
+        if (_socketSet[i] != id) continue;
+        std::memmove(&_socketSet[i], &_socketSet[i + 1], sizeof(int) * static_cast<size_t>(_socketSetCount - i - 1));
+        --_socketSetCount;
+        return;
+    }
+}
+
+std::vector<CNetWorkServer::ConnectionPtr> CNetWorkServer::copySocketSet(uint32_t* nextDeadlineMs,
+                                                                          bool* listeningInSet) {
+    std::vector<ConnectionPtr> set;
+    set.reserve(kSocketSetSize);
+    std::lock_guard<std::mutex> lock(_mapMutex);
+    const int listeningId = _socket.load();
+    if (listeningInSet) *listeningInSet = false;
+    for (int i = 0; i < _socketSetCount; ++i) {
+        if (_socketSet[i] == listeningId && listeningInSet) *listeningInSet = true;
+        auto found = _connections.find(_socketSet[i]);
+        if (found != _connections.end()) set.push_back(found->second);
+    }
+    if (nextDeadlineMs) {
+        // The sweep must run when the first connection, in the set or not,
+        // passes the silence limit.
+        const uint32_t now = getTickCount();
+        uint32_t next = kIdleWaitMs;
+        for (const auto& entry : _connections) {
+            const tagNetWorkClientInfo& connection = *entry.second;
+            if (connection.closed.load()) {
+                next = 0;
+                break;
+            }
+            const uint32_t silence = now - connection.lastReceive.load();
+            const uint32_t left = silence > _timings.silenceLimitMs ? 0 : _timings.silenceLimitMs - silence + 1;
+            next = std::min(next, left);
+        }
+        *nextDeadlineMs = next;
+    }
+    return set;
+}
+
+int CNetWorkServer::receiveStep() {
+    uint32_t wait = 0;
+    bool listeningInSet = false;
+    const std::vector<ConnectionPtr> set = copySocketSet(&wait, &listeningInSet);
+    const int listening = _descriptor.load();
+
+    std::vector<pollfd> fds;
+    fds.reserve(set.size() + 3);
+    fds.push_back({stopFd(), POLLIN, 0});
+    fds.push_back({receiveWakeFd(), POLLIN, 0});
+    fds.push_back({listeningInSet && listening > 0 ? listening : -1, POLLIN, 0});
+    for (const auto& connection : set) fds.push_back({connection->socket, POLLIN, 0});
+
+    int result = kNetResultFailure;
+    const int ready = ::poll(fds.data(), fds.size(), pollTimeout(wait));
+    if (ready > 0 && !fds[0].revents) {
+        if (fds[1].revents) drainReceiveWake();
+        if (fds[2].revents) {
+            acceptConnection();
+            result = kNetResultSuccess;
+        }
+        for (size_t i = 0; i < set.size(); ++i) {
+            if (!fds[i + 3].revents) continue;
+            readConnection(set[i]);
+            result = kNetResultSuccess;
+        }
+    }
+    sweep();
+    return result;
+}
+
+void CNetWorkServer::acceptConnection() {
+    std::string peerIp = "0.0.0.0";
+    int peerPort = 0;
+    keepStandardDescriptors();
+    const int socket = acceptSocket(_descriptor.load(), &peerIp, &peerPort);
+    if (socket < 1) return;
+    setLinger(socket);
+    setNonBlocking(socket);
+    setNoDelay(socket);
+    setSendBufferSize(socket, kSocketBufferSize);
+    setReceiveBufferSize(socket, kSocketBufferSize);
+    setKeepAlive(socket, kKeepAliveIdle, kKeepAliveInterval);
+
+    ConnectionPtr connection;
+    try {
+        connection = std::make_shared<tagNetWorkClientInfo>(socket, nextConnectionId(), this);
+    } catch (const std::exception&) {
+        closeSocket(socket);
+        return;
+    }
+    connection->peerIp = peerIp;
+    connection->peerPort = peerPort;
+    try {
+        {
+            std::lock_guard<std::mutex> lock(_mapMutex);
+            _connections.emplace(connection->id, connection);
+            // A connection beyond the set is held but never read; the sweep
+            // drops it once it has been silent for the limit.
+            addToSocketSet(connection->id);
+        }
+        pushEvent(connection->id, kNetEventConnected, 0, "", 0);
+    } catch (const std::exception&) {
+        connection->closed.store(1);  // the sweep removes it; the record closes the socket
+    }
+}
+
+void CNetWorkServer::readConnection(const ConnectionPtr& connection) {
+    tagNetWorkClientInfo& c = *connection;
+    int64_t attempted = 0;
+    const GrowResult grown = growBuffer(c.receiveBuffer, c.receiveCapacity, c.receiveFill, 1, &attempted);
+    if (grown != GrowResult::Ok) {
+        logGrowFailure(grown, 1, attempted);
+        c.closed.store(1);
+        return;
+    }
+    const ssize_t n = ::recv(c.socket, c.receiveBuffer.data() + c.receiveFill,
+                             static_cast<size_t>(c.receiveCapacity - c.receiveFill), 0);
+    if (n < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.closed.store(1);
+        return;
+    }
+    if (n == 0) {  // orderly close by the peer
+        c.closed.store(1);
+        return;
+    }
+    c.lastReceive.store(getTickCount());
+    c.receiveFill += static_cast<int>(n);
+    cutConnectionFrames(connection);
+}
+
+void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
+    struct Sink : FrameSink {
+        CNetWorkServer* server;
+        tagNetWorkClientInfo* connection;
+        bool echoed = false;
+        void onFrame(const char* bytes, uint32_t length) override {
+            RawDataPtr frame = tagNetWorkRawData::create(connection->id, bytes, static_cast<int>(length));
+            if (!frame) return;
+            frame->peerIp = connection->peerIp;
+            frame->peerPort = connection->peerPort;
+            server->pushReceived(std::move(frame));
+        }
+        void onEcho(const char* header) override {
+            std::lock_guard<std::mutex> lock(connection->mutex);
+            echoed |= server->appendToSendBuffer(*connection, header, static_cast<int>(kPacketHeaderSize));
+        }
+    } sink;
+    sink.server = this;
+    sink.connection = connection.get();
+
+    tagNetWorkClientInfo& c = *connection;
+    const CutResult cut = cutFrames(c.receiveBuffer.data(), static_cast<size_t>(c.receiveFill), sink);
+    if (cut.tooLarge) c.closed.store(1);
+    if (cut.consumed > 0) {
+        const size_t rest = static_cast<size_t>(c.receiveFill) - cut.consumed;
+        std::memmove(c.receiveBuffer.data(), c.receiveBuffer.data() + cut.consumed, rest);
+        c.receiveFill = static_cast<int>(rest);
+    }
+    if (sink.echoed) wakeSender();
+}
+
+bool CNetWorkServer::appendToSendBuffer(tagNetWorkClientInfo& c, const char* bytes, int length) {
+    int64_t attempted = 0;
+    const GrowResult grown = growBuffer(c.sendBuffer, c.sendCapacity, c.sendFill, length, &attempted);
+    if (grown != GrowResult::Ok) {
+        logGrowFailure(grown, length, attempted);
+        return false;
+    }
+    std::memcpy(c.sendBuffer.data() + c.sendFill, bytes, static_cast<size_t>(length));
+    c.sendFill += length;
+    return true;
+}
+
+int CNetWorkServer::sendPacket(RawDataPtr packet) {
+    if (!packet || !packet->data || packet->length <= 0) return kNetResultFailure;
+    ConnectionPtr connection;
+    {
+        std::lock_guard<std::mutex> lock(_mapMutex);
+        auto found = _connections.find(packet->socket);
+        if (found == _connections.end()) return kNetResultFailure;
+        connection = found->second;
+    }
+    {
+        std::lock_guard<std::mutex> lock(connection->mutex);
+        if (!appendToSendBuffer(*connection, packet->data, packet->length)) return kNetResultFailure;
+    }
+    wakeSender();
+    return kNetResultSuccess;
+}
+
+int CNetWorkServer::sendStep() {
+    const std::vector<ConnectionPtr> set = copySocketSet(nullptr, nullptr);
+    std::vector<pollfd> fds;
+    std::vector<tagNetWorkClientInfo*> polled;
+    fds.reserve(set.size() + 2);
+    fds.push_back({stopFd(), POLLIN, 0});
+    fds.push_back({sendWakeFd(), POLLIN, 0});
+    for (const auto& connection : set) {
+        if (connection->closed.load()) continue;
+        std::lock_guard<std::mutex> lock(connection->mutex);
+        if (connection->sendFill <= 0) continue;
+        fds.push_back({connection->socket, POLLOUT, 0});
+        polled.push_back(connection.get());
+    }
+    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(kIdleWaitMs));
+    if (ready <= 0 || fds[0].revents) return kNetResultFailure;
+    if (fds[1].revents) drainSendWake();
+
+    bool wrote = false;
+    bool dropped = false;
+    for (size_t i = 0; i < polled.size(); ++i) {
+        if (!fds[i + 2].revents) continue;
+        tagNetWorkClientInfo& c = *polled[i];
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (c.sendFill <= 0) continue;
+        const int chunk = std::min(c.sendFill, kMaxWrite);
+        const ssize_t n = ::send(c.socket, c.sendBuffer.data(), static_cast<size_t>(chunk), MSG_NOSIGNAL | MSG_DONTWAIT);
+        wrote = true;
+        if (n > 0) {
+            std::memmove(c.sendBuffer.data(), c.sendBuffer.data() + n, static_cast<size_t>(c.sendFill - n));
+            c.sendFill -= static_cast<int>(n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            c.closed.store(1);
+            dropped = true;
+        }
+    }
+    if (dropped) wakeReceiver();  // the sweep runs on the receive thread
+    return wrote ? kNetResultSuccess : kNetResultFailure;
+}
+
+void CNetWorkServer::sweep() {
+    std::lock_guard<std::mutex> lock(_mapMutex);
+    const uint32_t now = getTickCount();
+    for (auto it = _connections.begin(); it != _connections.end();) {
+        const ConnectionPtr& connection = it->second;
+        const bool silent = now - connection->lastReceive.load() > _timings.silenceLimitMs;
+        if (!(connection->socket > 0 && connection->closed.load()) && !silent) {
+            ++it;
+            continue;
+        }
+        std::string peerIp;
+        int peerPort = 0;
+        getPeerAddress(connection->socket, &peerIp, &peerPort);
+        // Shut down, not closed: a worker may still hold the record; the
+        // descriptor is closed when the last holder lets go of it.
+        ::shutdown(connection->socket, SHUT_RDWR);
+        connection->closed.store(1);
+        const int id = connection->id;
+        pushEvent(id, kNetEventClosed, 0, peerIp, peerPort);
+        it = _connections.erase(it);
+        removeFromSocketSet(id);
+        clearQueues(id, 0);
+    }
+}

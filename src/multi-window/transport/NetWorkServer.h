@@ -1,0 +1,92 @@
+#pragma once
+// The transport of the main process: one listening socket on a loopback
+// address and one connection per sub-process, served by the two worker
+// threads over one poll set of at most 64 sockets. Each connection keeps a
+// receive buffer that the receive thread cuts into frames and a send buffer
+// that the engine thread fills and the send thread drains.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "src/multi-window/transport/FrameCutter.h"
+#include "src/multi-window/transport/NetworkBase.h"
+
+class CNetWorkServer;
+
+/// One accepted connection, shared by the map and the threads working on it.
+/// It owns its descriptor: the descriptor is closed with the record, once no
+/// thread holds it any more, so a late call never reaches a reused number.
+struct tagNetWorkClientInfo {
+    std::atomic<int> closed{0};  // 1 once the connection must be dropped
+    int socket;                  // descriptor
+    int id;                      // connection id handed to users
+    CNetWorkServer* server;
+    std::atomic<uint32_t> lastReceive;  // tick of the last bytes read, or of the accept
+    std::mutex mutex;                   // guards the send buffer and its fill
+    ConnectionBuffer sendBuffer;
+    ConnectionBuffer receiveBuffer;  // receive thread only
+    int sendCapacity;
+    int receiveCapacity;
+    int sendFill = 0;
+    int receiveFill = 0;
+    std::string peerIp = "0.0.0.0";
+    int peerPort = 0;
+
+    tagNetWorkClientInfo(int socket, int id, CNetWorkServer* server);
+    ~tagNetWorkClientInfo();
+    tagNetWorkClientInfo(const tagNetWorkClientInfo&) = delete;
+    tagNetWorkClientInfo& operator=(const tagNetWorkClientInfo&) = delete;
+};
+
+class CNetWorkServer : public NetworkBase {
+public:
+    /// Sockets the poll set holds: the listening socket and 63 connections.
+    static constexpr int kSocketSetSize = 64;
+    /// Largest write of one send pass to one connection.
+    static constexpr int kMaxWrite = 0x100000;
+
+    CNetWorkServer();
+    /// Stops the threads and closes every socket.
+    ~CNetWorkServer() override;
+
+    /// Appends the frame to the send buffer of the connection whose id it
+    /// carries; 0, or 1 when there is no such connection or no room.
+    int sendPacket(RawDataPtr packet) override;
+    /// Listens on ip:port. The protocol has no authentication, so only a
+    /// loopback address is accepted. 0 and a listening event, or 2.
+    int open(const char* ip, int port) override;
+    /// Joins the threads, closes the listening socket and every connection,
+    /// with their closed events; 0.
+    int close() override;
+    bool ownsSocket(int socket) override { return true; }
+    int sendStep() override;
+    int receiveStep() override;
+
+    /// The port the listening socket is bound to (useful after port 0), or 0.
+    int localPort() const;
+
+private:
+    using ConnectionPtr = std::shared_ptr<tagNetWorkClientInfo>;
+
+    void acceptConnection();
+    void readConnection(const ConnectionPtr& connection);
+    void cutConnectionFrames(const ConnectionPtr& connection);
+    /// Appends bytes to a connection's send buffer; its mutex must be held.
+    bool appendToSendBuffer(tagNetWorkClientInfo& connection, const char* bytes, int length);
+    /// Removes closed and silent connections, reporting each; also from close.
+    void sweep();
+    void addToSocketSet(int id);     // map mutex held
+    void removeFromSocketSet(int id);  // map mutex held
+    /// The connections of the socket set, in order; with the wait until the
+    /// next sweep is due and whether the listening socket is in the set.
+    std::vector<ConnectionPtr> copySocketSet(uint32_t* nextDeadlineMs, bool* listeningInSet);
+
+    std::map<int, ConnectionPtr> _connections;  // by connection id
+    std::mutex _mapMutex;                       // guards _connections and the socket set
+    int _socketSetCount = 0;
+    int _socketSet[kSocketSetSize] = {};  // ids, in order of arrival
+};

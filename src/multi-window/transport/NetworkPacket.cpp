@@ -1,0 +1,44 @@
+#include "src/multi-window/transport/NetworkPacket.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength) {
+    PacketHeader header;
+    std::memset(&header, 0, sizeof(header));
+    header.uId = uId;
+    header.nCommand = command;
+    header.bodyLength = bodyLength;
+    return header;
+}
+
+std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::create(int socket, const void* bytes, int length) {
+    if (length < 0 || (length > 0 && !bytes)) return nullptr;
+    // malloc(0) may give null; keep one byte so an empty record still owns a block.
+    char* block = static_cast<char*>(std::malloc(length > 0 ? static_cast<size_t>(length) : 1));
+    if (!block) return nullptr;
+    if (length > 0) std::memcpy(block, bytes, static_cast<size_t>(length));
+    return adopt(socket, block, length);
+}
+
+std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adopt(int socket, char* block, int length) {
+    if (!block) return nullptr;
+    try {
+        auto record = std::make_shared<tagNetWorkRawData>();
+        record->socket = socket;
+        record->length = length;
+        record->data = block;
+        return record;
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return nullptr;
+    }
+}
+
+const PacketHeader* tagNetWorkRawData::header() const {
+    if (!data || length < static_cast<int>(kPacketHeaderSize)) return nullptr;
+    return reinterpret_cast<const PacketHeader*>(data);
+}
+
+tagNetWorkRawData::~tagNetWorkRawData() { std::free(data); }

@@ -1,0 +1,135 @@
+#pragma once
+// The local TCP frame between the main process and its sub-processes, the
+// record that carries one frame through the transport, the record of one
+// connection event, and the locked queues that hand both between threads.
+//
+// A frame is a 32-byte header followed by the body. The header is eight
+// little-endian 32-bit words copied to and from memory unchanged; peers of
+// other builds read it the same way, so its layout never changes.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct PacketHeader {
+    int32_t uId;          // user id of the sending sub-process; 0 from the main process
+    int32_t nCommand;     // one of PacketCommand, or 0 for the echo frame
+    int32_t reserved[5];  // nobody reads these
+    uint32_t bodyLength;  // body bytes after the header
+};
+static_assert(sizeof(PacketHeader) == 32, "the header is 32 bytes on the wire");
+#if defined(__BYTE_ORDER__) && (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
+#error "the frame header is copied unchanged and is little-endian on the wire"
+#endif
+
+enum PacketCommand : int32_t {
+    CMD_ECHO = 0,  // with an empty body: written back by the main process, never queued
+    CMD_HEARTBEAT = 16,
+    CMD_LOGIN = 17,
+    CMD_MESSAGE = 18,
+    CMD_FLASH_WINDOW = 19,
+};
+
+constexpr uint32_t kPacketHeaderSize = 32;
+/// Largest body a sub-process accepts.
+constexpr uint32_t kClientMaxBody = 0xFFFFF;
+/// Largest frame the main process accepts, header included.
+constexpr uint32_t kServerMaxFrame = 0x2800000;
+
+/// A header with the given fields and zeroed reserved words.
+PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength);
+
+/// One frame as it travels through a queue; always held by std::shared_ptr.
+/// `socket` is the connection it came from or goes to: a connection id of
+/// the transport, never a descriptor (descriptor numbers are reused at once).
+struct tagNetWorkRawData {
+    int socket = 0;
+    std::string peerIp = "0.0.0.0";
+    int peerPort = 0;
+    int length = 0;         // 32 + body length
+    char* data = nullptr;   // header and body as on the wire (malloc'd, owned)
+
+    /// Copies `length` bytes. Returns null when the block cannot be had or
+    /// the arguments make no block (negative length, no bytes).
+    static std::shared_ptr<tagNetWorkRawData> create(int socket, const void* bytes, int length);
+    /// Takes ownership of a malloc'd block; frees it and returns null when the
+    /// record itself cannot be made.
+    static std::shared_ptr<tagNetWorkRawData> adopt(int socket, char* block, int length);
+
+    /// The header, or null when the record is shorter than a header.
+    const PacketHeader* header() const;
+
+    tagNetWorkRawData() = default;
+    ~tagNetWorkRawData();
+    tagNetWorkRawData(const tagNetWorkRawData&) = delete;
+    tagNetWorkRawData& operator=(const tagNetWorkRawData&) = delete;
+};
+
+using RawDataPtr = std::shared_ptr<tagNetWorkRawData>;
+
+/// One connection event, stored by value.
+struct tagENVC_NETWORK_MSG {
+    int listening = 0;  // 1 when the event concerns a listening socket
+    int reserved = 0;
+    int kind = 0;       // kNetEventConnected or kNetEventClosed
+    int socket = 0;     // connection id
+    int64_t time = 0;   // seconds since 1970 when queued
+    std::string peerIp;
+    int peerPort = 0;
+};
+
+constexpr int kNetEventConnected = 0;  // with listening 1: listening started
+constexpr int kNetEventClosed = 1;
+
+/// A FIFO guarded by its own mutex. Nobody waits on it: consumers poll.
+template <typename T>
+class StoreData {
+public:
+    /// A queue that nobody drains must not eat the process: past this many
+    /// entries the next push drops them all first.
+    static constexpr size_t kMaxEntries = 100000;
+
+    StoreData() = default;
+    virtual ~StoreData() { clear(); }
+    StoreData(const StoreData&) = delete;
+    StoreData& operator=(const StoreData&) = delete;
+
+    void push(T item) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_items.size() > kMaxEntries) _items.clear();
+        _items.push_back(std::move(item));
+    }
+
+    /// 0 when an item was taken, 1 when the queue was empty (out untouched).
+    int pop(T& out) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_items.empty()) return 1;
+        out = std::move(_items.front());
+        _items.pop_front();
+        return 0;
+    }
+
+    /// Frame queues only: drops the frames of one connection; 0 drops all.
+    void removeBySocket(int socket) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (socket == 0) {
+            _items.clear();
+            return;
+        }
+        _items.remove_if([socket](const T& item) { return item && item->socket == socket; });
+    }
+
+    void clear() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _items.clear();
+    }
+
+private:
+    std::mutex _mutex;
+    std::list<T> _items;
+};
+
+class NetWorkPacketList : public StoreData<RawDataPtr> {};
+class NetWorkMsgList : public StoreData<tagENVC_NETWORK_MSG> {};

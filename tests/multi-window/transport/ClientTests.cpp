@@ -1,0 +1,321 @@
+// The sub-process's transport against a raw main process on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "TransportTestSupport.h"
+#include "src/multi-window/transport/NetWorkClient.h"
+#include "support/LogCapture.h"
+
+using namespace transport_test;
+
+namespace {
+
+class TransportClient : public testing::Test {
+protected:
+    void SetUp() override { client.setTimings(fastTimings()); }
+    void TearDown() override {
+        client.stopThreads();
+        client.close();
+        if (peer >= 0) ::close(peer);
+    }
+
+    /// Opens the client on the listener and accepts its connection.
+    void connect() {
+        ASSERT_EQ(kNetResultSuccess, client.open("127.0.0.1", listener.port()));
+        peer = listener.accept();
+        ASSERT_GE(peer, 0);
+        tagENVC_NETWORK_MSG event;
+        ASSERT_TRUE(popEvent(client, event));
+        EXPECT_EQ(kNetEventConnected, event.kind);
+        EXPECT_EQ(0, event.listening);
+        EXPECT_EQ(client.getSocket(), event.socket);
+        EXPECT_EQ("", event.peerIp);
+    }
+
+    /// Reads the peer's next frame that is not a heartbeat.
+    std::string nextNonHeartbeat(int timeoutMs = 3000) {
+        for (;;) {
+            std::string frame = readFrame(peer, timeoutMs);
+            if (frame.size() < kPacketHeaderSize) return frame;
+            PacketHeader header;
+            std::memcpy(&header, frame.data(), sizeof(header));
+            if (header.nCommand != CMD_HEARTBEAT) return frame;
+        }
+    }
+
+    testing_support::LogCapture log;
+    RawListener listener;
+    CNetWorkClient client;
+    int peer = -1;
+};
+
+bool isHeartbeat(const std::string& frame) { return frame == headerBytes(0, CMD_HEARTBEAT, 0); }
+
+}  // namespace
+
+TEST_F(TransportClient, ExchangesFramesAndReportsItsConnection) {
+    connect();
+    const int id = client.getSocket();
+    EXPECT_GT(id, 0);
+    client.startThreads();
+    EXPECT_TRUE(isHeartbeat(readFrame(peer)));  // the first send pass heartbeats
+
+    const std::string outgoing = frameBytes(7, CMD_MESSAGE, std::string("with\0zero", 9));
+    EXPECT_EQ(0, client.sendPacket(tagNetWorkRawData::create(0, outgoing.data(), static_cast<int>(outgoing.size()))));
+    EXPECT_EQ(outgoing, nextNonHeartbeat());
+
+    const std::string incoming = frameBytes(0, CMD_FLASH_WINDOW, "");
+    ASSERT_TRUE(writeAll(peer, incoming));
+    RawDataPtr frame = popFrame(client);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(incoming, bytesOf(frame));
+    EXPECT_EQ(id, frame->socket);
+    EXPECT_EQ("127.0.0.1", frame->peerIp);
+    EXPECT_EQ(listener.port(), frame->peerPort);
+
+    client.stopThreads();
+    EXPECT_EQ(0, client.close());
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(client, event));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(id, event.socket);
+    EXPECT_EQ("127.0.0.1", event.peerIp);
+    EXPECT_EQ(listener.port(), event.peerPort);
+    EXPECT_TRUE(waitPeerClosed(peer));
+    EXPECT_EQ(0, client.getSocket());
+    EXPECT_EQ(1, client.sendPacket(nullptr));
+}
+
+TEST_F(TransportClient, FailedOpensQueueNoEvent) {
+    int closedPort;
+    {
+        RawListener gone;
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* ip;
+        int port;
+    };
+    for (const Case& c : {Case{"127.0.0.1", closedPort}, Case{"not-an-address", listener.port()},
+                          Case{nullptr, listener.port()}}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(kNetResultOpenFailed, client.open(c.ip, c.port)) << (c.ip ? c.ip : "null");
+        EXPECT_LT(elapsedMs(start), 90);  // a refusal ends at once, without the connect's waits
+        EXPECT_EQ(0, client.getSocket());
+        tagENVC_NETWORK_MSG event;
+        EXPECT_EQ(1, client.popEvent(event));
+    }
+}
+
+TEST_F(TransportClient, RealTimingConnectToASilentHostGivesUpAfterTenWaits) {
+    client.setTimings(TransportTimings());
+    // A listener whose queue is full drops further connection requests.
+    RawListener full(0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address;
+        std::memset(&address, 0, sizeof(address));
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(full.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        fillers.push_back(fd);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kNetResultOpenFailed, client.open("127.0.0.1", full.port()));
+    const int64_t took = elapsedMs(start);
+    EXPECT_GE(took, 90);
+    EXPECT_LT(took, 600);
+    tagENVC_NETWORK_MSG event;
+    EXPECT_EQ(1, client.popEvent(event));
+    for (int fd : fillers) ::close(fd);
+}
+
+TEST_F(TransportClient, SilenceClosesTheConnectionAfterTheLimit) {
+    const auto start = std::chrono::steady_clock::now();
+    connect();
+    const int id = client.getSocket();
+    client.startThreads();
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(client, event, 3000));
+    EXPECT_GE(elapsedMs(start), 400);
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(id, event.socket);
+    EXPECT_EQ("127.0.0.1", event.peerIp);
+    EXPECT_EQ(listener.port(), event.peerPort);
+    EXPECT_EQ(kNetResultLost, client.takeLastError());
+    EXPECT_EQ(0, client.takeLastError());
+    EXPECT_TRUE(waitPeerClosed(peer));
+    // The receive thread only shut the socket down: its number stays taken
+    // until the owner, with the threads joined, closes it. The owner's close
+    // reports nothing more.
+    const int held = openDescriptorCount();
+    client.stopThreads();
+    client.close();
+    EXPECT_EQ(held - 1, openDescriptorCount());
+    EXPECT_EQ(1, client.popEvent(event));
+}
+
+TEST_F(TransportClient, APeerThatAnswersHeartbeatsKeepsTheConnection) {
+    connect();
+    client.startThreads();
+    std::atomic<bool> answering{true};
+    std::thread answerer([&] {
+        while (answering.load()) {
+            const std::string frame = readFrame(peer, 50);
+            if (isHeartbeat(frame)) writeAll(peer, frame);
+        }
+    });
+    // Three silence limits pass without a loss.
+    tagENVC_NETWORK_MSG event;
+    EXPECT_FALSE(popEvent(client, event, 1300));
+    answering.store(false);
+    answerer.join();
+    ASSERT_TRUE(popEvent(client, event, 3000));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+}
+
+TEST_F(TransportClient, ABodyOverTheLimitClosesAtOnce) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    client.setTimings(timings);
+    connect();
+    client.startThreads();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeAll(peer, headerBytes(0, CMD_MESSAGE, kClientMaxBody + 1)));
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(client, event, 3000));
+    EXPECT_LT(elapsedMs(start), 1000);
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(kNetResultLost, client.takeLastError());
+    RawDataPtr frame;
+    EXPECT_EQ(1, client.popReceived(frame));
+}
+
+TEST_F(TransportClient, HeartbeatsGoOutAtMostOncePerInterval) {
+    connect();
+    client.startThreads();
+    std::vector<int64_t> arrivals;
+    const auto start = std::chrono::steady_clock::now();
+    while (elapsedMs(start) < 1000) {
+        const std::string frame = readFrame(peer, 200);
+        if (!isHeartbeat(frame)) continue;
+        arrivals.push_back(elapsedMs(start));
+        writeAll(peer, frame);  // keeps the connection alive
+    }
+    ASSERT_GE(arrivals.size(), 6u);
+    EXPECT_LE(arrivals.size(), 11u);
+    EXPECT_LT(arrivals.front(), 80);  // the first goes out at once
+    for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 75) << i;  // delivery may jitter a little
+}
+
+TEST_F(TransportClient, RealTimingHeartbeatsAreASecondApart) {
+    client.setTimings(TransportTimings());
+    connect();
+    client.startThreads();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(isHeartbeat(readFrame(peer, 3000)));
+    const int64_t first = elapsedMs(start);
+    ASSERT_TRUE(isHeartbeat(readFrame(peer, 3000)));
+    const int64_t gap = elapsedMs(start) - first;
+    EXPECT_LT(first, 200);
+    EXPECT_GE(gap, 990);
+    EXPECT_LT(gap, 1500);
+}
+
+TEST_F(TransportClient, FramesOfNoOrAnEarlierConnectionAreDropped) {
+    TransportTimings timings = fastTimings();
+    timings.heartbeatIntervalMs = 60000;  // one heartbeat per connection
+    client.setTimings(timings);
+    const std::string stale = frameBytes(1, CMD_MESSAGE, "stale");
+    // Queued while no connection exists: it carries connection 0.
+    client.sendPacket(tagNetWorkRawData::create(0, stale.data(), static_cast<int>(stale.size())));
+    connect();
+    const int first = client.getSocket();
+    client.startThreads();
+    EXPECT_TRUE(isHeartbeat(readFrame(peer)));
+    EXPECT_TRUE(staysQuiet(peer, 200));
+
+    // Queued for the first connection, still waiting after a reconnection.
+    client.stopThreads();
+    client.sendPacket(tagNetWorkRawData::create(0, stale.data(), static_cast<int>(stale.size())));
+    client.close();
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(client, event));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    ::close(peer);
+    peer = -1;
+    connect();
+    EXPECT_NE(first, client.getSocket());  // ids are never reused
+    client.startThreads();
+    EXPECT_TRUE(isHeartbeat(readFrame(peer)));
+    EXPECT_TRUE(staysQuiet(peer, 200));
+}
+
+TEST_F(TransportClient, ReconnectsAfterALoss) {
+    connect();
+    const int first = client.getSocket();
+    client.startThreads();
+    ::close(peer);
+    peer = -1;
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(client, event));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(first, event.socket);
+    // As the sub-process's manager does: join the ended threads, open again.
+    client.stopThreads();
+    connect();
+    EXPECT_NE(first, client.getSocket());
+    client.startThreads();
+    const std::string message = frameBytes(0, CMD_MESSAGE, "again");
+    ASSERT_TRUE(writeAll(peer, message));
+    EXPECT_EQ(message, bytesOf(popFrame(client)));
+}
+
+TEST_F(TransportClient, APeerKilledMidStreamDoesNotKillTheWriter) {
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Raw main process: accepts, reads a little, then waits to be killed.
+        const int fd = ::accept(listener.fd(), nullptr, nullptr);
+        char buffer[65536];
+        size_t got = 0;
+        while (got < 200000) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::write(ready[1], "r", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    ASSERT_EQ(kNetResultSuccess, client.open("127.0.0.1", listener.port()));
+    client.startThreads();
+    const std::string big = frameBytes(3, CMD_MESSAGE, std::string(kClientMaxBody, 'm'));
+    for (int i = 0; i < 40; ++i)
+        client.sendPacket(tagNetWorkRawData::create(0, big.data(), static_cast<int>(big.size())));
+    char byte;
+    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(client, event));  // connected
+    ASSERT_TRUE(popEvent(client, event, 5000));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+}

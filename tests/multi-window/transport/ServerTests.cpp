@@ -1,0 +1,357 @@
+// The main process's transport against raw sub-processes on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "TransportTestSupport.h"
+#include "src/multi-window/transport/NetWorkServer.h"
+#include "support/LogCapture.h"
+
+using namespace transport_test;
+
+namespace {
+
+class TransportServer : public testing::Test {
+protected:
+    void SetUp() override {
+        server.setTimings(fastTimings());
+        ASSERT_EQ(kNetResultSuccess, server.open("127.0.0.1", 0));
+        tagENVC_NETWORK_MSG event;
+        ASSERT_EQ(0, server.popEvent(event));
+        EXPECT_EQ(1, event.listening);
+        EXPECT_EQ(kNetEventConnected, event.kind);
+        EXPECT_EQ(server.getSocket(), event.socket);
+        server.startThreads();
+    }
+    void TearDown() override {
+        server.stopThreads();
+        server.close();
+        for (int fd : peers) ::close(fd);
+    }
+
+    /// Connects a raw peer and returns its connection id from the accept event.
+    int connectPeer(int* fd) {
+        *fd = rawConnect(server.localPort());
+        peers.push_back(*fd);
+        tagENVC_NETWORK_MSG event;
+        if (!popEvent(server, event)) return 0;
+        EXPECT_EQ(kNetEventConnected, event.kind);
+        EXPECT_EQ(0, event.listening);
+        return event.socket;
+    }
+
+    RawDataPtr frameFor(int id, const std::string& bytes) {
+        return tagNetWorkRawData::create(id, bytes.data(), static_cast<int>(bytes.size()));
+    }
+
+    testing_support::LogCapture log;
+    CNetWorkServer server;
+    std::vector<int> peers;
+};
+
+}  // namespace
+
+TEST(TransportServerOpen, ListensOnLoopbackOnly) {
+    testing_support::LogCapture log;
+    for (const char* ip : {"0.0.0.0", "192.168.1.10", "255.255.255.255", "localhost", "", static_cast<const char*>(nullptr)}) {
+        CNetWorkServer server;
+        EXPECT_EQ(kNetResultOpenFailed, server.open(ip, 0)) << (ip ? ip : "null");
+        tagENVC_NETWORK_MSG event;
+        EXPECT_EQ(1, server.popEvent(event));
+    }
+    CNetWorkServer server;
+    EXPECT_EQ(kNetResultSuccess, server.open("127.0.0.1", 0));
+    EXPECT_TRUE(log.has("start open a networkserver, ip:127.0.0.1, port:0. "));
+}
+
+TEST(TransportServerOpen, APortInUseFails) {
+    testing_support::LogCapture log;
+    CNetWorkServer first;
+    ASSERT_EQ(kNetResultSuccess, first.open("127.0.0.1", 0));
+    CNetWorkServer second;
+    EXPECT_EQ(kNetResultOpenFailed, second.open("127.0.0.1", first.localPort()));
+    EXPECT_TRUE(log.has("ERROR:make tcp server failed ,errortype=ERROR_TYPE_SYSTEM,errcode:98. "));
+}
+
+TEST_F(TransportServer, ReportsConnectionsAndReleasesEverySocket) {
+    server.stopThreads();
+    server.close();
+    tagENVC_NETWORK_MSG event;
+    while (server.popEvent(event) == 0) {
+    }
+    const int baseline = openDescriptorCount();
+    {
+        CNetWorkServer other;
+        other.setTimings(fastTimings());
+        ASSERT_EQ(0, other.open("127.0.0.1", 0));
+        other.startThreads();
+        ASSERT_TRUE(popEvent(other, event));
+        const int listening = event.socket;
+        int a = rawConnect(other.localPort());
+        int b = rawConnect(other.localPort());
+        ASSERT_TRUE(popEvent(other, event));
+        const int idA = event.socket;
+        ASSERT_TRUE(popEvent(other, event));
+        const int idB = event.socket;
+        EXPECT_NE(idA, idB);
+
+        // A peer's orderly close is reported with its address.
+        sockaddr_in local;
+        socklen_t size = sizeof(local);
+        ::getsockname(a, reinterpret_cast<sockaddr*>(&local), &size);
+        ::close(a);
+        ASSERT_TRUE(popEvent(other, event));
+        EXPECT_EQ(kNetEventClosed, event.kind);
+        EXPECT_EQ(idA, event.socket);
+        EXPECT_EQ("127.0.0.1", event.peerIp);
+        EXPECT_EQ(ntohs(local.sin_port), event.peerPort);
+
+        other.stopThreads();
+        EXPECT_EQ(0, other.close());
+        ASSERT_TRUE(popEvent(other, event));
+        EXPECT_EQ(1, event.listening);
+        EXPECT_EQ(kNetEventClosed, event.kind);
+        EXPECT_EQ(listening, event.socket);
+        ASSERT_TRUE(popEvent(other, event));
+        EXPECT_EQ(0, event.listening);
+        EXPECT_EQ(kNetEventClosed, event.kind);
+        EXPECT_EQ(idB, event.socket);
+        EXPECT_TRUE(waitPeerClosed(b));
+        ::close(b);
+    }
+    EXPECT_EQ(baseline, openDescriptorCount());
+    EXPECT_TRUE(log.has("close a networkserver"));
+    EXPECT_TRUE(log.has("start close all client socket"));
+    EXPECT_TRUE(log.has("end close all client socket"));
+}
+
+TEST_F(TransportServer, EchoesTheEchoFrameAndQueuesEverythingElse) {
+    int peer;
+    const int id = connectPeer(&peer);
+    // Reserved words with content: the echo is the same 32 bytes.
+    PacketHeader echo = makePacketHeader(9, CMD_ECHO, 0);
+    for (int i = 0; i < 5; ++i) echo.reserved[i] = 100 + i;
+    const std::string echoBytes(reinterpret_cast<const char*>(&echo), sizeof(echo));
+    const std::string zeroWithBody = frameBytes(9, CMD_ECHO, "b");
+    ASSERT_TRUE(writeAll(peer, echoBytes + zeroWithBody));
+    EXPECT_EQ(echoBytes, readExactly(peer, 32));
+    RawDataPtr frame = popFrame(server);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(zeroWithBody, bytesOf(frame));
+    EXPECT_EQ(id, frame->socket);
+    EXPECT_EQ("127.0.0.1", frame->peerIp);
+    EXPECT_EQ(1, server.popReceived(frame));
+    EXPECT_TRUE(staysQuiet(peer, 100));
+}
+
+TEST_F(TransportServer, AFrameOverTheCapClosesOnlyItsConnection) {
+    int bad, good;
+    const int badId = connectPeer(&bad);
+    const int goodId = connectPeer(&good);
+    ASSERT_TRUE(writeAll(bad, headerBytes(0, CMD_MESSAGE, kServerMaxFrame - kPacketHeaderSize + 1)));
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(server, event));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(badId, event.socket);
+    EXPECT_TRUE(waitPeerClosed(bad));
+
+    const std::string message = frameBytes(4, CMD_MESSAGE, "still here");
+    ASSERT_TRUE(writeAll(good, message));
+    EXPECT_EQ(message, bytesOf(popFrame(server)));
+    EXPECT_EQ(0, server.sendPacket(frameFor(goodId, message)));
+    EXPECT_EQ(message, readFrame(good));
+}
+
+TEST_F(TransportServer, TheLargestAnnouncedFrameWaitsButNeverFits) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    server.stopThreads();
+    server.setTimings(timings);
+    server.startThreads();
+    int peer;
+    const int id = connectPeer(&peer);
+    ASSERT_TRUE(writeAll(peer, headerBytes(0, CMD_MESSAGE, kServerMaxFrame - kPacketHeaderSize)));
+    EXPECT_TRUE(staysQuiet(peer, 200));  // waited for, not refused
+    // The buffer reaches its largest size before the frame is complete.
+    const std::string chunk(1 << 20, 'z');
+    for (int i = 0; i < 0x26 && writeAll(peer, chunk); ++i) {
+    }
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(server, event, 10000));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(id, event.socket);
+    EXPECT_TRUE(log.has("can not malloc more buff(need size: 1)"));
+}
+
+TEST_F(TransportServer, SilenceClosesAConnectionAfterTheLimit) {
+    int peer;
+    const auto start = std::chrono::steady_clock::now();
+    const int id = connectPeer(&peer);
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(server, event));
+    EXPECT_GE(elapsedMs(start), 400);
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(id, event.socket);
+    EXPECT_EQ("127.0.0.1", event.peerIp);
+    EXPECT_TRUE(waitPeerClosed(peer));
+}
+
+TEST_F(TransportServer, RealTimingSilenceClosesAfterFiveSeconds) {
+    server.stopThreads();
+    server.setTimings(TransportTimings());
+    server.startThreads();
+    int peer;
+    const auto start = std::chrono::steady_clock::now();
+    connectPeer(&peer);
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(server, event, 9000));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_GE(elapsedMs(start), 5000);
+    EXPECT_LT(elapsedMs(start), 6500);
+}
+
+TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 1000;
+    server.stopThreads();
+    server.setTimings(timings);
+    server.startThreads();
+    const std::string heartbeat = frameBytes(0, CMD_HEARTBEAT, "");
+    // The listening socket and 63 connections fill the set; the ones made
+    // first are kept alive while the others connect.
+    std::vector<int> fds(64);
+    std::vector<int> ids(64);
+    for (int i = 0; i < 64; ++i) {
+        ids[i] = connectPeer(&fds[i]);
+        ASSERT_GT(ids[i], 0) << i;
+        for (int j = 0; j < std::min(i, 63); ++j) ASSERT_TRUE(writeAll(fds[j], heartbeat));
+    }
+    ASSERT_TRUE(writeAll(fds[63], frameBytes(0, CMD_MESSAGE, "unread")));
+    // Keeps the 63 alive while the last one stays unread until the sweep drops it.
+    tagENVC_NETWORK_MSG event;
+    bool dropped = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!dropped && elapsedMs(start) < 5000) {
+        for (int i = 0; i < 63; ++i) ASSERT_TRUE(writeAll(fds[i], heartbeat));
+        if (popEvent(server, event, 100)) {
+            EXPECT_EQ(kNetEventClosed, event.kind);
+            EXPECT_EQ(ids[63], event.socket);
+            dropped = true;
+        }
+    }
+    ASSERT_TRUE(dropped);
+    RawDataPtr frame;
+    size_t heartbeats = 0;
+    while (server.popReceived(frame) == 0) {
+        EXPECT_EQ(heartbeat, bytesOf(frame));  // nothing of the 64th arrived
+        ++heartbeats;
+    }
+    EXPECT_GE(heartbeats, 63u);
+    EXPECT_EQ(1, server.popEvent(event));  // the 63 stayed
+}
+
+TEST_F(TransportServer, ConnectionIdsAreNeverReused) {
+    int first;
+    const int firstId = connectPeer(&first);
+    ::close(first);
+    peers.clear();
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(server, event));
+    ASSERT_EQ(firstId, event.socket);
+    // The next connection very likely gets the same descriptor number.
+    int second;
+    const int secondId = connectPeer(&second);
+    EXPECT_NE(firstId, secondId);
+    const std::string message = frameBytes(0, CMD_MESSAGE, "for the departed one");
+    EXPECT_EQ(kNetResultFailure, server.sendPacket(frameFor(firstId, message)));
+    EXPECT_TRUE(staysQuiet(second, 150));
+    EXPECT_EQ(kNetResultSuccess, server.sendPacket(frameFor(secondId, message)));
+    EXPECT_EQ(message, readFrame(second));
+    EXPECT_EQ(kNetResultFailure, server.sendPacket(nullptr));
+}
+
+TEST_F(TransportServer, LargeSendBuffersDrainInOrder) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    server.stopThreads();
+    server.setTimings(timings);
+    int peer;
+    server.startThreads();
+    const int id = connectPeer(&peer);
+    // Queued while the send thread is stopped: 3 MiB and more wait in the buffer.
+    server.stopThreads();
+    std::string expected;
+    for (int i = 0; i < 4; ++i) {
+        std::string body(0xC0000 + i, static_cast<char>('a' + i));
+        const std::string frame = frameBytes(i, CMD_MESSAGE, body);
+        ASSERT_EQ(kNetResultSuccess, server.sendPacket(frameFor(id, frame)));
+        expected += frame;
+    }
+    const std::string tooBig(0x2600000 + 1, 'x');
+    EXPECT_EQ(kNetResultFailure, server.sendPacket(frameFor(id, tooBig)));
+    server.startThreads();
+    EXPECT_EQ(expected, readExactly(peer, expected.size(), 5000));
+}
+
+TEST_F(TransportServer, APeerKilledMidStreamDoesNotKillTheWriter) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    server.stopThreads();
+    server.setTimings(timings);
+    server.startThreads();
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const int port = server.localPort();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Raw sub-process: connects, reads a little, then waits to be killed.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address;
+        std::memset(&address, 0, sizeof(address));
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        char buffer[65536];
+        size_t got = 0;
+        while (got < 200000) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::write(ready[1], "r", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    tagENVC_NETWORK_MSG event;
+    ASSERT_TRUE(popEvent(server, event));
+    const int id = event.socket;
+    const std::string big = frameBytes(0, CMD_MESSAGE, std::string(0x400000, 'm'));
+    for (int i = 0; i < 8; ++i) server.sendPacket(frameFor(id, big));
+    char byte;
+    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ASSERT_TRUE(popEvent(server, event, 5000));
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(id, event.socket);
+    // The server goes on serving.
+    int peer;
+    connectPeer(&peer);
+    const std::string message = frameBytes(0, CMD_MESSAGE, "after");
+    ASSERT_TRUE(writeAll(peer, message));
+    EXPECT_EQ(message, bytesOf(popFrame(server)));
+}
