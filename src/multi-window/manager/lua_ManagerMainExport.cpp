@@ -1,0 +1,224 @@
+// Script class "ManagerMainExport": the main process's manager.
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "src/multi-window/manager/ManagerBindingSupport.h"
+#include "src/multi-window/manager/ManagerMain.h"
+#include "src/multi-window/manager/lua_MutiWinManager.h"
+#include "src/script-runtime/LuaBasicConversions.h"
+#include "src/script-runtime/ScriptTypes.h"
+
+using namespace manager_binding;
+
+namespace {
+
+const char* const kType = "ManagerMainExport";
+
+ManagerMainExport* mainOf(Manager* manager) { return dynamic_cast<ManagerMainExport*>(manager); }
+
+// The native object, after the self test; raises "invalid 'cobj'" when the
+// manager does not play the main role.
+ManagerMainExport* checkMain(lua_State* L, const char* bindingName, Manager** manager) {
+    *manager = checkSelf(L, kType, bindingName);
+    ManagerMainExport* main = mainOf(*manager);
+    if (!main) {
+        const std::string message = std::string("invalid 'cobj' in function '") + bindingName + "'";
+        tolua_error(L, message.c_str(), nullptr);
+    }
+    return main;
+}
+
+int lua_MutiWinManager_ManagerMainExport_sendMsgByUid(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_sendMsgByUid";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 3) return wrongArgumentCount(L, "ManagerMainExport:sendMsgByUid", argc, 3);
+    int uId = 0, length = 0;
+    std::string msg;
+    if (!luaToInt32(L, 2, &uId, name) || !luaToStdString(L, 3, &msg, name) || !luaToInt32(L, 4, &length, name))
+        return invalidArguments(L, name);
+    tolua_pushboolean(L, cobj->sendMsgByUid(uId, msg, length));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_startTcp(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_startTcp";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 3) return wrongArgumentCount(L, "ManagerMainExport:startTcp", argc, 3);
+    std::string ip;
+    int port = 0, cacheSize = 0;
+    if (!luaToStdString(L, 2, &ip, name) || !luaToInt32(L, 3, &port, name) || !luaToInt32(L, 4, &cacheSize, name))
+        return invalidArguments(L, name);
+    tolua_pushboolean(L, cobj->startTcp(ip, port, cacheSize));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_stopTcp(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_stopTcp";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongArgumentCount(L, "ManagerMainExport:stopTcp", argc, 0);
+    tolua_pushboolean(L, cobj->stopTcp());
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_registerLuaCallback(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_registerLuaCallback";
+    Manager* manager = nullptr;
+    checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:registerLuaCallback", argc, 1);
+    registerCallback(L, manager, name);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_createSubProcess(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_createSubProcess";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:createSubProcess", argc, 1);
+    std::unordered_map<std::string, std::string> table;
+    if (!luaToStringMap(L, 2, &table, name)) return invalidArguments(L, name);
+    // The command line lists the keys in byte-wise order.
+    const std::map<std::string, std::string> params(table.begin(), table.end());
+    tolua_pushboolean(L, cobj->createSubProcess(params));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_closeSubProcess(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_closeSubProcess";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:closeSubProcess", argc, 1);
+    int uId = 0;
+    if (!luaToInt32(L, 2, &uId, name)) return invalidArguments(L, name);
+    cobj->closeSubProcess(uId);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_flashSubProcessWin(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_flashSubProcessWin";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return wrongArgumentCount(L, "ManagerMainExport:flashSubProcessWin", argc, 2);
+    int uId = 0, roomId = 0;
+    if (!luaToInt32(L, 2, &uId, name) || !luaToInt32(L, 3, &roomId, name)) return invalidArguments(L, name);
+    tolua_pushboolean(L, cobj->flashSubProcessWin(uId, roomId));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_setCacheData(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_setCacheData";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return wrongArgumentCount(L, "ManagerMainExport:setCacheData", argc, 2);
+    std::string key, value;
+    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name)) return invalidArguments(L, name);
+    cobj->setCacheData(key, value);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_getCacheData(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_getCacheData";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:getCacheData", argc, 1);
+    std::string key;
+    if (!luaToStdString(L, 2, &key, name)) return invalidArguments(L, name);
+    const std::string value = cobj->getCacheData(key);
+    lua_pushlstring(L, value.data(), value.size());
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_getCurVantoreNum(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_getCurVantoreNum";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongArgumentCount(L, "ManagerMainExport:getCurVantoreNum", argc, 0);
+    tolua_pushnumber(L, cobj->getCurVantoreNum());
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_flashSelfWin(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_flashSelfWin";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:flashSelfWin", argc, 1);
+    bool stop = false;
+    if (!luaToBoolean(L, 2, &stop, name)) return invalidArguments(L, name);
+    cobj->flashSelfWin(stop);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_isSubExistByRoomId(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_isSubExistByRoomId";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:isSubExistByRoomId", argc, 1);
+    int roomId = 0;
+    if (!luaToInt32(L, 2, &roomId, name)) return invalidArguments(L, name);
+    tolua_pushboolean(L, cobj->isSubExistByRoomId(roomId));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_clearSockBuffer(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_clearSockBuffer";
+    Manager* manager = nullptr;
+    ManagerMainExport* cobj = checkMain(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return wrongArgumentCount(L, "ManagerMainExport:clearSockBuffer", argc, 2);
+    int uId = 0, which = 0;
+    if (!luaToInt32(L, 2, &uId, name) || !luaToInt32(L, 3, &which, name)) return invalidArguments(L, name);
+    cobj->clearSockBuffer(uId, which);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerMainExport_getInstance(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerMainExport_getInstance";
+    checkClassTable(L, kType, name);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongArgumentCount(L, "ManagerMainExport:getInstance", argc, 0, true);
+    Manager* manager = Manager::getInstance();
+    pushManager(L, mainOf(manager) ? manager : nullptr, kType);
+    return 1;
+}
+
+}  // namespace
+
+void registerManagerMainExport(lua_State* L) {
+    declareScriptClass<ManagerMainExport>(L, kType, kType, "cc.Ref");
+    tolua_beginmodule(L, kType);
+    tolua_function(L, "sendMsgByUid", lua_MutiWinManager_ManagerMainExport_sendMsgByUid);
+    tolua_function(L, "startTcp", lua_MutiWinManager_ManagerMainExport_startTcp);
+    tolua_function(L, "stopTcp", lua_MutiWinManager_ManagerMainExport_stopTcp);
+    tolua_function(L, "registerLuaCallback", lua_MutiWinManager_ManagerMainExport_registerLuaCallback);
+    tolua_function(L, "createSubProcess", lua_MutiWinManager_ManagerMainExport_createSubProcess);
+    tolua_function(L, "closeSubProcess", lua_MutiWinManager_ManagerMainExport_closeSubProcess);
+    tolua_function(L, "flashSubProcessWin", lua_MutiWinManager_ManagerMainExport_flashSubProcessWin);
+    tolua_function(L, "setCacheData", lua_MutiWinManager_ManagerMainExport_setCacheData);
+    tolua_function(L, "getCacheData", lua_MutiWinManager_ManagerMainExport_getCacheData);
+    tolua_function(L, "getCurVantoreNum", lua_MutiWinManager_ManagerMainExport_getCurVantoreNum);
+    tolua_function(L, "flashSelfWin", lua_MutiWinManager_ManagerMainExport_flashSelfWin);
+    tolua_function(L, "isSubExistByRoomId", lua_MutiWinManager_ManagerMainExport_isSubExistByRoomId);
+    tolua_function(L, "clearSockBuffer", lua_MutiWinManager_ManagerMainExport_clearSockBuffer);
+    tolua_function(L, "getInstance", lua_MutiWinManager_ManagerMainExport_getInstance);
+    tolua_endmodule(L);
+}

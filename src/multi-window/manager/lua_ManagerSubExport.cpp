@@ -1,0 +1,168 @@
+// Script class "ManagerSubExport": a table sub-process's manager.
+#include <string>
+
+#include "src/multi-window/manager/ManagerBindingSupport.h"
+#include "src/multi-window/manager/ManagerSub.h"
+#include "src/multi-window/manager/lua_MutiWinManager.h"
+#include "src/script-runtime/LuaBasicConversions.h"
+#include "src/script-runtime/ScriptTypes.h"
+
+using namespace manager_binding;
+
+namespace {
+
+const char* const kType = "ManagerSubExport";
+
+ManagerSubExport* subOf(Manager* manager) { return dynamic_cast<ManagerSubExport*>(manager); }
+
+ManagerSubExport* checkSub(lua_State* L, const char* bindingName, Manager** manager) {
+    *manager = checkSelf(L, kType, bindingName);
+    ManagerSubExport* sub = subOf(*manager);
+    if (!sub) {
+        const std::string message = std::string("invalid 'cobj' in function '") + bindingName + "'";
+        tolua_error(L, message.c_str(), nullptr);
+    }
+    return sub;
+}
+
+int lua_MutiWinManager_ManagerSubExport_sendMsgToMain(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_sendMsgToMain";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return wrongArgumentCount(L, "ManagerSubExport:sendMsgToMain", argc, 2);
+    std::string msg;
+    int length = 0;
+    if (!luaToStdString(L, 2, &msg, name) || !luaToInt32(L, 3, &length, name)) return invalidArguments(L, name);
+    tolua_pushboolean(L, cobj->sendMsgToMain(msg, length));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_startTcp(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_startTcp";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return wrongArgumentCount(L, "ManagerSubExport:startTcp", argc, 2);
+    std::string ip;
+    int port = 0;
+    if (!luaToStdString(L, 2, &ip, name) || !luaToInt32(L, 3, &port, name)) return invalidArguments(L, name);
+    tolua_pushboolean(L, cobj->startTcp(ip, port));
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_stopTcp(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_stopTcp";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongArgumentCount(L, "ManagerSubExport:stopTcp", argc, 0);
+    tolua_pushboolean(L, cobj->stopTcp());
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_setUId(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_setUId";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:setUId", argc, 1);
+    int uId = 0;
+    if (!luaToInt32(L, 2, &uId, name)) return invalidArguments(L, name);
+    cobj->setUId(uId);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_registerLuaCallback(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_registerLuaCallback";
+    Manager* manager = nullptr;
+    checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:registerLuaCallback", argc, 1);
+    registerCallback(L, manager, name);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_getStartUpParams(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_getStartUpParams";
+    checkClassTable(L, kType, name);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongArgumentCount(L, "ManagerSubExport:getStartUpParams", argc, 0, true);
+    const StartUpParams params = ManagerSub::getStartUpParams();
+    lua_newtable(L);
+    for (const auto& entry : params) {
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
+        lua_pushlstring(L, entry.second.data(), entry.second.size());
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_setCacheData(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_setCacheData";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return wrongArgumentCount(L, "ManagerSubExport:setCacheData", argc, 2);
+    std::string key, value;
+    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name)) return invalidArguments(L, name);
+    cobj->setCacheData(key, value);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_getCacheData(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_getCacheData";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:getCacheData", argc, 1);
+    std::string key;
+    if (!luaToStdString(L, 2, &key, name)) return invalidArguments(L, name);
+    const std::string value = cobj->getCacheData(key);
+    lua_pushlstring(L, value.data(), value.size());
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_flashSelfWin(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_flashSelfWin";
+    Manager* manager = nullptr;
+    ManagerSubExport* cobj = checkSub(L, name, &manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:flashSelfWin", argc, 1);
+    bool stop = false;
+    if (!luaToBoolean(L, 2, &stop, name)) return invalidArguments(L, name);
+    cobj->flashSelfWin(stop);
+    pushManager(L, manager, kType);
+    return 1;
+}
+
+int lua_MutiWinManager_ManagerSubExport_getInstance(lua_State* L) {
+    const char* name = "lua_MutiWinManager_ManagerSubExport_getInstance";
+    checkClassTable(L, kType, name);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongArgumentCount(L, "ManagerSubExport:getInstance", argc, 0, true);
+    Manager* manager = Manager::getInstance();
+    pushManager(L, subOf(manager) ? manager : nullptr, kType);
+    return 1;
+}
+
+}  // namespace
+
+void registerManagerSubExport(lua_State* L) {
+    declareScriptClass<ManagerSubExport>(L, kType, kType, "cc.Ref");
+    tolua_beginmodule(L, kType);
+    tolua_function(L, "sendMsgToMain", lua_MutiWinManager_ManagerSubExport_sendMsgToMain);
+    tolua_function(L, "startTcp", lua_MutiWinManager_ManagerSubExport_startTcp);
+    tolua_function(L, "stopTcp", lua_MutiWinManager_ManagerSubExport_stopTcp);
+    tolua_function(L, "setUId", lua_MutiWinManager_ManagerSubExport_setUId);
+    tolua_function(L, "registerLuaCallback", lua_MutiWinManager_ManagerSubExport_registerLuaCallback);
+    tolua_function(L, "getStartUpParams", lua_MutiWinManager_ManagerSubExport_getStartUpParams);
+    tolua_function(L, "setCacheData", lua_MutiWinManager_ManagerSubExport_setCacheData);
+    tolua_function(L, "getCacheData", lua_MutiWinManager_ManagerSubExport_getCacheData);
+    tolua_function(L, "flashSelfWin", lua_MutiWinManager_ManagerSubExport_flashSelfWin);
+    tolua_function(L, "getInstance", lua_MutiWinManager_ManagerSubExport_getInstance);
+    tolua_endmodule(L);
+}

@@ -1,0 +1,378 @@
+// The managers across real processes: a main process (here, or forked) and
+// table sub-processes running the helper program (a ManagerSub whose script
+// echoes every message).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ManagerTestSupport.h"
+#include "src/multi-window/manager/ManagerMain.h"
+#include "src/multi-window/manager/lua_MutiWinManager.h"
+#include "support/ChildProcess.h"
+#include "support/LuaTestHost.h"
+#include "support/TempDir.h"
+
+using namespace manager_test;
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::LinePipe;
+
+namespace {
+
+/// True once `pid` has been reaped (it is no child of ours any more).
+bool reaped(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+// ---------------------------------------------------------------------------
+// A main process in this process, its script recording every callback table.
+
+class MainWithTables : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        registerMutiWinManagerClasses(host.L());
+        ASSERT_TRUE(host.run(kRecorderScript));
+        main.reset(new ManagerMain());
+        ASSERT_TRUE(main->init());
+        main->setSubProcessExecutable(MANAGER_SUB_HELPER);
+        ASSERT_TRUE(host.run(R"(
+            m = ManagerMainExport:getInstance()
+            m:registerLuaCallback(record)
+            assert(m:startTcp('127.0.0.1', 0, 65536))
+        )"));
+    }
+    void TearDown() override {
+        if (main) main->closeSubProcess(0);
+        main.reset();
+    }
+    /// Starts tables 1..n from the script and waits for their logins.
+    void startTables(int n) {
+        for (int uId = 1; uId <= n; ++uId) {
+            ASSERT_TRUE(host.run("assert(m:createSubProcess({uId = '" + std::to_string(uId) + "', roomId = '" +
+                                 std::to_string(100 + uId) + "'}))"));
+            pids.push_back(main->subProcessPid(uId));
+            ASSERT_GT(pids.back(), 0);
+        }
+        ASSERT_TRUE(stepUntil([&] { return host.eval("count(12)") == std::to_string(n); }, 20s))
+            << host.eval("count(12)") << " logins";
+    }
+
+    testing_support::LuaTestHost host;
+    RefPtr<ManagerMain> main;
+    std::vector<pid_t> pids;
+};
+
+TEST_P(MainWithTables, EveryTableLogsInAndEchoesBinaryMessages) {
+    const int n = GetParam();
+    startTables(n);
+    const std::string port = std::to_string(main->getPort());
+    const std::string flag = std::to_string(main->cacheId());
+    for (int uId = 1; uId <= n; ++uId) {
+        const std::string expected = "flag=\"" + flag + "\";ip=\"127.0.0.1\";msgType=12;port=\"" + port +
+                                     "\";roomId=\"" + std::to_string(100 + uId) + "\";uId=\"" +
+                                     std::to_string(uId) + "\"";
+        EXPECT_EQ("true", host.eval("(function() for _, t in ipairs(received) do if describe(t) == " +
+                                    std::string("[[") + expected + "]] then return true end end end)()"))
+            << expected;
+        EXPECT_NE(0, main->subProcessSocket(uId));
+    }
+
+    // Each table echoes what it gets: the bytes cross both ways whole.
+    ASSERT_TRUE(host.run(R"(
+        for uId = 1, )" + std::to_string(n) + R"( do
+            local msg = '\0bin\0' .. uId .. '\0'
+            assert(m:sendMsgByUid(uId, msg, #msg))
+        end
+    )"));
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(10)") == std::to_string(n); }, 10s));
+    EXPECT_EQ("true", host.eval(R"((function()
+        local seen = {}
+        for _, t in ipairs(received) do
+            if t.msgType == 10 then
+                if t.msg ~= '\0bin\0' .. t.uId .. '\0' or t.length ~= #t.msg then return false end
+                seen[t.uId] = true
+            end
+        end
+        for uId = 1, )" + std::to_string(n) + R"( do if not seen[uId] then return false end end
+        return true
+    end)())"));
+
+    host.run("m:closeSubProcess(0)");
+    EXPECT_FALSE(main->hasSubProcess(1));
+    for (pid_t pid : pids) EXPECT_TRUE(reaped(pid)) << pid;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MainWithTables, ::testing::Values(1, 3, 6));
+
+class MainWithOneTable : public MainWithTables {};
+
+TEST_F(MainWithOneTable, AKilledTableIsReportedWithinASecondAndReaped) {
+    startTables(1);
+    const pid_t pid = main->subProcessPid(1);
+    ASSERT_EQ(0, ::kill(pid, SIGKILL));
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(11)") == "1"; }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, 1500ms);
+    EXPECT_EQ("msgType=11;uId=1", host.eval("describe(received[#received])"));
+    EXPECT_FALSE(main->hasSubProcess(1));
+    EXPECT_TRUE(reaped(pid));
+    stepFrames(90);  // reported once
+    EXPECT_EQ("1", host.eval("count(11)"));
+}
+
+TEST_F(MainWithOneTable, SendsOutsideTheMessageOrAboveTheTablesLimitAreRefused) {
+    startTables(1);
+    struct Case {
+        int length;
+        int size;
+        bool sent;
+    };
+    const Case cases[] = {{-1, 3, false}, {4, 3, false}, {0x100000, 0x100000, false}, {0xFFFFF, 0xFFFFF, true},
+                          {0, 3, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.sent, main->sendMsgByUid(1, std::string(static_cast<size_t>(c.size), 'x'), c.length))
+            << c.length;
+    }
+    EXPECT_TRUE(host.log().contains("ManagerMain::sendMsgByUid refused"));
+    EXPECT_FALSE(main->sendMsgByUid(2, "x", 1));  // unknown table
+    // The table got what was sent and is still connected.
+    EXPECT_TRUE(stepUntil([&] { return host.eval("count(10)") == "2"; }, 10s));
+    EXPECT_NE(0, main->subProcessSocket(1));
+}
+
+TEST_F(MainWithOneTable, ClearSockBufferOfAnUnknownTableLeavesTheOthersFrames) {
+    startTables(1);
+    const int socket = main->subProcessSocket(1);
+    main->getTransport()->pushReceived(makeFrame(socket, 1, CMD_MESSAGE, "kept"));
+    main->clearSockBuffer(42, 0);  // unknown
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(10)") == "1"; }, 5s));
+    main->getTransport()->pushReceived(makeFrame(socket, 1, CMD_MESSAGE, "dropped"));
+    main->clearSockBuffer(1, 1);
+    stepFrames(5);
+    EXPECT_EQ("1", host.eval("count(10)"));
+}
+
+TEST_F(MainWithOneTable, ATableGetsItsParametersAsOneArgumentAndItsOwnLogPath) {
+    testing_support::TempDir dir;
+    main->setDebugLogPath(dir.file("debug.log"));
+    ASSERT_TRUE(host.run("assert(m:createSubProcess({uId = '1', roomId = '5', note = 'a -workdir /etc'}))"));
+    const pid_t pid = main->subProcessPid(1);
+    ASSERT_GT(pid, 0);
+    std::string raw;  // empty until the new program is in place
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !(raw = testing_support::readFile("/proc/" + std::to_string(pid) + "/cmdline")).empty(); }, 5s));
+    std::vector<std::string> argv;
+    std::istringstream cmdline(raw);
+    for (std::string arg; std::getline(cmdline, arg, '\0');) argv.push_back(arg);
+    const std::string params = "ip:127.0.0.1,port:" + std::to_string(main->getPort()) +
+                               ",flag:" + std::to_string(main->cacheId()) +
+                               ",note:a -workdir /etc,roomId:5,uId:1";
+    EXPECT_EQ((std::vector<std::string>{MANAGER_SUB_HELPER, params, "-write-debug-log", dir.file("debug_1.log")}),
+              argv);
+    // A blank cuts a value on the table's side, as it always did.
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(12)") == "1"; }, 10s));
+    EXPECT_EQ("a", host.eval("received[1].note"));
+    EXPECT_EQ("5", host.eval("received[1].roomId"));
+}
+
+// ---------------------------------------------------------------------------
+// A main process that is killed: forked, so that it can die with SIGKILL.
+
+/// A forked main process on `port` that reports its logins on `pipe`.
+ChildProcess forkMain(int port, LinePipe& pipe) {
+    return ChildProcess::fork([port, &pipe] {
+        pipe.closeReadEnd();
+        engine::setLogSink([&pipe](const std::string& line) {
+            if (line.find("SubProcess login id=") != std::string::npos) pipe.writeLine(line);
+        });
+        auto* main = new ManagerMain();
+        main->init();
+        bool listening = false;
+        for (int i = 0; i < 300 && !listening; ++i) {
+            listening = main->startTcp("127.0.0.1", port, 4096);
+            if (!listening) std::this_thread::sleep_for(10ms);  // the port of the killed main is freed at once
+        }
+        if (!listening) return 2;
+        pipe.writeLine("listening");
+        auto last = std::chrono::steady_clock::now();
+        for (;;) {  // the engine's frame loop, until the test kills it
+            std::this_thread::sleep_for(5ms);
+            const auto now = std::chrono::steady_clock::now();
+            stepFrames(1, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+    });
+}
+
+struct Report {
+    std::vector<std::string> kinds;  // "E 13 0", "R", ...
+    std::vector<long> times;
+};
+
+Report readReport(const std::string& path) {
+    Report report;
+    std::istringstream lines(testing_support::readFile(path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto space = line.rfind(' ');
+        report.kinds.push_back(line.substr(0, space));
+        report.times.push_back(std::stol(line.substr(space + 1)));
+    }
+    return report;
+}
+
+/// Lines whose kind is `kind` or starts with it and a blank.
+int countOf(const Report& report, const std::string& kind) {
+    int n = 0;
+    for (const std::string& k : report.kinds) n += k == kind || k.rfind(kind + " ", 0) == 0;
+    return n;
+}
+
+class KilledMain : public ::testing::Test {
+protected:
+    void SetUp() override { port = freePort(); }
+
+    ChildProcess spawnTable(int uId) {
+        reports.push_back(dir.file("table" + std::to_string(uId) + ".txt"));
+        const std::string params = "ip:127.0.0.1,port:" + std::to_string(port) + ",flag:0,report:" +
+                                   reports.back() + ",roomId:" + std::to_string(100 + uId) +
+                                   ",uId:" + std::to_string(uId);
+        return ChildProcess::spawn(MANAGER_SUB_HELPER, {"table", params});
+    }
+    static bool waitForLogins(LinePipe& pipe, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!pipe.readLine(10s)) return false;
+        }
+        return true;
+    }
+
+    testing_support::TempDir dir;
+    int port = 0;
+    std::vector<std::string> reports;
+};
+
+TEST_F(KilledMain, TablesAreToldThenRetryAboutASecondApartThenGiveUp) {
+    LinePipe pipe;
+    ChildProcess main = forkMain(port, pipe);
+    pipe.closeWriteEnd();
+    ASSERT_EQ("listening", pipe.readLine(10s).value_or(""));
+    std::vector<ChildProcess> tables;
+    for (int uId = 1; uId <= 2; ++uId) tables.push_back(spawnTable(uId));
+    ASSERT_TRUE(waitForLogins(pipe, 2));
+
+    main.kill(SIGKILL);
+    ASSERT_TRUE(main.waitExit(5s));
+    for (ChildProcess& table : tables) {
+        ASSERT_TRUE(table.waitExit(15s));
+        EXPECT_TRUE(table.exited());
+        EXPECT_EQ(0, table.exitCode());
+    }
+    for (const std::string& path : reports) {
+        const Report report = readReport(path);
+        ASSERT_EQ(1, countOf(report, "E 13 0")) << path;
+        ASSERT_EQ(5, countOf(report, "R")) << path;
+        ASSERT_EQ("E 11 0", report.kinds.back()) << path;
+        std::vector<long> attempts;
+        long disconnected = 0;
+        for (size_t i = 0; i < report.kinds.size(); ++i) {
+            if (report.kinds[i] == "R") attempts.push_back(report.times[i]);
+            if (report.kinds[i] == "E 13 0") disconnected = report.times[i];
+        }
+        EXPECT_LE(attempts.front() - disconnected, 1300);
+        for (size_t i = 1; i < attempts.size(); ++i) {
+            EXPECT_GE(attempts[i] - attempts[i - 1], 800) << path;
+            EXPECT_LE(attempts[i] - attempts[i - 1], 1500) << path;
+        }
+        EXPECT_GE(report.times.back() - attempts.back(), 800);
+        EXPECT_LE(report.times.back() - attempts.back(), 1500);
+    }
+}
+
+TEST_F(KilledMain, ARestartedMainGetsFreshLogins) {
+    LinePipe firstPipe;
+    ChildProcess first = forkMain(port, firstPipe);
+    firstPipe.closeWriteEnd();
+    ASSERT_EQ("listening", firstPipe.readLine(10s).value_or(""));
+    std::vector<ChildProcess> tables;
+    for (int uId = 1; uId <= 2; ++uId) tables.push_back(spawnTable(uId));
+    ASSERT_TRUE(waitForLogins(firstPipe, 2));
+
+    first.kill(SIGKILL);
+    ASSERT_TRUE(first.waitExit(5s));
+    // Restart while the tables are retrying.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return countOf(readReport(reports[0]), "R") >= 1; }, 5s));
+    LinePipe secondPipe;
+    ChildProcess second = forkMain(port, secondPipe);
+    secondPipe.closeWriteEnd();
+    ASSERT_EQ("listening", secondPipe.readLine(10s).value_or(""));
+    ASSERT_TRUE(waitForLogins(secondPipe, 2));
+
+    for (const std::string& path : reports) {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return countOf(readReport(path), "E 12") == 2; }, 5s)) << path;
+        EXPECT_EQ(0, countOf(readReport(path), "E 11"));
+    }
+    for (ChildProcess& table : tables) EXPECT_TRUE(table.running());
+}
+
+// ---------------------------------------------------------------------------
+// A peer of another user reaches the port but is not let in.
+
+TEST(ForeignPeer, ALoginFromAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    const int port = freePort();
+    LinePipe go;
+    ChildProcess peer = ChildProcess::fork([&go, port] {
+        go.closeWriteEnd();
+        if (!go.readLine(10s)) return 2;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return 4;
+        const std::string frames = frameBytes(5, CMD_LOGIN, R"({"uId":"5"})") + frameBytes(5, CMD_MESSAGE, "hi");
+        if (::send(s, frames.data(), frames.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frames.size())) return 5;
+        go.readLine(10s);  // holds the connection until the test is done
+        return 0;
+    });
+    go.closeReadEnd();
+
+    testing_support::LuaTestHost host;
+    registerMutiWinManagerClasses(host.L());
+    ASSERT_TRUE(host.run(kRecorderScript));
+    RefPtr<ManagerMain> main(new ManagerMain());
+    ASSERT_TRUE(main->init());
+    ASSERT_TRUE(host.run("m = ManagerMainExport:getInstance() m:registerLuaCallback(record) "
+                         "assert(m:startTcp('127.0.0.1', " + std::to_string(port) + ", 4096))"));
+    go.writeLine("go");
+    EXPECT_TRUE(stepUntil([&] { return host.log().contains("login refused"); }, 5s));
+    EXPECT_TRUE(stepUntil([&] { return host.log().contains("message dropped"); }, 5s));
+    EXPECT_EQ("0", host.eval("#received"));
+    EXPECT_FALSE(main->hasSubProcess(5));
+    go.writeLine("done");
+    EXPECT_TRUE(peer.waitExit(5s));
+    EXPECT_EQ(0, peer.exitCode());
+}
+
+}  // namespace
