@@ -1,11 +1,10 @@
 #include "src/app-shell/CrashDump.h"
 
-#include <mutex>
-
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "platform/CrashHandler.h"
 #include "src/app-shell/ConfigJsonParser.h"
+#include "src/multi-window/extand/CrashUserInfo.h"
 
 namespace {
 
@@ -14,9 +13,6 @@ namespace {
 constexpr std::size_t kMaxFileName = 255;
 constexpr std::size_t kTimePartLength = 20;
 constexpr std::size_t kMaxIdentity = kMaxFileName - kTimePartLength;
-
-std::mutex g_userInfoMutex;
-std::string g_userInfo[2];
 
 std::string safeNamePart(const std::string& part) {
     std::string out = part;
@@ -52,23 +48,10 @@ std::string crashDumpPathPrefix(const std::string& writablePath, const std::stri
     return crashDumpFolder(writablePath) + crashDumpIdentity(first, second, name);
 }
 
-void setCrashUserInfo(const std::string& first, const std::string& second) {
-    {
-        std::lock_guard<std::mutex> lock(g_userInfoMutex);
-        g_userInfo[0] = first;
-        g_userInfo[1] = second;
-    }
-    refreshCrashDumpPath();
-}
-
-std::string crashUserInfo(int index) {
-    std::lock_guard<std::mutex> lock(g_userInfoMutex);
-    return index == 0 || index == 1 ? g_userInfo[index] : std::string();
-}
-
 void refreshCrashDumpPath() {
-    std::string path = crashDumpPathPrefix(engine::FileUtils::getInstance()->getWritablePath(), crashUserInfo(0),
-                                           crashUserInfo(1), ConfigJsonParser::getInstance()->name());
+    const std::pair<std::string, std::string> userInfo = crashUserInfo();
+    std::string path = crashDumpPathPrefix(engine::FileUtils::getInstance()->getWritablePath(), userInfo.first,
+                                           userInfo.second, ConfigJsonParser::getInstance()->name());
     if (!platform::setCrashDumpPath(path, true)) {
         // Too long for the handler: better no dump than one at a stale name.
         engine::log("crash dump path too long, dumps are off: %s", path.c_str());
@@ -78,6 +61,7 @@ void refreshCrashDumpPath() {
 
 bool installCrashFilter() {
     bool installed = platform::installCrashHandler();
+    setCrashUserInfoListener(refreshCrashDumpPath);
     refreshCrashDumpPath();
     return installed;
 }

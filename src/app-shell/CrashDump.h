@@ -9,16 +9,14 @@
 // never created: without it no dump is written and the crash goes on as usual.
 #include <string>
 
-/// Installs the crash handler and prepares the dump name from the current
-/// parts. False when the handler could not be installed.
+/// Installs the crash handler, prepares the dump name from the current parts
+/// and has it prepared again whenever the scripts change the user infos
+/// (setCrashUserInfo, src/multi-window/extand/CrashUserInfo.h). False when
+/// the handler could not be installed.
 bool installCrashFilter();
 
-/// The two strings the scripts give about the player (empty until set).
-void setCrashUserInfo(const std::string& first, const std::string& second);
-std::string crashUserInfo(int index);
-
 /// Composes the dump name again from the current writable path, user infos
-/// and configuration name (call after one of them changed).
+/// and configuration name (call after the path or the name changed).
 void refreshCrashDumpPath();
 
 /// The folder of the dumps: the writable path followed by "log/error/".

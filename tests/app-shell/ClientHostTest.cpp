@@ -24,8 +24,10 @@ using namespace std::chrono_literals;
 
 const char kClientHost[] = CLIENT_HOST_PATH;
 
-// A project whose entry script leaves a marker file when it runs.
+// A project whose entry script leaves a marker file when it runs. It runs
+// in single-window mode, where closing the window ends the client.
 std::string makeProject(const TempDir& dir) {
+    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
     dir.write("project/src/ignore_update/main.lua",
               "print('entry script ran')\n"
               "local f = io.open('" + dir.file("ran") + "', 'w')\nf:write('yes')\nf:close()\n");

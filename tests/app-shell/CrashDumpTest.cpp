@@ -10,6 +10,7 @@
 
 #include "engine/files/FileUtils.h"
 #include "src/app-shell/ConfigJsonParser.h"
+#include "src/multi-window/extand/CrashUserInfo.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

@@ -1,3 +1,90 @@
--- The game's entry script. The bundled sample only shows that the client
--- started and runs its scripts.
+-- The game's entry script. The bundled sample shows that the host started,
+-- what it tells the scripts, a scene built from the classes the host offers,
+-- and, in the main process of multi-window mode, one demo table window.
+-- Every class is probed before use: the host may offer fewer of them.
+
+local function report(message)
+    print("----------------------------------------")
+    print("LUA ERROR: " .. tostring(message) .. "\n")
+    print(debug.traceback())
+    print("----------------------------------------")
+    return message
+end
+__G__TRACKBACK__ = report
+__G__ERROR_TRACKBACK__ = report
+
 print("sample: the client is running its scripts")
+print("sample: WIN32_EXE_VERSION_CODE = " .. tostring(WIN32_EXE_VERSION_CODE))
+if getWin32InstanceCount then
+    print("sample: running clients = " .. tostring(getWin32InstanceCount()))
+end
+if getWin32PropValue then
+    print("sample: instance marker = " .. tostring(getWin32PropValue()))
+end
+if getAllWin32Processes then
+    print("sample: processes = " .. tostring(#getAllWin32Processes()))
+end
+
+-- The class table `name` ("cc.Scene") when the host offers it.
+local function class(name)
+    local t = _G
+    for part in string.gmatch(name, "[^%.]+") do
+        if type(t) ~= "table" then return nil end
+        t = t[part]
+    end
+    return type(t) == "table" and t or nil
+end
+
+local function showScene()
+    local Director, Scene = class("cc.Director"), class("cc.Scene")
+    if not (Director and Scene) then
+        print("sample: no scene classes, nothing to show")
+        return
+    end
+    local scene = Scene:create()
+    local LayerColor = class("cc.LayerColor")
+    if LayerColor and LayerColor.create then
+        scene:addChild(LayerColor:create({r = 20, g = 70, b = 40, a = 255}))
+    end
+    local Label = class("cc.Label")
+    if Label and Label.createWithSystemFont then
+        local label = Label:createWithSystemFont("client-host sample", "Arial", 32)
+        if label.setPosition then label:setPosition(480, 320) end
+        scene:addChild(label)
+    end
+    local Node = class("cc.Node")
+    if Node then scene:addChild(Node:create()) end
+    Director:getInstance():runWithScene(scene)
+    print("sample: scene shown")
+end
+
+local function openDemoTable()
+    local Main = class("ManagerMainExport")
+    local manager = Main and Main.getInstance and Main:getInstance()
+    if manager then
+        manager:registerLuaCallback(function(event)
+            print("sample: from table " .. tostring(event.uId) .. ": type " .. tostring(event.msgType)
+                  .. " " .. tostring(event.msg))
+        end)
+        print("sample: opening demo table: " .. tostring(manager:createSubProcess({uId = "1", roomId = "1"})))
+        return
+    end
+    local Sub = class("ManagerSubExport")
+    local sub = Sub and Sub.getInstance and Sub:getInstance()
+    if sub then
+        -- The first word from the main process tells that this table has
+        -- logged in: only then does the main process take its messages.
+        local greeted = false
+        sub:registerLuaCallback(function(event)
+            print("sample: from the main process: type " .. tostring(event.msgType) .. " " .. tostring(event.msg))
+            if not greeted then
+                greeted = true
+                local hello = "hello from the demo table"
+                sub:sendMsgToMain(hello, #hello)
+            end
+        end)
+    end
+end
+
+showScene()
+openDemoTable()
