@@ -12,3 +12,13 @@ const luaL_Reg* engineRefFunctions();
 const luaL_Reg* engineNodeFunctions();
 const luaL_Reg* engineSceneFunctions();
 const luaL_Reg* engineDirectorFunctions();
+const luaL_Reg* engineLayerFunctions();
+const luaL_Reg* engineActionFunctions();
+const luaL_Reg* engineFiniteTimeActionFunctions();
+const luaL_Reg* engineTouchFunctions();
+const luaL_Reg* engineEventFunctions();
+const luaL_Reg* engineEventCustomFunctions();
+const luaL_Reg* engineEventListenerFunctions();
+const luaL_Reg* engineEventDispatcherFunctions();
+/// An empty table, for classes that only need to exist.
+const luaL_Reg* engineNoFunctions();

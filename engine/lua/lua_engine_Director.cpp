@@ -1,8 +1,11 @@
 // Script class "cc.Director".
 #include "engine/lua/EngineBindings.h"
 
+#include "engine/events/EventDispatcher.h"
 #include "engine/lua/BindingSupport.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
 
 using engine::Director;
 using engine::Scene;
@@ -55,11 +58,38 @@ int lua_engine_Director_replaceScene(lua_State* L) {
     return 1;
 }
 
+int lua_engine_Director_getScheduler(lua_State* L) {
+    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getScheduler");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return reportArgumentCount(L, "cc.Director:getScheduler", argc, 0);
+    pushObject(L, self->getScheduler(), "cc.Scheduler");
+    return 1;
+}
+
+int lua_engine_Director_getActionManager(lua_State* L) {
+    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getActionManager");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return reportArgumentCount(L, "cc.Director:getActionManager", argc, 0);
+    pushObject(L, self->getActionManager(), "cc.ActionManager");
+    return 1;
+}
+
+int lua_engine_Director_getEventDispatcher(lua_State* L) {
+    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getEventDispatcher");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return reportArgumentCount(L, "cc.Director:getEventDispatcher", argc, 0);
+    pushObject(L, self->getEventDispatcher(), "cc.EventDispatcher");
+    return 1;
+}
+
 const luaL_Reg kDirectorFunctions[] = {
     {"getInstance", lua_engine_Director_getInstance},
     {"getRunningScene", lua_engine_Director_getRunningScene},
     {"runWithScene", lua_engine_Director_runWithScene},
     {"replaceScene", lua_engine_Director_replaceScene},
+    {"getScheduler", lua_engine_Director_getScheduler},
+    {"getActionManager", lua_engine_Director_getActionManager},
+    {"getEventDispatcher", lua_engine_Director_getEventDispatcher},
     {nullptr, nullptr},
 };
 

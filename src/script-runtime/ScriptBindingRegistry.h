@@ -27,3 +27,22 @@ int registerScriptHandlerMgr(lua_State* L);
 
 /// Runs the start-up registrations above in their fixed order.
 void registerStartupBindings(lua_State* L);
+
+// Optional modules that the launch sequence adds through registerScriptModules.
+// The engine's generated audio-engine bindings.
+int register_all_engine_audioengine(lua_State* L);
+// The network module: the socket modules in package.preload, cc.WebSocket
+// with its handler methods, cc.XMLHttpRequest, cc.Downloader.
+int preloadSocketModules(lua_State* L);
+int registerWebSocketClass(lua_State* L);
+int registerWebSocketHandlerMethods(lua_State* L);
+int registerXmlHttpRequestClass(lua_State* L);
+int registerDownloaderClass(lua_State* L);
+// The animation-editor, ui, extension, skeleton and audio-engine additions.
+int registerAnimationEditorModule(lua_State* L);
+int registerUiEventMethods(lua_State* L);
+int registerExtensionModule(lua_State* L);
+int registerSkeletonModule(lua_State* L);
+int registerAudioEngineModule(lua_State* L);
+// read_protobuf_file_c and "protobuf.c" (ChunkLoader.h).
+int registerProtobufModule(lua_State* L);

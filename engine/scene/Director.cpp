@@ -1,0 +1,135 @@
+#include "engine/scene/Director.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/view/GLView.h"
+
+namespace engine {
+namespace {
+Director* s_director = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!s_director) s_director = new Director();
+    return s_director;
+}
+
+void Director::destroyInstance() {
+    Director* director = s_director;
+    s_director = nullptr;
+    if (director) director->release();
+}
+
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {}
+
+Director::~Director() {
+    if (_nextScene) _nextScene->release();
+    if (_runningScene) _runningScene->release();
+    if (_openGLView) _openGLView->release();
+    // Nodes that outlive the director keep their own references to these.
+    _actionManager->release();
+    _scheduler->release();
+    _eventDispatcher->release();
+}
+
+Vec2 Director::convertToGL(const Vec2& uiPoint) const {
+    return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y);
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _openGLView) return;
+    if (view) view->retain();
+    if (_openGLView) _openGLView->release();
+    _openGLView = view;
+    if (view) _winSizeInPoints = view->getFrameSize();
+}
+
+void Director::setAnimationInterval(float interval) {
+    if (interval > 0.0f) _animationInterval = interval;
+}
+
+// The end of the frame loop: scenes go, the view closes its window and is let go.
+void Director::purgeDirector() {
+    if (_nextScene) _nextScene->release();
+    _nextScene = nullptr;
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllEventListeners();
+    if (_openGLView) {
+        _openGLView->end();
+        _openGLView->release();
+        _openGLView = nullptr;
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene() - the scene should not be null");
+        return;
+    }
+    if (_runningScene || _nextScene) {
+        log("Director::runWithScene() - a scene is running already; use replaceScene");
+        return;
+    }
+    scene->retain();
+    _nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director::replaceScene() - the scene should not be null");
+        return;
+    }
+    if (scene == _nextScene) return;
+    scene->retain();
+    if (_nextScene) _nextScene->release();
+    _nextScene = scene;
+}
+
+void Director::setNextScene() {
+    if (!_nextScene) return;
+    Scene* previous = _runningScene;
+    _runningScene = _nextScene;
+    _nextScene = nullptr;
+    if (previous) {
+        previous->onExitTransitionDidStart();
+        previous->onExit();
+        previous->cleanup();
+        previous->release();
+    }
+    // A scene that replaced itself has just left and enters again.
+    if (_runningScene && !_runningScene->isRunning()) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (!_invalid) {
+        _deltaTime = dt;
+        _scheduler->update(dt);
+        _actionManager->update(dt);
+        setNextScene();
+        if (_runningScene) _runningScene->visit();
+        _scheduler->runFunctionsToPerform();
+        ++_totalFrames;
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,400 @@
+#include "engine/scene/Node.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/ScriptSupport.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+Node* Node::create() {
+    Node* node = new Node();
+    if (node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+Node::Node() {
+    Director* director = Director::getInstance();
+    _eventDispatcher = director->getEventDispatcher();
+    _scheduler = director->getScheduler();
+    _actionManager = director->getActionManager();
+    _eventDispatcher->retain();
+    _scheduler->retain();
+    _actionManager->retain();
+}
+
+bool Node::init() { return true; }
+
+Node::~Node() {
+    for (Node* child : _children) child->_parent = nullptr;
+    if (_userObject) _userObject->release();
+    _eventDispatcher->removeEventListenersForTarget(this);
+    releaseUpdateScriptHandler();
+    _scheduler->unscheduleAllForTarget(this);
+    _actionManager->removeAllActionsFromTarget(this);
+    _eventDispatcher->release();
+    _scheduler->release();
+    _actionManager->release();
+}
+
+// Children --------------------------------------------------------------
+
+void Node::insertChild(Node* child, int localZOrder) {
+    // After every child of the same or a lower z order: arrival breaks ties.
+    ssize_t index = 0;
+    while (index < _children.size() && _children.at(index)->_localZOrder <= localZOrder) ++index;
+    child->_localZOrder = localZOrder;
+    _children.insert(index, child);
+}
+
+void Node::addChild(Node* child) {
+    if (child) addChild(child, child->_localZOrder, child->_name);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (child) addChild(child, localZOrder, child->_name);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    addChild(child, localZOrder, child ? child->_name : std::string());
+    if (child && child->_parent == this) child->_tag = tag;
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!child || child == this) {
+        log("Node::addChild() - invalid child");
+        return;
+    }
+    if (child->_parent) {
+        log("Node::addChild() - child already added to a parent");
+        return;
+    }
+    insertChild(child, localZOrder);
+    child->_parent = this;
+    child->_name = name;
+    if (_running) {
+        child->onEnter();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::detachChild(Node* child, ssize_t index, bool cleanup) {
+    child->retain();  // the phases may run scripts that touch the tree
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    if (child->_parent == this) {
+        child->_parent = nullptr;
+        index = _children.getIndex(child);
+        if (index >= 0) _children.erase(index);
+    }
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->_parent != this) return;
+    ssize_t index = _children.getIndex(child);
+    if (index >= 0) detachChild(child, index, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) {
+        removeChild(child, cleanup);
+    } else {
+        log("Node::removeChildByTag(tag = %d): child not found!", tag);
+    }
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name)) {
+        removeChild(child, cleanup);
+    } else {
+        log("Node::removeChildByName(name = %s): child not found!", name.c_str());
+    }
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    Vector<Node*> children = _children;  // holds them through their phases
+    for (Node* child : children) {
+        if (child->_parent != this) continue;
+        if (_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        if (child->_parent == this) {
+            child->_parent = nullptr;
+            _children.eraseObject(child);
+        }
+    }
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->_parent != this) return;
+    child->retain();
+    _children.eraseObject(child);
+    insertChild(child, localZOrder);
+    child->release();
+}
+
+void Node::setLocalZOrder(int localZOrder) {
+    if (_localZOrder == localZOrder) return;
+    if (_parent) {
+        _parent->reorderChild(this, localZOrder);
+    } else {
+        _localZOrder = localZOrder;
+    }
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : _children)
+        if (child->_tag == tag) return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* child : _children)
+        if (child->_name == name) return child;
+    return nullptr;
+}
+
+namespace {
+// Depth first, in child order; true when the callback asked to stop.
+bool enumerateRecursively(const Node* node, const std::string& name, const std::function<bool(Node*)>& callback) {
+    Vector<Node*> children = node->getChildren();
+    for (Node* child : children) {
+        if (child->getName() == name && callback(child)) return true;
+        if (enumerateRecursively(child, name, callback)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void Node::enumerateChildren(const std::string& name, const std::function<bool(Node*)>& callback) const {
+    if (name.empty() || !callback) {
+        log("Node::enumerateChildren() - the name and the callback should not be empty");
+        return;
+    }
+    if (name.compare(0, 2, "//") == 0) {
+        std::string bare = name.substr(2);
+        if (bare.empty()) {
+            log("Node::enumerateChildren() - the name should not be empty");
+            return;
+        }
+        enumerateRecursively(this, bare, callback);
+        return;
+    }
+    Vector<Node*> children = _children;
+    for (Node* child : children) {
+        if (child->_name == name && callback(child)) return;
+    }
+}
+
+void Node::setUserObject(Ref* userObject) {
+    if (userObject) userObject->retain();
+    if (_userObject) _userObject->release();
+    _userObject = userObject;
+}
+
+// Geometry --------------------------------------------------------------
+
+void Node::setPosition(const Vec2& position) { _position = position; }
+
+void Node::setContentSize(const Size& contentSize) {
+    _contentSize = contentSize;
+    _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+}
+
+void Node::setAnchorPoint(const Vec2& anchorPoint) {
+    _anchorPoint = anchorPoint;
+    _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+}
+
+void Node::ignoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+
+Mat4 Node::getNodeToParentTransform() const {
+    Vec2 origin = _position;
+    if (!_ignoreAnchorPointForPosition) origin -= _anchorPointInPoints;
+    Mat4 transform;
+    Mat4::createTranslation(origin.x, origin.y, 0.0f, &transform);
+    return transform;
+}
+
+Mat4 Node::getNodeToWorldTransform() const {
+    Mat4 transform = getNodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent) transform = p->getNodeToParentTransform() * transform;
+    return transform;
+}
+
+Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+
+namespace {
+Vec2 transformPoint(const Mat4& transform, const Vec2& point) {
+    Vec3 p(point.x, point.y, 0.0f);
+    transform.transformPoint(&p);
+    return Vec2(p.x, p.y);
+}
+}  // namespace
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return transformPoint(getNodeToWorldTransform(), nodePoint);
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return transformPoint(getWorldToNodeTransform(), worldPoint);
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+// Life in the scene -----------------------------------------------------
+
+void Node::sendScriptEvent(int phase) {
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    BasicScriptEventData data(this, &phase);
+    ScriptEvent event(kNodeEvent, &data);
+    engine->sendEvent(&event);
+}
+
+void Node::onEnter() {
+    _isTransitionFinished = false;
+    Vector<Node*> children = _children;
+    for (Node* child : children) child->onEnter();
+    resume();
+    _running = true;
+    sendScriptEvent(kNodeOnEnter);
+}
+
+void Node::onEnterTransitionDidFinish() {
+    _isTransitionFinished = true;
+    Vector<Node*> children = _children;
+    for (Node* child : children) child->onEnterTransitionDidFinish();
+    sendScriptEvent(kNodeOnEnterTransitionDidFinish);
+}
+
+void Node::onExitTransitionDidStart() {
+    Vector<Node*> children = _children;
+    for (Node* child : children) child->onExitTransitionDidStart();
+    sendScriptEvent(kNodeOnExitTransitionDidStart);
+}
+
+void Node::onExit() {
+    pause();
+    _running = false;
+    Vector<Node*> children = _children;
+    for (Node* child : children) child->onExit();
+    sendScriptEvent(kNodeOnExit);
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    sendScriptEvent(kNodeOnCleanup);
+    Vector<Node*> children = _children;
+    for (Node* child : children) child->cleanup();
+}
+
+void Node::visit() {
+    if (!_visible) return;
+    Vector<Node*> children = _children;
+    for (Node* child : children) child->visit();
+}
+
+void Node::resume() {
+    _scheduler->resumeTarget(this);
+    _actionManager->resumeTarget(this);
+    _eventDispatcher->resumeEventListenersForTarget(this);
+}
+
+void Node::pause() {
+    _scheduler->pauseTarget(this);
+    _actionManager->pauseTarget(this);
+    _eventDispatcher->pauseEventListenersForTarget(this);
+}
+
+// Actions ---------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        log("Node::runAction() - the action should not be null");
+        return nullptr;
+    }
+    _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
+void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) { return _actionManager->getActionByTag(tag, this); }
+ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+
+// Scheduling ------------------------------------------------------------
+
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+
+void Node::scheduleUpdateWithPriorityLua(int handler, int priority) {
+    unscheduleUpdate();
+    _updateScriptHandler = handler;
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
+
+void Node::releaseUpdateScriptHandler() {
+    int handler = _updateScriptHandler;
+    _updateScriptHandler = 0;
+    if (handler == 0) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+        engine->removeScriptHandler(handler);
+    }
+}
+
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+    releaseUpdateScriptHandler();
+}
+
+void Node::schedule(const ccSchedulerFunc& callback, float interval, const std::string& key) {
+    _scheduler->schedule(callback, this, interval, !_running, key);
+}
+
+void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+
+void Node::unscheduleAllCallbacks() {
+    unscheduleUpdate();
+    _scheduler->unscheduleAllForTarget(this);
+}
+
+void Node::update(float delta) {
+    if (_updateScriptHandler == 0) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+        SchedulerScriptEventData data(_updateScriptHandler, delta);
+        ScriptEvent event(kScheduleEvent, &data);
+        engine->sendEvent(&event);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+// The node tree: child order, the five phases as the scene starts, changes
+// and ends, names, transforms and the user object.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/scene/RecordingScriptEngine.h"
+
+using engine::Node;
+using engine::Scene;
+using engine::Vec2;
+using testing_support::EngineSceneTest;
+
+namespace {
+
+std::string childNames(const Node* parent) {
+    std::string names;
+    for (Node* child : parent->getChildren()) names += child->getName();
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+class NodeTest : public EngineSceneTest {};
+
+TEST_F(NodeTest, ChildrenAreOrderedByLocalZOrderThenArrival) {
+    Node* parent = make("p");
+    parent->addChild(make("a"), 1);
+    parent->addChild(make("b"), -1);
+    parent->addChild(make("c"), 1);
+    parent->addChild(make("d"));  // z 0
+    parent->addChild(make("e"), -1);
+    EXPECT_EQ(childNames(parent), "bedac");
+
+    // A new z order puts the child behind those already of that order.
+    parent->getChildByName("c")->setLocalZOrder(-1);
+    EXPECT_EQ(childNames(parent), "becda");
+
+    // Refused: a second parent, the node itself, null.
+    Node* other = make("o");
+    other->addChild(parent->getChildByName("a"));
+    parent->addChild(parent);
+    parent->addChild(nullptr);
+    EXPECT_EQ(childNames(parent), "becda");
+    EXPECT_EQ(other->getChildrenCount(), 0);
+}
+
+TEST_F(NodeTest, PhasesFollowTheSceneLifeInOrder) {
+    Scene* scene = make<Scene>("s");
+    Node* child = make("c");
+    scene->addChild(child);
+    director()->runWithScene(scene);
+    EXPECT_TRUE(script->nodeEvents.empty()) << "the scene starts at the next frame";
+
+    step();
+    EXPECT_EQ(joined(script->nodeEvents), "c:enter s:enter c:enterTransitionFinish s:enterTransitionFinish");
+    EXPECT_TRUE(scene->isRunning());
+    EXPECT_TRUE(child->isRunning());
+
+    // A node added to a running parent enters at once; removing it with
+    // cleanup runs the three leaving phases.
+    script->nodeEvents.clear();
+    Node* late = make("l");
+    child->addChild(late);
+    child->removeChild(late);
+    EXPECT_EQ(joined(script->nodeEvents), "l:enter l:enterTransitionFinish l:exitTransitionStart l:exit l:cleanup");
+    EXPECT_FALSE(late->isRunning());
+    EXPECT_EQ(late->getParent(), nullptr);
+
+    // Replacing the scene: the old one leaves (children first for exit), the new one enters.
+    script->nodeEvents.clear();
+    director()->replaceScene(make<Scene>("n"));
+    step();
+    EXPECT_EQ(joined(script->nodeEvents),
+              "c:exitTransitionStart s:exitTransitionStart c:exit s:exit s:cleanup c:cleanup n:enter "
+              "n:enterTransitionFinish");
+    EXPECT_FALSE(child->isRunning());
+
+    // The end of the frame loop sends the running scene out too.
+    script->nodeEvents.clear();
+    director()->end();
+    step();
+    EXPECT_EQ(joined(script->nodeEvents), "n:exit n:cleanup");
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
+TEST_F(NodeTest, EnumerateChildrenMatchesDirectChildrenOrEveryDescendant) {
+    Node* root = make("root");
+    Node* a = make("item");
+    Node* b = make("box");
+    Node* deep = make("item");
+    Node* deeper = make("item");
+    root->addChild(a);
+    root->addChild(b);
+    b->addChild(deep);
+    deep->addChild(deeper);
+
+    struct Case {
+        std::string name;
+        bool stopAtFirst;
+        std::vector<Node*> expected;
+    };
+    const std::vector<Case> cases = {
+        {"item", false, {a}},
+        {"//item", false, {a, deep, deeper}},
+        {"//item", true, {a}},
+        {"//box", false, {b}},
+        {"missing", false, {}},
+        {"//", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Node*> seen;
+        root->enumerateChildren(c.name, [&](Node* node) {
+            seen.push_back(node);
+            return c.stopAtFirst;
+        });
+        EXPECT_EQ(seen, c.expected) << c.name;
+    }
+}
+
+TEST_F(NodeTest, TransformsToWorldSpaceFollowPositionAndAnchor) {
+    Node* parent = make("p");
+    Node* child = make("c");
+    parent->setPosition(100, 50);
+    parent->setContentSize(engine::Size(40, 20));
+    parent->setAnchorPoint(Vec2(0.5f, 0.5f));  // origin at (80, 40)
+    child->setPosition(10, 10);
+    parent->addChild(child);
+
+    EXPECT_EQ(child->convertToWorldSpace(Vec2(0, 0)), Vec2(90, 50));
+    EXPECT_EQ(child->convertToNodeSpace(Vec2(90, 50)), Vec2(0, 0));
+    EXPECT_EQ(parent->convertToWorldSpaceAR(Vec2(0, 0)), Vec2(100, 50));
+
+    parent->ignoreAnchorPointForPosition(true);
+    EXPECT_EQ(child->convertToWorldSpace(Vec2(0, 0)), Vec2(110, 60));
+
+    // Layers and scenes are placed by their origin.
+    auto* layer = engine::Layer::create();
+    layer->setContentSize(engine::Size(40, 20));
+    layer->setPosition(5, 5);
+    EXPECT_EQ(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(5, 5));
+}
+
+TEST_F(NodeTest, UserObjectIsRetainedUntilReplaced) {
+    Node* node = make("n");
+    Node* payload = Node::create();
+    unsigned int before = payload->getReferenceCount();
+    node->setUserObject(payload);
+    EXPECT_EQ(payload->getReferenceCount(), before + 1);
+    node->setUserObject(nullptr);
+    EXPECT_EQ(payload->getReferenceCount(), before);
+}
+
+}  // namespace
