@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+
 namespace {
 AppEventDispatcher& currentDispatcher() {
     static AppEventDispatcher dispatcher;
@@ -16,5 +19,9 @@ AppEventDispatcher setAppEventDispatcher(AppEventDispatcher dispatcher) {
 }
 
 void dispatchAppEvent(AppEvent& event) {
-    if (currentDispatcher()) currentDispatcher()(event);
+    if (currentDispatcher()) {
+        currentDispatcher()(event);
+        return;
+    }
+    engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }

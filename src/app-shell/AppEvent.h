@@ -1,35 +1,39 @@
 #pragma once
-// Events the shell raises for the scripts: a custom engine event with a name
+// Events the shell raises for the scripts: an engine custom event with a name
 // ("APP.EVENT" for menu choices, "APP.EVENT.DROP" for dropped files), a type
-// and a data text.
+// and a data text. A menu choice carries the chosen menu item as the event's
+// user data.
 //
-// The engine has no event dispatcher yet: events go to the dispatcher
-// installed with setAppEventDispatcher (none: they are dropped).
+// Events go through the director's event dispatcher, where the shell's own
+// listeners and the scripts' listeners receive them by name, unless another
+// dispatcher is installed with setAppEventDispatcher.
 #include <functional>
 #include <string>
 
-class AppEvent {
-public:
-    AppEvent(const std::string& eventName, int type) : _eventName(eventName), _type(type) {}
+#include "engine/events/Event.h"
 
-    const std::string& getEventName() const { return _eventName; }
+class AppEvent : public engine::EventCustom {
+public:
+    static constexpr int kTypeMenuClicked = 1;
+    static constexpr int kTypeFileDropped = 2;
+
+    AppEvent(const std::string& eventName, int type) : engine::EventCustom(eventName), _type(type) {}
+    ~AppEvent() override = default;
+
     int getEventType() const { return _type; }
     void setEventType(int type) { _type = type; }
     const std::string& getDataString() const { return _dataString; }
     void setDataString(const std::string& data) { _dataString = data; }
-    void* getUserData() const { return _userData; }
-    void setUserData(void* data) { _userData = data; }
 
 private:
-    std::string _eventName;
-    int _type;
     std::string _dataString;
-    void* _userData = nullptr;
+    int _type;
 };
 
 using AppEventDispatcher = std::function<void(AppEvent& event)>;
 
-/// Replaces the dispatcher; returns the previous one.
+/// Replaces the dispatcher (empty: the director's); returns the previous one.
 AppEventDispatcher setAppEventDispatcher(AppEventDispatcher dispatcher);
-/// Hands the event to the installed dispatcher (engine thread).
+/// Hands the event to the installed dispatcher, else to the director's event
+/// dispatcher (engine thread).
 void dispatchAppEvent(AppEvent& event);

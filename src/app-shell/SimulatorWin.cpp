@@ -18,6 +18,9 @@
 #include "src/app-shell/ConfigJsonParser.h"
 #include "src/app-shell/CrashDump.h"
 #include "src/app-shell/RuntimeEngine.h"
+#include "src/app-shell/SimulatorMenus.h"
+#include "src/app-shell/player/MenuModel.h"
+#include "src/app-shell/player/PlayerWin.h"
 
 namespace {
 
@@ -30,6 +33,20 @@ constexpr uintptr_t kCopyDataLogLine = 1;
 
 engine::GLViewImpl* mainView() {
     return static_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
+}
+
+// Raises "APP.EVENT" for the menu item chosen with `commandId`, if any.
+void dispatchMenuCommand(std::uint16_t commandId) {
+    player::PlayerProtocol* current = player::PlayerProtocol::getInstance();
+    auto* menus = current ? dynamic_cast<player::PlayerMenuServiceWin*>(current->getMenuService()) : nullptr;
+    player::PlayerMenuItemWin* item = menus ? menus->getItemByCommandId(commandId) : nullptr;
+    if (!item) return;
+    item->retain();  // a listener may remove the item
+    AppEvent event("APP.EVENT", AppEvent::kTypeMenuClicked);
+    event.setDataString(menuClickedData(item->getMenuId()));
+    event.setUserData(static_cast<player::PlayerMenuItem*>(item));
+    dispatchAppEvent(event);
+    item->release();
 }
 
 bool startDetached(const std::string& program, const std::vector<std::string>& argv) {
@@ -149,6 +166,7 @@ int SimulatorWin::run() {
     if (!view) return 0;  // no window (no display): nothing runs
 
     hwnd = view->getNativeWindow();
+    player::PlayerWin::create(hwnd);
     engine::dragAcceptFiles(hwnd, true);
 
     engine::Director* director = engine::Director::getInstance();
@@ -172,6 +190,9 @@ int SimulatorWin::run() {
         files->setDefaultResourceRootPath(getApplicationPath() + "/");
     else
         files->addSearchPath(getApplicationPath());
+
+    setupUI();
+    player::drawMenuBar(hwnd);
 
     files->setPopupNotify(false);
 
@@ -259,9 +280,13 @@ intptr_t SimulatorWin::windowProc(engine::NativeWindow window, unsigned message,
 
         case engine::WM_COMMAND:
         case engine::WM_SYSCOMMAND:
-            // A menu command: menu items come with the menu service; the
-            // about box has a fixed id.
-            if ((wParam >> 16 & 0xFFFF) == 0 && (wParam & 0xFFFF) == kAboutCommand) shell->showAbout();
+            // A menu command (zero high word): the menu service knows its
+            // item; the about box has a fixed id of its own.
+            if ((wParam >> 16 & 0xFFFF) == 0) {
+                const auto commandId = static_cast<std::uint16_t>(wParam & 0xFFFF);
+                dispatchMenuCommand(commandId);
+                if (commandId == kAboutCommand) shell->showAbout();
+            }
             break;
 
         case engine::WM_DROPFILES: {
@@ -271,7 +296,7 @@ intptr_t SimulatorWin::windowProc(engine::NativeWindow window, unsigned message,
                 std::vector<char> buffer(length + 1);
                 engine::dragQueryFile(drop, 0, buffer.data(), length + 1);
                 engine::dragFinish(drop);
-                AppEvent event("APP.EVENT.DROP", 2);
+                AppEvent event("APP.EVENT.DROP", AppEvent::kTypeFileDropped);
                 event.setDataString(std::string(buffer.data()));
                 dispatchAppEvent(event);
             }

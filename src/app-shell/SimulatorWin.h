@@ -44,6 +44,9 @@ public:
     void parseProjectConfig(ProjectConfig& config);
     /// The modal about box, owned by the main window.
     void showAbout();
+    /// Builds the main window's menus through the player's menu service and
+    /// installs the shell's listeners of the menu and drop events.
+    void setupUI();
 
     /// Puts windowProc in front of the window's procedure, which it then
     /// hands every message to.
