@@ -1,0 +1,24 @@
+// Script class cc.HelperFunc.
+#include "src/script-extras/ExtraBindingSupport.h"
+#include "src/script-extras/ExtraClasses.h"
+#include "src/script-extras/HelperFunc.h"
+
+namespace {
+
+int lua_extra_HelperFunc_getFileData(lua_State* L) {
+    tolua_Error error;
+    if (!tolua_isusertable(L, 1, "HelperFunc", 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
+        !tolua_isnoobj(L, 3, &error)) {
+        return extras::raiseBindingError(L, "getFileData", &error);
+    }
+    return HelperFunc::getFileData(L, lua_tostring(L, 2));
+}
+
+}  // namespace
+
+void registerHelperFuncClass(lua_State* L) {
+    extras::declareExtraClass(L, "HelperFunc", "");
+    tolua_beginmodule(L, "HelperFunc");
+    tolua_function(L, "getFileData", lua_extra_HelperFunc_getFileData);
+    tolua_endmodule(L);
+}
