@@ -8,6 +8,7 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "src/script-runtime/quick/LuaNodeManager.h"
 #include "src/script-runtime/tolua_fix.h"
 
 namespace engine {
@@ -88,6 +89,9 @@ LuaEngine::~LuaEngine() {
 void LuaEngine::removeScriptObjectByObject(Ref* object) {
     if (_stack) _stack->removeScriptObjectByObject(object);
     ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+    // A node that scripts made touchable and destroyed without
+    // removeTouchEvent must not stay in the touch layer.
+    if (LuaNodeManager* touchNodes = LuaNodeManager::getInstanceIfCreated()) touchNodes->forgetDestroyedObject(object);
 }
 
 void LuaEngine::removeScriptHandler(int handler) {
