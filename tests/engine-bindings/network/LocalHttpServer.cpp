@@ -1,0 +1,201 @@
+#include "LocalHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+const char* reasonPhrase(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 302: return "Found";
+        case 404: return "Not Found";
+        default: return "Status";
+    }
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer(Handler handler) : _handler(std::move(handler)) {
+    _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (_listenFd < 0 || ::bind(_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(_listenFd, 16) != 0) {
+        throw std::runtime_error("test HTTP server: cannot listen");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    _acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+LocalHttpServer::~LocalHttpServer() {
+    _stopping = true;
+    _acceptThread.join();
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        connections.swap(_connections);
+    }
+    for (auto& connection : connections) connection.join();
+    ::close(_listenFd);
+}
+
+std::string LocalHttpServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+std::vector<HttpRecord> LocalHttpServer::requests() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _records;
+}
+
+void LocalHttpServer::acceptLoop() {
+    while (!_stopping) {
+        pollfd entry{_listenFd, POLLIN, 0};
+        if (::poll(&entry, 1, 20) <= 0) continue;
+        int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::lock_guard<std::mutex> lock(_mutex);
+        _connections.emplace_back([this, fd] {
+            serve(fd);
+            ::close(fd);
+        });
+    }
+}
+
+// Reads until the request is complete, the peer goes or the server stops.
+bool LocalHttpServer::readRequest(int fd, HttpRecord* record) {
+    std::string data;
+    char chunk[4096];
+    auto readMore = [&]() {
+        while (!_stopping) {
+            pollfd entry{fd, POLLIN, 0};
+            int ready = ::poll(&entry, 1, 20);
+            if (ready < 0) return false;
+            if (ready == 0) continue;
+            ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) return false;
+            data.append(chunk, static_cast<size_t>(n));
+            return true;
+        }
+        return false;
+    };
+    size_t headerEnd;
+    while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+        if (!readMore()) return false;
+    }
+    const std::string head = data.substr(0, headerEnd);
+    size_t lineEnd = head.find("\r\n");
+    const std::string requestLine = head.substr(0, lineEnd);
+    const size_t space1 = requestLine.find(' ');
+    const size_t space2 = requestLine.find(' ', space1 + 1);
+    record->method = requestLine.substr(0, space1);
+    record->target = requestLine.substr(space1 + 1, space2 - space1 - 1);
+    size_t position = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+    while (position < head.size()) {
+        size_t end = head.find("\r\n", position);
+        if (end == std::string::npos) end = head.size();
+        const std::string line = head.substr(position, end - position);
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            record->headers[lower(line.substr(0, colon))] = value;
+        }
+        position = end + 2;
+    }
+    if (lower(record->header("expect")) == "100-continue") sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+
+    std::string rest = data.substr(headerEnd + 4);
+    if (lower(record->header("transfer-encoding")) == "chunked") {
+        // Chunk sizes in hex, each chunk followed by CRLF, a zero chunk at the end.
+        size_t at = 0;
+        for (;;) {
+            size_t sizeEnd;
+            while ((sizeEnd = rest.find("\r\n", at)) == std::string::npos) {
+                if (!readMore()) return false;
+                rest = data.substr(headerEnd + 4);
+            }
+            const size_t size = std::strtoul(rest.substr(at, sizeEnd - at).c_str(), nullptr, 16);
+            while (rest.size() < sizeEnd + 2 + size + 2) {
+                if (!readMore()) return false;
+                rest = data.substr(headerEnd + 4);
+            }
+            if (size == 0) break;
+            record->body += rest.substr(sizeEnd + 2, size);
+            at = sizeEnd + 2 + size + 2;
+        }
+        return true;
+    }
+    const size_t length = std::strtoul(record->header("content-length").c_str(), nullptr, 10);
+    while (rest.size() < length) {
+        if (!readMore()) return false;
+        rest = data.substr(headerEnd + 4);
+    }
+    record->body = rest.substr(0, length);
+    return true;
+}
+
+void LocalHttpServer::serve(int fd) {
+    HttpRecord record;
+    if (!readRequest(fd, &record)) return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _records.push_back(record);
+    }
+    HttpReply reply = _handler(record);
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    for (const auto& header : reply.headers) head += header.first + ": " + header.second + "\r\n";
+    // A stalled or trickled body is announced long and never finished.
+    const size_t endlessLength = 1 << 20;
+    const bool endless = reply.stall || reply.trickle;
+    head += "Content-Length: " + std::to_string(endless ? endlessLength : reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!sendAll(fd, head)) return;
+    if (reply.stall || reply.trickle) {
+        // Hold the connection (sending a few bytes now and then when
+        // trickling) until the client closes it or the server stops.
+        while (!_stopping) {
+            pollfd entry{fd, POLLIN, 0};
+            if (::poll(&entry, 1, 10) > 0) {
+                char byte;
+                if (::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0) return;
+            }
+            if (reply.trickle && !sendAll(fd, std::string(16, 'x'))) return;
+        }
+        return;
+    }
+    sendAll(fd, reply.body);
+}
+
+}  // namespace testing_support
