@@ -1,0 +1,294 @@
+// The back end that drives the current GL context (GLEW-loaded entry points).
+#include <GL/glew.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/renderer/RenderBackend.h"
+
+namespace engine {
+namespace {
+
+// Attribute indices every program of the engine binds before it links, so
+// that attribute bits and vertex-attribute pointers mean the same everywhere.
+const char* const kStandardAttributes[] = {"a_position", "a_color", "a_texCoord"};
+
+const char* const kPrimitiveVertexShader =
+    "attribute vec2 a_position;\n"
+    "uniform mat4 u_mvp;\n"
+    "void main() { gl_Position = u_mvp * vec4(a_position, 0.0, 1.0); }\n";
+const char* const kPrimitiveFragmentShader =
+    "uniform vec4 u_color;\n"
+    "void main() { gl_FragColor = u_color; }\n";
+
+GLuint compileShader(GLenum type, const std::string& source, std::string* log) {
+    GLuint shader = glCreateShader(type);
+    if (!shader) return 0;
+    const GLchar* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    if (log) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string text(length > 0 ? length : 1, '\0');
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, &text[0]);
+        *log += text.c_str();
+    }
+    glDeleteShader(shader);
+    return 0;
+}
+
+// GL reports the elements of a uniform array as "name[0]".
+std::string baseName(const char* name) {
+    std::string text(name);
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, "[0]") == 0) text.resize(text.size() - 3);
+    return text;
+}
+
+// Before GLEW has loaded the entry points (no GL view yet) there is no GL to
+// call: the back end then does nothing, so that engine objects made or
+// released without a window do not crash.
+bool glLoaded() { return glCreateProgram != nullptr; }
+
+class GLRenderBackend : public RenderBackend {
+public:
+    void drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color,
+                       float pointSize) override {
+        if (!glLoaded()) return;
+        if (!vertices || count == 0) return;
+        if (!_primitiveProgram) {
+            _primitiveProgram = createProgram(kPrimitiveVertexShader, kPrimitiveFragmentShader, nullptr);
+            if (!_primitiveProgram) return;
+        }
+        GLint previousProgram = 0;
+        GLint previousBuffer = 0;
+        GLint viewport[4] = {0, 0, 1, 1};
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        float width = viewport[2] > 0 ? static_cast<float>(viewport[2]) : 1.0f;
+        float height = viewport[3] > 0 ? static_cast<float>(viewport[3]) : 1.0f;
+        // Window coordinates of the viewport: (0, 0) is its lower-left corner.
+        const GLfloat mvp[16] = {2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+
+        glUseProgram(_primitiveProgram);
+        glUniformMatrix4fv(glGetUniformLocation(_primitiveProgram, "u_mvp"), 1, GL_FALSE, mvp);
+        glUniform4f(glGetUniformLocation(_primitiveProgram, "u_color"), color.r, color.g, color.b, color.a);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray(0);
+        _enabledAttribs |= 1u;
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), vertices);
+        if (mode == kPrimitivePoints) glPointSize(pointSize);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
+        glUseProgram(static_cast<GLuint>(previousProgram));
+    }
+
+    unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                               std::string* log) override {
+        if (!glLoaded()) return 0;
+        GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource, log);
+        GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource, log);
+        if (!vertex || !fragment) {
+            if (vertex) glDeleteShader(vertex);
+            if (fragment) glDeleteShader(fragment);
+            return 0;
+        }
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        for (GLuint i = 0; i < sizeof(kStandardAttributes) / sizeof(kStandardAttributes[0]); ++i) {
+            glBindAttribLocation(program, i, kStandardAttributes[i]);
+        }
+        glLinkProgram(program);
+        // The program keeps the shaders it needs; they go with it.
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok) return program;
+        if (log) {
+            GLint length = 0;
+            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+            std::string text(length > 0 ? length : 1, '\0');
+            glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, &text[0]);
+            *log += text.c_str();
+        }
+        glDeleteProgram(program);
+        return 0;
+    }
+
+    void deleteProgram(unsigned int program) override {
+        if (!glLoaded()) return;
+        if (program) glDeleteProgram(program);
+    }
+
+    void useProgram(unsigned int program) override {
+        if (glLoaded()) glUseProgram(program);
+    }
+
+    std::vector<Uniform> activeUniforms(unsigned int program) override {
+        if (!glLoaded()) return {};
+        std::vector<Uniform> out;
+        GLint count = 0;
+        GLint maxLength = 0;
+        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
+        std::vector<GLchar> name(maxLength > 0 ? maxLength + 1 : 1, '\0');
+        for (GLint i = 0; i < count; ++i) {
+            Uniform u;
+            GLenum type = 0;
+            name[0] = '\0';
+            glGetActiveUniform(program, i, static_cast<GLsizei>(name.size()), nullptr, &u.size, &type, name.data());
+            u.type = type;
+            u.name = baseName(name.data());
+            u.location = glGetUniformLocation(program, name.data());
+            out.push_back(u);
+        }
+        return out;
+    }
+
+    std::vector<VertexAttrib> activeAttribs(unsigned int program) override {
+        if (!glLoaded()) return {};
+        std::vector<VertexAttrib> out;
+        GLint count = 0;
+        GLint maxLength = 0;
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLength);
+        std::vector<GLchar> name(maxLength > 0 ? maxLength + 1 : 1, '\0');
+        for (GLint i = 0; i < count; ++i) {
+            VertexAttrib a;
+            GLenum type = 0;
+            name[0] = '\0';
+            glGetActiveAttrib(program, i, static_cast<GLsizei>(name.size()), nullptr, &a.size, &type, name.data());
+            a.type = type;
+            a.name = name.data();
+            GLint location = glGetAttribLocation(program, name.data());
+            a.index = location >= 0 ? static_cast<unsigned int>(location) : 0;
+            out.push_back(a);
+        }
+        return out;
+    }
+
+    void setUniformFloats(int location, int components, const float* values, int count) override {
+        if (!glLoaded()) return;
+        switch (components) {
+            case 1: glUniform1fv(location, count, values); break;
+            case 2: glUniform2fv(location, count, values); break;
+            case 3: glUniform3fv(location, count, values); break;
+            case 4: glUniform4fv(location, count, values); break;
+            default: break;
+        }
+    }
+
+    void setUniformInts(int location, int components, const int* values, int count) override {
+        if (!glLoaded()) return;
+        switch (components) {
+            case 1: glUniform1iv(location, count, values); break;
+            case 2: glUniform2iv(location, count, values); break;
+            case 3: glUniform3iv(location, count, values); break;
+            case 4: glUniform4iv(location, count, values); break;
+            default: break;
+        }
+    }
+
+    void setUniformMatrices(int location, int dimension, const float* values, int count) override {
+        if (!glLoaded()) return;
+        switch (dimension) {
+            case 2: glUniformMatrix2fv(location, count, GL_FALSE, values); break;
+            case 3: glUniformMatrix3fv(location, count, GL_FALSE, values); break;
+            case 4: glUniformMatrix4fv(location, count, GL_FALSE, values); break;
+            default: break;
+        }
+    }
+
+    void vertexAttribPointer(unsigned int index, int size, unsigned int type, bool normalized, int stride,
+                             const void* pointer) override {
+        if (!glLoaded()) return;
+        glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+    }
+
+    void enableVertexAttribs(uint32_t flags) override {
+        if (!glLoaded()) return;
+        for (unsigned int i = 0; i < 32; ++i) {
+            uint32_t bit = 1u << i;
+            bool wanted = (flags & bit) != 0;
+            if (wanted == ((_enabledAttribs & bit) != 0)) continue;
+            if (wanted) {
+                glEnableVertexAttribArray(i);
+            } else {
+                glDisableVertexAttribArray(i);
+            }
+        }
+        _enabledAttribs = flags;
+    }
+
+    void blendFunc(unsigned int src, unsigned int dst) override {
+        if (!glLoaded()) return;
+        if (src == GL_ONE && dst == GL_ZERO) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(src, dst);
+        }
+    }
+
+    unsigned int createTexture(int width, int height, const void* pixels) override {
+        if (!glLoaded()) return 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        return name;
+    }
+
+    void deleteTexture(unsigned int texture) override {
+        if (!glLoaded()) return;
+        if (texture) glDeleteTextures(1, &texture);
+    }
+
+    void texParameters(unsigned int texture, const TexParams& p) override {
+        if (!glLoaded()) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(p.minFilter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(p.magFilter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(p.wrapS));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(p.wrapT));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    }
+
+private:
+    GLuint _primitiveProgram = 0;
+    uint32_t _enabledAttribs = 0;
+};
+
+RenderBackend* s_current = nullptr;
+
+RenderBackend* glBackend() {
+    static GLRenderBackend backend;
+    return &backend;
+}
+
+}  // namespace
+
+RenderBackend* renderBackend() { return s_current ? s_current : glBackend(); }
+
+RenderBackend* setRenderBackend(RenderBackend* backend) {
+    RenderBackend* previous = s_current;
+    s_current = backend;
+    return previous;
+}
+
+}  // namespace engine

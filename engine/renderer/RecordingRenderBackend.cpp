@@ -1,0 +1,107 @@
+#include "engine/renderer/RecordingRenderBackend.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+template <class T>
+std::string list(const T* values, size_t count) {
+    std::string out = "[";
+    for (size_t i = 0; i < count; ++i) {
+        if (i) out += ",";
+        out += number(static_cast<double>(values[i]));
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+RecordingRenderBackend::RecordingRenderBackend() { _previous = setRenderBackend(this); }
+
+RecordingRenderBackend::~RecordingRenderBackend() { setRenderBackend(_previous); }
+
+std::vector<std::string> RecordingRenderBackend::callsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& call : _calls) {
+        if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
+    }
+    return out;
+}
+
+void RecordingRenderBackend::drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count,
+                                           const Color4F& color, float pointSize) {
+    std::string points = "[";
+    for (size_t i = 0; i < count; ++i) {
+        if (i) points += ",";
+        points += "(" + number(vertices[i].x) + "," + number(vertices[i].y) + ")";
+    }
+    points += "]";
+    record("drawPrimitive(" + number(mode) + "," + points + ",color=" + number(color.r) + "/" + number(color.g) +
+           "/" + number(color.b) + "/" + number(color.a) + ",size=" + number(pointSize) + ")");
+}
+
+unsigned int RecordingRenderBackend::createProgram(const std::string&, const std::string&, std::string*) {
+    unsigned int name = _nextName++;
+    record("createProgram(" + number(name) + ")");
+    return name;
+}
+
+void RecordingRenderBackend::deleteProgram(unsigned int program) { record("deleteProgram(" + number(program) + ")"); }
+
+void RecordingRenderBackend::useProgram(unsigned int program) { record("useProgram(" + number(program) + ")"); }
+
+void RecordingRenderBackend::setUniformFloats(int location, int components, const float* values, int count) {
+    size_t n = count > 0 ? static_cast<size_t>(count) * components : 0;
+    record("uniform" + number(components) + "f(" + number(location) + "," + list(values, n) + "," + number(count) +
+           ")");
+}
+
+void RecordingRenderBackend::setUniformInts(int location, int components, const int* values, int count) {
+    size_t n = count > 0 ? static_cast<size_t>(count) * components : 0;
+    record("uniform" + number(components) + "i(" + number(location) + "," + list(values, n) + "," + number(count) +
+           ")");
+}
+
+void RecordingRenderBackend::setUniformMatrices(int location, int dimension, const float* values, int count) {
+    size_t n = count > 0 ? static_cast<size_t>(count) * dimension * dimension : 0;
+    record("uniformMatrix" + number(dimension) + "(" + number(location) + "," + list(values, n) + "," +
+           number(count) + ")");
+}
+
+void RecordingRenderBackend::vertexAttribPointer(unsigned int index, int size, unsigned int type, bool normalized,
+                                                 int stride, const void* pointer) {
+    record("vertexAttribPointer(" + number(index) + "," + number(size) + "," + number(type) + "," +
+           (normalized ? "true" : "false") + "," + number(stride) + "," +
+           number(static_cast<double>(reinterpret_cast<uintptr_t>(pointer))) + ")");
+}
+
+void RecordingRenderBackend::enableVertexAttribs(uint32_t flags) {
+    record("enableVertexAttribs(" + number(flags) + ")");
+}
+
+void RecordingRenderBackend::blendFunc(unsigned int src, unsigned int dst) {
+    record("blendFunc(" + number(src) + "," + number(dst) + ")");
+}
+
+unsigned int RecordingRenderBackend::createTexture(int width, int height, const void*) {
+    unsigned int name = _nextName++;
+    record("createTexture(" + number(name) + "," + number(width) + "," + number(height) + ")");
+    return name;
+}
+
+void RecordingRenderBackend::deleteTexture(unsigned int texture) { record("deleteTexture(" + number(texture) + ")"); }
+
+void RecordingRenderBackend::texParameters(unsigned int texture, const TexParams& p) {
+    record("texParameters(" + number(texture) + "," + number(p.minFilter) + "," + number(p.magFilter) + "," +
+           number(p.wrapS) + "," + number(p.wrapT) + ")");
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// A back end for tests without a display: nothing is drawn; every call is
+// written down as one line, "name(arg,arg,...)", numbers in %g form.
+#include <string>
+#include <vector>
+
+#include "engine/renderer/RenderBackend.h"
+
+namespace engine {
+
+class RecordingRenderBackend : public RenderBackend {
+public:
+    /// Selects this back end until the object goes (the previous one comes back).
+    RecordingRenderBackend();
+    ~RecordingRenderBackend() override;
+
+    const std::vector<std::string>& calls() const { return _calls; }
+    void clear() { _calls.clear(); }
+    /// The recorded lines that start with `prefix`.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+
+    /// What activeUniforms and activeAttribs answer for every program.
+    std::vector<Uniform> uniforms;
+    std::vector<VertexAttrib> attribs;
+
+    void drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color,
+                       float pointSize) override;
+    unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                               std::string* log) override;
+    void deleteProgram(unsigned int program) override;
+    void useProgram(unsigned int program) override;
+    std::vector<Uniform> activeUniforms(unsigned int program) override { return uniforms; }
+    std::vector<VertexAttrib> activeAttribs(unsigned int program) override { return attribs; }
+    void setUniformFloats(int location, int components, const float* values, int count) override;
+    void setUniformInts(int location, int components, const int* values, int count) override;
+    void setUniformMatrices(int location, int dimension, const float* values, int count) override;
+    void vertexAttribPointer(unsigned int index, int size, unsigned int type, bool normalized, int stride,
+                             const void* pointer) override;
+    void enableVertexAttribs(uint32_t flags) override;
+    void blendFunc(unsigned int src, unsigned int dst) override;
+    unsigned int createTexture(int width, int height, const void* pixels) override;
+    void deleteTexture(unsigned int texture) override;
+    void texParameters(unsigned int texture, const TexParams& params) override;
+
+private:
+    void record(const std::string& line) { _calls.push_back(line); }
+
+    RenderBackend* _previous = nullptr;
+    std::vector<std::string> _calls;
+    unsigned int _nextName = 1;
+};
+
+}  // namespace engine

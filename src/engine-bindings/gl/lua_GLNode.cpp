@@ -1,0 +1,108 @@
+// Script class cc.GLNode: "create" and "setShaderProgram" (declared with the
+// gl module), and the draw-handler methods that registerGlNodeDrawHandlers
+// adds once the other classes stand.
+#include <new>
+#include <string>
+
+#include "engine/renderer/GLProgram.h"
+#include "src/engine-bindings/gl/GLNode.h"
+#include "src/engine-bindings/gl/GlScriptModule.h"
+#include "src/script-runtime/ScriptHandlerMgr.h"
+#include "src/script-runtime/ScriptTypes.h"
+#include "src/script-runtime/tolua_fix.h"
+
+namespace {
+
+// Only for userdata that the binding runtime owns.
+int collectGLNode(lua_State* L) {
+    auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
+    delete self;
+    return 0;
+}
+
+int lua_GLNode_create(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, "cc.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'create'.", &err);
+        return 0;
+    }
+    auto* node = new (std::nothrow) GLNode();
+    if (!node) return 0;
+    node->autorelease();
+    toluafix_push_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.GLNode");
+    return 1;
+}
+
+int lua_GLNode_setShaderProgram(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "cc.GLNode", 0, &err) || !tolua_isusertype(L, 2, "cc.GLProgram", 0, &err) ||
+        !tolua_isnoobj(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'setShaderProgram'.", &err);
+        return 0;
+    }
+    auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
+    auto* program = static_cast<engine::GLProgram*>(tolua_tousertype(L, 2, nullptr));
+    if (!self) {
+        tolua_error(L, "invalid 'self' in function 'setShaderProgram'", nullptr);
+        return 0;
+    }
+    self->setGLProgram(program);
+    return 0;
+}
+
+int lua_GLNode_registerScriptDrawHandler(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "cc.GLNode", 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
+        !tolua_isnoobj(L, 3, &err)) {
+        tolua_error(L, "#ferror in function 'registerScriptDrawHandler'.", &err);
+        return 0;
+    }
+    auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
+    // Without a node nothing would hold the id: keep nothing.
+    if (!self) return 0;
+    int handler = toluafix_keep_function(L, 2, 0);
+    engine::ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, engine::ScriptHandlerKind::GLNodeDraw);
+    return 0;
+}
+
+int lua_GLNode_unregisterScriptDrawHandler(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "cc.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        tolua_error(L, "#ferror in function 'unregisterScriptDrawHandler'.", &err);
+        return 0;
+    }
+    auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
+    engine::ScriptHandlerMgr::getInstance()->removeObjectHandler(self, engine::ScriptHandlerKind::GLNodeDraw);
+    return 0;
+}
+
+}  // namespace
+
+void declareGLNodeClass(lua_State* L) {
+    // A GLNode keeps out of the script type maps: engine code that pushes one
+    // by run-time type names it by the type it asks for, and lists built by
+    // run-time type leave it out.
+    bool knownBefore = scriptTypeByClassName.count("GLNode") != 0;
+    declareScriptClass(L, "GLNode", "cc.GLNode", "cc.Node", nullptr, collectGLNode);
+    if (!knownBefore) scriptTypeByClassName.erase("GLNode");
+    tolua_beginmodule(L, "GLNode");
+    tolua_function(L, "create", lua_GLNode_create);
+    tolua_function(L, "setShaderProgram", lua_GLNode_setShaderProgram);
+    tolua_endmodule(L);
+}
+
+int registerGlNodeDrawHandlers(lua_State* L) {
+    if (!L) return 0;
+    lua_pushstring(L, "cc.GLNode");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "registerScriptDrawHandler");
+        lua_pushcfunction(L, lua_GLNode_registerScriptDrawHandler);
+        lua_rawset(L, -3);
+        lua_pushstring(L, "unregisterScriptDrawHandler");
+        lua_pushcfunction(L, lua_GLNode_unregisterScriptDrawHandler);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

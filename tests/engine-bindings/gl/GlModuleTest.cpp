@@ -1,0 +1,136 @@
+// The gl table: its members, their argument tests and the conversions that
+// need no GL context.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+
+#include <gtest/gtest.h>
+
+#include "GlTestSupport.h"
+#include "src/engine-bindings/gl/GlArguments.h"
+#include "src/engine-bindings/gl/GlScriptModule.h"
+
+namespace {
+
+using gltest::HeadlessGlTest;
+
+TEST_F(HeadlessGlTest, GlTableHoldsEveryMemberAndTheStartUpDeclaredTheGlClasses) {
+    int members = 0;
+    for (const luaL_Reg* m = glScriptMembers(); m->name; ++m) {
+        ++members;
+        EXPECT_EQ(host.eval(std::string("type(gl.") + m->name + ")"), "function") << m->name;
+    }
+    EXPECT_EQ(members, 128);
+    host.run("n = 0 for _ in pairs(gl) do n = n + 1 end");
+    EXPECT_EQ(host.eval("n"), "128");
+    host.run("n = 0 for _ in pairs(cc.DrawPrimitives) do n = n + 1 end");
+    EXPECT_EQ(host.eval("n"), "16");
+    EXPECT_EQ(host.eval("type(cc.GLNode.create)"), "function");
+    EXPECT_EQ(host.eval("type(cc.GLNode.registerScriptDrawHandler)"), "function");
+    EXPECT_EQ(host.eval("type(cc.GLNode.unregisterScriptDrawHandler)"), "function");
+    EXPECT_EQ(host.eval("type(cc.GLNode:create().addChild)"), "function");  // inherited from cc.Node
+}
+
+TEST_F(HeadlessGlTest, ArgumentErrorsNameTheGlEntryPointAndReachNoGl) {
+    struct Case {
+        const char* code;
+        const char* entry;
+        const char* position;
+    };
+    const Case cases[] = {
+        {"gl.clear(0x4000, 1)", "glClear", "#2"},
+        {"gl.blendColor(1, 0.5, 'x', 1)", "glBlendColor", "#3"},
+        {"gl.blendColor(1, 0.5, 0.25)", "glBlendColor", "#4"},
+        {"gl._createFramebuffer()", "glGenFramebuffers", "#1"},
+        {"gl._createBuffer(1)", "glGenBuffers", "#1"},
+        {"gl.uniformMatrix4fv(0, 0, 16, {})", "glUniformMatrix4fv", "#2"},
+        {"gl.getSupportedExtensions(1)", "glGetSupportedExtensions", "#1"},
+        {"gl._getUniform(1, 'loc')", "glGetUniformfv", "#2"},
+        {"gl.glEnableVertexAttribs()", "glEnableVertexAttribs", "#1"},
+        {"gl.drawElements(4, 6, 0x1403, 0, 5)", "glDrawElements", "#5"},
+        {"gl.bufferData(0x8892, 2, nil, 0x88E4)", "glBufferData", "#3"},
+        {"gl.vertexAttribPointer(0, 3, 0x1406, 1, 12, 8)", "glVertexAttribPointer", "#4"},
+        {"gl._shaderSource(1, {})", "glShaderSource", "#2"},
+    };
+    for (const Case& c : cases) {
+        std::string message = host.runExpectingError(c.code);
+        EXPECT_NE(message.find(std::string("error in function '") + c.entry + "'."), std::string::npos)
+            << c.code << " -> " << message;
+        EXPECT_NE(message.find(std::string("argument ") + c.position), std::string::npos)
+            << c.code << " -> " << message;
+    }
+}
+
+TEST_F(HeadlessGlTest, EnableVertexAttribsGoesToTheEngineStateCacheTruncated) {
+    host.run("gl.glEnableVertexAttribs(5.9)");
+    EXPECT_EQ(backend.calls(), (std::vector<std::string>{"enableVertexAttribs(5)"}));
+}
+
+TEST_F(HeadlessGlTest, WithoutAGlViewMembersRaiseInsteadOfCallingNothing) {
+    if (glCreateProgram) GTEST_SKIP() << "a GL view of this process has loaded GL already";
+    std::string message = host.runExpectingError("gl._createBuffer()");
+    EXPECT_NE(message.find("glGenBuffers: no GL context is current"), std::string::npos) << message;
+}
+
+TEST(GlArguments, NumbersTruncateTowardZeroToTheParameterType) {
+    struct Case {
+        double value;
+        uint32_t asUnsigned;
+        int32_t asSigned;
+    };
+    const Case cases[] = {
+        {3.9, 3u, 3},
+        {-3.9, 0xFFFFFFFDu, -3},
+        {-1, 0xFFFFFFFFu, -1},
+        {4294967296.0 + 5, 5u, 5},
+        {2147483648.0, 0x80000000u, INT32_MIN},
+        {std::nan(""), 0u, 0},
+        {1e30, 0u, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(glbind::toUnsigned(c.value), c.asUnsigned) << c.value;
+        EXPECT_EQ(glbind::toSigned(c.value), c.asSigned) << c.value;
+    }
+}
+
+TEST(GlArguments, ExtensionStringsSplitAtSpacesAndCommas) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        Names names;
+    };
+    const Case cases[] = {
+        {"GL_A GL_B ", {"GL_A", "GL_B"}},
+        {"GL_A,GL_B", {"GL_A", "GL_B"}},
+        {"GL_A  GL_B", {"GL_A", " GL_B"}},
+        {"GL_A", {"GL_A"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(glbind::splitExtensionString(c.text), c.names) << '"' << c.text << '"';
+}
+
+TEST_F(HeadlessGlTest, ArrayBlocksReadMissingElementsAsZeroAndPadToWhatGlTouches) {
+    lua_State* L = host.L();
+    host.run("t = {1, 'x', 3.75, nil, -2.5}");
+    lua_getglobal(L, "t");
+    int table = lua_gettop(L);
+    std::vector<float> floats;
+    ASSERT_TRUE(glbind::readFloats(L, table, 6, 8, &floats));
+    EXPECT_EQ(floats, (std::vector<float>{1, 0, 3.75f, 0, -2.5f, 0, 0, 0}));
+    std::vector<int32_t> ints;
+    ASSERT_TRUE(glbind::readInts(L, table, 5, 0, &ints));
+    EXPECT_EQ(ints, (std::vector<int32_t>{1, 0, 3, 0, -2}));
+    std::vector<unsigned char> indices;
+    host.run("u = {1, 258}");
+    lua_getglobal(L, "u");
+    ASSERT_TRUE(glbind::readIndices(L, lua_gettop(L), 2, 0, 1, &indices));
+    EXPECT_EQ(indices, (std::vector<unsigned char>{1, 2}));  // low 8 bits
+    // A negative or absurd count is a block that cannot be made.
+    EXPECT_FALSE(glbind::readFloats(L, table, -1, 0, &floats));
+    EXPECT_FALSE(glbind::readFloats(L, table, int64_t(1) << 40, 0, &floats));
+    lua_settop(L, 0);
+}
+
+}  // namespace

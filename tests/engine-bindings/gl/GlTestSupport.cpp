@@ -1,0 +1,59 @@
+#include "GlTestSupport.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+
+#include "engine/view/GLViewImpl.h"
+#include "support/XvfbDisplay.h"
+
+namespace gltest {
+namespace {
+testing_support::XvfbDisplay* s_display = nullptr;
+}
+
+engine::GLViewImpl* GLWindowTest::view = nullptr;
+
+void startScene(testing_support::LuaTestHost& host) {
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    host.step();
+    host.run("scene = cc.Director:getInstance():getRunningScene()");
+}
+
+void GLWindowTest::SetUpTestSuite() {
+    s_display = new testing_support::XvfbDisplay("320x240x24");
+    setenv("DISPLAY", s_display->name().c_str(), 1);
+    view = engine::GLViewImpl::createWithRect("gl-test", engine::Rect(0, 0, 64, 64));
+    if (view) view->retain();
+}
+
+void GLWindowTest::TearDownTestSuite() {
+    if (view) {
+        view->end();
+        view->release();
+        view = nullptr;
+    }
+    delete s_display;
+    s_display = nullptr;
+}
+
+void GLWindowTest::SetUp() {
+    ASSERT_NE(view, nullptr) << "no GL window on the private X server";
+    host = std::make_unique<testing_support::LuaTestHost>();
+    engine::Director::getInstance()->setOpenGLView(view);
+    startScene(*host);
+    glViewport(0, 0, 64, 64);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLWindowTest::TearDown() { host.reset(); }
+
+std::array<int, 4> GLWindowTest::pixel(int x, int y) const {
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+}  // namespace gltest
