@@ -1,0 +1,123 @@
+// Hand-written additions to ccexp.AudioProfile and ccexp.AudioEngine: the
+// profile's fields as script variables and the finish callback of a sound.
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "src/engine-bindings/modules/GeneratedClasses.h"
+#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/LuaBasicConversions.h"
+#include "src/script-runtime/LuaEngine.h"
+#include "src/script-runtime/ScriptBindingRegistry.h"
+
+using engine::experimental::AudioEngine;
+using engine::experimental::AudioProfile;
+using namespace modules;
+
+namespace {
+
+const char* const kProfileType = "ccexp.AudioProfile";
+
+AudioProfile* profileSelf(lua_State* L, const char* bindingName) {
+    return checkSelf<AudioProfile>(L, kProfileType, bindingName, GoneSelf::Self, bindingName);
+}
+
+// A setter changes nothing unless exactly one value follows self.
+bool oneValueFollows(lua_State* L) { return lua_gettop(L) - 1 == 1; }
+
+int lua_get_AudioProfile_name(lua_State* L) {
+    AudioProfile* self = profileSelf(L, "lua_get_AudioProfile_name");
+    lua_pushlstring(L, self->name.data(), self->name.size());
+    return 1;
+}
+
+int lua_set_AudioProfile_name(lua_State* L) {
+    AudioProfile* self = profileSelf(L, "lua_set_AudioProfile_name");
+    if (!oneValueFollows(L)) return 0;
+    tolua_Error err;
+    if (!tolua_isstring(L, 2, 0, &err)) return raiseTypeError(L, "lua_set_AudioProfile_name", &err);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 2, &length);
+    self->name.assign(text, length);
+    return 0;
+}
+
+int lua_get_AudioProfile_maxInstances(lua_State* L) {
+    AudioProfile* self = profileSelf(L, "lua_get_AudioProfile_maxInstances");
+    lua_pushnumber(L, self->maxInstances);
+    return 1;
+}
+
+int lua_set_AudioProfile_maxInstances(lua_State* L) {
+    AudioProfile* self = profileSelf(L, "lua_set_AudioProfile_maxInstances");
+    if (!oneValueFollows(L)) return 0;
+    tolua_Error err;
+    if (!tolua_isnumber(L, 2, 0, &err)) return raiseTypeError(L, "lua_set_AudioProfile_maxInstances", &err);
+    self->maxInstances = static_cast<unsigned int>(static_cast<long long>(lua_tonumber(L, 2)));
+    return 0;
+}
+
+int lua_get_AudioProfile_minDelay(lua_State* L) {
+    AudioProfile* self = profileSelf(L, "lua_get_AudioProfile_minDelay");
+    lua_pushnumber(L, self->minDelay);
+    return 1;
+}
+
+int lua_set_AudioProfile_minDelay(lua_State* L) {
+    AudioProfile* self = profileSelf(L, "lua_set_AudioProfile_minDelay");
+    if (!oneValueFollows(L)) return 0;
+    tolua_Error err;
+    if (!tolua_isnumber(L, 2, 0, &err)) return raiseTypeError(L, "lua_set_AudioProfile_minDelay", &err);
+    self->minDelay = lua_tonumber(L, 2);
+    return 0;
+}
+
+// Calls the sound's Lua function once, then releases its handler id.
+void callFinishHandler(int handler, int audioID, const std::string& filePath) {
+    auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
+    if (!scriptEngine) return;
+    engine::LuaStack* stack = scriptEngine->getLuaStack();
+    stack->pushInt(audioID);
+    stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
+    stack->executeFunctionByHandler(handler, 2);
+    scriptEngine->removeScriptHandler(handler);
+}
+
+int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
+    const char* bindingName = "lua_engine_audioengine_AudioEngine_setFinishCallback";
+    checkClassTable(L, "ccexp.AudioEngine", bindingName);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n ",
+                     "ccexp.AudioEngine:setFinishCallback", argc, 2);
+    }
+    int audioID = 0;
+    if (!luaToInt32(L, 2, &audioID, "ccexp.AudioEngine:setFinishCallback")) return 0;
+    checkFunction(L, 3, bindingName);
+    int handler = toluafix_keep_function(L, 3, 0);
+    AudioEngine::setFinishCallback(audioID, [handler](int id, const std::string& filePath) {
+        callFinishHandler(handler, id, filePath);
+    });
+    return 0;
+}
+
+}  // namespace
+
+int registerAudioEngineModule(lua_State* L) {
+    if (!L || !pushGlobalsTable(L)) return 1;
+    register_all_engine_audioengine(L);
+    lua_pushstring(L, kProfileType);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        tolua_variable(L, "name", lua_get_AudioProfile_name, lua_set_AudioProfile_name);
+        tolua_variable(L, "maxInstances", lua_get_AudioProfile_maxInstances, lua_set_AudioProfile_maxInstances);
+        tolua_variable(L, "minDelay", lua_get_AudioProfile_minDelay, lua_set_AudioProfile_minDelay);
+    }
+    lua_pop(L, 1);
+    const luaL_Reg engineFunctions[] = {
+        {"setFinishCallback", lua_engine_audioengine_AudioEngine_setFinishCallback},
+        {nullptr, nullptr},
+    };
+    extendClass(L, "ccexp.AudioEngine", engineFunctions);
+    lua_pop(L, 1);
+    return 1;
+}

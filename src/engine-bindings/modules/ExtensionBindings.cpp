@@ -1,0 +1,355 @@
+// Hand-written additions to the extension classes: control event handlers,
+// the Lua delegates of assets managers, scroll and table views, the assets
+// manager event listener and the particle pool's active particles.
+#include <string>
+
+#include "engine/base/Dictionary.h"
+#include "engine/extension/Control.h"
+#include "engine/extension/ScrollView.h"
+#include "src/engine-bindings/modules/ExtensionDelegates.h"
+#include "src/engine-bindings/modules/GeneratedClasses.h"
+#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/LuaBasicConversions.h"
+#include "src/script-runtime/LuaEngine.h"
+#include "src/script-runtime/ScriptBindingRegistry.h"
+
+using engine::ScriptHandlerKind;
+using engine::ScriptHandlerMgr;
+using namespace engine::extension;
+using namespace modules;
+
+int registerExtensionManualMethods(lua_State* L);
+
+namespace {
+
+ScriptHandlerKind kindAt(ScriptHandlerKind base, int offset) {
+    return static_cast<ScriptHandlerKind>(static_cast<int>(base) + offset);
+}
+
+// The (function, number) arguments at 2 and 3: tests both, answers the number.
+int checkHandlerAndNumber(lua_State* L, const char* typeErrorName) {
+    checkFunction(L, 2, typeErrorName);
+    checkNumber(L, 3, typeErrorName);
+    return static_cast<int>(lua_tonumber(L, 3));
+}
+
+int tolua_engine_Control_registerControlEventHandler(lua_State* L) {
+    const char* name = "tolua_engine_Control_registerControlEventHandler";
+    auto* control = checkSelf<Control>(L, "cc.Control", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return raise(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
+                     "cc.Control:registerControlEventHandler", argc, 2);
+    }
+    int mask = checkHandlerAndNumber(L, name);
+    if (!control) return 0;
+    // Each event gets an id of its own for the function: releasing the
+    // handler of one event (unregistering or replacing it) must not take the
+    // function away from the other events of the mask.
+    for (int bit = 0; bit <= 8; ++bit) {
+        if (mask & (1 << bit)) {
+            int handler = toluafix_keep_function(L, 2, 0);
+            ScriptHandlerMgr::getInstance()->addObjectHandler(control, handler,
+                                                              kindAt(ScriptHandlerKind::ControlEvent, bit));
+        }
+    }
+    return 0;
+}
+
+int tolua_engine_control_unregisterControlEventHandler(lua_State* L) {
+    const char* name = "tolua_engine_control_unregisterControlEventHandler";
+    auto* control = checkSelf<Control>(L, "cc.Control", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return raise(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
+                     "cc.Control:unregisterControlEventHandler", argc, 1);
+    }
+    checkNumber(L, 2, name);
+    int mask = static_cast<int>(lua_tonumber(L, 2));
+    if (!control) return 0;
+    // Only the lowest event of the mask.
+    for (int bit = 0; bit <= 8; ++bit) {
+        if (mask & (1 << bit)) {
+            ScriptHandlerMgr::getInstance()->removeObjectHandler(control, kindAt(ScriptHandlerKind::ControlEvent, bit));
+            break;
+        }
+    }
+    return 0;
+}
+
+int lua_engine_AssetsManager_setDelegate(lua_State* L) {
+    const char* name = "lua_engine_AssetsManager_setDelegate";
+    auto* manager = checkSelf<AssetsManager>(L, "cc.AssetsManager", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.AssetsManager:setDelegate",
+                     argc, 2);
+    }
+    int number = checkHandlerAndNumber(L, name);
+    if (!manager) return 0;
+    int handler = toluafix_keep_function(L, 2, 0);
+    auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
+    if (!delegate) {
+        delegate = new LuaAssetsManagerDelegateProtocol();
+        manager->setUserObject(delegate);
+        manager->setDelegate(delegate);
+        delegate->release();
+    }
+    ScriptHandlerMgr::getInstance()->addObjectHandler(static_cast<engine::Ref*>(delegate), handler,
+                                                      kindAt(ScriptHandlerKind::AssetsManagerProgress, number));
+    return 0;
+}
+
+int lua_engine_ScrollView_setDelegate(lua_State* L) {
+    auto* view = checkSelf<ScrollView>(L, "cc.ScrollView", "setDelegate", GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return raise(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n", argc,
+                     0);
+    }
+    if (!view) return 0;
+    auto* delegate = new LuaScrollViewDelegate();
+    view->setUserObject(delegate);
+    view->setDelegate(delegate);
+    delegate->release();
+    return 0;
+}
+
+int tolua_engine_ScrollView_registerScriptHandler(lua_State* L) {
+    const char* name = "tolua_engine_ScrollView_registerScriptHandler";
+    auto* view = checkSelf<ScrollView>(L, "cc.ScrollView", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return raise(L, "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n",
+                     "cc.ScrollView:registerScriptHandler", argc, 2);
+    }
+    int number = checkHandlerAndNumber(L, name);
+    if (!view) return 0;
+    int handler = toluafix_keep_function(L, 2, 0);
+    ScriptHandlerMgr::getInstance()->addObjectHandler(view, handler, kindAt(ScriptHandlerKind::ScrollViewScroll, number));
+    return 0;
+}
+
+int tolua_engine_ScrollView_unregisterScriptHandler(lua_State* L) {
+    const char* name = "tolua_engine_ScrollView_unregisterScriptHandler";
+    auto* view = checkSelf<ScrollView>(L, "cc.ScrollView", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return raise(L, "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n",
+                     "cc.ScrollView:unregisterScriptHandler", argc, 1);
+    }
+    checkNumber(L, 2, name);
+    int number = static_cast<int>(lua_tonumber(L, 2));
+    if (view) ScriptHandlerMgr::getInstance()->removeObjectHandler(view, kindAt(ScriptHandlerKind::ScrollViewScroll, number));
+    return 0;
+}
+
+int lua_engine_TableView_create(lua_State* L) {
+    checkClassTable(L, "cc.TableView", "create");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1 && argc != 2) {
+        return raise(L, "'create' function of TableView wrong number of arguments: %d, was expecting %d\n", argc, 1);
+    }
+    engine::Size size;
+    if (!luaToSize(L, 2, &size, "cc.TableView:create")) return 0;
+    engine::Node* container = nullptr;
+    if (argc == 2) {
+        tolua_Error err;
+        if (!tolua_isusertype(L, 3, "cc.Node", 0, &err)) return raiseTypeError(L, "create", &err);
+        container = static_cast<engine::Node*>(tolua_tousertype(L, 3, nullptr));
+    }
+    auto* dataSource = new LUA_TableViewDataSource();
+    TableView* view = TableView::create(dataSource, size, container);
+    if (!view) {
+        dataSource->release();
+        return 0;
+    }
+    view->reloadData();
+    auto* keeper = engine::__Dictionary::create();
+    keeper->setObject(dataSource, "TableViewDataSource");
+    view->setUserObject(keeper);
+    dataSource->release();
+    pushObject(L, view, "cc.TableView");
+    return 1;
+}
+
+// The view's delegate dictionary: its user object, or a new one set as it.
+engine::__Dictionary* delegateKeeper(TableView* view) {
+    auto* keeper = dynamic_cast<engine::__Dictionary*>(view->getUserObject());
+    if (!keeper) {
+        keeper = engine::__Dictionary::create();
+        view->setUserObject(keeper);
+    }
+    return keeper;
+}
+
+int lua_engine_TableView_setDataSource(lua_State* L) {
+    auto* view = checkSelf<TableView>(L, "cc.TableView", "setDataSource", GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return raise(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n", argc,
+                     0);
+    }
+    if (!view) return 0;
+    auto* dataSource = new LUA_TableViewDataSource();
+    delegateKeeper(view)->setObject(dataSource, "TableViewDataSource");
+    view->setDataSource(dataSource);
+    dataSource->release();
+    return 0;
+}
+
+int lua_engine_TableView_setDelegate(lua_State* L) {
+    auto* view = checkSelf<TableView>(L, "cc.TableView", "setDelegate", GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return raise(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n", argc, 0);
+    }
+    if (!view) return 0;
+    auto* delegate = new LUA_TableViewDelegate();
+    delegateKeeper(view)->setObject(delegate, "TableViewDelegate");
+    view->setDelegate(delegate);
+    delegate->release();
+    return 0;
+}
+
+int tolua_engine_TableView_registerScriptHandler(lua_State* L) {
+    const char* name = "tolua_engine_TableView_registerScriptHandler";
+    auto* view = checkSelf<TableView>(L, "cc.TableView", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) {
+        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.TableView:registerScriptHandler",
+                     argc, 2);
+    }
+    int number = checkHandlerAndNumber(L, name);
+    if (!view) return 0;
+    int handler = toluafix_keep_function(L, 2, 0);
+    ScriptHandlerMgr::getInstance()->addObjectHandler(view, handler, kindAt(ScriptHandlerKind::ScrollViewScroll, number));
+    return 0;
+}
+
+int lua_engine_TableView_unregisterScriptHandler(lua_State* L) {
+    const char* name = "lua_engine_TableView_unregisterScriptHandler";
+    auto* view = checkSelf<TableView>(L, "cc.TableView", name, GoneSelf::Quiet);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1) {
+        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n",
+                     "cc.TableView:unregisterScriptHandler", argc, 1);
+    }
+    checkNumber(L, 2, name);
+    int number = static_cast<int>(lua_tonumber(L, 2));
+    if (view) ScriptHandlerMgr::getInstance()->removeObjectHandler(view, kindAt(ScriptHandlerKind::ScrollViewScroll, number));
+    return 0;
+}
+
+int lua_engine_Extension_EventListenerAssetsManagerEx_create(lua_State* L) {
+    const char* name = "lua_engine_Extension_EventListenerAssetsManagerEx_create";
+    checkClassTable(L, "cc.EventListenerAssetsManagerEx", name);
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "create", argc, 2);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "cc.AssetsManagerEx", 0, &err)) return raiseTypeError(L, name, &err);
+    checkFunction(L, 3, name);
+    auto* manager = static_cast<AssetsManagerEx*>(tolua_tousertype(L, 2, nullptr));
+    int handler = toluafix_keep_function(L, 3, 0);
+    auto* listener = EventListenerAssetsManagerEx::create(manager, [L, handler](EventAssetsManagerEx* event) {
+        auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
+        if (!scriptEngine || scriptEngine->getLuaStack()->getLuaState() != L) return;
+        pushObject(L, event, "cc.EventAssetsManagerEx");
+        scriptEngine->getLuaStack()->executeFunctionByHandler(handler, 1);
+    });
+    pushObject(L, listener, "cc.EventListenerAssetsManagerEx");
+    return 1;
+}
+
+int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {
+    auto* system = checkSelf<ParticleSystem3D>(L, "cc.ParticleSystem3D", "lua_engine_ParticleSystem3D_getParticlePool",
+                                               GoneSelf::Cobj, "lua_engine_ParticleSystem3D_getParticlePool");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
+                     "cc.ParticleSystem3D:getParticlePool", argc, 0);
+    }
+    tolua_pushusertype(L, &system->getParticlePool(), "cc.ParticlePool");
+    return 1;
+}
+
+// Each active particle as a table {position, color, lifeTime}: no script
+// class exists for a single particle.
+int lua_engine_ParticlePool_getActiveDataList(lua_State* L) {
+    auto* pool = checkSelf<ParticlePool>(L, "cc.ParticlePool", "lua_engine_ParticlePool_getActiveDataList",
+                                         GoneSelf::Cobj, "lua_engine_ParticlePool_getActiveDataList");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) {
+        return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
+                     "cc.ParticlePool:getActiveParticleList", argc, 0);
+    }
+    lua_newtable(L);
+    int index = 1;
+    for (const Particle3D* particle : pool->getActiveDataList()) {
+        lua_newtable(L);
+        lua_pushstring(L, "position");
+        vec3ToLua(L, particle->position);
+        lua_rawset(L, -3);
+        lua_pushstring(L, "color");
+        vec4ToLua(L, particle->color);
+        lua_rawset(L, -3);
+        lua_pushstring(L, "lifeTime");
+        lua_pushnumber(L, particle->lifeTime);
+        lua_rawset(L, -3);
+        lua_rawseti(L, -2, index++);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int registerExtensionManualMethods(lua_State* L) {
+    const luaL_Reg control[] = {
+        {"registerControlEventHandler", tolua_engine_Control_registerControlEventHandler},
+        {"unregisterControlEventHandler", tolua_engine_control_unregisterControlEventHandler},
+        {nullptr, nullptr},
+    };
+    const luaL_Reg assetsManager[] = {{"setDelegate", lua_engine_AssetsManager_setDelegate}, {nullptr, nullptr}};
+    const luaL_Reg scrollView[] = {
+        {"setDelegate", lua_engine_ScrollView_setDelegate},
+        {"registerScriptHandler", tolua_engine_ScrollView_registerScriptHandler},
+        {"unregisterScriptHandler", tolua_engine_ScrollView_unregisterScriptHandler},
+        {nullptr, nullptr},
+    };
+    const luaL_Reg tableView[] = {
+        {"setDelegate", lua_engine_TableView_setDelegate},
+        {"setDataSource", lua_engine_TableView_setDataSource},
+        {"create", lua_engine_TableView_create},
+        {"registerScriptHandler", tolua_engine_TableView_registerScriptHandler},
+        {"unregisterScriptHandler", lua_engine_TableView_unregisterScriptHandler},
+        {nullptr, nullptr},
+    };
+    const luaL_Reg assetsListener[] = {
+        {"create", lua_engine_Extension_EventListenerAssetsManagerEx_create},
+        {nullptr, nullptr},
+    };
+    const luaL_Reg particleSystem[] = {
+        {"getParticlePool", lua_engine_ParticleSystem3D_getParticlePool},
+        {nullptr, nullptr},
+    };
+    const luaL_Reg particlePool[] = {
+        {"getActiveDataList", lua_engine_ParticlePool_getActiveDataList},
+        {nullptr, nullptr},
+    };
+    extendClass(L, "cc.Control", control);
+    extendClass(L, "cc.AssetsManager", assetsManager);
+    extendClass(L, "cc.ScrollView", scrollView);
+    extendClass(L, "cc.TableView", tableView);
+    extendClass(L, "cc.EventListenerAssetsManagerEx", assetsListener);
+    extendClass(L, "cc.ParticleSystem3D", particleSystem);
+    extendClass(L, "cc.ParticlePool", particlePool);
+    return 1;
+}
+
+int registerExtensionModule(lua_State* L) {
+    if (!L || !pushGlobalsTable(L)) return 1;
+    register_all_engine_extension(L);
+    registerExtensionManualMethods(L);
+    lua_pop(L, 1);
+    return 1;
+}

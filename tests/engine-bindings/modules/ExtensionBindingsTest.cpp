@@ -1,0 +1,208 @@
+#include <string>
+
+#include "engine-bindings/modules/ModulesFixture.h"
+#include "engine/base/Dictionary.h"
+#include "engine/extension/Control.h"
+#include "engine/extension/ScrollView.h"
+#include "src/engine-bindings/modules/ExtensionDelegates.h"
+
+using engine::ScriptHandlerKind;
+using namespace engine::extension;
+using testing_support::ModulesTest;
+
+namespace {
+
+class ExtensionBindingsTest : public ModulesTest {};
+
+TEST_F(ExtensionBindingsTest, ControlMaskSharesOneFunctionAndUnregistersLowestBit) {
+    host.run(R"(
+        control = cc.Control:create()
+        control:retain()
+        calls = {}
+        control:registerControlEventHandler(function(sender, event) calls[#calls + 1] = event end, 0x41)
+    )");
+    auto* control = native<Control>("control");
+    EXPECT_NE(handlerOf(control, ScriptHandlerKind::ControlEvent), 0);
+    EXPECT_NE(handlerOf(control, static_cast<ScriptHandlerKind>(13)), 0);
+    control->sendActionsForControlEvents(0x41);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "1,64");
+
+    host.run("control:unregisterControlEventHandler(0x41)");
+    EXPECT_EQ(handlerOf(control, ScriptHandlerKind::ControlEvent), 0);
+    host.run("calls = {}");
+    control->sendActionsForControlEvents(0x41);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "64");  // bit 6 keeps its function
+    host.run("control:release()");
+}
+
+TEST_F(ExtensionBindingsTest, BindingErrors) {
+    host.run("control = cc.Control:create() view = cc.TableView:create({width = 10, height = 10})");
+    struct Case {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"control:registerControlEventHandler(print)",
+         "cc.Control:registerControlEventHandler function of Control has wrong number of arguments: 1, was expecting 2"},
+        {"control:registerControlEventHandler(1, 1)",
+         "error in function 'tolua_engine_Control_registerControlEventHandler'."},
+        {"control:unregisterControlEventHandler()",
+         "cc.Control:unregisterControlEventHandler function of Control  has wrong number of arguments: 0, was expecting 1"},
+        {"cc.AssetsManager:create():setDelegate(print)",
+         "cc.AssetsManager:setDelegate has wrong number of arguments: 1, was expecting 2"},
+        {"cc.ScrollView:create({width = 1, height = 1}):setDelegate(1)",
+         "'setDelegate' function of ScrollView wrong number of arguments: 1, was expecting 0"},
+        {"cc.ScrollView:create({width = 1, height = 1}):unregisterScriptHandler()",
+         "cc.ScrollView:unregisterScriptHandler function of ScrollView  has wrong number of arguments: 0, was expecting 1"},
+        {"cc.TableView:create()", "'create' function of TableView wrong number of arguments: 0, was expecting 1"},
+        {"cc.TableView:create({width = 1, height = 1}, 5)", "error in function 'create'."},
+        {"view:setDataSource(1)", "'setDataSource' function of TableView wrong number of arguments: 1, was expecting 0"},
+        {"view:registerScriptHandler(print)",
+         "cc.TableView:registerScriptHandler has wrong number of arguments: 1, was expecting 2"},
+        {"view:unregisterScriptHandler('x')", "error in function 'lua_engine_TableView_unregisterScriptHandler'."},
+        {"cc.EventListenerAssetsManagerEx:create(cc.AssetsManagerEx:create())",
+         "create has wrong number of arguments: 1, was expecting 2"},
+        {"cc.ParticleSystem3D:create():getParticlePool(1)",
+         "cc.ParticleSystem3D:getParticlePool has wrong number of arguments: 1, was expecting 0"},
+    };
+    for (const Case& c : cases) {
+        std::string error = host.runExpectingError(c.code);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.code << " raised: " << error;
+    }
+}
+
+TEST_F(ExtensionBindingsTest, TableViewCellsComeFromTheDataSourceHandlers) {
+    host.run(R"(
+        view = cc.TableView:create({width = 320, height = 480})
+        view:retain()
+        kind = tolua.type(view)
+        view:registerScriptHandler(function(v, idx) return 100, 40 end, 6)
+        view:registerScriptHandler(function(v, idx)
+            local cell = cc.TableViewCell:create()
+            cell:setName("row" .. idx)
+            return cell
+        end, 7)
+    )");
+    auto* view = native<TableView>("view");
+    EXPECT_EQ(host.eval("kind"), "cc.TableView");
+    view->reloadData();
+    EXPECT_EQ(view->numberOfCells(), 0);  // no number-of-cells handler: no cells
+
+    host.run("view:registerScriptHandler(function(v) return 3 end, 8) view:reloadData()");
+    ASSERT_EQ(view->numberOfCells(), 3);
+    EXPECT_EQ(view->cellAtIndex(2)->getName(), "row2");
+    EXPECT_FLOAT_EQ(view->cellSizeAtIndex(0).width, 100);
+    EXPECT_FLOAT_EQ(view->cellSizeAtIndex(0).height, 40);
+    EXPECT_FLOAT_EQ(view->cellAtIndex(1)->getPosition().y, 40);
+
+    // A handler that answers something other than a cell gives no cell.
+    host.run("view:registerScriptHandler(function() return cc.Node:create() end, 7) view:reloadData()");
+    EXPECT_EQ(view->numberOfCells(), 0);
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, TableViewDelegateReportsScrollAndCellTouches) {
+    host.run(R"(
+        view = cc.TableView:create({width = 100, height = 100})
+        view:retain()
+        view:setDelegate()
+        view:registerScriptHandler(function() return 1 end, 8)
+        view:registerScriptHandler(function() return cc.TableViewCell:create() end, 7)
+        view:reloadData()
+        calls = {}
+        view:registerScriptHandler(function(v) calls[#calls + 1] = "scroll " .. tolua.type(v) end, 0)
+        view:registerScriptHandler(function(v, cell) calls[#calls + 1] = "touch " .. tolua.type(cell) end, 2)
+        view:registerScriptHandler(function(v, cell) calls[#calls + 1] = "high" end, 3)
+    )");
+    auto* view = native<TableView>("view");
+    view->setContentOffset(engine::Vec2(0, 10));
+    view->touchCell(0);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "scroll cc.TableView,high,touch cc.TableViewCell");
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, SecondDelegateReplacesTheFirstInTheDictionary) {
+    host.run("view = cc.TableView:create({width = 10, height = 10}) view:retain() view:setDelegate()");
+    auto* view = native<TableView>("view");
+    auto* keeper = dynamic_cast<engine::__Dictionary*>(view->getUserObject());
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_NE(keeper->objectForKey("TableViewDataSource"), nullptr);
+    engine::Ref* first = keeper->objectForKey("TableViewDelegate");
+    ASSERT_NE(first, nullptr);
+    host.run("view:setDelegate() view:setDataSource()");
+    engine::Ref* second = keeper->objectForKey("TableViewDelegate");
+    EXPECT_EQ(keeper->count(), 2u);
+    EXPECT_EQ(view->getUserObject(), keeper);
+    EXPECT_EQ(dynamic_cast<TableViewDelegate*>(second), view->getDelegate());
+    EXPECT_EQ(dynamic_cast<TableViewDataSource*>(keeper->objectForKey("TableViewDataSource")), view->getDataSource());
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, ScrollViewDelegateSendsCommonEvents) {
+    host.run(R"(
+        view = cc.ScrollView:create({width = 10, height = 10})
+        view:retain()
+        view:setDelegate()
+        calls = {}
+        view:registerScriptHandler(function(...) calls[#calls + 1] = "scroll" .. select('#', ...) end, 0)
+        view:registerScriptHandler(function() calls[#calls + 1] = "zoom" end, 1)
+    )");
+    auto* view = native<ScrollView>("view");
+    ASSERT_NE(dynamic_cast<LuaScrollViewDelegate*>(view->getDelegate()), nullptr);
+    view->setContentOffset(engine::Vec2(5, 0));
+    view->setZoomScale(2);
+    host.run("view:unregisterScriptHandler(1)");
+    view->setZoomScale(3);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "scroll1,zoom");
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, AssetsManagerDelegateHandlers) {
+    host.run(R"(
+        manager = cc.AssetsManager:create()
+        manager:retain()
+        calls = {}
+        manager:setDelegate(function(p) calls[#calls + 1] = "progress " .. p end, 0)
+        manager:setDelegate(function(...) calls[#calls + 1] = "success " .. select('#', ...) end, 1)
+        manager:setDelegate(function(code) calls[#calls + 1] = "error " .. code end, 2)
+    )");
+    auto* manager = native<AssetsManager>("manager");
+    auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(manager->getUserObject(), static_cast<engine::Ref*>(delegate));
+    manager->reportProgress(40);
+    manager->reportError(AssetsManagerDelegateProtocol::ErrorCode::NETWORK);
+    manager->reportSuccess();
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "progress 40,error 1,success 0");
+    int kept = keptFunctionCount();
+    host.run("manager:release() manager = nil");
+    host.step();
+    EXPECT_EQ(keptFunctionCount(), kept - 3);  // the delegate went with the manager
+}
+
+TEST_F(ExtensionBindingsTest, AssetsManagerExListenerGetsEvents) {
+    host.run(R"(
+        manager = cc.AssetsManagerEx:create()
+        manager:retain()
+        codes = {}
+        listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
+            codes[#codes + 1] = tolua.type(event) .. event:getEventCode()
+        end)
+        cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+    )");
+    native<AssetsManagerEx>("manager")->dispatchUpdateEvent(EventAssetsManagerEx::EventCode::UPDATE_FINISHED);
+    EXPECT_EQ(host.eval("table.concat(codes, ',')"), "cc.EventAssetsManagerEx3");
+    host.run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) manager:release()");
+}
+
+TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {
+    host.run("system = cc.ParticleSystem3D:create() system:retain()");
+    auto* system = native<ParticleSystem3D>("system");
+    system->getParticlePool().createParticle()->lifeTime = 2;
+    system->getParticlePool().createParticle()->position = engine::Vec3(1, 2, 3);
+    host.run("list = system:getParticlePool():getActiveDataList()");
+    EXPECT_EQ(host.eval("#list .. ',' .. list[1].lifeTime .. ',' .. list[2].position.y"), "2,2,2");
+    EXPECT_EQ(host.eval("tolua.type(system:getParticlePool())"), "cc.ParticlePool");
+    host.run("system:release()");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A Lua test host with the optional script modules registered, and helpers
+// to reach the native object behind a Lua global and to see whether a
+// handler id still holds a function.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "src/script-runtime/LuaEngine.h"
+#include "src/script-runtime/tolua_fix.h"
+#include "support/LuaTestHost.h"
+
+namespace testing_support {
+
+class ModulesTest : public ::testing::Test {
+protected:
+    ModulesTest() { registerScriptModules(host.L()); }
+
+    /// The native object of the userdata in the Lua global `name`.
+    template <class T>
+    T* native(const char* name) {
+        lua_State* L = host.L();
+        lua_getglobal(L, name);
+        T* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
+        lua_pop(L, 1);
+        return object;
+    }
+
+    /// The number in the Lua global `name`.
+    int number(const char* name) {
+        lua_State* L = host.L();
+        lua_getglobal(L, name);
+        int value = static_cast<int>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        return value;
+    }
+
+    /// True when the handler id still holds a Lua function.
+    bool handlerAlive(int handler) {
+        lua_State* L = host.L();
+        toluafix_push_function(L, handler);
+        bool alive = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+        return alive;
+    }
+
+    /// How many Lua functions native code keeps under handler ids.
+    int keptFunctionCount() {
+        lua_State* L = host.L();
+        lua_pushstring(L, "toluafix_refid_function_mapping");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        int count = 0;
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2)) {
+                ++count;
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+        return count;
+    }
+
+    int handlerOf(void* object, engine::ScriptHandlerKind kind) {
+        return engine::ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind);
+    }
+
+    LuaTestHost host;
+};
+
+}  // namespace testing_support
