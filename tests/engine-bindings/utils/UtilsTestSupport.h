@@ -1,0 +1,59 @@
+#pragma once
+// Small helpers of the utils binding tests.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Ref.h"
+#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "support/LogCapture.h"
+#include "support/LuaTestHost.h"
+
+namespace utils_tests {
+
+/// How many captured lines contain `part`.
+inline size_t countLines(const testing_support::LogCapture& log, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : log.lines()) {
+        if (line.find(part) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+/// How many script functions native code keeps under handler ids.
+inline int keptFunctionCount(lua_State* L) {
+    lua_pushstring(L, "toluafix_refid_function_mapping");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    int kept = 0;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        ++kept;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return kept;
+}
+
+/// A Lua host (whose start-up stores this library's hand-written functions)
+/// with helpers to hand native objects to Lua.
+class UtilsBindingTest : public testing_support::LuaTest {
+protected:
+    /// Makes an engine object a Lua global under `type`.
+    void setGlobal(const char* name, engine::Ref* object, const char* type) {
+        corebind::pushObject(host.L(), object, type);
+        lua_setglobal(host.L(), name);
+    }
+    /// Makes a plain native object a Lua global under `type`.
+    void setPlainGlobal(const char* name, void* object, const char* type) {
+        tolua_pushusertype(host.L(), object, type);
+        lua_setglobal(host.L(), name);
+    }
+    /// True when the Lua text raises an error containing `part`.
+    ::testing::AssertionResult raises(const std::string& code, const std::string& part) {
+        std::string message = host.runExpectingError(code);
+        if (message.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << code << " raised: " << message;
+    }
+};
+
+}  // namespace utils_tests
