@@ -4,11 +4,13 @@
 #include "engine/lua/ClassRegistrar.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
+#include "src/script-runtime/components/lua_engine_ComponentLua.h"
 
 using namespace engine::lua;
 
@@ -56,15 +58,23 @@ int register_all_engine(lua_State* L) {
          &typeid(engine::EventListenerAcceleration), engineNoFunctions()},
         {"EventListenerCustom", "cc.EventListenerCustom", "cc.EventListener", &typeid(engine::EventListenerCustom),
          engineNoFunctions()},
+        {"Component", "cc.Component", "cc.Ref", &typeid(engine::Component), engineNoFunctions()},
         {"EventDispatcher", "cc.EventDispatcher", "cc.Ref", &typeid(engine::EventDispatcher),
          engineEventDispatcherFunctions()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
+    register_engine_renderer_classes(L);
+    lua_engine_ComponentLua_register(L);
+    addClassFunctions(L, "cc.EventDispatcher", engineEventDispatcherListenerFunctions());
+    register_engine_menu_classes(L);
+    register_engine_curve_action_classes(L);
+    register_engine_helper_classes(L);
     return 1;
 }
 
 int register_all_engine_experimental(lua_State* L) {
     if (!L) return 0;
     registerClasses(L, "ccexp", nullptr, 0);
+    register_engine_experimental_tmx_classes(L);
     return 1;
 }

@@ -20,5 +20,16 @@ const luaL_Reg* engineEventFunctions();
 const luaL_Reg* engineEventCustomFunctions();
 const luaL_Reg* engineEventListenerFunctions();
 const luaL_Reg* engineEventDispatcherFunctions();
+const luaL_Reg* engineEventDispatcherListenerFunctions();
+/// The menu classes and the layer multiplexer, into "cc".
+int register_engine_menu_classes(lua_State* L);
+/// The curve moves (splines and Bezier curves) and the camera and grid actions, into "cc".
+int register_engine_curve_action_classes(lua_State* L);
+/// GL programs, program states and textures, into "cc".
+int register_engine_renderer_classes(lua_State* L);
+/// Files, user defaults, console, tile maps, drawing, sprites, labels and
+/// cameras, into "cc"; the experimental tile-map layer, into "ccexp".
+int register_engine_helper_classes(lua_State* L);
+int register_engine_experimental_tmx_classes(lua_State* L);
 /// An empty table, for classes that only need to exist.
 const luaL_Reg* engineNoFunctions();

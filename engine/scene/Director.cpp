@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/view/GLView.h"
@@ -24,12 +25,16 @@ void Director::destroyInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {}
+    : _scheduler(new Scheduler()),
+      _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()),
+      _renderer(new Renderer()) {}
 
 Director::~Director() {
     if (_nextScene) _nextScene->release();
     if (_runningScene) _runningScene->release();
     if (_openGLView) _openGLView->release();
+    delete _renderer;
     // Nodes that outlive the director keep their own references to these.
     _actionManager->release();
     _scheduler->release();
@@ -126,6 +131,7 @@ void Director::mainLoop(float dt) {
         _actionManager->update(dt);
         setNextScene();
         if (_runningScene) _runningScene->visit();
+        _renderer->render();
         _scheduler->runFunctionsToPerform();
         ++_totalFrames;
     }

@@ -10,6 +10,7 @@ class GLView;
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
+class Renderer;
 
 class Director : public Ref {
 public:
@@ -36,6 +37,8 @@ public:
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    /// The renderer that runs the commands the frame's visit queues.
+    Renderer* getRenderer() const { return _renderer; }
 
     /// The window's size in points (the view's frame size; zero without a view).
     const Size& getWinSize() const { return _winSizeInPoints; }
@@ -72,6 +75,7 @@ private:
     Scheduler* _scheduler = nullptr;              // owned
     ActionManager* _actionManager = nullptr;      // owned
     EventDispatcher* _eventDispatcher = nullptr;  // owned
+    Renderer* _renderer = nullptr;                // owned
 };
 
 }  // namespace engine

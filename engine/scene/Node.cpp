@@ -5,7 +5,10 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentContainer.h"
 #include "engine/scene/Director.h"
+#include "engine/renderer/GLProgram.h"
 
 namespace engine {
 
@@ -32,8 +35,11 @@ Node::Node() {
 bool Node::init() { return true; }
 
 Node::~Node() {
+    delete _componentContainer;
+    _componentContainer = nullptr;
     for (Node* child : _children) child->_parent = nullptr;
     if (_userObject) _userObject->release();
+    if (_glProgram) _glProgram->release();
     _eventDispatcher->removeEventListenersForTarget(this);
     releaseUpdateScriptHandler();
     _scheduler->unscheduleAllForTarget(this);
@@ -226,6 +232,24 @@ void Node::setAnchorPoint(const Vec2& anchorPoint) {
     _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
 }
 
+void Node::getPosition(float* x, float* y) const {
+    if (x) *x = _position.x;
+    if (y) *y = _position.y;
+}
+
+void Node::setAdditionalTransform(const AffineTransform& t) {
+    Mat4 m;
+    m.m[0] = t.a;
+    m.m[1] = t.b;
+    m.m[4] = t.c;
+    m.m[5] = t.d;
+    m.m[12] = t.tx;
+    m.m[13] = t.ty;
+    _additionalTransform = m;
+}
+
+void Node::setAdditionalTransform(const Mat4& additionalTransform) { _additionalTransform = additionalTransform; }
+
 void Node::ignoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
 
 Mat4 Node::getNodeToParentTransform() const {
@@ -279,6 +303,7 @@ void Node::sendScriptEvent(int phase) {
 }
 
 void Node::onEnter() {
+    if (_componentContainer) _componentContainer->onEnter();
     _isTransitionFinished = false;
     Vector<Node*> children = _children;
     for (Node* child : children) child->onEnter();
@@ -301,6 +326,7 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    if (_componentContainer) _componentContainer->onExit();
     pause();
     _running = false;
     Vector<Node*> children = _children;
@@ -316,10 +342,38 @@ void Node::cleanup() {
     for (Node* child : children) child->cleanup();
 }
 
-void Node::visit() {
+void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4(), 0); }
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
+    Mat4 transform = parentTransform * getNodeToParentTransform();
+    draw(renderer, transform, parentFlags);
     Vector<Node*> children = _children;
-    for (Node* child : children) child->visit();
+    for (Node* child : children) child->visit(renderer, transform, parentFlags);
+}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (program == _glProgram) return;
+    if (program) program->retain();
+    if (_glProgram) _glProgram->release();
+    _glProgram = program;
+}
+
+// Components ------------------------------------------------------------
+
+bool Node::addComponent(Component* component) {
+    if (!_componentContainer) _componentContainer = new ComponentContainer(this);
+    if (!_componentContainer->add(component)) return false;
+    scheduleUpdate();
+    return true;
+}
+
+bool Node::removeComponent(const std::string& name) {
+    return _componentContainer && _componentContainer->remove(name);
+}
+
+Component* Node::getComponent(const std::string& name) const {
+    return _componentContainer ? _componentContainer->get(name) : nullptr;
 }
 
 void Node::resume() {
@@ -389,6 +443,7 @@ void Node::unscheduleAllCallbacks() {
 }
 
 void Node::update(float delta) {
+    if (_componentContainer) _componentContainer->visit(delta);
     if (_updateScriptHandler == 0) return;
     if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
         SchedulerScriptEventData data(_updateScriptHandler, delta);

@@ -6,11 +6,14 @@
 // The five phases of a node's life in the scene (enter, exit, enter
 // transition finished, exit transition started, cleanup) go to the installed
 // script engine as Node script events.
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Mat4.h"
+#include "engine/base/Quaternion.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Scheduler.h"
@@ -19,7 +22,11 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class Component;
+class ComponentContainer;
 class EventDispatcher;
+class GLProgram;
+class Renderer;
 
 /// The phases a node reports to the script engine (the value of its Node event).
 enum {
@@ -85,10 +92,20 @@ public:
     virtual void setPosition(const Vec2& position);
     virtual void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
+    /// The position through two out-pointers (either may be null).
+    void getPosition(float* x, float* y) const;
     virtual void setContentSize(const Size& contentSize);
     const Size& getContentSize() const { return _contentSize; }
     /// Normalised (0..1) point of the content that sits at the position.
     virtual void setAnchorPoint(const Vec2& anchorPoint);
+    /// A rotation in 3D, kept for drawing (the 2D transforms here ignore it).
+    virtual void setRotationQuat(const Quaternion& quat) { _rotationQuat = quat; }
+    const Quaternion& getRotationQuat() const { return _rotationQuat; }
+    /// An extra transform for drawing (identity: none), kept as a matrix; the
+    /// 2D transforms here ignore it.
+    void setAdditionalTransform(const AffineTransform& additionalTransform);
+    void setAdditionalTransform(const Mat4& additionalTransform);
+    const Mat4& getAdditionalTransform() const { return _additionalTransform; }
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
     /// When set, the position places the node's origin (as layers and scenes do).
@@ -115,8 +132,17 @@ public:
     /// Stops the node's actions and callbacks, and those of its children.
     virtual void cleanup();
     bool isRunning() const { return _running; }
-    /// One frame of drawing: visits the visible children in order (nothing is drawn here).
+    /// One frame of drawing: the visit below with the director's renderer,
+    /// from the identity transform.
     virtual void visit();
+    /// The same with the frame's renderer: the node queues its own drawing
+    /// (draw) with its model-view transform, then visits its children.
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    /// Queues the node's drawing with the renderer; a plain node draws nothing.
+    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
+    /// The program the node draws with (retained; may be null).
+    virtual void setGLProgram(GLProgram* program);
+    GLProgram* getGLProgram() const { return _glProgram; }
 
     // Engine services (the director's unless replaced).
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
@@ -145,6 +171,13 @@ public:
     virtual void update(float delta);
 
     /// Resumes (pauses) the node's callbacks, actions and event listeners.
+    // Components.
+    /// Attaches the component (retained) and schedules the node's update so
+    /// that the component gets its per-frame calls; false when refused.
+    virtual bool addComponent(Component* component);
+    virtual bool removeComponent(const std::string& name);
+    Component* getComponent(const std::string& name) const;
+
     virtual void resume();
     virtual void pause();
 
@@ -174,8 +207,12 @@ protected:
     bool _running = false;
     bool _isTransitionFinished = false;
     int _updateScriptHandler = 0;
+    ComponentContainer* _componentContainer = nullptr;  // owned, made on the first component
+    Quaternion _rotationQuat;
+    Mat4 _additionalTransform;
 
     EventDispatcher* _eventDispatcher = nullptr;  // retained
+    GLProgram* _glProgram = nullptr;              // retained
     Scheduler* _scheduler = nullptr;              // retained
     ActionManager* _actionManager = nullptr;      // retained
 };

@@ -2,12 +2,15 @@
 // The window the engine draws into. GLView is the part the director and the
 // application's loop use; GLViewImpl (GLViewImpl.h) is the GLFW window.
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/view/WindowProcedure.h"
 
 namespace engine {
+
+class Touch;
 
 /// Bit depths and multisampling of the GL context the next window gets.
 struct GLContextAttrs {
@@ -44,12 +47,17 @@ public:
     float getFrameZoomFactor() const { return _frameZoomFactor; }
     const std::string& getViewName() const { return _viewName; }
 
+    /// The touches that are down now, in the order they began.
+    std::vector<Touch*> getAllTouches() const { return _touches; }
+
 protected:
     GLView() = default;
 
     Size _frameSize;
     float _frameZoomFactor = 1.0f;
     std::string _viewName;
+    /// Kept by the input handling of the window.
+    std::vector<Touch*> _touches;
 };
 
 }  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/scene/ActionSplines.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+T* autoreleased(T* action, bool ok) {
+    if (!ok) {
+        delete action;
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+PointArray* copyOf(const PointArray* points) {
+    PointArray* copy = PointArray::create(points->count());
+    for (const Vec2& point : points->getControlPoints()) copy->addControlPoint(point);
+    return copy;
+}
+
+float bezierAt(float a, float b, float c, float d, float t) {
+    float u = 1.0f - t;
+    return u * u * u * a + 3.0f * t * u * u * b + 3.0f * t * t * u * c + t * t * t * d;
+}
+
+}  // namespace
+
+Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
+    float t2 = t * t;
+    float t3 = t2 * t;
+    float s = (1.0f - tension) / 2.0f;
+    float b1 = s * ((-t3 + (2.0f * t2)) - t);
+    float b2 = s * (-t3 + t2) + (2.0f * t3 - 3.0f * t2 + 1.0f);
+    float b3 = s * (t3 - 2.0f * t2 + t) + (-2.0f * t3 + 3.0f * t2);
+    float b4 = s * (t3 - t2);
+    return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
+}
+
+// Cardinal splines -------------------------------------------------------
+
+CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
+    auto* action = new CardinalSplineTo();
+    return autoreleased(action, action->initWithDuration(duration, points, tension));
+}
+
+CardinalSplineTo::~CardinalSplineTo() {
+    if (_points) _points->release();
+}
+
+bool CardinalSplineTo::initWithDuration(float duration, PointArray* points, float tension) {
+    if (!points || points->count() == 0) return false;
+    if (!ActionInterval::initWithDuration(duration)) return false;
+    points->retain();
+    if (_points) _points->release();
+    _points = points;
+    _tension = tension;
+    return true;
+}
+
+CardinalSplineTo* CardinalSplineTo::clone() const { return create(_duration, copyOf(_points), _tension); }
+
+void CardinalSplineTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    auto segments = static_cast<long>(_points->count()) - 1;
+    _deltaT = segments > 0 ? 1.0f / static_cast<float>(segments) : 1.0f;
+}
+
+void CardinalSplineTo::update(float time) {
+    long p;
+    float lt;
+    if (time >= 1.0f) {
+        p = static_cast<long>(_points->count()) - 1;
+        lt = 1.0f;
+    } else {
+        p = static_cast<long>(time / _deltaT);
+        lt = (time - _deltaT * static_cast<float>(p)) / _deltaT;
+    }
+    Vec2 position = cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
+                                     _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2),
+                                     _tension, lt);
+    updatePosition(position);
+}
+
+void CardinalSplineTo::updatePosition(const Vec2& newPosition) {
+    if (_target) _target->setPosition(newPosition);
+}
+
+CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, float tension) {
+    auto* action = new CardinalSplineBy();
+    return autoreleased(action, action->initWithDuration(duration, points, tension));
+}
+
+CardinalSplineBy* CardinalSplineBy::clone() const { return create(_duration, copyOf(_points), _tension); }
+
+void CardinalSplineBy::startWithTarget(Node* target) {
+    CardinalSplineTo::startWithTarget(target);
+    _startPosition = target ? target->getPosition() : Vec2();
+}
+
+void CardinalSplineBy::updatePosition(const Vec2& newPosition) {
+    if (_target) _target->setPosition(newPosition + _startPosition);
+}
+
+CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
+    auto* action = new CatmullRomTo();
+    return autoreleased(action, action->initWithDuration(duration, points, 0.5f));
+}
+
+CatmullRomTo* CatmullRomTo::clone() const { return create(_duration, copyOf(_points)); }
+
+CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
+    auto* action = new CatmullRomBy();
+    return autoreleased(action, action->initWithDuration(duration, points, 0.5f));
+}
+
+CatmullRomBy* CatmullRomBy::clone() const { return create(_duration, copyOf(_points)); }
+
+// Bezier curves ----------------------------------------------------------
+
+BezierBy* BezierBy::create(float duration, const ccBezierConfig& config) {
+    auto* action = new BezierBy();
+    return autoreleased(action, action->initWithDuration(duration, config));
+}
+
+bool BezierBy::initWithDuration(float duration, const ccBezierConfig& config) {
+    if (!ActionInterval::initWithDuration(duration)) return false;
+    _config = config;
+    return true;
+}
+
+BezierBy* BezierBy::clone() const { return create(_duration, _config); }
+
+void BezierBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _startPosition = target ? target->getPosition() : Vec2();
+}
+
+void BezierBy::update(float time) {
+    if (!_target) return;
+    float x = bezierAt(0.0f, _config.controlPoint_1.x, _config.controlPoint_2.x, _config.endPosition.x, time);
+    float y = bezierAt(0.0f, _config.controlPoint_1.y, _config.controlPoint_2.y, _config.endPosition.y, time);
+    _target->setPosition(_startPosition + Vec2(x, y));
+}
+
+BezierTo* BezierTo::create(float duration, const ccBezierConfig& config) {
+    auto* action = new BezierTo();
+    if (!action->initWithDuration(duration, config)) {
+        delete action;
+        return nullptr;
+    }
+    action->_toConfig = config;
+    action->autorelease();
+    return action;
+}
+
+BezierTo* BezierTo::clone() const { return create(_duration, _toConfig); }
+
+void BezierTo::startWithTarget(Node* target) {
+    BezierBy::startWithTarget(target);
+    _config.controlPoint_1 = _toConfig.controlPoint_1 - _startPosition;
+    _config.controlPoint_2 = _toConfig.controlPoint_2 - _startPosition;
+    _config.endPosition = _toConfig.endPosition - _startPosition;
+}
+
+}  // namespace engine

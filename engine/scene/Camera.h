@@ -1,0 +1,50 @@
+#pragma once
+// A camera node with its view-projection matrix, and the orbit action that
+// moves a camera around its target on a sphere.
+#include "engine/base/Geometry.h"
+#include "engine/base/Mat4.h"
+#include "engine/base/Vec3.h"
+#include "engine/scene/ActionCamera.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Camera : public Node {
+public:
+    /// Autoreleased; an orthographic view of the window (identity
+    /// view-projection) until setViewProjectionMatrix.
+    static Camera* create();
+
+    void setViewProjectionMatrix(const Mat4& viewProjection) { _viewProjection = viewProjection; }
+    const Mat4& getViewProjectionMatrix() const { return _viewProjection; }
+
+    /// A window point (origin top left, z the depth from -1 to 1) back into
+    /// the world, in the director's window.
+    Vec3 unproject(const Vec3& src) const;
+    /// The same in a viewport of `viewport`; `dst` gets the world point.
+    void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
+
+private:
+    Mat4 _viewProjection;
+};
+
+class OrbitCamera : public ActionCamera {
+public:
+    /// Autoreleased. Angles in degrees: angleZ the zenith, angleX the azimuth.
+    static OrbitCamera* create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                               float angleX, float deltaAngleX);
+    OrbitCamera* clone() const override;
+
+    /// The starting radius, zenith and azimuth (radians) of the orbit.
+    void sphericalRadius(float* r, float* zenith, float* azimuth);
+
+private:
+    float _radius = 0.0f;
+    float _deltaRadius = 0.0f;
+    float _angleZ = 0.0f;
+    float _deltaAngleZ = 0.0f;
+    float _angleX = 0.0f;
+    float _deltaAngleX = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/scene/Menu.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+namespace {
+const float kPadding = 5.0f;
+
+/// The counts as positive integers; false when one is not.
+bool groupSizes(const ValueVector& values, std::vector<int>* sizes) {
+    for (const Value& value : values) {
+        int n = value.asInt();
+        if (n <= 0) return false;
+        sizes->push_back(n);
+    }
+    return true;
+}
+}  // namespace
+
+Menu* Menu::create() { return createWithArray(Vector<MenuItem*>()); }
+
+Menu* Menu::createWithArray(const Vector<MenuItem*>& items) {
+    auto* menu = new Menu();
+    if (menu->initWithArray(items)) {
+        menu->autorelease();
+        return menu;
+    }
+    delete menu;
+    return nullptr;
+}
+
+bool Menu::initWithArray(const Vector<MenuItem*>& items) {
+    if (!Layer::init()) return false;
+    int z = 0;
+    for (MenuItem* item : items) addChild(item, z++);
+    return true;
+}
+
+void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
+    std::vector<int> sizes;
+    if (!groupSizes(rows, &sizes)) {
+        log("Menu::alignItemsInColumnsWithArray() - every row needs at least one item");
+        return;
+    }
+    std::vector<float> heights;
+    size_t next = 0;
+    float total = 0.0f;
+    for (int count : sizes) {
+        float height = 0.0f;
+        for (int i = 0; i < count && next < static_cast<size_t>(_children.size()); ++i, ++next) {
+            height = std::max(height, _children.at(next)->getContentSize().height);
+        }
+        heights.push_back(height);
+        total += height + kPadding;
+    }
+    const Size& win = Director::getInstance()->getWinSize();
+    float top = total / 2.0f;
+    next = 0;
+    for (size_t row = 0; row < sizes.size(); ++row) {
+        float width = win.width / static_cast<float>(sizes[row] + 1);
+        float y = top - heights[row] / 2.0f;
+        for (int column = 0; column < sizes[row] && next < static_cast<size_t>(_children.size()); ++column, ++next) {
+            _children.at(next)->setPosition(width * static_cast<float>(column + 1) - win.width / 2.0f, y);
+        }
+        top -= heights[row] + kPadding;
+    }
+}
+
+void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
+    std::vector<int> sizes;
+    if (!groupSizes(columns, &sizes)) {
+        log("Menu::alignItemsInRowsWithArray() - every column needs at least one item");
+        return;
+    }
+    std::vector<float> widths;
+    size_t next = 0;
+    float total = 0.0f;
+    for (int count : sizes) {
+        float width = 0.0f;
+        for (int i = 0; i < count && next < static_cast<size_t>(_children.size()); ++i, ++next) {
+            width = std::max(width, _children.at(next)->getContentSize().width);
+        }
+        widths.push_back(width);
+        total += width + kPadding;
+    }
+    const Size& win = Director::getInstance()->getWinSize();
+    float left = -total / 2.0f;
+    next = 0;
+    for (size_t column = 0; column < sizes.size(); ++column) {
+        float height = win.height / static_cast<float>(sizes[column] + 1);
+        float x = left + widths[column] / 2.0f;
+        for (int row = 0; row < sizes[column] && next < static_cast<size_t>(_children.size()); ++row, ++next) {
+            _children.at(next)->setPosition(x, win.height / 2.0f - height * static_cast<float>(row + 1));
+        }
+        left += widths[column] + kPadding;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// Menu items: nodes that a menu activates. An activated item that is
+// enabled reports itself to the installed script engine as a MenuClicked
+// script event and then calls its callback.
+#include <functional>
+#include <string>
+
+#include "engine/base/Vector.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class MenuItem : public Node {
+public:
+    using Callback = std::function<void(Ref*)>;
+
+    /// An autoreleased item without a callback.
+    static MenuItem* create();
+    static MenuItem* create(const Callback& callback);
+
+    virtual void activate();
+    virtual void selected() { _selected = true; }
+    virtual void unselected() { _selected = false; }
+    bool isSelected() const { return _selected; }
+    virtual void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+    void setCallback(const Callback& callback) { _callback = callback; }
+
+protected:
+    MenuItem() = default;
+    bool initWithCallback(const Callback& callback);
+
+    bool _selected = false;
+    bool _enabled = true;
+    Callback _callback;
+};
+
+/// An item shown as a label node (its child); it takes the label's size.
+class MenuItemLabel : public MenuItem {
+public:
+    static MenuItemLabel* create(Node* label);
+    Node* getLabel() const { return _label; }
+
+protected:
+    MenuItemLabel() = default;
+    bool initWithLabel(Node* label);
+
+    Node* _label = nullptr;
+};
+
+/// A label item made from a text (the text is kept; nothing is rendered here).
+class MenuItemFont : public MenuItemLabel {
+public:
+    static MenuItemFont* create(const std::string& value);
+    const std::string& getString() const { return _string; }
+
+protected:
+    MenuItemFont() = default;
+
+    std::string _string;
+};
+
+/// An item shown as one of three nodes (children): normal, selected, disabled.
+class MenuItemSprite : public MenuItem {
+public:
+    static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite = nullptr);
+    Node* getNormalImage() const { return _normalImage; }
+    Node* getSelectedImage() const { return _selectedImage; }
+    Node* getDisabledImage() const { return _disabledImage; }
+
+protected:
+    MenuItemSprite() = default;
+    bool initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite);
+
+    Node* _normalImage = nullptr;
+    Node* _selectedImage = nullptr;
+    Node* _disabledImage = nullptr;
+};
+
+/// A sprite item made from image files (the names are kept; nothing is loaded here).
+class MenuItemImage : public MenuItemSprite {
+public:
+    static MenuItemImage* create();
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const std::string& disabledImage);
+    const std::string& getNormalImageName() const { return _normalName; }
+    const std::string& getSelectedImageName() const { return _selectedName; }
+    const std::string& getDisabledImageName() const { return _disabledName; }
+
+protected:
+    MenuItemImage() = default;
+
+    std::string _normalName;
+    std::string _selectedName;
+    std::string _disabledName;
+};
+
+/// An item that steps through its sub-items on each activation; the selected
+/// one is its child.
+class MenuItemToggle : public MenuItem {
+public:
+    static MenuItemToggle* create();
+    void addSubItem(MenuItem* item);
+    void setSelectedIndex(unsigned int index);
+    unsigned int getSelectedIndex() const { return _selectedIndex; }
+    const Vector<MenuItem*>& getSubItems() const { return _subItems; }
+
+    void activate() override;
+
+protected:
+    MenuItemToggle() = default;
+
+    Vector<MenuItem*> _subItems;
+    unsigned int _selectedIndex = 0;
+    MenuItem* _shown = nullptr;
+};
+
+}  // namespace engine

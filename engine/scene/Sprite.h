@@ -1,0 +1,54 @@
+#pragma once
+// A node that shows an image file, a rectangle of it, or a traced polygon
+// of it. The image must exist for the sprite to be made.
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/AutoPolygon.h"
+#include "engine/scene/Node.h"
+#include "engine/skeleton/BlendProtocol.h"
+
+namespace engine {
+
+class Sprite : public Node, public BlendProtocol {
+public:
+    // Each create returns an autoreleased sprite, or null when it cannot be made.
+    static Sprite* create();
+    static Sprite* create(const std::string& filename);
+    static Sprite* create(const std::string& filename, const Rect& rect);
+    static Sprite* create(const PolygonInfo& info);
+
+    virtual bool initWithFile(const std::string& filename, const Rect& rect);
+    virtual bool initWithPolygon(const PolygonInfo& info);
+    void setPolygonInfo(const PolygonInfo& info) { _polygonInfo = info; }
+    const PolygonInfo& getPolygonInfo() const { return _polygonInfo; }
+
+    const std::string& getFileName() const { return _fileName; }
+    const Rect& getTextureRect() const { return _rect; }
+
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+private:
+    std::string _fileName;
+    Rect _rect;
+    PolygonInfo _polygonInfo;
+    BlendFunc _blendFunc;
+};
+
+/// A node that draws its sprite descendants in one batch.
+class SpriteBatchNode : public Node, public BlendProtocol {
+public:
+    static SpriteBatchNode* create();
+    /// Every sprite below this node, depth first in child order.
+    std::vector<Sprite*> getDescendants() const;
+
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+private:
+    BlendFunc _blendFunc;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "src/engine-bindings/core/CoreBindingSupport.h"
+
+#include <climits>
+#include <cmath>
+
+#include "src/script-runtime/tolua_fix.h"
+
+namespace corebind {
+
+int raiseWrongCount(lua_State* L, const char* scriptName, int argc, int expected) {
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", scriptName, argc, expected);
+}
+
+int raiseWrongCountSpaced(lua_State* L, const char* scriptName, int argc, int expected) {
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", scriptName, argc, expected);
+}
+
+int raiseTypeError(lua_State* L, const char* bindingName, tolua_Error* err) {
+    std::string message = std::string("#ferror in function '") + bindingName + "'.";
+    tolua_error(L, message.c_str(), err);
+    return 0;
+}
+
+int raiseInvalidSelf(lua_State* L, const char* bindingName) {
+    return luaL_error(L, "invalid 'self' in function '%s'\n", bindingName);
+}
+
+int raiseInvalidCobj(lua_State* L, const char* bindingName) {
+    return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
+}
+
+void* checkSelfObject(lua_State* L, const char* type, const char* bindingName, SelfForm form) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, bindingName, &err);
+    void* self = tolua_tousertype(L, 1, nullptr);
+    if (!self) {
+        if (form == SelfForm::Self) {
+            raiseInvalidSelf(L, bindingName);
+        } else {
+            raiseInvalidCobj(L, bindingName);
+        }
+    }
+    return self;
+}
+
+void checkClassTable(lua_State* L, const char* type, const char* bindingName) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, type, 0, &err)) raiseTypeError(L, bindingName, &err);
+}
+
+bool isStringArgument(lua_State* L, int index, tolua_Error* err) {
+    if (lua_type(L, index) == LUA_TSTRING) return true;
+    err->index = index;
+    err->array = 0;
+    err->type = "string";
+    return false;
+}
+
+std::string textArgument(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = lua_gettop(L) >= index ? lua_tolstring(L, index, &length) : nullptr;
+    return text ? std::string(text, length) : std::string();
+}
+
+int truncatedInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+void pushObject(lua_State* L, engine::Ref* object, const char* type) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, type);
+}
+
+bool extendClass(lua_State* L, const char* scriptName, const luaL_Reg* functions) {
+    lua_pushstring(L, scriptName);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool registered = lua_istable(L, -1);
+    if (registered) {
+        for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
+            lua_pushstring(L, fn->name);
+            lua_pushcfunction(L, fn->func);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+    return registered;
+}
+
+}  // namespace corebind
