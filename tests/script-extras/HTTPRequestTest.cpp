@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ExtrasFixture.h"
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "src/script-extras/http/HTTPRequest.h"
 #include "support/TempDir.h"
 

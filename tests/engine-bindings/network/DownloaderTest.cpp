@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "NetworkFixture.h"
 #include "engine/network/Downloader.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
 // The socket library's modules are waiting in package.preload and work.
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "NetworkFixture.h"
 
 namespace testing_support {

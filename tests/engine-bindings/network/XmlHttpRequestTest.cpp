@@ -1,5 +1,5 @@
 // cc.XMLHttpRequest against a local HTTP server.
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "NetworkFixture.h"
 
 namespace testing_support {
