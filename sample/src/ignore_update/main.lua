@@ -54,6 +54,28 @@ local function showScene()
     end
     local Node = class("cc.Node")
     if Node then scene:addChild(Node:create()) end
+    local GLNode, Draw = class("cc.GLNode"), class("cc.DrawPrimitives")
+    if GLNode and GLNode.create and Draw and type(gl) == "table" then
+        -- A poker table drawn with the gl module: the main window's felt is
+        -- green, a table window's is blue.
+        local isTable = class("ManagerSubExport") and ManagerSubExport:getInstance() ~= nil
+        local felt = isTable and {0.1, 0.3, 0.6} or {0.05, 0.45, 0.2}
+        local painter = GLNode:create()
+        painter:registerScriptDrawHandler(function()
+            gl.clearColor(0.08, 0.1, 0.09, 1)
+            gl.clear(0x4000)
+            Draw.drawColor4F(0.35, 0.2, 0.1, 1)
+            Draw.drawSolidCircle({x = 480, y = 320}, 250, 0, 96, 1.6, 1)
+            Draw.drawColor4F(felt[1], felt[2], felt[3], 1)
+            Draw.drawSolidCircle({x = 480, y = 320}, 230, 0, 96, 1.6, 1)
+            for i = 0, 4 do
+                Draw.drawSolidRect({x = 330 + i * 62, y = 290}, {x = 380 + i * 62, y = 360},
+                                   {r = 0.95, g = 0.95, b = 0.92, a = 1})
+            end
+            Draw.drawColor4B(255, 255, 255, 255)
+        end)
+        scene:addChild(painter)
+    end
     Director:getInstance():runWithScene(scene)
     print("sample: scene shown")
 end
