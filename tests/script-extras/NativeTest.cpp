@@ -9,6 +9,7 @@
 #include "ExtrasFixture.h"
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
+#include "support/FixedSizeView.h"
 #include "engine/view/WindowProcedure.h"
 #include "platform/Dialogs.h"
 #include "src/script-extras/native/NativeServices.h"
@@ -43,13 +44,8 @@ protected:
 };
 
 // A GL view with a window whose procedure answers the input-box message.
-class FakeView : public engine::GLView {
+class FakeView : public testing_support::FixedSizeView {
 public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-    bool windowShouldClose() override { return false; }
     engine::NativeWindow getNativeWindow() const override { return kWindow; }
     static constexpr engine::NativeWindow kWindow = 0x5eed;
 };

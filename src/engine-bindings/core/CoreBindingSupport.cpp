@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/lua/BindingSupport.h"
 #include "src/script-runtime/tolua_fix.h"
 
 namespace corebind {
@@ -69,27 +70,10 @@ int truncatedInt(double value) {
     return static_cast<int>(value);
 }
 
-void pushObject(lua_State* L, engine::Ref* object, const char* type) {
-    if (!object) {
-        lua_pushnil(L);
-        return;
-    }
-    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, type);
-}
+void pushObject(lua_State* L, engine::Ref* object, const char* type) { engine::lua::pushObject(L, object, type); }
 
 bool extendClass(lua_State* L, const char* scriptName, const luaL_Reg* functions) {
-    lua_pushstring(L, scriptName);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    bool registered = lua_istable(L, -1);
-    if (registered) {
-        for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
-            lua_pushstring(L, fn->name);
-            lua_pushcfunction(L, fn->func);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_pop(L, 1);
-    return registered;
+    return engine::lua::addClassFunctions(L, scriptName, functions);
 }
 
 }  // namespace corebind

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "src/script-runtime/ScriptTypes.h"
+#include "engine/lua/BindingSupport.h"
 #include "src/script-runtime/tolua_fix.h"
 
 namespace modules {
@@ -53,28 +54,10 @@ void checkNumber(lua_State* L, int lo, const char* typeErrorName) {
     if (!tolua_isnumber(L, lo, 0, &err)) raiseTypeError(L, typeErrorName, &err);
 }
 
-void pushObject(lua_State* L, engine::Ref* object, const char* type) {
-    if (!object) {
-        lua_pushnil(L);
-        return;
-    }
-    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, type);
-}
+void pushObject(lua_State* L, engine::Ref* object, const char* type) { engine::lua::pushObject(L, object, type); }
 
 bool extendClass(lua_State* L, const char* scriptName, const luaL_Reg* functions) {
-    lua_pushstring(L, scriptName);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
-        lua_pushstring(L, fn->name);
-        lua_pushcfunction(L, fn->func);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-    return true;
+    return engine::lua::addClassFunctions(L, scriptName, functions);
 }
 
 void mapScriptType(const std::type_info& type, const char* className, const char* scriptName) {

@@ -16,19 +16,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/view/GLView.h"
+#include "support/FixedSizeView.h"
 #include "support/LuaTestHost.h"
 
 namespace corebind_test {
 
-class FixedSizeView : public engine::GLView {
-public:
-    FixedSizeView(float width, float height) { _frameSize = engine::Size(width, height); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-    bool windowShouldClose() override { return false; }
-};
+using testing_support::FixedSizeView;
 
 class BindingTest : public testing_support::LuaTest {
 protected:

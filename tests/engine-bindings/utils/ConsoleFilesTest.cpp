@@ -12,6 +12,7 @@
 #include "engine/scene/TMXLayer.h"
 #include "engine/view/Application.h"
 #include "engine/view/GLView.h"
+#include "support/FixedSizeView.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "support/TempDir.h"
 #include "tests/engine-bindings/utils/UtilsTestSupport.h"
@@ -21,13 +22,8 @@ using utils_tests::UtilsBindingTest;
 
 namespace {
 
-class TestView : public engine::GLView {
+class TestView : public testing_support::FixedSizeView {
 public:
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-    bool windowShouldClose() override { return false; }
     void press(engine::Touch* touch) { _touches.push_back(touch); }
 };
 

@@ -11,21 +11,14 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/view/GLView.h"
+#include "support/FixedSizeView.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
 #include "support/LuaTestHost.h"
 
 namespace testing_support {
 
-class FixedSizeView : public engine::GLView {
-public:
-    FixedSizeView(float width, float height) { _frameSize = engine::Size(width, height); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-    bool windowShouldClose() override { return false; }
-};
+using testing_support::FixedSizeView;
 
 class ScriptEventTest : public LuaTest {
 protected:

@@ -18,6 +18,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/view/GLView.h"
+#include "support/FixedSizeView.h"
 #include "src/script-runtime/quick/LuaEventNode.h"
 #include "src/script-runtime/quick/LuaNodeManager.h"
 #include "src/script-runtime/quick/LuaTouchEventManager.h"
@@ -27,15 +28,7 @@
 
 namespace touch_tests {
 
-class FixedSizeView : public engine::GLView {
-public:
-    FixedSizeView(float width, float height) { _frameSize = engine::Size(width, height); }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-    bool windowShouldClose() override { return false; }
-};
+using testing_support::FixedSizeView;
 
 constexpr float kWindowHeight = 320;
 
