@@ -236,7 +236,9 @@ AppDelegate::~AppDelegate() {
     }
 }
 
-void AppDelegate::initGLContextAttrs() {
+void AppDelegate::initGLContextAttrs() { applyGLContextAttrs(); }
+
+void AppDelegate::applyGLContextAttrs() {
     engine::GLContextAttrs attrs;
     attrs.redBits = 8;
     attrs.greenBits = 8;

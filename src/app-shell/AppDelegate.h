@@ -69,6 +69,9 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void initGLContextAttrs() override;
+    /// The context the client draws with: 8-bit colour and alpha, 24-bit
+    /// depth, 8-bit stencil, no multisampling.
+    static void applyGLContextAttrs();
     bool windowShouldClose() override;
 
     /// Picks this process's role from its command line: key:value pairs make

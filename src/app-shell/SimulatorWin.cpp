@@ -152,15 +152,7 @@ int SimulatorWin::run() {
     parser->setInitViewSize(frameSize);
     const std::string title = " - " + parser->name();
 
-    engine::GLContextAttrs attrs;
-    attrs.redBits = 8;
-    attrs.greenBits = 8;
-    attrs.blueBits = 8;
-    attrs.alphaBits = 8;
-    attrs.depthBits = 24;
-    attrs.stencilBits = 8;
-    attrs.multisamplingCount = 0;
-    engine::GLView::setGLContextAttrs(attrs);
+    AppDelegate::applyGLContextAttrs();
 
     engine::GLViewImpl* view = engine::GLViewImpl::createWithRect(title, frameRect, 1.0f, false);
     if (!view) return 0;  // no window (no display): nothing runs
