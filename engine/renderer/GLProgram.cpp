@@ -16,6 +16,21 @@ GLProgram::~GLProgram() {
     if (_program) renderBackend()->deleteProgram(_program);
 }
 
+const char* const GLProgram::ATTRIBUTE_NAME_POSITION = "a_position";
+const char* const GLProgram::ATTRIBUTE_NAME_COLOR = "a_color";
+const char* const GLProgram::ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
+
+GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
+    auto* program = new GLProgram();
+    if (!program->initWithByteArrays(vertexSource, fragmentSource)) {
+        delete program;
+        return nullptr;
+    }
+    program->autorelease();
+    return program;
+}
+
 bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmentSource) {
     if (_program) renderBackend()->deleteProgram(_program);
     _uniforms.clear();

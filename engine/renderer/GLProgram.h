@@ -15,6 +15,16 @@ public:
     GLProgram() = default;
     ~GLProgram() override;
 
+    /// The engine's vertex attribute names, as its shader stages declare them.
+    static const char* const ATTRIBUTE_NAME_POSITION;
+    static const char* const ATTRIBUTE_NAME_COLOR;
+    static const char* const ATTRIBUTE_NAME_TEX_COORD;
+    /// Cache name of the default sprite program (no model-view-projection matrix).
+    static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+
+    /// An autoreleased program built from the two sources; null when it does not build.
+    static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource);
+
     /// Compiles and links the two sources; false (logged) when that fails.
     bool initWithByteArrays(const char* vertexSource, const char* fragmentSource);
     /// The same with the text of two files found through FileUtils.

@@ -17,6 +17,38 @@ GLProgramState* GLProgramState::create(GLProgram* program) {
     return state;
 }
 
+GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) { return create(program); }
+
+void GLProgramState::setUniformFloats(const std::string& name, int components, const float* values) {
+    UniformFloats* slot = nullptr;
+    for (auto& entry : _uniformValues) {
+        if (entry.first == name) slot = &entry.second;
+    }
+    if (!slot) {
+        _uniformValues.emplace_back(name, UniformFloats());
+        slot = &_uniformValues.back().second;
+    }
+    slot->components = components;
+    for (int i = 0; i < components; ++i) slot->values[i] = values[i];
+}
+
+void GLProgramState::setUniformFloat(const std::string& name, float value) { setUniformFloats(name, 1, &value); }
+
+void GLProgramState::setUniformVec2(const std::string& name, const Vec2& value) {
+    const float values[2] = {value.x, value.y};
+    setUniformFloats(name, 2, values);
+}
+
+void GLProgramState::setUniformVec3(const std::string& name, const Vec3& value) {
+    const float values[3] = {value.x, value.y, value.z};
+    setUniformFloats(name, 3, values);
+}
+
+void GLProgramState::setUniformVec4(const std::string& name, const Vec4& value) {
+    const float values[4] = {value.x, value.y, value.z, value.w};
+    setUniformFloats(name, 4, values);
+}
+
 GLProgramState::~GLProgramState() {
     if (_program) _program->release();
 }
@@ -50,6 +82,12 @@ void GLProgramState::apply() {
         if (!attribute || attribute->index >= 32) continue;
         const VertexAttribPointer& v = entry.second;
         renderBackend()->vertexAttribPointer(attribute->index, v.size, v.type, v.normalized, v.stride, v.pointer);
+    }
+    // Uniform values go to the uniforms the program has, by name.
+    for (const auto& entry : _uniformValues) {
+        Uniform* uniform = _program->getUniform(entry.first);
+        if (!uniform) continue;
+        renderBackend()->setUniformFloats(uniform->location, entry.second.components, entry.second.values, 1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/ComponentContainer.h"
 #include "engine/scene/Director.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
 
 namespace engine {
 
@@ -40,6 +41,7 @@ Node::~Node() {
     for (Node* child : _children) child->_parent = nullptr;
     if (_userObject) _userObject->release();
     if (_glProgram) _glProgram->release();
+    if (_glProgramState) _glProgramState->release();
     _eventDispatcher->removeEventListenersForTarget(this);
     releaseUpdateScriptHandler();
     _scheduler->unscheduleAllForTarget(this);
@@ -357,6 +359,14 @@ void Node::setGLProgram(GLProgram* program) {
     if (program) program->retain();
     if (_glProgram) _glProgram->release();
     _glProgram = program;
+}
+
+void Node::setGLProgramState(GLProgramState* state) {
+    if (state == _glProgramState) return;
+    if (state) state->retain();
+    if (_glProgramState) _glProgramState->release();
+    _glProgramState = state;
+    if (state) setGLProgram(state->getGLProgram());
 }
 
 // Components ------------------------------------------------------------

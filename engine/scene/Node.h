@@ -26,6 +26,7 @@ class Component;
 class ComponentContainer;
 class EventDispatcher;
 class GLProgram;
+class GLProgramState;
 class Renderer;
 
 /// The phases a node reports to the script engine (the value of its Node event).
@@ -143,6 +144,10 @@ public:
     /// The program the node draws with (retained; may be null).
     virtual void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const { return _glProgram; }
+    /// The program state the node draws with (retained; may be null); its
+    /// program becomes the node's program.
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
 
     // Engine services (the director's unless replaced).
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
@@ -213,6 +218,7 @@ protected:
 
     EventDispatcher* _eventDispatcher = nullptr;  // retained
     GLProgram* _glProgram = nullptr;              // retained
+    GLProgramState* _glProgramState = nullptr;    // retained
     Scheduler* _scheduler = nullptr;              // retained
     ActionManager* _actionManager = nullptr;      // retained
 };

@@ -2,7 +2,7 @@
 
 #include "lua-modules/LuaModules.h"
 #include "src/script-extras/ExtraClasses.h"
-#include "src/script-extras/NotYetBuiltFilterAndVectorDrawing.h"
+#include "src/script-extras/FilterAndVectorDrawing.h"
 #include "src/script-runtime/LuaEngine.h"
 
 // Openers of Debian's Lua C modules (lua-cjson declares only its raising form).

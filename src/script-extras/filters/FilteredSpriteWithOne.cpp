@@ -1,0 +1,79 @@
+#include "src/script-extras/filters/FilteredSpriteWithOne.h"
+
+#include <new>
+
+#include "engine/base/ScriptSupport.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
+
+namespace engine {
+namespace extension {
+
+namespace {
+
+template <class Init>
+FilteredSpriteWithOne* make(Init init) {
+    auto* sprite = new (std::nothrow) FilteredSpriteWithOne();
+    if (sprite && init(sprite)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+}  // namespace
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::create() {
+    return make([](FilteredSpriteWithOne*) { return true; });
+}
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::create(const std::string& filename) {
+    return make([&](FilteredSpriteWithOne* s) { return s->initWithFile(filename, Rect()); });
+}
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::create(const std::string& filename, const Rect& rect) {
+    return make([&](FilteredSpriteWithOne* s) { return s->initWithFile(filename, rect); });
+}
+
+Filter* FilteredSpriteWithOne::getFilter(unsigned int) {
+    return _pFilters.size() == 0 ? nullptr : _pFilters.at(0);
+}
+
+void FilteredSpriteWithOne::setFilter(Filter* filter) {
+    if (!filter) {
+        assertScriptCompatible("The object should not be nullptr");
+        return;
+    }
+    Vector<Filter*> filters;
+    filters.pushBack(filter);
+    _pFilters = filters;
+    updateFilters();
+}
+
+void FilteredSpriteWithOne::setFilters(Vector<Filter*>&) {
+    assertScriptCompatible("setFilters on FilteredSpriteWithOne is forbidden!");
+}
+
+void FilteredSpriteWithOne::clearFilter() {
+    _pFilters.clear();
+    setGLProgramState(nullptr);
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+}
+
+void FilteredSpriteWithOne::drawFilter() {
+    if (_pFilters.size() == 1) _pFilters.at(0)->draw();
+}
+
+bool FilteredSpriteWithOne::updateFilters() {
+    if (_pFilters.size() != 1) assertScriptCompatible("Invalid Filter!");
+    if (_pFilters.size() == 0) return false;
+    Filter* filter = _pFilters.at(0);
+    filter->initSprite(this);
+    if (filter->getGLProgramState()) setGLProgramState(filter->getGLProgramState());
+    return true;
+}
+
+}  // namespace extension
+}  // namespace engine

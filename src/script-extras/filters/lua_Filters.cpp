@@ -1,0 +1,678 @@
+// Script classes of the image filters: cc.Filter and its family. Every
+// binding checks its first argument (class table or object), then the
+// native object, then the argument count; a count or conversion failure
+// only logs, a type failure raises.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <typeinfo>
+
+#include "engine/base/Log.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
+#include "src/script-extras/filters/BlurFilters.h"
+#include "src/script-extras/filters/ColourFilters.h"
+#include "src/script-extras/filters/CustomFilter.h"
+#include "src/script-extras/filters/FilteredSprite.h"
+#include "src/script-extras/filters/FilteredSpriteWithOne.h"
+#include "src/script-extras/filters/Filter.h"
+#include "src/script-extras/filters/FilterBindingSupport.h"
+#include "src/script-extras/filters/FilterRegistration.h"
+#include "src/script-runtime/LuaBasicConversions.h"
+#include "src/script-runtime/ScriptTypes.h"
+#include "src/script-runtime/tolua_fix.h"
+
+using namespace engine::extension;
+
+namespace filters_binding {
+
+std::string bindingName(const char* className, const char* function) {
+    return std::string("lua_engine_extension_filter_") + className + "_" + function;
+}
+
+bool checkClassTable(lua_State* L, const char* scriptType, const std::string& name) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, scriptType, 0, &err)) {
+        std::string message = "#ferror in function '" + name + "'.";
+        tolua_error(L, message.c_str(), &err);
+        return false;
+    }
+    return true;
+}
+
+void* checkObject(lua_State* L, const char* scriptType, const std::string& name) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, scriptType, 0, &err)) {
+        std::string message = "#ferror in function '" + name + "'.";
+        tolua_error(L, message.c_str(), &err);
+        return nullptr;
+    }
+    void* self = tolua_tousertype(L, 1, nullptr);
+    if (!self) {
+        std::string message = "invalid 'cobj' in function '" + name + "'";
+        tolua_error(L, message.c_str(), nullptr);
+    }
+    return self;
+}
+
+int wrongCount(const std::string& name, int given, int expected, CountMessage kind) {
+    switch (kind) {
+        case CountMessage::Instance:
+            engine::log("%s has wrong number of arguments: %d, was expecting %d \n", name.c_str(), given, expected);
+            break;
+        case CountMessage::Create:
+            engine::log("%s has wrong number of arguments: %d, was expecting %d", name.c_str(), given, expected);
+            break;
+        case CountMessage::FromFrame:
+            engine::log("%s has wrong number of arguments: %d, was expecting %d\n ", name.c_str(), given, expected);
+            break;
+    }
+    return 0;
+}
+
+int pushObject(lua_State* L, engine::Ref* object, const char* scriptType) {
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, scriptType);
+    return 1;
+}
+
+bool readFloats(lua_State* L, int first, int count, float* out, const std::string& name) {
+    for (int i = 0; i < count; ++i) {
+        double value = 0;
+        if (!luaToNumber(L, first + i, &value, name.c_str())) return false;
+        out[i] = static_cast<float>(value);
+    }
+    return true;
+}
+
+}  // namespace filters_binding
+
+using namespace filters_binding;
+
+namespace {
+
+// A `new` for every class with a public default constructor.
+template <class T>
+int newObject(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "new");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(className, argc, 0, CountMessage::Instance);
+    auto* object = new (std::nothrow) T();
+    if (!object) return 0;
+    object->autorelease();
+    return pushObject(L, object, scriptType);
+}
+
+// cc.Filter ----------------------------------------------------------------
+
+int Filter_new(lua_State* L) { return newObject<Filter>(L, "Filter", "cc.Filter"); }
+
+int Filter_getGLProgramState(lua_State* L) {
+    std::string name = bindingName("Filter", "getGLProgramState");
+    auto* self = static_cast<Filter*>(checkObject(L, "cc.Filter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
+    return pushObject(L, self->getGLProgramState(), "cc.GLProgramState");
+}
+
+int Filter_getProgram(lua_State* L) {
+    std::string name = bindingName("Filter", "getProgram");
+    auto* self = static_cast<Filter*>(checkObject(L, "cc.Filter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
+    return pushObject(L, self->getProgram(), "cc.GLProgram");
+}
+
+int Filter_draw(lua_State* L) {
+    std::string name = bindingName("Filter", "draw");
+    auto* self = static_cast<Filter*>(checkObject(L, "cc.Filter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
+    self->draw();
+    return 0;
+}
+
+// cc.SingleFloatParamFilter and the classes whose setParameter takes one number.
+
+template <class T>
+int setSingleFloat(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "setParameter");
+    auto* self = static_cast<T*>(checkObject(L, scriptType, name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    float value = 0;
+    if (argc != 1 || !readFloats(L, 2, 1, &value, name)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    self->setParameter(value);
+    return 0;
+}
+
+// `create` with none or one number.
+template <class T>
+int createSingleFloat(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "create");
+    if (!checkClassTable(L, scriptType, name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc == 0) return pushObject(L, T::create(), scriptType);
+    float value = 0;
+    if (argc == 1 && readFloats(L, 2, 1, &value, name)) return pushObject(L, T::create(value), scriptType);
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+int SingleFloatParamFilter_new(lua_State* L) {
+    return newObject<SingleFloatParamFilter>(L, "SingleFloatParamFilter", "cc.SingleFloatParamFilter");
+}
+int SingleFloatParamFilter_setParameter(lua_State* L) {
+    return setSingleFloat<SingleFloatParamFilter>(L, "SingleFloatParamFilter", "cc.SingleFloatParamFilter");
+}
+int BlurBaseFilter_new(lua_State* L) { return newObject<BlurBaseFilter>(L, "BlurBaseFilter", "cc.BlurBaseFilter"); }
+int BlurBaseFilter_setParameter(lua_State* L) {
+    return setSingleFloat<BlurBaseFilter>(L, "BlurBaseFilter", "cc.BlurBaseFilter");
+}
+
+#define SINGLE_FLOAT_BINDINGS(NAME)                                                                          \
+    int NAME##_new(lua_State* L) { return newObject<NAME>(L, #NAME, "cc." #NAME); }                         \
+    int NAME##_setParameter(lua_State* L) { return setSingleFloat<NAME>(L, #NAME, "cc." #NAME); }           \
+    int NAME##_create(lua_State* L) { return createSingleFloat<NAME>(L, #NAME, "cc." #NAME); }
+SINGLE_FLOAT_BINDINGS(BrightnessFilter)
+SINGLE_FLOAT_BINDINGS(ExposureFilter)
+SINGLE_FLOAT_BINDINGS(ContrastFilter)
+SINGLE_FLOAT_BINDINGS(GammaFilter)
+SINGLE_FLOAT_BINDINGS(HueFilter)
+SINGLE_FLOAT_BINDINGS(SaturationFilter)
+#undef SINGLE_FLOAT_BINDINGS
+
+// cc.GrayFilter: a colour table, three or four numbers.
+
+int GrayFilter_new(lua_State* L) { return newObject<GrayFilter>(L, "GrayFilter", "cc.GrayFilter"); }
+
+int GrayFilter_setParameter(lua_State* L) {
+    std::string name = bindingName("GrayFilter", "setParameter");
+    auto* self = static_cast<GrayFilter*>(checkObject(L, "cc.GrayFilter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    float v[4] = {0, 0, 0, 0};
+    if (argc == 1) {
+        engine::Color4F colour;
+        if (luaToColor4F(L, 2, &colour, name.c_str())) {
+            self->setParameter(colour);
+            return 0;
+        }
+    } else if (argc == 3 && readFloats(L, 2, 3, v, name)) {
+        self->setParameter(v[0], v[1], v[2]);
+        return 0;
+    } else if (argc == 4 && readFloats(L, 2, 4, v, name)) {
+        self->setParameter(v[0], v[1], v[2], v[3]);
+        return 0;
+    }
+    return wrongCount(name, argc, 4, CountMessage::Instance);
+}
+
+int GrayFilter_create(lua_State* L) {
+    std::string name = bindingName("GrayFilter", "create");
+    if (!checkClassTable(L, "cc.GrayFilter", name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    float v[4] = {0, 0, 0, 0};
+    if (argc == 0) return pushObject(L, GrayFilter::create(), "cc.GrayFilter");
+    if (argc == 1) {
+        engine::Color4F colour;
+        if (luaToColor4F(L, 2, &colour, name.c_str())) return pushObject(L, GrayFilter::create(colour), "cc.GrayFilter");
+    } else if (argc == 3 && readFloats(L, 2, 3, v, name)) {
+        return pushObject(L, GrayFilter::create(v[0], v[1], v[2]), "cc.GrayFilter");
+    } else if (argc == 4 && readFloats(L, 2, 4, v, name)) {
+        return pushObject(L, GrayFilter::create(v[0], v[1], v[2], v[3]), "cc.GrayFilter");
+    }
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+// Filters whose setParameter and create take N numbers.
+template <class T, int N>
+int setNumbers(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "setParameter");
+    auto* self = static_cast<T*>(checkObject(L, scriptType, name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    float v[3] = {0, 0, 0};
+    if (argc != N || !readFloats(L, 2, N, v, name)) return wrongCount(name, argc, N, CountMessage::Instance);
+    if constexpr (N == 3) self->setParameter(v[0], v[1], v[2]);
+    if constexpr (N == 2) self->setParameter(v[0], v[1]);
+    return 0;
+}
+
+template <class T, int N>
+int createNumbers(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "create");
+    if (!checkClassTable(L, scriptType, name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc == 0) return pushObject(L, T::create(), scriptType);
+    float v[3] = {0, 0, 0};
+    if (argc == N && readFloats(L, 2, N, v, name)) {
+        if constexpr (N == 3) return pushObject(L, T::create(v[0], v[1], v[2]), scriptType);
+        if constexpr (N == 2) return pushObject(L, T::create(v[0], v[1]), scriptType);
+        if constexpr (N == 1) return pushObject(L, T::create(v[0]), scriptType);
+    }
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+int RGBFilter_new(lua_State* L) { return newObject<RGBFilter>(L, "RGBFilter", "cc.RGBFilter"); }
+int RGBFilter_setParameter(lua_State* L) { return setNumbers<RGBFilter, 3>(L, "RGBFilter", "cc.RGBFilter"); }
+int RGBFilter_create(lua_State* L) { return createNumbers<RGBFilter, 3>(L, "RGBFilter", "cc.RGBFilter"); }
+
+int HazeFilter_new(lua_State* L) { return newObject<HazeFilter>(L, "HazeFilter", "cc.HazeFilter"); }
+int HazeFilter_setParameter(lua_State* L) { return setNumbers<HazeFilter, 2>(L, "HazeFilter", "cc.HazeFilter"); }
+int HazeFilter_create(lua_State* L) { return createNumbers<HazeFilter, 2>(L, "HazeFilter", "cc.HazeFilter"); }
+
+int SepiaFilter_new(lua_State* L) { return newObject<SepiaFilter>(L, "SepiaFilter", "cc.SepiaFilter"); }
+int SepiaFilter_create(lua_State* L) { return createNumbers<SepiaFilter, 1>(L, "SepiaFilter", "cc.SepiaFilter"); }
+int SepiaFilter_setParameter(lua_State* L) {
+    std::string name = bindingName("SepiaFilter", "setParameter");
+    auto* self = static_cast<SepiaFilter*>(checkObject(L, "cc.SepiaFilter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
+    self->setParameter();
+    return 0;
+}
+
+// initSprite: one cc.FilteredSprite.
+template <class T>
+int initSpriteOf(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "initSprite");
+    auto* self = static_cast<T*>(checkObject(L, scriptType, name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrongCount(name, argc, 1, CountMessage::Instance);
+    tolua_Error err;
+    if (!tolua_isusertype(L, 2, "cc.FilteredSprite", 0, &err)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    auto* sprite = static_cast<FilteredSprite*>(tolua_tousertype(L, 2, nullptr));
+    if (!sprite) {
+        engine::log("Warning: %s argument %d is invalid native object(nullptr)", "", 2);
+        return 0;
+    }
+    self->initSprite(sprite);
+    return 0;
+}
+
+int Filter_initSprite(lua_State* L) { return initSpriteOf<Filter>(L, "Filter", "cc.Filter"); }
+
+#define BLUR_BINDINGS(NAME)                                                                                \
+    int NAME##_new(lua_State* L) { return newObject<NAME>(L, #NAME, "cc." #NAME); }                       \
+    int NAME##_create(lua_State* L) { return createNumbers<NAME, 1>(L, #NAME, "cc." #NAME); }
+BLUR_BINDINGS(HBlurFilter)
+BLUR_BINDINGS(VBlurFilter)
+BLUR_BINDINGS(GaussianHBlurFilter)
+BLUR_BINDINGS(GaussianVBlurFilter)
+BLUR_BINDINGS(DropShadowFilter)
+#undef BLUR_BINDINGS
+
+int GaussianHBlurFilter_initSprite(lua_State* L) {
+    return initSpriteOf<GaussianHBlurFilter>(L, "GaussianHBlurFilter", "cc.GaussianHBlurFilter");
+}
+int GaussianVBlurFilter_initSprite(lua_State* L) {
+    return initSpriteOf<GaussianVBlurFilter>(L, "GaussianVBlurFilter", "cc.GaussianVBlurFilter");
+}
+
+int ZoomBlurFilter_new(lua_State* L) { return newObject<ZoomBlurFilter>(L, "ZoomBlurFilter", "cc.ZoomBlurFilter"); }
+int ZoomBlurFilter_setParameter(lua_State* L) {
+    return setNumbers<ZoomBlurFilter, 3>(L, "ZoomBlurFilter", "cc.ZoomBlurFilter");
+}
+int ZoomBlurFilter_create(lua_State* L) {
+    return createNumbers<ZoomBlurFilter, 3>(L, "ZoomBlurFilter", "cc.ZoomBlurFilter");
+}
+
+int MotionBlurFilter_new(lua_State* L) {
+    return newObject<MotionBlurFilter>(L, "MotionBlurFilter", "cc.MotionBlurFilter");
+}
+int MotionBlurFilter_setParameter(lua_State* L) {
+    return setNumbers<MotionBlurFilter, 2>(L, "MotionBlurFilter", "cc.MotionBlurFilter");
+}
+int MotionBlurFilter_create(lua_State* L) {
+    return createNumbers<MotionBlurFilter, 2>(L, "MotionBlurFilter", "cc.MotionBlurFilter");
+}
+int MotionBlurFilter_initSprite(lua_State* L) {
+    return initSpriteOf<MotionBlurFilter>(L, "MotionBlurFilter", "cc.MotionBlurFilter");
+}
+
+int DropShadowFilter_setParameter(lua_State* L) {
+    return setSingleFloat<DropShadowFilter>(L, "DropShadowFilter", "cc.DropShadowFilter");
+}
+int DropShadowFilter_initSprite(lua_State* L) {
+    return initSpriteOf<DropShadowFilter>(L, "DropShadowFilter", "cc.DropShadowFilter");
+}
+
+// cc.SharpenFilter: a number and an integer, or three numbers.
+int SharpenFilter_new(lua_State* L) { return newObject<SharpenFilter>(L, "SharpenFilter", "cc.SharpenFilter"); }
+
+int SharpenFilter_setParameter(lua_State* L) {
+    std::string name = bindingName("SharpenFilter", "setParameter");
+    auto* self = static_cast<SharpenFilter*>(checkObject(L, "cc.SharpenFilter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    float v[3] = {0, 0, 0};
+    int amount = 0;
+    if (argc == 2 && readFloats(L, 2, 1, v, name) && luaToInt32(L, 3, &amount, name.c_str())) {
+        self->setParameter(v[0], amount);
+        return 0;
+    }
+    if (argc == 3 && readFloats(L, 2, 3, v, name)) {
+        self->setParameter(v[0], v[1], v[2]);
+        return 0;
+    }
+    return wrongCount(name, argc, 3, CountMessage::Instance);
+}
+
+int SharpenFilter_create(lua_State* L) {
+    std::string name = bindingName("SharpenFilter", "create");
+    if (!checkClassTable(L, "cc.SharpenFilter", name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    float v[3] = {0, 0, 0};
+    int amount = 0;
+    if (argc == 0) return pushObject(L, SharpenFilter::create(), "cc.SharpenFilter");
+    if (argc == 2 && readFloats(L, 2, 1, v, name) && luaToInt32(L, 3, &amount, name.c_str()))
+        return pushObject(L, SharpenFilter::create(v[0], amount), "cc.SharpenFilter");
+    if (argc == 3 && readFloats(L, 2, 3, v, name))
+        return pushObject(L, SharpenFilter::create(v[0], v[1], v[2]), "cc.SharpenFilter");
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+int SharpenFilter_initSprite(lua_State* L) {
+    return initSpriteOf<SharpenFilter>(L, "SharpenFilter", "cc.SharpenFilter");
+}
+
+// cc.CustomFilter: the JSON parameter text.
+int CustomFilter_new(lua_State* L) { return newObject<CustomFilter>(L, "CustomFilter", "cc.CustomFilter"); }
+
+int CustomFilter_setParameter(lua_State* L) {
+    std::string name = bindingName("CustomFilter", "setParameter");
+    auto* self = static_cast<CustomFilter*>(checkObject(L, "cc.CustomFilter", name));
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    std::string text;
+    if (argc != 1 || !luaToStdString(L, 2, &text, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    self->setParameter(text.c_str());
+    return 0;
+}
+
+int CustomFilter_create(lua_State* L) {
+    std::string name = bindingName("CustomFilter", "create");
+    if (!checkClassTable(L, "cc.CustomFilter", name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc == 0) return pushObject(L, CustomFilter::create(), "cc.CustomFilter");
+    std::string text;
+    if (argc == 1 && luaToStdString(L, 2, &text, name.c_str()))
+        return pushObject(L, CustomFilter::create(text), "cc.CustomFilter");
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+// cc.FilteredSprite: the functions every filtered sprite shares.
+
+FilteredSprite* filteredSelf(lua_State* L, const char* function) {
+    return static_cast<FilteredSprite*>(
+        checkObject(L, "cc.FilteredSprite", bindingName("FilteredSprite", function)));
+}
+
+int FilteredSprite_getFilters(lua_State* L) {
+    FilteredSprite* self = filteredSelf(L, "getFilters");
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(bindingName("FilteredSprite", "getFilters"), argc, 0, CountMessage::Instance);
+    objectVectorToLua(L, self->getFilters());
+    return 1;
+}
+
+int FilteredSprite_setFilters(lua_State* L) {
+    FilteredSprite* self = filteredSelf(L, "setFilters");
+    if (!self) return 0;
+    std::string name = bindingName("FilteredSprite", "setFilters");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1 || !lua_istable(L, 2)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    engine::Vector<Filter*> filters;
+    const int length = static_cast<int>(lua_objlen(L, 2));
+    for (int i = 1; i <= length; ++i) {
+        lua_rawgeti(L, 2, i);
+        tolua_Error err;
+        // Only filters with a native object; anything else is skipped.
+        if (lua_isuserdata(L, -1) && tolua_isusertype(L, -1, "cc.Filter", 0, &err)) {
+            if (auto* filter = static_cast<Filter*>(tolua_tousertype(L, -1, nullptr))) filters.pushBack(filter);
+        }
+        lua_pop(L, 1);
+    }
+    self->setFilters(filters);
+    return 0;
+}
+
+int FilteredSprite_getFilter(lua_State* L) {
+    FilteredSprite* self = filteredSelf(L, "getFilter");
+    if (!self) return 0;
+    std::string name = bindingName("FilteredSprite", "getFilter");
+    int argc = lua_gettop(L) - 1;
+    uint32_t index = 0;
+    if (argc == 0 || (argc == 1 && luaToUint32(L, 2, &index, name.c_str())))
+        return pushObject(L, self->getFilter(index), "cc.Filter");
+    return wrongCount(name, argc, 1, CountMessage::Instance);
+}
+
+int FilteredSprite_clearFilter(lua_State* L) {
+    FilteredSprite* self = filteredSelf(L, "clearFilter");
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(bindingName("FilteredSprite", "clearFilter"), argc, 0, CountMessage::Instance);
+    self->clearFilter();
+    return 0;
+}
+
+int FilteredSprite_setFilter(lua_State* L) {
+    FilteredSprite* self = filteredSelf(L, "setFilter");
+    if (!self) return 0;
+    std::string name = bindingName("FilteredSprite", "setFilter");
+    int argc = lua_gettop(L) - 1;
+    tolua_Error err;
+    if (argc != 1 || !tolua_isusertype(L, 2, "cc.Filter", 0, &err)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    auto* filter = static_cast<Filter*>(tolua_tousertype(L, 2, nullptr));
+    if (!filter) {
+        engine::log("Warning: %s argument %d is invalid native object(nullptr)", "", 2);
+        return 0;
+    }
+    self->setFilter(filter);
+    return 0;
+}
+
+// Registration -----------------------------------------------------------
+
+struct FunctionEntry {
+    const char* name;
+    lua_CFunction function;
+};
+
+template <class T>
+void registerClass(lua_State* L, const char* className, const char* baseType,
+                   std::initializer_list<FunctionEntry> functions) {
+    std::string scriptType = std::string("cc.") + className;
+    declareScriptClass<T>(L, className, scriptType.c_str(), baseType);
+    tolua_beginmodule(L, className);
+    for (const FunctionEntry& entry : functions) tolua_function(L, entry.name, entry.function);
+    tolua_endmodule(L);
+}
+
+#define FILTER_CLASS_SINGLE_FLOAT(NAME)                                            \
+    void register##NAME(lua_State* L) {                                           \
+        registerClass<NAME>(L, #NAME, "cc.SingleFloatParamFilter",                \
+                            {{"new", NAME##_new},                                 \
+                             {"setParameter", NAME##_setParameter},               \
+                             {"create", NAME##_create}});                         \
+    }
+FILTER_CLASS_SINGLE_FLOAT(BrightnessFilter)
+FILTER_CLASS_SINGLE_FLOAT(ExposureFilter)
+FILTER_CLASS_SINGLE_FLOAT(ContrastFilter)
+FILTER_CLASS_SINGLE_FLOAT(GammaFilter)
+FILTER_CLASS_SINGLE_FLOAT(HueFilter)
+FILTER_CLASS_SINGLE_FLOAT(SaturationFilter)
+#undef FILTER_CLASS_SINGLE_FLOAT
+
+void registerFilter(lua_State* L) {
+    registerClass<Filter>(L, "Filter", "cc.Ref",
+                          {{"new", Filter_new},
+                           {"getGLProgramState", Filter_getGLProgramState},
+                           {"draw", Filter_draw},
+                           {"initSprite", Filter_initSprite},
+                           {"getProgram", Filter_getProgram}});
+}
+
+void registerRGBFilter(lua_State* L) {
+    registerClass<RGBFilter>(L, "RGBFilter", "cc.Filter",
+                             {{"new", RGBFilter_new}, {"setParameter", RGBFilter_setParameter}, {"create", RGBFilter_create}});
+}
+
+void registerSingleFloatParamFilter(lua_State* L) {
+    registerClass<SingleFloatParamFilter>(
+        L, "SingleFloatParamFilter", "cc.Filter",
+        {{"new", SingleFloatParamFilter_new}, {"setParameter", SingleFloatParamFilter_setParameter}});
+}
+
+void registerBlurBaseFilter(lua_State* L) {
+    registerClass<BlurBaseFilter>(L, "BlurBaseFilter", "cc.SingleFloatParamFilter",
+                                  {{"new", BlurBaseFilter_new}, {"setParameter", BlurBaseFilter_setParameter}});
+}
+
+void registerHazeFilter(lua_State* L) {
+    registerClass<HazeFilter>(
+        L, "HazeFilter", "cc.Filter",
+        {{"new", HazeFilter_new}, {"setParameter", HazeFilter_setParameter}, {"create", HazeFilter_create}});
+}
+
+void registerGrayFilter(lua_State* L) {
+    registerClass<GrayFilter>(
+        L, "GrayFilter", "cc.Filter",
+        {{"new", GrayFilter_new}, {"setParameter", GrayFilter_setParameter}, {"create", GrayFilter_create}});
+}
+
+void registerSepiaFilter(lua_State* L) {
+    registerClass<SepiaFilter>(
+        L, "SepiaFilter", "cc.Filter",
+        {{"new", SepiaFilter_new}, {"setParameter", SepiaFilter_setParameter}, {"create", SepiaFilter_create}});
+}
+
+void registerFilteredSprite(lua_State* L) {
+    registerClass<FilteredSprite>(L, "FilteredSprite", "cc.Sprite",
+                                  {{"getFilters", FilteredSprite_getFilters},
+                                   {"setFilters", FilteredSprite_setFilters},
+                                   {"getFilter", FilteredSprite_getFilter},
+                                   {"clearFilter", FilteredSprite_clearFilter},
+                                   {"setFilter", FilteredSprite_setFilter}});
+}
+
+#define FILTER_CLASS_BLUR(NAME, ...)                                                              \
+    void register##NAME(lua_State* L) {                                                          \
+        registerClass<NAME>(L, #NAME, "cc.BlurBaseFilter", {{"new", NAME##_new}, __VA_ARGS__});  \
+    }
+FILTER_CLASS_BLUR(HBlurFilter, {"create", HBlurFilter_create})
+FILTER_CLASS_BLUR(VBlurFilter, {"create", VBlurFilter_create})
+FILTER_CLASS_BLUR(GaussianHBlurFilter, {"initSprite", GaussianHBlurFilter_initSprite},
+                  {"create", GaussianHBlurFilter_create})
+FILTER_CLASS_BLUR(GaussianVBlurFilter, {"initSprite", GaussianVBlurFilter_initSprite},
+                  {"create", GaussianVBlurFilter_create})
+#undef FILTER_CLASS_BLUR
+
+void registerZoomBlurFilter(lua_State* L) {
+    registerClass<ZoomBlurFilter>(L, "ZoomBlurFilter", "cc.Filter",
+                                  {{"new", ZoomBlurFilter_new},
+                                   {"setParameter", ZoomBlurFilter_setParameter},
+                                   {"create", ZoomBlurFilter_create}});
+}
+
+void registerMotionBlurFilter(lua_State* L) {
+    registerClass<MotionBlurFilter>(L, "MotionBlurFilter", "cc.Filter",
+                                    {{"new", MotionBlurFilter_new},
+                                     {"setParameter", MotionBlurFilter_setParameter},
+                                     {"initSprite", MotionBlurFilter_initSprite},
+                                     {"create", MotionBlurFilter_create}});
+}
+
+void registerSharpenFilter(lua_State* L) {
+    registerClass<SharpenFilter>(L, "SharpenFilter", "cc.Filter",
+                                 {{"new", SharpenFilter_new},
+                                  {"setParameter", SharpenFilter_setParameter},
+                                  {"initSprite", SharpenFilter_initSprite},
+                                  {"create", SharpenFilter_create}});
+}
+
+void registerDropShadowFilter(lua_State* L) {
+    registerClass<DropShadowFilter>(L, "DropShadowFilter", "cc.Filter",
+                                    {{"new", DropShadowFilter_new},
+                                     {"setParameter", DropShadowFilter_setParameter},
+                                     {"initSprite", DropShadowFilter_initSprite},
+                                     {"create", DropShadowFilter_create}});
+}
+
+void registerCustomFilter(lua_State* L) {
+    registerClass<CustomFilter>(L, "CustomFilter", "cc.Filter",
+                                {{"new", CustomFilter_new},
+                                 {"setParameter", CustomFilter_setParameter},
+                                 {"create", CustomFilter_create}});
+}
+
+int FilteredSpriteWithOne_create(lua_State* L) {
+    std::string name = bindingName("FilteredSpriteWithOne", "create");
+    if (!checkClassTable(L, "cc.FilteredSpriteWithOne", name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    const char* type = "cc.FilteredSpriteWithOne";
+    if (argc == 0) return pushObject(L, FilteredSpriteWithOne::create(), type);
+    std::string file;
+    if (argc == 1 && luaToStdString(L, 2, &file, name.c_str())) return pushObject(L, FilteredSpriteWithOne::create(file), type);
+    engine::Rect rect;
+    if (argc == 2 && luaToStdString(L, 2, &file, name.c_str()) && luaToRect(L, 3, &rect, name.c_str()))
+        return pushObject(L, FilteredSpriteWithOne::create(file, rect), type);
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+void registerFilteredSpriteWithOne(lua_State* L) {
+    // The instance functions dispatch on the sprite's own class.
+    registerClass<FilteredSpriteWithOne>(L, "FilteredSpriteWithOne", "cc.FilteredSprite",
+                                         {{"setFilters", FilteredSprite_setFilters},
+                                          {"getFilter", FilteredSprite_getFilter},
+                                          {"clearFilter", FilteredSprite_clearFilter},
+                                          {"setFilter", FilteredSprite_setFilter},
+                                          {"create", FilteredSpriteWithOne_create}});
+}
+
+}  // namespace
+
+int registerFilterScriptClasses(lua_State* L) {
+    tolua_open(L);
+    tolua_module(L, "cc", 0);
+    tolua_beginmodule(L, "cc");
+    // The fixed order of the family; each class declares its base first.
+    // The classes not built here (the test and mask filters and the
+    // multi-filter sprite) are left out of the sequence.
+    registerFilteredSprite(L);
+    registerFilter(L);
+    registerRGBFilter(L);
+    registerZoomBlurFilter(L);
+    registerMotionBlurFilter(L);
+    registerDropShadowFilter(L);
+    registerSingleFloatParamFilter(L);
+    registerBlurBaseFilter(L);
+    registerGaussianHBlurFilter(L);
+    registerExposureFilter(L);
+    registerSharpenFilter(L);
+    registerHBlurFilter(L);
+    registerBrightnessFilter(L);
+    registerSaturationFilter(L);
+    registerHueFilter(L);
+    registerContrastFilter(L);
+    registerHazeFilter(L);
+    registerFilteredSpriteWithOne(L);
+    registerGrayFilter(L);
+    registerGaussianVBlurFilter(L);
+    registerCustomFilter(L);
+    registerSepiaFilter(L);
+    registerVBlurFilter(L);
+    registerGammaFilter(L);
+    tolua_endmodule(L);
+    return 1;
+}
