@@ -20,7 +20,7 @@ public:
     EngineThreadPost& operator=(const EngineThreadPost&) = delete;
 
     /// Any thread.
-    void post(const std::function<void()>& function) { _scheduler->performFunctionInCocosThread(function); }
+    void post(const std::function<void()>& function) { _scheduler->performFunctionInEngineThread(function); }
 
 private:
     Scheduler* _scheduler;

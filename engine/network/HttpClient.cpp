@@ -149,7 +149,7 @@ void HttpClient::sendImmediate(HttpRequest* request) {
     std::thread([workers, transfer, callback, response, scheduler] {
         perform(*transfer, response, &workers->cancelled);
         if (!workers->cancelled) {
-            scheduler->performFunctionInCocosThread([callback, response, scheduler] {
+            scheduler->performFunctionInEngineThread([callback, response, scheduler] {
                 if (callback) callback(HttpClient::getInstance(), response);
                 response->release();
                 scheduler->release();

@@ -39,7 +39,7 @@ Texture2D* TextureCache::load(const std::string& fullPath) {
 void TextureCache::addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filepath);
     retain();
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, fullPath, callback]() {
+    Director::getInstance()->getScheduler()->performFunctionInEngineThread([this, fullPath, callback]() {
         Texture2D* texture = load(fullPath);
         if (callback) callback(texture);
         release();

@@ -186,7 +186,7 @@ void Scheduler::unscheduleScriptEntry(unsigned int scheduleScriptEntryID) {
     }
 }
 
-void Scheduler::performFunctionInCocosThread(const std::function<void()>& function) {
+void Scheduler::performFunctionInEngineThread(const std::function<void()>& function) {
     if (!function) return;
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.push_back(function);

@@ -6,7 +6,7 @@
 // installed script engine's Schedule event). Entries may be added or removed
 // from inside any callback; added entries run from the next frame.
 //
-// performFunctionInCocosThread may be called from any thread: the functions
+// performFunctionInEngineThread may be called from any thread: the functions
 // wait in a queue that the engine thread drains once per frame.
 #include <functional>
 #include <map>
@@ -66,7 +66,7 @@ public:
     void unscheduleScriptEntry(unsigned int scheduleScriptEntryID);
 
     /// Queues `function` to run on the engine thread at the next frame. Any thread.
-    void performFunctionInCocosThread(const std::function<void()>& function);
+    void performFunctionInEngineThread(const std::function<void()>& function);
     /// Runs the queued functions (the engine thread, once per frame).
     void runFunctionsToPerform();
 

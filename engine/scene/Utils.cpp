@@ -26,7 +26,7 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     if (!FileUtils::getInstance()->isAbsolutePath(fullPath)) fullPath = FileUtils::getInstance()->getWritablePath() + filename;
     // The frame being built is complete when the scheduler of the next frame
     // runs its queued functions: write then, on the engine thread.
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread([afterCaptured, fullPath]() {
+    Director::getInstance()->getScheduler()->performFunctionInEngineThread([afterCaptured, fullPath]() {
         const ScreenWriter& writer = screenWriter();
         bool succeed = writer ? writer(fullPath) : false;
         if (afterCaptured) afterCaptured(succeed, fullPath);

@@ -134,7 +134,7 @@ TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunOnTheNextDrain) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
-            for (int i = 0; i < 100; ++i) scheduler->performFunctionInCocosThread([&] { ++ran; });
+            for (int i = 0; i < 100; ++i) scheduler->performFunctionInEngineThread([&] { ++ran; });
         });
     }
     for (auto& thread : threads) thread.join();
@@ -143,7 +143,7 @@ TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunOnTheNextDrain) {
     EXPECT_EQ(ran.load(), 400);
 
     // A function queued by a queued function waits for the next drain.
-    scheduler->performFunctionInCocosThread([&] { scheduler->performFunctionInCocosThread([&] { ran = -1; }); });
+    scheduler->performFunctionInEngineThread([&] { scheduler->performFunctionInEngineThread([&] { ran = -1; }); });
     scheduler->runFunctionsToPerform();
     EXPECT_EQ(ran.load(), 400);
     scheduler->runFunctionsToPerform();
@@ -173,7 +173,7 @@ TEST_F(SchedulerTest, TheDirectorFrameRunsUpdatesActionsDrawingThenTheQueue) {
     order.clear();
 
     engine::Scheduler* frameScheduler = director()->getScheduler();
-    frameScheduler->performFunctionInCocosThread([&] { order += "q"; });
+    frameScheduler->performFunctionInEngineThread([&] { order += "q"; });
     frameScheduler->schedulePerFrame([&](float) { order += "u"; }, &targets[0], 0, false);
     director()->getRunningScene()->runAction(engine::CallFuncN::create([&](engine::Node*) { order += "a"; }));
     step();
@@ -183,7 +183,7 @@ TEST_F(SchedulerTest, TheDirectorFrameRunsUpdatesActionsDrawingThenTheQueue) {
     // A stopped animation runs nothing of the frame.
     order.clear();
     director()->stopAnimation();
-    frameScheduler->performFunctionInCocosThread([&] { order += "q"; });
+    frameScheduler->performFunctionInEngineThread([&] { order += "q"; });
     step();
     EXPECT_EQ(order, "");
     director()->startAnimation();
