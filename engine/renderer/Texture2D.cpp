@@ -1,5 +1,7 @@
 #include "engine/renderer/Texture2D.h"
 
+#include "engine/renderer/Image.h"
+
 namespace engine {
 
 Texture2D::~Texture2D() {
@@ -13,6 +15,11 @@ bool Texture2D::initWithData(const void* pixels, int width, int height) {
     _width = width;
     _height = height;
     return _name != 0;
+}
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image) return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight());
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {

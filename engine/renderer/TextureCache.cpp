@@ -36,6 +36,10 @@ Texture2D* TextureCache::load(const std::string& fullPath) {
     return texture;
 }
 
+Texture2D* TextureCache::addImage(const std::string& filepath) {
+    return load(FileUtils::getInstance()->fullPathForFilename(filepath));
+}
+
 void TextureCache::addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filepath);
     retain();

@@ -17,6 +17,8 @@ public:
     /// Releases the cache and its textures.
     static void destroyInstance();
 
+    /// The texture of `filepath`, loaded now; null when the file cannot be found.
+    Texture2D* addImage(const std::string& filepath);
     /// Calls `callback` in a later frame with the texture of `filepath`, or
     /// with null when the file cannot be found.
     void addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback);

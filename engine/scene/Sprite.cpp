@@ -1,6 +1,9 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/files/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -33,6 +36,12 @@ Sprite* Sprite::create(const PolygonInfo& info) {
     return make<Sprite>([&](Sprite* s) { return s->initWithPolygon(info); });
 }
 
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) return nullptr;
+    return make<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     if (filename.empty() || !FileUtils::getInstance()->isFileExist(filename)) return false;
     _fileName = filename;
@@ -44,6 +53,32 @@ bool Sprite::initWithPolygon(const PolygonInfo& info) {
     if (!initWithFile(info.getFilename(), info.rect)) return false;
     _polygonInfo = info;
     return true;
+}
+
+Sprite::~Sprite() {
+    if (_texture) _texture->release();
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture) return false;
+    Rect shown = rect;
+    if (shown.size.width == 0.0f && shown.size.height == 0.0f) shown.size = texture->getContentSize();
+    setTexture(texture);
+    _rect = shown;
+    setContentSize(shown.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return false;
+    return initWithTexture(frame->getTexture(), frame->getRect());
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (texture == _texture) return;
+    if (texture) texture->retain();
+    if (_texture) _texture->release();
+    _texture = texture;
 }
 
 SpriteBatchNode* SpriteBatchNode::create() {

@@ -1,11 +1,15 @@
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/base/ScriptSupport.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 namespace extension {
@@ -35,6 +39,34 @@ FilteredSpriteWithOne* FilteredSpriteWithOne::create(const std::string& filename
 
 FilteredSpriteWithOne* FilteredSpriteWithOne::create(const std::string& filename, const Rect& rect) {
     return make([&](FilteredSpriteWithOne* s) { return s->initWithFile(filename, rect); });
+}
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::createWithTexture(Texture2D* texture) {
+    return make([&](FilteredSpriteWithOne* s) { return s->init() && s->initWithTexture(texture, Rect()); });
+}
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return make([&](FilteredSpriteWithOne* s) { return s->init() && s->initWithTexture(texture, rect); });
+}
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return nullptr;
+    // The frame's own initialiser result is not what decides: the sprite stands.
+    return make([&](FilteredSpriteWithOne* s) {
+        s->init();
+        s->initWithSpriteFrame(frame);
+        return true;
+    });
+}
+
+FilteredSpriteWithOne* FilteredSpriteWithOne::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) {
+        char msg[256];
+        std::snprintf(msg, sizeof msg, "Invalid spriteFrameName: %s", name.c_str());
+        assertScriptCompatible(msg);
+    }
+    return createWithSpriteFrame(frame);
 }
 
 Filter* FilteredSpriteWithOne::getFilter(unsigned int) {

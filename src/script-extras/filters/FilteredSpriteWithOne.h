@@ -14,6 +14,12 @@ public:
     static FilteredSpriteWithOne* create();
     static FilteredSpriteWithOne* create(const std::string& filename);
     static FilteredSpriteWithOne* create(const std::string& filename, const engine::Rect& rect);
+    static FilteredSpriteWithOne* createWithTexture(engine::Texture2D* texture);
+    static FilteredSpriteWithOne* createWithTexture(engine::Texture2D* texture, const engine::Rect& rect);
+    /// Null for a null frame.
+    static FilteredSpriteWithOne* createWithSpriteFrame(engine::SpriteFrame* frame);
+    /// The frame comes from the engine's frame cache; a missing name is misuse.
+    static FilteredSpriteWithOne* createWithSpriteFrameName(const std::string& name);
 
     /// The one filter whatever the index, or null.
     Filter* getFilter(unsigned int index = 0) override;

@@ -14,7 +14,12 @@
 #include "src/script-extras/filters/ColourFilters.h"
 #include "src/script-extras/filters/CustomFilter.h"
 #include "src/script-extras/filters/FilteredSprite.h"
+#include "src/script-extras/filters/FilteredSpriteWithMulti.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
+#include "src/script-extras/filters/MaskFilter.h"
+#include "src/script-extras/filters/TestFilter.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
 #include "src/script-extras/filters/Filter.h"
 #include "src/script-extras/filters/FilterBindingSupport.h"
 #include "src/script-extras/filters/FilterRegistration.h"
@@ -308,6 +313,7 @@ BLUR_BINDINGS(VBlurFilter)
 BLUR_BINDINGS(GaussianHBlurFilter)
 BLUR_BINDINGS(GaussianVBlurFilter)
 BLUR_BINDINGS(DropShadowFilter)
+BLUR_BINDINGS(TestFilter)
 #undef BLUR_BINDINGS
 
 int GaussianHBlurFilter_initSprite(lua_State* L) {
@@ -344,6 +350,9 @@ int DropShadowFilter_setParameter(lua_State* L) {
 int DropShadowFilter_initSprite(lua_State* L) {
     return initSpriteOf<DropShadowFilter>(L, "DropShadowFilter", "cc.DropShadowFilter");
 }
+
+int TestFilter_setParameter(lua_State* L) { return setSingleFloat<TestFilter>(L, "TestFilter", "cc.TestFilter"); }
+int TestFilter_initSprite(lua_State* L) { return initSpriteOf<TestFilter>(L, "TestFilter", "cc.TestFilter"); }
 
 // cc.SharpenFilter: a number and an integer, or three numbers.
 int SharpenFilter_new(lua_State* L) { return newObject<SharpenFilter>(L, "SharpenFilter", "cc.SharpenFilter"); }
@@ -436,9 +445,11 @@ int FilteredSprite_setFilters(lua_State* L) {
     for (int i = 1; i <= length; ++i) {
         lua_rawgeti(L, 2, i);
         tolua_Error err;
+        // tolua's type test pushes values itself: it needs an absolute index.
+        const int element = lua_gettop(L);
         // Only filters with a native object; anything else is skipped.
-        if (lua_isuserdata(L, -1) && tolua_isusertype(L, -1, "cc.Filter", 0, &err)) {
-            if (auto* filter = static_cast<Filter*>(tolua_tousertype(L, -1, nullptr))) filters.pushBack(filter);
+        if (lua_isuserdata(L, element) && tolua_isusertype(L, element, "cc.Filter", 0, &err)) {
+            if (auto* filter = static_cast<Filter*>(tolua_tousertype(L, element, nullptr))) filters.pushBack(filter);
         }
         lua_pop(L, 1);
     }
@@ -609,6 +620,14 @@ void registerDropShadowFilter(lua_State* L) {
                                      {"create", DropShadowFilter_create}});
 }
 
+void registerTestFilter(lua_State* L) {
+    registerClass<TestFilter>(L, "TestFilter", "cc.Filter",
+                              {{"new", TestFilter_new},
+                               {"setParameter", TestFilter_setParameter},
+                               {"initSprite", TestFilter_initSprite},
+                               {"create", TestFilter_create}});
+}
+
 void registerCustomFilter(lua_State* L) {
     registerClass<CustomFilter>(L, "CustomFilter", "cc.Filter",
                                 {{"new", CustomFilter_new},
@@ -616,19 +635,82 @@ void registerCustomFilter(lua_State* L) {
                                  {"create", CustomFilter_create}});
 }
 
-int FilteredSpriteWithOne_create(lua_State* L) {
-    std::string name = bindingName("FilteredSpriteWithOne", "create");
-    if (!checkClassTable(L, "cc.FilteredSpriteWithOne", name)) return 0;
+// The creators both filtered sprites share: T is the sprite class.
+template <class T>
+int createSprite(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "create");
+    if (!checkClassTable(L, scriptType, name)) return 0;
     int argc = lua_gettop(L) - 1;
-    const char* type = "cc.FilteredSpriteWithOne";
-    if (argc == 0) return pushObject(L, FilteredSpriteWithOne::create(), type);
+    if (argc == 0) return pushObject(L, T::create(), scriptType);
     std::string file;
-    if (argc == 1 && luaToStdString(L, 2, &file, name.c_str())) return pushObject(L, FilteredSpriteWithOne::create(file), type);
+    if (argc == 1 && luaToStdString(L, 2, &file, name.c_str())) return pushObject(L, T::create(file), scriptType);
     engine::Rect rect;
     if (argc == 2 && luaToStdString(L, 2, &file, name.c_str()) && luaToRect(L, 3, &rect, name.c_str()))
-        return pushObject(L, FilteredSpriteWithOne::create(file, rect), type);
+        return pushObject(L, T::create(file, rect), scriptType);
     return wrongCount(name, argc, 0, CountMessage::Create);
 }
+
+// Reads an object argument of `type`; logs and yields null when it is gone.
+template <class U>
+bool readObject(lua_State* L, int index, const char* type, U** out) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, index, type, 0, &err)) return false;
+    *out = static_cast<U*>(tolua_tousertype(L, index, nullptr));
+    if (!*out) engine::log("Warning: %s argument %d is invalid native object(nullptr)", "", index);
+    return true;
+}
+
+template <class T>
+int createSpriteWithTexture(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "createWithTexture");
+    if (!checkClassTable(L, scriptType, name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    engine::Texture2D* texture = nullptr;
+    if ((argc == 1 || argc == 2) && readObject(L, 2, "cc.Texture2D", &texture)) {
+        if (!texture) return 0;
+        if (argc == 1) return pushObject(L, T::createWithTexture(texture), scriptType);
+        engine::Rect rect;
+        if (luaToRect(L, 3, &rect, name.c_str())) return pushObject(L, T::createWithTexture(texture, rect), scriptType);
+    }
+    return wrongCount(name, argc, 1, CountMessage::Create);
+}
+
+template <class T>
+int createSpriteWithSpriteFrame(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "createWithSpriteFrame");
+    if (!checkClassTable(L, scriptType, name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    engine::SpriteFrame* frame = nullptr;
+    if (argc == 1 && readObject(L, 2, "cc.SpriteFrame", &frame)) {
+        if (!frame) return 0;
+        return pushObject(L, T::createWithSpriteFrame(frame), scriptType);
+    }
+    return wrongCount(name, argc, 1, CountMessage::FromFrame);
+}
+
+template <class T>
+int createSpriteWithSpriteFrameName(lua_State* L, const char* className, const char* scriptType) {
+    std::string name = bindingName(className, "createWithSpriteFrameName");
+    if (!checkClassTable(L, scriptType, name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    std::string frameName;
+    if (argc == 1 && luaToStdString(L, 2, &frameName, name.c_str()))
+        return pushObject(L, T::createWithSpriteFrameName(frameName), scriptType);
+    return wrongCount(name, argc, 1, CountMessage::FromFrame);
+}
+
+#define FILTERED_SPRITE_CREATORS(NAME)                                                                             \
+    int NAME##_create(lua_State* L) { return createSprite<NAME>(L, #NAME, "cc." #NAME); }                           \
+    int NAME##_createWithTexture(lua_State* L) { return createSpriteWithTexture<NAME>(L, #NAME, "cc." #NAME); }      \
+    int NAME##_createWithSpriteFrame(lua_State* L) {                                                              \
+        return createSpriteWithSpriteFrame<NAME>(L, #NAME, "cc." #NAME);                                          \
+    }                                                                                                            \
+    int NAME##_createWithSpriteFrameName(lua_State* L) {                                                          \
+        return createSpriteWithSpriteFrameName<NAME>(L, #NAME, "cc." #NAME);                                      \
+    }
+FILTERED_SPRITE_CREATORS(FilteredSpriteWithOne)
+FILTERED_SPRITE_CREATORS(FilteredSpriteWithMulti)
+#undef FILTERED_SPRITE_CREATORS
 
 void registerFilteredSpriteWithOne(lua_State* L) {
     // The instance functions dispatch on the sprite's own class.
@@ -637,7 +719,165 @@ void registerFilteredSpriteWithOne(lua_State* L) {
                                           {"getFilter", FilteredSprite_getFilter},
                                           {"clearFilter", FilteredSprite_clearFilter},
                                           {"setFilter", FilteredSprite_setFilter},
-                                          {"create", FilteredSpriteWithOne_create}});
+                                          {"create", FilteredSpriteWithOne_create},
+                                          {"createWithTexture", FilteredSpriteWithOne_createWithTexture},
+                                          {"createWithSpriteFrameName", FilteredSpriteWithOne_createWithSpriteFrameName},
+                                          {"createWithSpriteFrame", FilteredSpriteWithOne_createWithSpriteFrame}});
+}
+
+// cc.FilteredSpriteWithMulti ------------------------------------------------
+
+FilteredSpriteWithMulti* multiSelf(lua_State* L, const char* function) {
+    return static_cast<FilteredSpriteWithMulti*>(
+        checkObject(L, "cc.FilteredSpriteWithMulti", bindingName("FilteredSpriteWithMulti", function)));
+}
+
+int FilteredSpriteWithMulti_new(lua_State* L) {
+    std::string name = bindingName("FilteredSpriteWithMulti", "new");
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount("FilteredSpriteWithMulti", argc, 0, CountMessage::Instance);
+    // The idle defaults, not scheduled: only create schedules the chain.
+    auto* sprite = new (std::nothrow) FilteredSpriteWithMulti();
+    if (!sprite) return 0;
+    sprite->autorelease();
+    return pushObject(L, sprite, "cc.FilteredSpriteWithMulti");
+}
+
+template <class U>
+int setMultiObject(lua_State* L, const char* function, const char* type, void (FilteredSpriteWithMulti::*set)(U*)) {
+    FilteredSpriteWithMulti* self = multiSelf(L, function);
+    if (!self) return 0;
+    int argc = lua_gettop(L) - 1;
+    U* object = nullptr;
+    if (argc != 1 || !readObject(L, 2, type, &object))
+        return wrongCount(bindingName("FilteredSpriteWithMulti", function), argc, 1, CountMessage::Instance);
+    if (object) (self->*set)(object);
+    return 0;
+}
+
+int FilteredSpriteWithMulti_setTSTexture(lua_State* L) {
+    return setMultiObject<engine::Texture2D>(L, "setTSTexture", "cc.Texture2D", &FilteredSpriteWithMulti::setTSTexture);
+}
+
+int FilteredSpriteWithMulti_setTSFrame(lua_State* L) {
+    return setMultiObject<engine::SpriteFrame>(L, "setTSFrame", "cc.SpriteFrame", &FilteredSpriteWithMulti::setTSFrame);
+}
+
+int FilteredSpriteWithMulti_setTSRect(lua_State* L) {
+    FilteredSpriteWithMulti* self = multiSelf(L, "setTSRect");
+    if (!self) return 0;
+    std::string name = bindingName("FilteredSpriteWithMulti", "setTSRect");
+    int argc = lua_gettop(L) - 1;
+    engine::Rect rect;
+    if (argc != 1 || !luaToRect(L, 2, &rect, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    self->setTSRect(rect);
+    return 0;
+}
+
+int multiGetter(lua_State* L, const char* function) {
+    int argc = lua_gettop(L) - 1;
+    if (argc != 0) return wrongCount(bindingName("FilteredSpriteWithMulti", function), argc, 0, CountMessage::Instance);
+    return -1;
+}
+
+int FilteredSpriteWithMulti_getTSTexture(lua_State* L) {
+    FilteredSpriteWithMulti* self = multiSelf(L, "getTSTexture");
+    if (!self || multiGetter(L, "getTSTexture") == 0) return 0;
+    return pushObject(L, self->getTSTexture(), "cc.Texture2D");
+}
+
+int FilteredSpriteWithMulti_getTSFrame(lua_State* L) {
+    FilteredSpriteWithMulti* self = multiSelf(L, "getTSFrame");
+    if (!self || multiGetter(L, "getTSFrame") == 0) return 0;
+    return pushObject(L, self->getTSFrame(), "cc.SpriteFrame");
+}
+
+int FilteredSpriteWithMulti_getTSRect(lua_State* L) {
+    FilteredSpriteWithMulti* self = multiSelf(L, "getTSRect");
+    if (!self || multiGetter(L, "getTSRect") == 0) return 0;
+    rectToLua(L, self->getTSRect());
+    return 1;
+}
+
+void registerFilteredSpriteWithMulti(lua_State* L) {
+    registerClass<FilteredSpriteWithMulti>(
+        L, "FilteredSpriteWithMulti", "cc.FilteredSprite",
+        {{"new", FilteredSpriteWithMulti_new},
+         {"setTSFrame", FilteredSpriteWithMulti_setTSFrame},
+         {"setTSTexture", FilteredSpriteWithMulti_setTSTexture},
+         {"setTSRect", FilteredSpriteWithMulti_setTSRect},
+         {"getTSFrame", FilteredSpriteWithMulti_getTSFrame},
+         {"clearFilter", FilteredSprite_clearFilter},
+         {"getTSRect", FilteredSpriteWithMulti_getTSRect},
+         {"getTSTexture", FilteredSpriteWithMulti_getTSTexture},
+         {"setFilter", FilteredSprite_setFilter},
+         {"create", FilteredSpriteWithMulti_create},
+         {"createWithTexture", FilteredSpriteWithMulti_createWithTexture},
+         {"createWithSpriteFrameName", FilteredSpriteWithMulti_createWithSpriteFrameName},
+         {"createWithSpriteFrame", FilteredSpriteWithMulti_createWithSpriteFrame}});
+}
+
+// cc.MaskFilter ---------------------------------------------------------------
+
+MaskFilter* maskSelf(lua_State* L, const char* function) {
+    return static_cast<MaskFilter*>(checkObject(L, "cc.MaskFilter", bindingName("MaskFilter", function)));
+}
+
+int MaskFilter_new(lua_State* L) { return newObject<MaskFilter>(L, "MaskFilter", "cc.MaskFilter"); }
+
+int MaskFilter_setParameter(lua_State* L) {
+    MaskFilter* self = maskSelf(L, "setParameter");
+    if (!self) return 0;
+    std::string name = bindingName("MaskFilter", "setParameter");
+    int argc = lua_gettop(L) - 1;
+    std::string mask;
+    if (argc != 1 || !luaToStdString(L, 2, &mask, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    self->setParameter(mask);
+    return 0;
+}
+
+int MaskFilter_setIsSpriteFrame(lua_State* L) {
+    MaskFilter* self = maskSelf(L, "setIsSpriteFrame");
+    if (!self) return 0;
+    std::string name = bindingName("MaskFilter", "setIsSpriteFrame");
+    int argc = lua_gettop(L) - 1;
+    bool isFrame = false;
+    if (argc != 1 || !luaToBoolean(L, 2, &isFrame, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    self->setIsSpriteFrame(isFrame);
+    return 0;
+}
+
+int MaskFilter_initSprite(lua_State* L) { return initSpriteOf<MaskFilter>(L, "MaskFilter", "cc.MaskFilter"); }
+
+int MaskFilter_create(lua_State* L) {
+    std::string name = bindingName("MaskFilter", "create");
+    if (!checkClassTable(L, "cc.MaskFilter", name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    if (argc == 0) return pushObject(L, MaskFilter::create(), "cc.MaskFilter");
+    std::string file;
+    if (argc == 1 && luaToStdString(L, 2, &file, name.c_str()))
+        return pushObject(L, MaskFilter::create(file), "cc.MaskFilter");
+    return wrongCount(name, argc, 0, CountMessage::Create);
+}
+
+int MaskFilter_createWithSpriteFrameName(lua_State* L) {
+    std::string name = bindingName("MaskFilter", "createWithSpriteFrameName");
+    if (!checkClassTable(L, "cc.MaskFilter", name)) return 0;
+    int argc = lua_gettop(L) - 1;
+    std::string frameName;
+    if (argc == 1 && luaToStdString(L, 2, &frameName, name.c_str()))
+        return pushObject(L, MaskFilter::createWithSpriteFrameName(frameName), "cc.MaskFilter");
+    return wrongCount(name, argc, 1, CountMessage::FromFrame);
+}
+
+void registerMaskFilter(lua_State* L) {
+    registerClass<MaskFilter>(L, "MaskFilter", "cc.Filter",
+                              {{"new", MaskFilter_new},
+                               {"setParameter", MaskFilter_setParameter},
+                               {"initSprite", MaskFilter_initSprite},
+                               {"setIsSpriteFrame", MaskFilter_setIsSpriteFrame},
+                               {"create", MaskFilter_create},
+                               {"createWithSpriteFrameName", MaskFilter_createWithSpriteFrameName}});
 }
 
 }  // namespace
@@ -647,13 +887,14 @@ int registerFilterScriptClasses(lua_State* L) {
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
     // The fixed order of the family; each class declares its base first.
-    // The classes not built here (the test and mask filters and the
-    // multi-filter sprite) are left out of the sequence.
     registerFilteredSprite(L);
     registerFilter(L);
     registerRGBFilter(L);
+    registerTestFilter(L);
     registerZoomBlurFilter(L);
     registerMotionBlurFilter(L);
+    registerFilteredSpriteWithMulti(L);
+    registerMaskFilter(L);
     registerDropShadowFilter(L);
     registerSingleFloatParamFilter(L);
     registerBlurBaseFilter(L);

@@ -2,6 +2,10 @@
 #include "script-extras/filters/FilterFixture.h"
 #include "src/script-extras/ScriptExtras.h"
 #include "src/script-extras/filters/ColourFilters.h"
+#include "src/script-extras/filters/FilterBindingSupport.h"
+#include "src/script-extras/filters/FilteredSpriteWithMulti.h"
+#include "src/script-extras/filters/MaskFilter.h"
+#include "engine/renderer/Texture2D.h"
 #include "support/LuaTestHost.h"
 
 namespace {
@@ -104,6 +108,59 @@ TEST_F(FilterScriptTest, OneFilterSpriteListsItsFilterUnderItsClass) {
         assert(s:getFilter() == nil and #s:getFilters() == 0)
     )"));
     EXPECT_EQ(host.eval("tolua.type(cc.FilteredSpriteWithOne:create('no-such-file.png'))"), "nil");
+}
+
+}  // namespace
+
+namespace {
+
+// The multi-filter sprite and the mask filter from Lua: creators, the
+// source setters and getters, and the chain a script starts.
+TEST_F(FilterScriptTest, MultiFilterSpriteAndMaskFilterFromScripts) {
+    auto* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(nullptr, 12, 6));
+    texture->autorelease();
+    filters_binding::pushObject(host.L(), texture, "cc.Texture2D");
+    lua_setglobal(host.L(), "texture");
+
+    ASSERT_TRUE(host.run(R"(
+        multi = cc.FilteredSpriteWithMulti:createWithTexture(texture)
+        assert(tolua.type(multi) == "cc.FilteredSpriteWithMulti")
+        local r = multi:getTSRect()
+        assert(r.width == 12 and r.height == 6, "rect")
+        assert(multi:getTSTexture() == texture)
+        multi:setTSRect({x = 1, y = 2, width = 3, height = 4})
+        assert(multi:getTSRect().width == 3)
+        multi:setFilters({cc.GrayFilter:create(), 5, cc.SepiaFilter:create()})
+        assert(#multi:getFilters() == 2)
+        assert(multi:getFilter(2) == nil)
+        assert(tolua.type(cc.FilteredSpriteWithOne:createWithTexture(texture, {x = 0, y = 0, width = 4, height = 4}))
+               == "cc.FilteredSpriteWithOne")
+        assert(cc.FilteredSpriteWithOne:createWithSpriteFrameName("none.png") == nil)
+        assert(tolua.type(cc.FilteredSpriteWithMulti:new()) == "cc.FilteredSpriteWithMulti")
+
+        assert(tolua.type(cc.TestFilter:create(1)) == "cc.TestFilter")
+        mask = cc.MaskFilter:createWithSpriteFrameName("mask.png")
+        assert(tolua.type(mask) == "cc.MaskFilter")
+        mask:setIsSpriteFrame(false)
+        mask:setParameter("other.png")
+    )"));
+    lua_getglobal(host.L(), "multi");
+    auto* multi = static_cast<engine::extension::FilteredSpriteWithMulti*>(tolua_tousertype(host.L(), -1, nullptr));
+    lua_getglobal(host.L(), "mask");
+    auto* mask = static_cast<engine::extension::MaskFilter*>(tolua_tousertype(host.L(), -1, nullptr));
+    lua_pop(host.L(), 2);
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->getPassIndex(), 0);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->getMaskName(), "other.png");
+    EXPECT_FALSE(mask->isSpriteFrame());
+    EXPECT_TRUE(host.log().contains("Invalid spriteFrameName: none.png"));
+
+    std::string error = host.runExpectingError("cc.FilteredSpriteWithMulti.getTSRect(cc.HueFilter:create())");
+    EXPECT_NE(error.find("error in function 'lua_engine_extension_filter_FilteredSpriteWithMulti_getTSRect'."),
+              std::string::npos)
+        << error;
 }
 
 }  // namespace

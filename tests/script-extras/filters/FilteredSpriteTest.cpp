@@ -1,9 +1,16 @@
 // The one-filter sprite: applying, replacing and clearing its filter.
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "script-extras/filters/FilterFixture.h"
 #include "src/script-extras/filters/ColourFilters.h"
+#include "src/script-extras/filters/FilteredSpriteWithMulti.h"
+#include "src/script-extras/filters/MaskFilter.h"
+#include "src/script-extras/filters/TestFilter.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
+#include "engine/renderer/RenderTexture.h"
 #include "support/LogCapture.h"
 
 using namespace engine::extension;
@@ -57,4 +64,191 @@ TEST_F(RecordedFilterTest, OneFilterSpriteRefusesMisuse) {
     log.clear();
     EXPECT_FALSE(empty->updateFilters());
     EXPECT_TRUE(log.has("Assert failed: Invalid Filter!"));
+}
+
+// The texture and frame creators: what the sprite shows and what misuse logs.
+TEST_F(RecordedFilterTest, OneFilterSpriteCreatorsShowTexturesAndFrames) {
+    testing_support::LogCapture log;
+    auto* texture = new engine::Texture2D();
+    ASSERT_TRUE(texture->initWithData(nullptr, 64, 32));
+    texture->autorelease();
+
+    struct Case {
+        const char* what;
+        FilteredSpriteWithOne* sprite;
+        engine::Size size;
+    };
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, engine::Rect(8, 4, 16, 8));
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, "chip.png");
+    const Case cases[] = {
+        {"whole texture", FilteredSpriteWithOne::createWithTexture(texture), engine::Size(64, 32)},
+        {"part of texture", FilteredSpriteWithOne::createWithTexture(texture, engine::Rect(0, 0, 10, 20)),
+         engine::Size(10, 20)},
+        {"frame", FilteredSpriteWithOne::createWithSpriteFrame(frame), engine::Size(16, 8)},
+        {"frame name", FilteredSpriteWithOne::createWithSpriteFrameName("chip.png"), engine::Size(16, 8)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.sprite, nullptr) << c.what;
+        EXPECT_EQ(c.sprite->getTexture(), texture) << c.what;
+        EXPECT_EQ(c.sprite->getContentSize(), c.size) << c.what;
+    }
+    EXPECT_FALSE(log.has("Assert failed"));
+
+    EXPECT_EQ(FilteredSpriteWithOne::createWithTexture(nullptr), nullptr);
+    EXPECT_EQ(FilteredSpriteWithOne::createWithSpriteFrame(nullptr), nullptr);
+    EXPECT_EQ(FilteredSpriteWithOne::createWithSpriteFrameName("missing.png"), nullptr);
+    EXPECT_TRUE(log.has("Assert failed: Invalid spriteFrameName: missing.png"));
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+
+namespace {
+engine::Texture2D* makeTexture(int width, int height) {
+    auto* texture = new engine::Texture2D();
+    texture->initWithData(nullptr, width, height);
+    texture->autorelease();
+    return texture;
+}
+
+engine::Vector<Filter*> filtersOf(std::initializer_list<Filter*> list) {
+    engine::Vector<Filter*> filters;
+    for (Filter* filter : list) filters.pushBack(filter);
+    return filters;
+}
+}  // namespace
+
+// A chain of n filters runs one pass per update and shows its result in the
+// (n+1)-th update; the pass sprites are gone afterwards.
+TEST_F(RecordedFilterTest, MultiFilterSpriteRunsItsChainOnePassPerFrame) {
+    engine::Texture2D* source = makeTexture(64, 32);
+    FilteredSpriteWithMulti* sprite = FilteredSpriteWithMulti::createWithTexture(source);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTSRect().size, engine::Size(64, 32));
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+
+    engine::Vector<Filter*> three = filtersOf({GrayFilter::create(), SepiaFilter::create(), HueFilter::create()});
+    sprite->setFilters(three);
+    ASSERT_EQ(sprite->getPassIndex(), 0);
+    ASSERT_NE(sprite->getRenderTexture(), nullptr);
+    EXPECT_EQ(sprite->getRenderTexture()->getWidth(), 64);
+    EXPECT_EQ(sprite->getRenderTexture()->getHeight(), 32);
+
+    for (int frame = 1; frame <= 3; ++frame) {
+        sprite->update(0.016f);
+        EXPECT_EQ(sprite->getPassIndex(), frame);
+        EXPECT_EQ(sprite->getTexture(), nullptr) << "frame " << frame;
+        EXPECT_FALSE(sprite->getRenderTexture()->isDrawing());
+    }
+    sprite->update(0.016f);
+    EXPECT_EQ(sprite->getPassIndex(), -1);
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_NE(sprite->getTexture(), source);
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(64, 32));
+    EXPECT_EQ(sprite->getFilter(2), three.at(2));
+    EXPECT_EQ(sprite->getFilter(3), nullptr);
+
+    // Idle again: later updates change nothing; clearFilter shows the source.
+    engine::Texture2D* result = sprite->getTexture();
+    sprite->update(0.016f);
+    EXPECT_EQ(sprite->getTexture(), result);
+    sprite->clearFilter();
+    EXPECT_EQ(sprite->getTexture(), source);
+    EXPECT_EQ(sprite->getFilters().size(), 0);
+}
+
+TEST_F(RecordedFilterTest, MultiFilterSpriteMisuseAndMissingSources) {
+    testing_support::LogCapture log;
+    // One filter: misuse, but the single pass still runs.
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(makeTexture(20, 10), engine::Rect(0, 0, 8, 6));
+    FilteredSpriteWithMulti* fromFrame = FilteredSpriteWithMulti::createWithSpriteFrame(frame);
+    engine::Vector<Filter*> one = filtersOf({BrightnessFilter::create(0.2f)});
+    fromFrame->setFilters(one);
+    EXPECT_TRUE(log.has("Assert failed: Invalid Filter!"));
+    EXPECT_EQ(fromFrame->getRenderTexture()->getWidth(), 8);
+    fromFrame->update(0);
+    fromFrame->update(0);
+    EXPECT_EQ(fromFrame->getPassIndex(), -1);
+    EXPECT_EQ(fromFrame->getContentSize(), engine::Size(8, 6));
+
+    // setFilter is forbidden and changes nothing.
+    log.clear();
+    fromFrame->setFilter(GrayFilter::create());
+    EXPECT_TRUE(log.has("Assert failed: setFilter on FilteredSpriteWithMulti is forbidden!"));
+    EXPECT_EQ(fromFrame->getFilters().size(), 1);
+
+    // No source at all: false, and the sprite stays idle.
+    FilteredSpriteWithMulti* empty = FilteredSpriteWithMulti::create();
+    engine::Vector<Filter*> two = filtersOf({GrayFilter::create(), SepiaFilter::create()});
+    empty->setFilters(two);
+    EXPECT_FALSE(empty->updateFilters());
+    EXPECT_EQ(empty->getPassIndex(), -1);
+    empty->update(0);
+    EXPECT_EQ(empty->getTexture(), nullptr);
+
+    // A missing frame name is misuse; the sprite stands without a source.
+    log.clear();
+    FilteredSpriteWithMulti* unnamed = FilteredSpriteWithMulti::createWithSpriteFrameName("nowhere.png");
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->getTSFrame(), nullptr);
+    EXPECT_TRUE(log.has("Assert failed: Invalid spriteFrameName: nowhere.png"));
+
+    // Filters removed before the first pass: the chain ends at the next update.
+    FilteredSpriteWithMulti* cleared = FilteredSpriteWithMulti::createWithTexture(makeTexture(4, 4));
+    cleared->setFilters(two);
+    cleared->getFilters().clear();
+    cleared->update(0);
+    EXPECT_EQ(cleared->getPassIndex(), -1);
+    EXPECT_NE(cleared->getTexture(), nullptr);
+}
+
+// The mask filter gives the sprite a new texture of the picture frame's size,
+// taking its mask from the frame cache or from a file as it is told.
+TEST_F(RecordedFilterTest, MaskFilterGivesTheSpriteTheMaskedPicture) {
+    testing_support::LogCapture log;
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(engine::SpriteFrame::createWithTexture(makeTexture(16, 16), engine::Rect(0, 0, 16, 16)),
+                           "mask.png");
+
+    MaskFilter* byFrame = MaskFilter::createWithSpriteFrameName("mask.png");
+    EXPECT_TRUE(byFrame->isSpriteFrame());
+    EXPECT_FALSE(MaskFilter::create("mask.png")->isSpriteFrame());
+
+    // Without the picture frame nothing changes.
+    FilteredSpriteWithOne* sprite = FilteredSpriteWithOne::createWithTexture(makeTexture(8, 8));
+    engine::Texture2D* own = sprite->getTexture();
+    sprite->setFilter(byFrame);
+    EXPECT_EQ(sprite->getTexture(), own);
+    EXPECT_TRUE(log.contains("helloworld.png"));
+
+    frames->addSpriteFrame(engine::SpriteFrame::createWithTexture(makeTexture(30, 20), engine::Rect(0, 0, 30, 20)),
+                           "helloworld.png");
+    sprite->setFilter(byFrame);
+    ASSERT_NE(sprite->getTexture(), own);
+    EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 30);
+    EXPECT_EQ(sprite->getTexture()->getPixelsHigh(), 20);
+    EXPECT_EQ(sprite->getGLProgramState(), nullptr);
+
+    // The same name read as a file: no such file, so the texture stays.
+    engine::Texture2D* masked = sprite->getTexture();
+    byFrame->setIsSpriteFrame(false);
+    sprite->setFilter(byFrame);
+    EXPECT_EQ(sprite->getTexture(), masked);
+    frames->removeSpriteFrames();
+}
+
+TEST_F(RecordedFilterTest, TestFilterBuildsItsOwnProgramWhenApplied) {
+    testing_support::LogCapture log;
+    TestFilter* filter = TestFilter::create(3.0f);
+    filter->setParameter(7.0f);
+    EXPECT_EQ(filter->getTextureWidth(), 0.0f);
+    FilteredSpriteWithOne* sprite = FilteredSpriteWithOne::create();
+    sprite->setFilter(filter);
+    EXPECT_EQ(filter->getTextureWidth(), 480.0f);
+    EXPECT_EQ(filter->getTextureHeight(), 320.0f);
+    ASSERT_NE(filter->getProgram(), nullptr);
+    EXPECT_EQ(sprite->getGLProgram(), filter->getProgram());
+    EXPECT_TRUE(log.contains("TestFilter::loadShader, program: "));
+    // A second filter of the kind meets the cached program.
+    TestFilter* again = TestFilter::create();
+    again->initSprite(sprite);
+    EXPECT_EQ(again->getProgram(), filter->getProgram());
 }
