@@ -8,10 +8,10 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "engine/scene/Label.h"
 #include "engine/text/SystemFonts.h"
 
@@ -84,26 +84,13 @@ void BM_FreeTypeIntoBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeTypeIntoBitmap)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each run so the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) perIteration[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto label = reporter.perIteration.find("BM_LabelRebuiltEveryFrame");
-    auto baseline = reporter.perIteration.find("BM_FreeTypeIntoBitmap");
-    if (label != reporter.perIteration.end() && baseline != reporter.perIteration.end() && baseline->second > 0)
-        std::printf("label rebuilt every frame / FreeType into a bitmap: %.2fx\n", label->second / baseline->second);
+    const double ratio = reporter.ratio("BM_LabelRebuiltEveryFrame", "BM_FreeTypeIntoBitmap");
+    if (ratio > 0) std::printf("label rebuilt every frame / FreeType into a bitmap: %.2fx\n", ratio);
     return 0;
 }
