@@ -122,6 +122,18 @@ Coverage outlineOf(FT_GlyphSlot slot, int size) {
     return out;
 }
 
+// Font files are read once, however many sizes of them are used (a CJK
+// font is several megabytes).
+std::shared_ptr<Data> fontFileData(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<Data>> files;
+    std::shared_ptr<Data>& data = files[path];
+    if (!data) {
+        Data bytes = FileUtils::getInstance()->getDataFromFile(path);
+        if (!bytes.isNull()) data = std::make_shared<Data>(std::move(bytes));
+    }
+    return data;
+}
+
 uint64_t glyphKey(unsigned int index, const GlyphStyle& style) {
     return static_cast<uint64_t>(index) | (static_cast<uint64_t>(style.effect) << 32) |
            (static_cast<uint64_t>(static_cast<uint16_t>(style.size)) << 40);
@@ -144,12 +156,12 @@ FontFace* FontFace::get(const std::string& path, int index, float pixelSize) {
 bool FontFace::open(const std::string& path, int index, float pixelSize) {
     _path = path;
     if (!library()) return false;
-    _fileData = FileUtils::getInstance()->getDataFromFile(path);
-    if (_fileData.isNull()) {
+    _fileData = fontFileData(path);
+    if (!_fileData) {
         log("FontFace: cannot read the font file \"%s\"", path.c_str());
         return false;
     }
-    if (FT_New_Memory_Face(library(), _fileData.getBytes(), static_cast<FT_Long>(_fileData.getSize()), index, &_face) != 0) {
+    if (FT_New_Memory_Face(library(), _fileData->getBytes(), static_cast<FT_Long>(_fileData->getSize()), index, &_face) != 0) {
         _face = nullptr;
         log("FontFace: \"%s\" is not a font file FreeType can read", path.c_str());
         return false;

@@ -5,6 +5,7 @@
 // label rebuilt every frame) only looks its glyphs up. Faces are shared and
 // kept for the life of the process. Engine thread only.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -59,7 +60,9 @@ private:
     GlyphImage rasterise(unsigned int index, const GlyphStyle& style);
 
     std::string _path;
-    Data _fileData;  // FreeType reads the face from this memory while it lives
+    /// The file's bytes, shared by the faces of every size of it; FreeType
+    /// reads the face from this memory while it lives.
+    std::shared_ptr<Data> _fileData;
     FT_Face _face = nullptr;
     hb_font_t* _shaper = nullptr;
     float _ascender = 0.0f;
