@@ -8,6 +8,9 @@ bool LabelHost::init() {
     if (!_renderLabel) return false;
     _renderLabel->setAnchorPoint(Vec2(0.0f, 0.0f));
     addChild(_renderLabel);
+    // Colour and opacity set on this node show on the text.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return true;
 }
 

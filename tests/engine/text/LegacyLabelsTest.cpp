@@ -27,6 +27,11 @@ TEST(LabelTTF, DrawsThroughItsInnerLabelAndTakesItsSize) {
     label->setDimensions(Size(60, 0));
     EXPECT_GT(inner->getStringNumLines(), 1);
     EXPECT_FLOAT_EQ(label->getContentSize().width, 60.0f);
+    // Colour and opacity given to the older label reach the text.
+    label->setColor(Color3B(255, 0, 0));
+    label->setOpacity(128);
+    EXPECT_EQ(inner->getDisplayedColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(inner->getDisplayedOpacity(), 128);
 }
 
 TEST(LabelTTF, FontDefinitionBecomesColourOutlineAndShadow) {
