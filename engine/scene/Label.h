@@ -12,6 +12,7 @@
 #include "engine/base/TTFConfig.h"
 #include "engine/base/TextAlignment.h"
 #include "engine/base/Types.h"
+#include "engine/renderer/TrianglesCommand.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/BlendProtocol.h"
 #include "engine/text/TextLayout.h"
@@ -125,6 +126,10 @@ public:
     /// What the label draws, back to front (shadow, glow, outline, text), in
     /// the label's space.
     const std::vector<LabelQuad>& getQuads();
+
+    /// Queues the quads as textured quads of their pages' textures, tinted
+    /// with the displayed colour and opacity.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     const text::TextLayout& getLayout() const { return _layout; }
 
     ~Label() override;
@@ -170,6 +175,20 @@ private:
     text::TextLayout _layout;
     std::vector<LabelQuad> _quads;
     bool _quadsDirty = true;
+
+    // Drawing: the quads as vertices, in runs of one page each.
+    struct PageRun {
+        const text::TextPage* page;
+        size_t first;
+        size_t count;
+    };
+    void buildVertices();
+    std::vector<V3F_C4B_T2F_Quad> _vertices;
+    std::vector<PageRun> _runs;
+    std::vector<QuadCommand> _commands;
+    bool _verticesDirty = true;
+    Color3B _vertexColor;
+    uint8_t _vertexOpacity = 0;
 };
 
 }  // namespace engine

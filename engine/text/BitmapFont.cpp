@@ -75,6 +75,7 @@ void BitmapFont::shape(const std::u32string& text, size_t begin, size_t end, std
         if (it == _config.chars.end()) {
             if (_reportedMissing.insert(text[i]).second)
                 log("BitmapFont: \"%s\" has no character %u", _path.c_str(), static_cast<unsigned>(text[i]));
+            hasPrevious = false;  // no kerning across a character that is not there
             continue;
         }
         if (hasPrevious) out->back().advance += static_cast<float>(_config.kerning(previous, text[i]));
