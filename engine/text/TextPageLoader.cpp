@@ -1,20 +1,15 @@
 #include "engine/text/TextPageLoader.h"
 
-#if __has_include("engine/image/Image.h")
-#include "engine/image/Image.h"
-#define TEXT_HAS_IMAGE_LOADER 1
-#endif
-
 #include <map>
 #include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/image/DecodedPixels.h"
+#include "engine/image/Image.h"
 
 namespace engine {
 namespace text {
-
-#ifdef TEXT_HAS_IMAGE_LOADER
 
 namespace {
 
@@ -29,22 +24,12 @@ void toRGBA(const unsigned char* src, int channels, unsigned char* dst) {
     }
 }
 
-int channelsOf(const Image& image) {
-    switch (image.getRenderFormat()) {
-        case PixelFormat::I8: return 1;
-        case PixelFormat::AI88: return 2;
-        case PixelFormat::RGB888: return 3;
-        case PixelFormat::RGBA8888: return 4;
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 bool loadTextPage(const std::string& path, TextPage* page) {
     Image image;
     if (!image.initWithImageFile(path)) return false;
-    const int channels = channelsOf(image);
+    const int channels = channelsOf(image.getRenderFormat());
     if (channels == 0 || image.getWidth() <= 0 || image.getHeight() <= 0) {
         log("TextPage: \"%s\" has a pixel format text cannot use", path.c_str());
         return false;
@@ -58,15 +43,6 @@ bool loadTextPage(const std::string& path, TextPage* page) {
     ++page->version;
     return true;
 }
-
-#else
-
-bool loadTextPage(const std::string& path, TextPage* page) {
-    log("TextPage: no image decoder to read \"%s\"", path.c_str());
-    return false;
-}
-
-#endif
 
 const TextPage* sharedTextPage(const std::string& path) {
     static std::map<std::string, std::unique_ptr<TextPage>> pages;
