@@ -2,7 +2,9 @@
 // baseline of FreeType rendering the same glyphs straight into a bitmap
 // (load and render each glyph, copy it at the pen, wrap at the same width):
 // what any label must at least pay to turn changed text into pixels.
-// Prints the ratio label / baseline.
+// Two label runs: the rebuild alone (layout and quads), and a whole frame
+// of a scene holding the label in a GL window (rebuild, draw, glFinish; it
+// needs an X display: run under xvfb-run). Prints the ratios to the baseline.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,9 +13,18 @@
 #include <string>
 #include <vector>
 
+#include <GL/glew.h>
+
+#include <cstdlib>
+
 #include "bench/support/RatioReporter.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/SystemFonts.h"
+#include "engine/view/GLViewImpl.h"
 
 namespace {
 
@@ -45,6 +56,43 @@ void BM_LabelRebuiltEveryFrame(benchmark::State& state) {
     label->release();
 }
 BENCHMARK(BM_LabelRebuiltEveryFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelFrameRebuiltEveryFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display (run under xvfb-run)");
+        return;
+    }
+    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect("label-bench", engine::Rect(0, 0, 640, 360));
+    if (!view) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    view->retain();
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(view);
+    engine::GLProgramCache::getInstance()->loadDefaultGLPrograms();
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    const std::string texts[2] = {tableLog(1), tableLog(2)};
+    engine::Label* label =
+        engine::Label::createWithTTF(texts[0], engine::text::findSystemFont("DejaVu Sans").path, kFontSize);
+    label->setMaxLineWidth(kWrapWidth);
+    label->setPosition(320, 180);
+    scene->addChild(label);
+    director->mainLoop(0.0f);  // the first frame rasterises the glyphs
+    int frame = 0;
+    for (auto _ : state) {
+        label->setString(texts[++frame & 1]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        director->mainLoop(1.0f / 60);
+        glFinish();
+    }
+    state.counters["draw_calls"] = director->getRenderer()->getDrawnBatches();
+    director->end();
+    director->mainLoop(0.0f);
+    view->release();
+}
+BENCHMARK(BM_LabelFrameRebuiltEveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FreeTypeIntoBitmap(benchmark::State& state) {
     const std::string texts[2] = {tableLog(1), tableLog(2)};
@@ -90,7 +138,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ratio = reporter.ratio("BM_LabelRebuiltEveryFrame", "BM_FreeTypeIntoBitmap");
-    if (ratio > 0) std::printf("label rebuilt every frame / FreeType into a bitmap: %.2fx\n", ratio);
+    const char* baseline = "BM_FreeTypeIntoBitmap";
+    const double rebuild = reporter.ratio("BM_LabelRebuiltEveryFrame", baseline);
+    if (rebuild > 0) std::printf("label rebuild / FreeType into a bitmap: %.2fx\n", rebuild);
+    const double frame = reporter.ratio("BM_LabelFrameRebuiltEveryFrame", baseline);
+    if (frame > 0) std::printf("frame with the label rebuilt and drawn / FreeType into a bitmap: %.2fx\n", frame);
     return 0;
 }
