@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,9 +12,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/SystemFonts.h"
-#include "engine/view/GLViewImpl.h"
 #include "tests/engine/text/ImageFontFixture.h"
-#include "tests/support/XvfbDisplay.h"
+#include "engine/view/GLViewImpl.h"
+#include "tests/support/PrivateGLWindow.h"
 
 using namespace engine;
 
@@ -36,25 +35,15 @@ struct Box {
 
 class LabelDrawTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        display = new testing_support::XvfbDisplay("320x240x24");
-        setenv("DISPLAY", display->name().c_str(), 1);
-        view = GLViewImpl::createWithRect("label-draw", Rect(0, 0, kWidth, kHeight));
-        if (view) view->retain();
-    }
+    static void SetUpTestSuite() { window = new testing_support::PrivateGLWindow("label-draw", kWidth, kHeight); }
     static void TearDownTestSuite() {
-        if (view) {
-            view->end();
-            view->release();
-            view = nullptr;
-        }
-        delete display;
-        display = nullptr;
+        delete window;
+        window = nullptr;
     }
     void SetUp() override {
-        ASSERT_NE(view, nullptr) << "no GL window on the private X server";
+        ASSERT_NE(window->view(), nullptr) << "no GL window on the private X server";
         Director* director = Director::getInstance();
-        director->setOpenGLView(view);
+        director->setOpenGLView(window->view());
         GLProgramCache::getInstance()->loadDefaultGLPrograms();
         scene = Scene::create();
         if (director->getRunningScene()) director->replaceScene(scene);
@@ -94,13 +83,11 @@ protected:
 
     static std::string sans() { return text::findSystemFont("DejaVu Sans").path; }
 
-    static testing_support::XvfbDisplay* display;
-    static GLViewImpl* view;
+    static testing_support::PrivateGLWindow* window;
     Scene* scene = nullptr;
 };
 
-testing_support::XvfbDisplay* LabelDrawTest::display = nullptr;
-GLViewImpl* LabelDrawTest::view = nullptr;
+testing_support::PrivateGLWindow* LabelDrawTest::window = nullptr;
 
 }  // namespace
 
