@@ -54,7 +54,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     label->_hAlignment = hAlignment;
     label->_vAlignment = vAlignment;
     label->setSystemFontName(font);
-    label->setString(text);
+    label->assignText(text);
     return label;
 }
 
@@ -65,7 +65,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     label->_dimensions = dimensions;
     label->_hAlignment = hAlignment;
     label->_vAlignment = vAlignment;
-    label->setString(text);
+    label->assignText(text);
     return label;
 }
 
@@ -75,7 +75,7 @@ Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
     if (!label || !label->setTTFConfig(ttfConfig)) return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = static_cast<float>(maxLineWidth);
-    label->setString(text);
+    label->assignText(text);
     return label;
 }
 
@@ -85,7 +85,7 @@ Label* Label::createWithBMFont(const std::string& bmfontFilePath, const std::str
     if (!label || !label->setBMFontFilePath(bmfontFilePath, imageOffset)) return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = static_cast<float>(maxLineWidth);
-    label->setString(text);
+    label->assignText(text);
     return label;
 }
 
@@ -161,6 +161,11 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
 }
 
 void Label::setString(const std::string& text) {
+    // Scripts often set the same text every frame (a clock, a counter).
+    if (text != _text) assignText(text);
+}
+
+void Label::assignText(const std::string& text) {
     _text = text;
     _utf32 = text::utf8ToUtf32(text);
     relayout();

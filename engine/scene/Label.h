@@ -141,6 +141,8 @@ protected:
 private:
     bool useOutlineFont(const text::FontFileRef& file, float size, LabelType type);
     void useSystemFont();
+    /// Takes the text and lays it out, also when it is the text the label has.
+    void assignText(const std::string& text);
     void relayout();
     float outlineMargin() const;
     void appendGlyphQuads(const text::PlacedGlyph& placed, const text::GlyphStyle& style, const Vec2& shift,

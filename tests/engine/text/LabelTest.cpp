@@ -60,6 +60,10 @@ TEST_F(LabelTest, ContentSizeFollowsTheText) {
     label->setString("\xE4\xB8\xAD\xE6\x96\x87");
     EXPECT_EQ(label->getStringLength(), 2);
     EXPECT_EQ(label->getAnchorPoint().x, 0.5f);  // labels are placed by their centre
+
+    // An empty label made with a box has the box's size.
+    Label* boxed = keep(Label::createWithTTF("", sansFile(), 20, Size(100, 50)));
+    EXPECT_EQ(boxed->getContentSize(), Size(100, 50));
 }
 
 TEST_F(LabelTest, InkCoversTheContentBoxAndStaysInsideIt) {
