@@ -15,9 +15,14 @@ struct Entry {
     std::string tag;
     std::map<std::string, std::string> values;
 
+    // Numbers are kept within +-2^24 (beyond any page or character code), so
+    // that sums of two of them cannot overflow however damaged the file is.
     int integer(const char* key, int fallback = 0) const {
         auto it = values.find(key);
-        return it == values.end() ? fallback : static_cast<int>(std::strtol(it->second.c_str(), nullptr, 10));
+        if (it == values.end()) return fallback;
+        const long value = std::strtol(it->second.c_str(), nullptr, 10);
+        constexpr long kLimit = 1L << 24;
+        return static_cast<int>(value < -kLimit ? -kLimit : value > kLimit ? kLimit : value);
     }
     bool has(const char* key) const { return values.count(key) != 0; }
 };

@@ -209,6 +209,9 @@ GlyphImage FontFace::rasterise(unsigned int index, const GlyphStyle& style) {
     }
     if (coverage.width <= 0 || coverage.height <= 0) return image;
     image.rect = GlyphAtlas::shared().add(coverage.pixels.data(), coverage.width, coverage.width, coverage.height);
+    if (!image.rect.page)
+        log("FontFace: a glyph of %d x %d pixels of \"%s\" is larger than the glyph atlas; it draws nothing",
+            coverage.width, coverage.height, _path.c_str());
     image.left = static_cast<float>(coverage.left);
     image.top = static_cast<float>(coverage.top);
     return image;

@@ -43,6 +43,14 @@ TEST(BMFontConfig, ReadsMetricsPagesCharactersAndKerning) {
     EXPECT_EQ(config.chars.at(U'\u4E2D').xAdvance, 32);
     EXPECT_EQ(config.kerning(U'1', U'0'), -3);
     EXPECT_EQ(config.kerning(U'0', U'1'), 0);
+
+    // Absurd numbers of a damaged file are held within bounds.
+    ASSERT_TRUE(parseBMFont("common lineHeight=99999999999 base=1\npage id=0 file=\"a.png\"\n"
+                            "char id=65 x=2147483647 y=-99999999999 width=5 height=5\n",
+                            &config, &error));
+    EXPECT_EQ(config.lineHeight, 1 << 24);
+    EXPECT_EQ(config.chars.at(U'A').x, 1 << 24);
+    EXPECT_EQ(config.chars.at(U'A').y, -(1 << 24));
 }
 
 TEST(BMFontConfig, RefusesFilesThatCannotMakeAFont) {
