@@ -54,6 +54,8 @@ struct Statement {
 
 // ---- objects -------------------------------------------------------------------
 
+/// Raises "bad argument #N to 'm' (attempt to use closed <what>)".
+void raiseClosed(lua_State* L, int index, const char* what);
 Database* toDatabase(lua_State* L, int index);
 /// The open connection of the database at `index`; raises for a closed one.
 Connection& checkConnection(lua_State* L, int index);

@@ -24,7 +24,7 @@ Backup* checkBackup(lua_State* L)
 {
     Backup* b = toBackup(L);
     if (!b->backup)
-        luaL_argerror(L, 1, "attempt to use closed sqlite database backup");
+        raiseClosed(L, 1, "sqlite database backup");
     if (b->running)
         luaL_argerror(L, 1, "sqlite database backup is running (called from its own callback)");
     return b;

@@ -60,6 +60,15 @@ void unlink(Statement* s)
 
 } // namespace
 
+void raiseClosed(lua_State* L, int index, const char* what)
+{
+    lua_Debug ar;
+    const char* name = "?";
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name)
+        name = ar.name;
+    luaL_error(L, "bad argument #%d to '%s' (attempt to use closed %s)", index, name, what);
+}
+
 // ---- objects -------------------------------------------------------------------------
 
 Database* toDatabase(lua_State* L, int index)
@@ -71,7 +80,7 @@ Connection& checkConnection(lua_State* L, int index)
 {
     Database* d = toDatabase(L, index);
     if (!d->conn || !d->conn->db)
-        luaL_argerror(L, index, "attempt to use closed sqlite database");
+        raiseClosed(L, index, "sqlite database");
     return *d->conn;
 }
 
@@ -84,7 +93,7 @@ Statement* checkStatement(lua_State* L, int index, bool idle)
 {
     Statement* s = toStatement(L, index);
     if (!s->stmt)
-        luaL_argerror(L, index, "attempt to use closed sqlite virtual machine");
+        raiseClosed(L, index, "sqlite virtual machine");
     if (idle && s->running)
         luaL_argerror(L, index, "sqlite virtual machine is running (called from its own callback)");
     return s;

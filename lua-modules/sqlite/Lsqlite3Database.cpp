@@ -13,7 +13,8 @@ struct ExecRow {
     int columns;
     char** values;
     char** names;
-    bool goOn; // the callback returned 0
+    bool goOn;       // the callback returned 0
+    int filled = 0;  // entries the reused tables hold
 };
 
 // Protected: fn(udata, ncols, values, names) with the tables of this exec
@@ -37,6 +38,14 @@ int execRowBody(lua_State* L)
         lua_pushstring(L, row->names[i]);
         lua_rawseti(L, state + 2, i + 1);
     }
+    // A statement with fewer columns leaves no stale entries behind.
+    for (int i = row->columns; i < row->filled; ++i) {
+        lua_pushnil(L);
+        lua_rawseti(L, state + 1, i + 1);
+        lua_pushnil(L);
+        lua_rawseti(L, state + 2, i + 1);
+    }
+    row->filled = row->columns;
     lua_rawgeti(L, state, 1);
     lua_rawgeti(L, state, 2);
     lua_pushinteger(L, row->columns);
@@ -68,7 +77,7 @@ int dbExec(lua_State* L)
     if (withCallback)
         luaL_checktype(L, 3, LUA_TFUNCTION);
     lua_settop(L, 4);
-    ExecRow row{&conn, 0, nullptr, nullptr, false};
+    ExecRow row{&conn, 0, nullptr, nullptr, false, 0};
     if (withCallback) {
         pushConnectionData(L, conn); // 5
         lua_pushlightuserdata(L, &row);
@@ -123,9 +132,9 @@ int dbPrepare(lua_State* L)
 }
 
 // Values after the SQL text are bound: one per parameter, or one table by name.
-void bindIteratorArguments(lua_State* L, Statement* s, int first)
+void bindIteratorArguments(lua_State* L, Statement* s, int first, int last)
 {
-    const int given = lua_gettop(L) - first + 1;
+    const int given = last - first + 1;
     if (given <= 0 || !s->stmt)
         return;
     if (given == 1 && lua_istable(L, first)) {
@@ -143,13 +152,14 @@ int dbIterate(lua_State* L, int kind)
 {
     size_t size;
     const char* sql = luaL_checklstring(L, 2, &size);
+    const int last = lua_gettop(L);
     const int rc = prepareStatement(L, 1, sql, size, true, nullptr);
     if (rc != SQLITE_OK) {
         lua_pushstring(L, sqlite3_errmsg(checkConnection(L, 1).db));
         return lua_error(L);
     }
     const int stmtIndex = lua_gettop(L);
-    bindIteratorArguments(L, toStatement(L, stmtIndex), 3);
+    bindIteratorArguments(L, toStatement(L, stmtIndex), 3, last);
     return statementIterator(L, stmtIndex, kind);
 }
 
@@ -170,7 +180,7 @@ int dbClose(lua_State* L)
 {
     Connection& conn = checkConnection(L, 1);
     if (conn.running > 0)
-        return luaL_argerror(L, 1, "sqlite database is running a query (called from its own callback)");
+        return luaL_error(L, "sqlite database is running a query (called from its own callback)");
     lua_pushinteger(L, closeConnection(L, conn));
     return 1;
 }
@@ -179,7 +189,7 @@ int dbCloseVm(lua_State* L)
 {
     Connection& conn = checkConnection(L, 1);
     if (conn.running > 0)
-        return luaL_argerror(L, 1, "sqlite database is running a query (called from its own callback)");
+        return luaL_error(L, "sqlite database is running a query (called from its own callback)");
     finalizeStatements(conn, lua_toboolean(L, 2) != 0);
     return 0;
 }

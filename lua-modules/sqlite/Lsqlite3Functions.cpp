@@ -235,8 +235,8 @@ int dbCreateCollation(lua_State* L)
     if (!lua_isfunction(L, 3))
         return luaL_error(L, "create_collation: function or nil expected");
     lua_settop(L, 3);
-    Entry* entry = newEntry(L, conn, 3).get();
-    std::unique_ptr<Entry> owned(entry);
+    std::unique_ptr<Entry> owned = newEntry(L, conn, 3);
+    Entry* entry = owned.get();
     const int rc = sqlite3_create_collation_v2(conn.db, name, SQLITE_UTF8, entry, compare, destroyEntry);
     if (rc == SQLITE_OK)
         owned.release();
