@@ -318,8 +318,8 @@ TEST_F(ProtobufCTest, BadHandlesDataAndNumbersRaiseInsteadOfCrashing)
     )LUA"), "");
 }
 
-// Every function with arguments drawn from a pool of odd values: errors are
-// fine, crashes are not (the sanitizer build runs this too).
+// Every function, deletes included, with arguments drawn from a pool of odd
+// values and of earlier results: errors are fine, crashes are not.
 TEST_F(ProtobufCTest, RandomArgumentsNeverCrash)
 {
     EXPECT_EQ(lua.run(R"LUA(
@@ -336,11 +336,11 @@ TEST_F(ProtobufCTest, RandomArgumentsNeverCrash)
         table.sort(names)
         for round = 1, 3000 do
             local name = names[math.random(#names)]
-            if name ~= "_env_delete" and name ~= "_rmessage_delete" and name ~= "_wmessage_delete" and name ~= "_pattern_delete" then
-                local args = {}
-                for i = 1, math.random(0, 6) do args[i] = pool[math.random(#pool)] end
-                pcall(c[name], unpack(args, 1, 6))
-            end
+            local args = {}
+            for i = 1, math.random(0, 6) do args[i] = pool[math.random(#pool)] end
+            -- results (new handles, buffers, slices) join the pool
+            local results = {pcall(c[name], unpack(args, 1, 6))}
+            if results[1] and results[2] ~= nil then pool[math.random(#pool)] = results[2] end
         end
     )LUA"), "");
 }
