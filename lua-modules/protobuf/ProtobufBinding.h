@@ -22,8 +22,6 @@ Env& checkEnv(lua_State* L, int index);
 Reader& checkReader(lua_State* L, int index, Env** owner = nullptr);
 Writer& checkWriter(lua_State* L, int index, Env** owner = nullptr);
 Pattern& checkPattern(lua_State* L, int index, Env** owner = nullptr);
-/// A light userdata argument, possibly NULL; raises for other types.
-void* checkPointer(lua_State* L, int index);
 
 std::string_view checkName(lua_State* L, int index);
 

@@ -247,35 +247,34 @@ Env& checkEnv(lua_State* L, int index)
     return *env;
 }
 
+namespace {
+
+// A live handle of one kind, found with the given ModuleState lookup.
+template <class T>
+T& checkHandle(lua_State* L, int index, T* (ModuleState::*find)(const void*, Env**) const, Env** owner,
+               const char* kind)
+{
+    T* object = (moduleState(L).*find)(lua_touserdata(L, index), owner);
+    if (!object || !lua_islightuserdata(L, index))
+        raiseBadHandle(L, index, kind);
+    return *object;
+}
+
+} // namespace
+
 Reader& checkReader(lua_State* L, int index, Env** owner)
 {
-    Reader* reader = moduleState(L).findReader(lua_touserdata(L, index), owner);
-    if (!reader || !lua_islightuserdata(L, index))
-        raiseBadHandle(L, index, "protobuf reader");
-    return *reader;
+    return checkHandle(L, index, &ModuleState::findReader, owner, "protobuf reader");
 }
 
 Writer& checkWriter(lua_State* L, int index, Env** owner)
 {
-    Writer* writer = moduleState(L).findWriter(lua_touserdata(L, index), owner);
-    if (!writer || !lua_islightuserdata(L, index))
-        raiseBadHandle(L, index, "protobuf writer");
-    return *writer;
+    return checkHandle(L, index, &ModuleState::findWriter, owner, "protobuf writer");
 }
 
 Pattern& checkPattern(lua_State* L, int index, Env** owner)
 {
-    Pattern* pattern = moduleState(L).findPattern(lua_touserdata(L, index), owner);
-    if (!pattern || !lua_islightuserdata(L, index))
-        raiseBadHandle(L, index, "protobuf pattern");
-    return *pattern;
-}
-
-void* checkPointer(lua_State* L, int index)
-{
-    if (!lua_islightuserdata(L, index))
-        luaL_error(L, "userdata %d is nil", index);
-    return lua_touserdata(L, index);
+    return checkHandle(L, index, &ModuleState::findPattern, owner, "protobuf pattern");
 }
 
 std::string_view checkName(lua_State* L, int index)

@@ -131,37 +131,22 @@ bool storeHook(lua_State* L, Connection& conn, HookKind kind, int fnIndex)
     return set;
 }
 
-int dbTrace(lua_State* L)
+// Stores the hook's Lua values and installs (or removes) its C side with
+// SQLite's setter for that hook.
+template <class Setter, class Hook>
+int setHook(lua_State* L, HookKind kind, Setter setter, Hook hook)
 {
     Connection& conn = checkConnection(L, 1);
-    const bool set = storeHook(L, conn, kTrace, 2);
-    sqlite3_trace(conn.db, set ? traceHook : nullptr, set ? &conn : nullptr);
+    const bool set = storeHook(L, conn, kind, 2);
+    setter(conn.db, set ? hook : nullptr, set ? &conn : nullptr);
     return 0;
 }
 
-int dbUpdateHook(lua_State* L)
-{
-    Connection& conn = checkConnection(L, 1);
-    const bool set = storeHook(L, conn, kUpdate, 2);
-    sqlite3_update_hook(conn.db, set ? updateHook : nullptr, set ? &conn : nullptr);
-    return 0;
-}
-
-int dbCommitHook(lua_State* L)
-{
-    Connection& conn = checkConnection(L, 1);
-    const bool set = storeHook(L, conn, kCommit, 2);
-    sqlite3_commit_hook(conn.db, set ? commitHook : nullptr, set ? &conn : nullptr);
-    return 0;
-}
-
-int dbRollbackHook(lua_State* L)
-{
-    Connection& conn = checkConnection(L, 1);
-    const bool set = storeHook(L, conn, kRollback, 2);
-    sqlite3_rollback_hook(conn.db, set ? rollbackHook : nullptr, set ? &conn : nullptr);
-    return 0;
-}
+int dbTrace(lua_State* L) { return setHook(L, kTrace, sqlite3_trace, traceHook); }
+int dbUpdateHook(lua_State* L) { return setHook(L, kUpdate, sqlite3_update_hook, updateHook); }
+int dbCommitHook(lua_State* L) { return setHook(L, kCommit, sqlite3_commit_hook, commitHook); }
+int dbRollbackHook(lua_State* L) { return setHook(L, kRollback, sqlite3_rollback_hook, rollbackHook); }
+int dbBusyHandler(lua_State* L) { return setHook(L, kBusy, sqlite3_busy_handler, busyHook); }
 
 // progress_handler(n, fn [, udata]): fn every n virtual-machine steps.
 int dbProgressHandler(lua_State* L)
@@ -176,14 +161,6 @@ int dbProgressHandler(lua_State* L)
     const int steps = n >= 2147483647.0 ? 2147483647 : n >= 1 ? static_cast<int>(n) : 1;
     storeHook(L, conn, kProgress, 3);
     sqlite3_progress_handler(conn.db, steps, progressHook, &conn);
-    return 0;
-}
-
-int dbBusyHandler(lua_State* L)
-{
-    Connection& conn = checkConnection(L, 1);
-    const bool set = storeHook(L, conn, kBusy, 2);
-    sqlite3_busy_handler(conn.db, set ? busyHook : nullptr, set ? &conn : nullptr);
     return 0;
 }
 
