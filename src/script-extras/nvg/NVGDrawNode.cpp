@@ -248,8 +248,9 @@ void NVGDrawNode::onDraw(const Mat4&, uint32_t) {
     }
     vg->endFrame();
 
-    // The kit drew with programs and attributes of its own: the engine's
-    // state cache must not trust what it last set.
+    // The kit drew with a program, a buffer and attributes of its own: the
+    // engine's state cache starts again from nothing bound.
+    GL::bindTexture2D(0);
     GL::enableVertexAttribs(0);
     GL::useProgram(0);
 }
