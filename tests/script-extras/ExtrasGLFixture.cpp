@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/files/FileUtils.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/TextureCache.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/view/GLViewImpl.h"
+#include "src/script-extras/filters/FilteredSpriteWithOne.h"
 
 namespace extras_gl {
 
@@ -40,6 +42,7 @@ void ExtrasGLTest::SetUp() {
 }
 
 void ExtrasGLTest::TearDown() {
+    engine::FileUtils::destroyInstance();
     engine::SpriteFrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();
     engine::Director::destroyInstance();
@@ -72,6 +75,32 @@ void ExtrasGLTest::place(engine::Node* node, float x, float y) {
     scene->addChild(node);
 }
 
+void ExtrasGLTest::expectFiltered(const Picture& picture, engine::extension::Filter* filter,
+                                  const std::function<Colour(const Fragment&)>& expected, int tolerance) {
+    // A name of its own: the texture cache knows pictures by their path.
+    static int drawn = 0;
+    auto* sprite = engine::extension::FilteredSpriteWithOne::create(
+        png("filtered-" + std::to_string(++drawn) + ".png", picture));
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(filter, nullptr);
+    sprite->setFilter(filter);
+    place(sprite, kOrigin, kOrigin);
+    frame();
+    int wrong = 0;
+    for (int j = 0; j < picture.height; ++j) {
+        for (int i = 0; i < picture.width; ++i) {
+            const int x = kOrigin + i, y = kOrigin + j;
+            // Window rows run bottom-up, the picture's top-down.
+            const Fragment f{(i + 0.5) / picture.width, (picture.height - j - 0.5) / picture.height, x + 0.5, y + 0.5};
+            const Rgba want = toBytes(over(expected(f), {0, 0, 0, 1}));
+            ::testing::AssertionResult near = nearRgb(pixel(x, y), want, tolerance);
+            if (!near && ++wrong <= 4) ADD_FAILURE() << "pixel (" << i << "," << j << "): " << near.message();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    sprite->removeFromParent();
+}
+
 Colour Picture::sample(double u, double v) const {
     auto texel = [&](int x, int y) {
         x = std::min(std::max(x, 0), width - 1);
@@ -96,6 +125,12 @@ Picture solid(int width, int height, Rgba colour) {
     picture.width = width;
     picture.height = height;
     picture.pixels.assign(static_cast<size_t>(width * height), colour);
+    return picture;
+}
+
+Picture onePixel(int width, int height, int x, int y) {
+    Picture picture = solid(width, height, Rgba{0, 0, 0, 0});
+    picture.pixels[static_cast<size_t>(y * width + x)] = Rgba{255, 255, 255, 255};
     return picture;
 }
 

@@ -9,6 +9,7 @@
 // the edge samples a texture, so blurs can be predicted at any offset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 namespace engine {
 class Node;
 class Scene;
+namespace extension {
+class Filter;
+}
 }  // namespace engine
 
 namespace extras_gl {
@@ -44,6 +48,13 @@ struct Picture {
     Colour sample(double u, double v) const;
 };
 
+/// Where a fragment of a drawn picture is: its texture coordinates (v = 0
+/// at the picture's top row) and its window position (pixel centres).
+struct Fragment {
+    double u, v;
+    double x, y;
+};
+
 class ExtrasGLTest : public ::testing::Test {
 public:
     static const int kWidth = 128;
@@ -63,6 +74,12 @@ protected:
     std::string png(const std::string& name, const Picture& picture);
     /// Adds `node` to the scene with its anchor (0, 0) at (x, y).
     void place(engine::Node* node, float x, float y);
+    /// Draws `picture` 1:1 at (kOrigin, kOrigin) through `filter` (one-filter
+    /// sprite) over black, and expects every pixel of it to be `expected`
+    /// (a premultiplied colour) at that fragment, within `tolerance`.
+    void expectFiltered(const Picture& picture, engine::extension::Filter* filter,
+                        const std::function<Colour(const Fragment&)>& expected, int tolerance = 2);
+    static const int kOrigin = 8;
 
     static testing_support::PrivateGLWindow* window;
     engine::Scene* scene = nullptr;
@@ -72,6 +89,8 @@ protected:
 
 /// A `width` x `height` picture of one colour.
 Picture solid(int width, int height, Rgba colour);
+/// Transparent black with one opaque white texel at (x, y).
+Picture onePixel(int width, int height, int x, int y);
 /// `colour` scaled to 0 .. 255 and rounded, each channel clamped as GL
 /// clamps what it writes.
 Rgba toBytes(const Colour& colour);

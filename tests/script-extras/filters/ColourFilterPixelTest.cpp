@@ -12,27 +12,12 @@
 
 using namespace engine::extension;
 using extras_gl::Colour;
+using extras_gl::Fragment;
 using extras_gl::Picture;
-using extras_gl::Rgba;
 
 namespace {
 
-class ColourFilterPixelTest : public extras_gl::ExtrasGLTest {
-protected:
-    /// Draws `picture` through `filter` at (8, 8) and returns the pixels of its row.
-    std::vector<Rgba> filtered(const Picture& picture, Filter* filter) {
-        FilteredSpriteWithOne* sprite = FilteredSpriteWithOne::create(png("picture.png", picture));
-        EXPECT_NE(sprite, nullptr);
-        if (!sprite) return {};
-        if (filter) sprite->setFilter(filter);
-        place(sprite, 8, 8);
-        frame();
-        std::vector<Rgba> row;
-        for (int x = 0; x < picture.width; ++x) row.push_back(pixel(8 + x, 8));
-        sprite->removeFromParent();
-        return row;
-    }
-};
+using ColourFilterPixelTest = extras_gl::ExtrasGLTest;
 
 // Four opaque colours in one row.
 Picture colours() {
@@ -60,13 +45,12 @@ TEST_F(ColourFilterPixelTest, GreyOfPureColoursIsTheirLuminanceWeight) {
     pure.width = 3;
     pure.height = 1;
     pure.pixels = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-    std::vector<Rgba> row = filtered(pure, GrayFilter::create());
-    ASSERT_EQ(row.size(), 3u);
-    const double weights[3] = {0.299, 0.587, 0.114};
-    for (int i = 0; i < 3; ++i) {
-        const double g = weights[i];
-        EXPECT_TRUE(extras_gl::nearRgb(row[i], extras_gl::toBytes({g, g, g, 1}))) << "channel " << i;
-    }
+    // Red, green and blue come out as 0.299, 0.587 and 0.114 of white.
+    expectFiltered(pure, GrayFilter::create(), [&](const Fragment& f) {
+        const Colour c = pure.sample(f.u, f.v);
+        const double g = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+        return Colour{g, g, g, 1};
+    });
 }
 
 TEST_F(ColourFilterPixelTest, EachColourFilterFollowsItsFormula) {
@@ -74,59 +58,57 @@ TEST_F(ColourFilterPixelTest, EachColourFilterFollowsItsFormula) {
     struct Case {
         const char* name;
         std::function<Filter*()> make;
-        std::function<Colour(const Colour&)> formula;
+        // From the texel's colour and the texture coordinate y.
+        std::function<Colour(const Colour&, double)> formula;
     };
     const Case cases[] = {
         {"grey, own weights", [] { return GrayFilter::create(0.5f, 0.25f, 0.125f, 0.1f); },
-         [](const Colour& c) {
+         [](const Colour& c, double) {
              const double g = c.r * 0.5 + c.g * 0.25 + c.b * 0.125 + c.a * 0.1;
              return Colour{g, g, g, c.a};
          }},
         {"grey, alpha weight only", [] { return GrayFilter::create(0.0f, 0.0f, 0.0f, 1.0f); },
-         [](const Colour& c) { return Colour{c.a, c.a, c.a, c.a}; }},
+         [](const Colour& c, double) { return Colour{c.a, c.a, c.a, c.a}; }},
         {"rgb", [] { return RGBFilter::create(0.5f, 1.5f, 0.0f); },
-         [](const Colour& c) { return Colour{c.r * 0.5, c.g * 1.5, 0, c.a}; }},
+         [](const Colour& c, double) { return Colour{c.r * 0.5, c.g * 1.5, 0, c.a}; }},
         {"brightness", [] { return BrightnessFilter::create(0.2f); },
-         [](const Colour& c) { return each(c, [](double v) { return v + 0.2; }); }},
+         [](const Colour& c, double) { return each(c, [](double v) { return v + 0.2; }); }},
         {"darkness", [] { return BrightnessFilter::create(-0.3f); },
-         [](const Colour& c) { return each(c, [](double v) { return v - 0.3; }); }},
+         [](const Colour& c, double) { return each(c, [](double v) { return v - 0.3; }); }},
         {"exposure", [] { return ExposureFilter::create(-1.0f); },
-         [](const Colour& c) { return each(c, [](double v) { return v * 0.5; }); }},
+         [](const Colour& c, double) { return each(c, [](double v) { return v * 0.5; }); }},
         {"contrast", [] { return ContrastFilter::create(1.5f); },
-         [](const Colour& c) { return each(c, [](double v) { return (v - 0.5) * 1.5 + 0.5; }); }},
+         [](const Colour& c, double) { return each(c, [](double v) { return (v - 0.5) * 1.5 + 0.5; }); }},
         {"gamma", [] { return GammaFilter::create(2.2f); },
-         [](const Colour& c) { return each(c, [](double v) { return std::pow(v, 2.2); }); }},
-        {"hue", [] { return HueFilter::create(120.0f); }, [pi](const Colour& c) { return hueRotated(c, 120 * pi / 180); }},
+         [](const Colour& c, double) { return each(c, [](double v) { return std::pow(v, 2.2); }); }},
+        {"hue", [] { return HueFilter::create(120.0f); }, [pi](const Colour& c, double) { return hueRotated(c, 120 * pi / 180); }},
         {"hue, negative", [] { return HueFilter::create(-45.0f); },
-         [pi](const Colour& c) { return hueRotated(c, -45 * pi / 180); }},
+         [pi](const Colour& c, double) { return hueRotated(c, -45 * pi / 180); }},
         {"saturation", [] { return SaturationFilter::create(0.3f); },
-         [](const Colour& c) {
+         [](const Colour& c, double) {
              const double l = 0.2125 * c.r + 0.7154 * c.g + 0.0721 * c.b;
              return each(c, [l](double v) { return l + (v - l) * 0.3; });
          }},
         {"sepia", [] { return SepiaFilter::create(); },
-         [](const Colour& c) {
+         [](const Colour& c, double) {
              const double grey = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
              const double sepia[3] = {grey * 1.2, grey * 1.0, grey * 0.8};
              return Colour{c.r + (sepia[0] - c.r) * 0.75, c.g + (sepia[1] - c.g) * 0.75,
                            c.b + (sepia[2] - c.b) * 0.75, 1.0};
          }},
-        // One row: the texture coordinate y is 0.5 at every pixel.
         {"haze", [] { return HazeFilter::create(0.1f, 0.2f); },
-         [](const Colour& c) {
-             const double d = 0.5 * 0.2 + 0.1;
+         [](const Colour& c, double v) {
+             const double d = v * 0.2 + 0.1;
              return Colour{(c.r - d) / (1 - d), (c.g - d) / (1 - d), (c.b - d) / (1 - d), (c.a - d) / (1 - d)};
          }},
     };
-    const Picture picture = colours();
+    // Two rows, so that the haze's texture coordinate y takes two values.
+    Picture picture = colours();
+    picture.height = 2;
+    picture.pixels.insert(picture.pixels.end(), picture.pixels.rbegin(), picture.pixels.rend());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Rgba> row = filtered(picture, c.make());
-        ASSERT_EQ(row.size(), 4u);
-        for (int x = 0; x < 4; ++x) {
-            const Colour want = extras_gl::over(c.formula(extras_gl::toColour(picture.at(x, 0))), {0, 0, 0, 1});
-            EXPECT_TRUE(extras_gl::nearRgb(row[x], extras_gl::toBytes(want))) << "pixel " << x;
-        }
+        expectFiltered(picture, c.make(), [&](const Fragment& f) { return c.formula(picture.sample(f.u, f.v), f.v); });
     }
 }
 
@@ -151,7 +133,7 @@ TEST_F(ColourFilterPixelTest, ParameterChangesShowWhenTheFilterIsAppliedAgain) {
     sprite->setFilter(filter);
     place(sprite, 8, 8);
     frame();
-    const Rgba applied = pixel(8, 8);
+    const extras_gl::Rgba applied = pixel(8, 8);
     filter->setParameter(-0.2f);
     frame();
     EXPECT_TRUE(extras_gl::nearRgb(pixel(8, 8), applied, 0)) << "the uniform values of the last application stay";
