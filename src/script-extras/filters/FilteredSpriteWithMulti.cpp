@@ -4,13 +4,13 @@
 #include <new>
 
 #include "engine/base/ScriptSupport.h"
-#include "engine/image/Image.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
+#include "src/script-extras/filters/TargetTexture.h"
 
 namespace engine {
 namespace extension {
@@ -135,15 +135,6 @@ bool FilteredSpriteWithMulti::updateFilters() {
     return true;
 }
 
-Texture2D* FilteredSpriteWithMulti::newTextureFromTarget() const {
-    Image* image = _pRenderTex->newImage(true);
-    auto* texture = new Texture2D();
-    texture->initWithImage(image);
-    delete image;
-    texture->autorelease();
-    return texture;
-}
-
 void FilteredSpriteWithMulti::update(float) {
     if (_passIndex < 0) return;
     if (_passIndex < static_cast<int>(_pFilters.size())) {
@@ -155,7 +146,7 @@ void FilteredSpriteWithMulti::update(float) {
             pass = _pTexture ? FilteredSpriteWithOne::createWithTexture(_pTexture)
                              : FilteredSpriteWithOne::createWithSpriteFrame(_pFrame);
         } else {
-            pass = FilteredSpriteWithOne::createWithTexture(newTextureFromTarget());
+            pass = FilteredSpriteWithOne::createWithTexture(textureOfTarget(_pRenderTex));
         }
         if (pass) {
             replaceRetained(_pPassSprite, pass);
@@ -168,7 +159,7 @@ void FilteredSpriteWithMulti::update(float) {
         return;
     }
     _passIndex = -1;
-    initWithTexture(newTextureFromTarget(), Rect());
+    initWithTexture(textureOfTarget(_pRenderTex), Rect());
     replaceRetained(_pPassSprite, static_cast<FilteredSpriteWithOne*>(nullptr));
 }
 
