@@ -75,7 +75,7 @@ void CNetWorkClient::heartbeatTick() {
     // Only this thread writes to the socket, so the heartbeat never lands
     // inside a queued frame.
     const PacketHeader heartbeat = makePacketHeader(0, CMD_HEARTBEAT, 0);
-    sendAll(_descriptor.load(), &heartbeat, sizeof(heartbeat), _timings.stallMs);
+    sendAll(_descriptor.load(), &heartbeat, sizeof(heartbeat), _timings.stallMs, stopFd());
     _lastHeartbeat.store(now != 0 ? now : 1);
 }
 
@@ -97,6 +97,9 @@ int CNetWorkClient::receiveStep() {
     if (waitForDescriptor(id != 0 ? descriptor : -1, POLLIN, wait) == kNetResultSuccess) {
         result = ReceiveNetWorkPacket(descriptor, id);
         if (result != kNetResultSuccess) {
+            // A read cut short by the owner's stop is no fault of the
+            // connection: the owner's close reports it.
+            if (stopRequested()) return result;
             _errorFlag.store(true);
         } else {
             _lastReceive.store(getTickCount());

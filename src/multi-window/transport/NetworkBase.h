@@ -61,17 +61,18 @@ void keepStandardDescriptors();
 /// outputs stay as they were. 0 in both cases; -1 without outputs.
 int getPeerAddress(int socket, std::string* ip, int* port);
 /// Reads exactly n bytes, waiting up to stallMs for each stretch of
-/// silence. Returns n, or -1.
-int recvAll(int socket, void* buffer, int n, int stallMs = 5000);
+/// silence. A readable cancelFd (when not -1) ends a wait at once. Returns
+/// n, or -1.
+int recvAll(int socket, void* buffer, int n, int stallMs = 5000, int cancelFd = -1);
 /// Writes exactly n bytes (never raising SIGPIPE), waiting up to stallMs
-/// for each stall. Returns n, or -1.
-int sendAll(int socket, const void* bytes, int n, int stallMs = 5000);
+/// for each stall; a readable cancelFd ends a wait at once. Returns n, or -1.
+int sendAll(int socket, const void* bytes, int n, int stallMs = 5000, int cancelFd = -1);
 
 namespace AvcNetWork {
 /// One header: 0, or -1 after logging.
-int GetHeader(int socket, void* buffer, int stallMs = 5000);
+int GetHeader(int socket, void* buffer, int stallMs = 5000, int cancelFd = -1);
 /// n body bytes into buffer: 0, or -1 (logged when the read fell short).
-int GetBody(int socket, int n, void* buffer, int stallMs = 5000);
+int GetBody(int socket, int n, void* buffer, int stallMs = 5000, int cancelFd = -1);
 }  // namespace AvcNetWork
 
 int closeSocket(int socket);
@@ -187,9 +188,9 @@ protected:
     /// heartbeat bounds it).
     virtual uint32_t sendIdleWaitMs() { return 1000; }
 
-    NetWorkPacketList _sendQueue;
-    NetWorkPacketList _receiveQueue;
-    NetWorkMsgList _eventQueue;
+    NetWorkPacketList _sendQueue{"send queue"};
+    NetWorkPacketList _receiveQueue{"receive queue"};
+    NetWorkMsgList _eventQueue{"event queue"};
     TransportTimings _timings;
     std::atomic<int> _socket{0};       // connection id, see getSocket
     std::atomic<int> _descriptor{-1};  // its descriptor

@@ -319,3 +319,40 @@ TEST_F(TransportClient, APeerKilledMidStreamDoesNotKillTheWriter) {
     ASSERT_TRUE(popEvent(client, event, 5000));
     EXPECT_EQ(kNetEventClosed, event.kind);
 }
+
+// A main process that is alive but reads nothing (or stopped in the middle of
+// a frame) must not hold up a table's stop: with the protocol's real waits of
+// five seconds per write or read, stopping still ends within 100 ms.
+TEST_F(TransportClient, RealTimingStopEndsWithinAHundredMillisecondsWhileTheMainStalls) {
+    struct Case {
+        const char* name;
+        bool stallWrites;  // else: the main stops in the middle of a frame to the table
+    };
+    for (const Case& c : {Case{"writes", true}, Case{"reads", false}}) {
+        SCOPED_TRACE(c.name);
+        client.setTimings(TransportTimings());
+        connect();
+        const int localPort = peerPortOf(peer);
+        client.startThreads();
+        if (c.stallWrites) {
+            const std::string big = frameBytes(3, CMD_MESSAGE, std::string(kClientMaxBody, 'm'));
+            for (int i = 0; i < 8; ++i)
+                client.sendPacket(tagNetWorkRawData::create(0, big.data(), static_cast<int>(big.size())));
+            // The socket is full: the send thread waits for room that never comes.
+            ASSERT_TRUE(waitUntil([&] { return tcpQueuedBytes(localPort, false) > 0; }));
+        } else {
+            ASSERT_TRUE(writeAll(peer, headerBytes(0, CMD_MESSAGE, 100) + "ten bytes."));
+            // The receive thread has taken the header and waits for the body.
+            ASSERT_TRUE(waitUntil([&] { return tcpQueuedBytes(localPort, true) == 0; }));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        client.stopThreads();
+        client.close();
+        EXPECT_LT(elapsedMs(start), 100);
+        ::close(peer);
+        peer = -1;
+        tagENVC_NETWORK_MSG event;
+        while (client.popEvent(event) == 0) {
+        }
+    }
+}
