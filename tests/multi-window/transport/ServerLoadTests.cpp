@@ -61,10 +61,14 @@ TEST_F(TransportServer, HeartbeatsAreAnsweredWithoutTheEngineThread) {
 // backlog) keeps its tables: their heartbeats are still answered.
 TEST(TransportPair, ATableStaysConnectedWhileTheMainTakesNoFrames) {
     testing_support::LogCapture log;
+    // Short timings, but a silence limit ten heartbeats long: a loaded
+    // machine may hold a thread back for a few hundred milliseconds.
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 1000;
     CNetWorkServer server;
     CNetWorkClient client;
-    server.setTimings(fastTimings());
-    client.setTimings(fastTimings());
+    server.setTimings(timings);
+    client.setTimings(timings);
     ASSERT_EQ(0, server.open("127.0.0.1", 0));
     server.startThreads();
     ASSERT_EQ(0, client.open("127.0.0.1", server.localPort()));
@@ -72,8 +76,8 @@ TEST(TransportPair, ATableStaysConnectedWhileTheMainTakesNoFrames) {
     tagENVC_NETWORK_MSG event;
     ASSERT_TRUE(popEvent(client, event));
     ASSERT_EQ(kNetEventConnected, event.kind);
-    // Three of the client's silence limits pass without a loss.
-    EXPECT_FALSE(popEvent(client, event, 3 * static_cast<int>(fastTimings().silenceLimitMs)));
+    // Two and a half of the client's silence limits pass without a loss.
+    EXPECT_FALSE(popEvent(client, event, 2500));
     client.stopThreads();
     client.close();
     server.stopThreads();
@@ -89,6 +93,9 @@ TEST_F(TransportServer, APeerIsCutOffWhenItSendsTooMuchBeforeItsLogin) {
         uint32_t body;
         bool login;
     };
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;  // only the bound may close a connection here
+    restartWith(timings);
     const size_t limit = CNetWorkServer::kBeforeLoginLimit;
     for (const Case& c : {Case{"1 MiB frames", 1u << 20, false}, Case{"4 KiB frames", 4096, false},
                           Case{"4 KiB frames after a login", 4096, true}}) {

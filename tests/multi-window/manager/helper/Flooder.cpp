@@ -17,22 +17,15 @@
 #include <string>
 #include <thread>
 
-#include "src/multi-window/transport/NetworkPacket.h"
+#include "src/multi-window/transport/NetworkBase.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    const int fd = connectWithTimeout(htonl(INADDR_LOOPBACK), htons(static_cast<uint16_t>(port)), 1000, nullptr);
+    if (fd < 0) return -1;
     // Writes give up after a while, so the deadline is kept even when the
     // main process stops reading without cutting the connection.
     timeval wait{0, 200000};
