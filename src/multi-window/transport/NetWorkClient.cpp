@@ -18,8 +18,9 @@ CNetWorkClient::~CNetWorkClient() {
 int CNetWorkClient::sendPacket(RawDataPtr packet) {
     if (!packet) return kNetResultFailure;
     packet->socket = _socket.load();
-    _sendQueue.push(std::move(packet));
-    wakeSender();
+    // The send thread sleeps only after finding the queue empty: a queue
+    // that held frames already needs no wake-up.
+    if (_sendQueue.push(std::move(packet))) wakeSender();
     return kNetResultSuccess;
 }
 

@@ -307,8 +307,7 @@ NetworkBase::~NetworkBase() {
 
 int NetworkBase::sendPacket(RawDataPtr packet) {
     if (!packet) return kNetResultSuccess;  // nothing to send
-    _sendQueue.push(std::move(packet));
-    wakeSender();
+    if (_sendQueue.push(std::move(packet))) wakeSender();
     return kNetResultSuccess;
 }
 
@@ -402,10 +401,30 @@ int NetworkBase::sendStep() {
     if (!frame || !ownsSocket(frame->socket)) return kNetResultFailure;
     const int descriptor = _descriptor.load();
     if (descriptor < 0) return kNetResultFailure;
-    // A stop ends the write at once, even when the peer has stopped reading.
-    return sendAll(descriptor, frame->data, frame->length, _timings.stallMs, stopFd()) == frame->length
-               ? kNetResultSuccess
-               : kNetResultFailure;
+    // Small frames queued behind this one go out with it in one write: a
+    // burst of messages costs a few writes, not one each. The bytes on the
+    // wire are the same, in the same order.
+    _sendBatch.clear();
+    while (frame && _sendBatch.size() + static_cast<size_t>(frame->length) <= kSendBatchBytes) {
+        _sendBatch.append(frame->data, static_cast<size_t>(frame->length));
+        frame.reset();
+        RawDataPtr next;
+        while (popSend(next) == 0) {
+            // A frame for another connection is dropped, as it would be on its own.
+            if (next && ownsSocket(next->socket)) {
+                frame = std::move(next);
+                break;
+            }
+        }
+    }
+    // A stop ends a write at once, even when the peer has stopped reading.
+    bool written = _sendBatch.empty() ||
+                   sendAll(descriptor, _sendBatch.data(), static_cast<int>(_sendBatch.size()), _timings.stallMs,
+                           stopFd()) == static_cast<int>(_sendBatch.size());
+    if (frame)
+        written = sendAll(descriptor, frame->data, frame->length, _timings.stallMs, stopFd()) == frame->length &&
+                  written;
+    return written ? kNetResultSuccess : kNetResultFailure;
 }
 
 int NetworkBase::ReceiveNetWorkPacket(int descriptor, int socket) {

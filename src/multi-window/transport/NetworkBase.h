@@ -147,7 +147,8 @@ public:
     void pushEvent(int socket, int kind, int listening, const std::string& peerIp, int peerPort,
                    int reserved = 0);
 
-    /// One pass of the send thread: writes the next queued frame.
+    /// One pass of the send thread: writes the next queued frame, and the
+    /// small frames queued behind it in the same write.
     virtual int sendStep();
     /// Reads one frame from the descriptor and queues it under connection id
     /// `socket`. 0, 1 (no memory), 0x1002 (header, or body above the
@@ -195,6 +196,11 @@ protected:
     std::atomic<int> _socket{0};       // connection id, see getSocket
     std::atomic<int> _descriptor{-1};  // its descriptor
     std::atomic<int> _lastError{0};
+
+    /// Frames are gathered into writes of up to this size; a larger frame
+    /// goes out on its own.
+    static constexpr size_t kSendBatchBytes = 0x10000;
+    std::string _sendBatch;  // send thread only
 
 private:
     WakeEvent _stopEvent;

@@ -105,7 +105,10 @@ public:
     StoreData(const StoreData&) = delete;
     StoreData& operator=(const StoreData&) = delete;
 
-    void push(T item) {
+    /// Appends the item; true when the queue was empty before (a consumer
+    /// that found it empty may be waiting to be told).
+    bool push(T item) {
+        bool wasEmpty = false;
         size_t dropped = 0;
         size_t droppedInAll = 0;
         {
@@ -116,12 +119,14 @@ public:
                 droppedInAll = _dropped;
                 _items.clear();
             }
+            wasEmpty = _items.empty();
             _items.push_back(std::move(item));
         }
         // Logged outside the lock: the log may take its time.
         if (dropped)
             engine::log("%s: more than %zu entries waited; %zu dropped (%zu since the start)", _name, kMaxEntries,
                         dropped, droppedInAll);
+        return wasEmpty;
     }
 
     /// 0 when an item was taken, 1 when the queue was empty (out untouched).

@@ -264,6 +264,40 @@ TEST_F(TransportClient, FramesOfNoOrAnEarlierConnectionAreDropped) {
     EXPECT_TRUE(staysQuiet(peer, 200));
 }
 
+// Frames queued together go out gathered into few writes: the peer reads the
+// same frames in the same order, large ones included, and a frame queued for
+// another connection is still dropped.
+TEST_F(TransportClient, QueuedFramesGoOutWholeAndInOrderWhateverTheirSizes) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    client.setTimings(timings);
+    connect();
+    std::string expected;
+    auto queue = [&](const std::string& frame) {
+        client.sendPacket(tagNetWorkRawData::create(0, frame.data(), static_cast<int>(frame.size())));
+        expected += frame;
+    };
+    queue(frameBytes(1, CMD_MESSAGE, "first"));
+    const std::string stale = frameBytes(1, CMD_MESSAGE, "stale");
+    client.NetworkBase::sendPacket(tagNetWorkRawData::create(client.getSocket() + 1, stale.data(),
+                                                             static_cast<int>(stale.size())));
+    queue(frameBytes(1, CMD_MESSAGE, "second"));
+    queue(frameBytes(1, CMD_MESSAGE, std::string(0x12000, 'L')));  // larger than one write
+    for (int i = 0; i < 300; ++i) queue(frameBytes(1, CMD_MESSAGE, std::string(600, static_cast<char>('a' + i % 26))));
+    queue(frameBytes(1, CMD_MESSAGE, std::string(0xFFFF, 'M')));
+    client.startThreads();
+
+    std::string received;
+    while (received.size() < expected.size()) {
+        const std::string frame = nextNonHeartbeat();
+        if (frame.empty()) break;
+        received += frame;
+    }
+    EXPECT_EQ(expected.size(), received.size());
+    EXPECT_TRUE(expected == received);
+    EXPECT_TRUE(staysQuiet(peer, 100) || isHeartbeat(readFrame(peer)));
+}
+
 TEST_F(TransportClient, ReconnectsAfterALoss) {
     connect();
     const int first = client.getSocket();
