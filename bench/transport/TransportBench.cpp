@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "engine/base/Log.h"
 #include "src/multi-window/transport/NetWorkClient.h"
 #include "src/multi-window/transport/NetWorkServer.h"
@@ -513,14 +514,12 @@ void BM_MainUnderFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_MainUnderFlood)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-/// Console output plus the figures the closing ratios need.
-class RatioReporter : public benchmark::ConsoleReporter {
+/// Console output plus the rates and counters the closing lines need.
+class TransportReporter : public bench_support::RatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            _time[name] = run.GetAdjustedRealTime();
             auto bytes = run.counters.find("bytes_per_second");
             if (bytes != run.counters.end()) _rate[name] = bytes->second;
             for (const char* counter : {"peak_rss_mib", "rise_mib", "cut_offs"}) {
@@ -528,31 +527,25 @@ public:
                 if (found != run.counters.end()) _counter[name + " " + counter] = found->second;
             }
         }
+        RatioReporter::ReportRuns(runs);
     }
     void printRatios() const {
-        auto time = [this](const char* name) {
-            auto it = _time.find(name);
-            return it == _time.end() ? 0.0 : it->second;
-        };
         auto rate = [this](const char* name) {
             auto it = _rate.find(name);
             return it == _rate.end() ? 0.0 : it->second;
         };
-        const double rawEcho = time("BM_RawEcho/real_time");
-        const double rawStream = rate("BM_RawStream/real_time");
-        if (rawEcho > 0) {
-            std::printf("round trip, echo frame / raw echo:         %.2fx (goal <= 3)\n",
-                        time("BM_TransportEcho/real_time") / rawEcho);
+        const double echo = ratio("BM_TransportEcho/real_time", "BM_RawEcho/real_time");
+        if (echo > 0) {
+            std::printf("round trip, echo frame / raw echo:         %.2fx (goal <= 3)\n", echo);
             std::printf("round trip, answered message / raw echo:  %.2fx\n",
-                        time("BM_TransportMessageRoundTrip/real_time") / rawEcho);
+                        ratio("BM_TransportMessageRoundTrip/real_time", "BM_RawEcho/real_time"));
         }
+        const double rawStream = rate("BM_RawStream/real_time");
         if (rawStream > 0)
             std::printf("throughput, 1 MiB frames / raw stream:    %.2f (goal >= 0.5)\n",
                         rate("BM_TransportStream/real_time") / rawStream);
-        const double rawBurst = time("BM_RawSixStreamBurst/real_time");
-        if (rawBurst > 0)
-            std::printf("six tables' burst drained / raw streams:  %.2fx\n",
-                        time("BM_TransportSixTableBurst/real_time") / rawBurst);
+        const double burst = ratio("BM_TransportSixTableBurst/real_time", "BM_RawSixStreamBurst/real_time");
+        if (burst > 0) std::printf("six tables' burst drained / raw streams:  %.2fx\n", burst);
         for (const char* run : {"BM_MainUnderFlood/0/iterations:1/real_time", "BM_MainUnderFlood/1/iterations:1/real_time"}) {
             const std::string name(run);
             auto peak = _counter.find(name + " peak_rss_mib");
@@ -565,7 +558,6 @@ public:
     }
 
 private:
-    std::map<std::string, double> _time;
     std::map<std::string, double> _rate;
     std::map<std::string, double> _counter;
 };
@@ -575,7 +567,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    TransportReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
