@@ -60,7 +60,8 @@ protected:
     std::string _string;
 };
 
-/// An item shown as one of three nodes (children): normal, selected, disabled.
+/// An item shown as one of three nodes (children): normal, selected (while
+/// the touch is on it) and disabled; a missing one shows the normal node.
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite = nullptr);
@@ -68,16 +69,23 @@ public:
     Node* getSelectedImage() const { return _selectedImage; }
     Node* getDisabledImage() const { return _disabledImage; }
 
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
 protected:
     MenuItemSprite() = default;
     bool initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite);
+    /// Shows the one image that fits the item's state.
+    void updateImagesVisibility();
 
     Node* _normalImage = nullptr;
     Node* _selectedImage = nullptr;
     Node* _disabledImage = nullptr;
 };
 
-/// A sprite item made from image files (the names are kept; nothing is loaded here).
+/// A sprite item made from image files: each named image that can be found
+/// becomes a sprite.
 class MenuItemImage : public MenuItemSprite {
 public:
     static MenuItemImage* create();
