@@ -50,9 +50,9 @@ XTestInput::XTestInput(const std::string& displayName) {
 }
 
 XTestInput::~XTestInput() {
-    if (_spareKeycode != 0) {
-        KeySym none = NoSymbol;
-        XChangeKeyboardMapping(_display, static_cast<int>(_spareKeycode), 1, &none, 1);
+    for (const auto& borrowed : _borrowed) {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(_display, static_cast<int>(borrowed.second), 2, none, 1);
     }
     XSync(_display, False);
     XCloseDisplay(_display);
@@ -91,24 +91,26 @@ void XTestInput::drag(ScreenPoint from, ScreenPoint to, int steps) {
 unsigned XTestInput::keycodeFor(unsigned long keysym) {
     KeyCode code = XKeysymToKeycode(_display, keysym);
     if (code != 0) return code;
+    auto known = _borrowed.find(keysym);
+    if (known != _borrowed.end()) return known->second;
     // No key has the symbol: put it on a key code that has none.
-    if (_spareKeycode == 0) {
-        int low = 0, high = 0;
-        XDisplayKeycodes(_display, &low, &high);
-        int perCode = 0;
-        KeySym* map = XGetKeyboardMapping(_display, static_cast<KeyCode>(low), high - low + 1, &perCode);
-        for (int k = high; k >= low && _spareKeycode == 0; --k) {
-            bool empty = true;
-            for (int j = 0; j < perCode; ++j) empty = empty && map[(k - low) * perCode + j] == NoSymbol;
-            if (empty) _spareKeycode = static_cast<unsigned>(k);
-        }
-        XFree(map);
-        if (_spareKeycode == 0) throw std::runtime_error("XTestInput: no spare key code");
+    int low = 0, high = 0;
+    XDisplayKeycodes(_display, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(_display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    unsigned spare = 0;
+    for (int k = high; k >= low && spare == 0; --k) {
+        bool empty = true;
+        for (int j = 0; j < perCode; ++j) empty = empty && map[(k - low) * perCode + j] == NoSymbol;
+        if (empty) spare = static_cast<unsigned>(k);
     }
+    XFree(map);
+    if (spare == 0) throw std::runtime_error("XTestInput: no spare key code");
     KeySym symbols[2] = {static_cast<KeySym>(keysym), static_cast<KeySym>(keysym)};
-    XChangeKeyboardMapping(_display, static_cast<int>(_spareKeycode), 2, symbols, 1);
+    XChangeKeyboardMapping(_display, static_cast<int>(spare), 2, symbols, 1);
     XSync(_display, False);
-    return _spareKeycode;
+    _borrowed[keysym] = spare;
+    return spare;
 }
 
 void XTestInput::keyDown(unsigned long keysym) {
@@ -129,6 +131,9 @@ void XTestInput::tap(unsigned long keysym) {
 }
 
 void XTestInput::type(const std::string& utf8) {
+    // Every symbol gets its key first: a mapping changed while keys are on
+    // their way would change what they read.
+    for (unsigned codepoint : codepoints(utf8)) keycodeFor(keysymOf(codepoint));
     for (unsigned codepoint : codepoints(utf8)) {
         const unsigned long keysym = keysymOf(codepoint);
         const unsigned code = keycodeFor(keysym);

@@ -7,6 +7,7 @@
 //   input.type("héllo");                   // any UTF-8: missing key symbols
 //                                          // are put on a spare key code
 // Every call ends with XSync: the server has the input when it returns.
+#include <map>
 #include <string>
 
 typedef struct _XDisplay Display;
@@ -50,7 +51,9 @@ private:
     unsigned keycodeFor(unsigned long keysym);
 
     Display* _display = nullptr;
-    unsigned _spareKeycode = 0;
+    // Key codes that had no symbol, given the symbols no key had; each keeps
+    // its symbol, so that keys still waiting in a client's queue read right.
+    std::map<unsigned long, unsigned> _borrowed;
 };
 
 }  // namespace testing_support
