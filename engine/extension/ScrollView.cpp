@@ -151,6 +151,7 @@ void ScrollView::stopScrollAnimation() {
 
 void ScrollView::setZoomScale(float scale) {
     _zoomScale = scale;
+    if (_container) _container->setScale(scale);
     reportZoom();
 }
 

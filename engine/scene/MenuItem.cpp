@@ -59,6 +59,19 @@ bool MenuItemLabel::initWithLabel(Node* label) {
     return true;
 }
 
+void MenuItemLabel::selected() {
+    if (!_enabled) return;
+    if (!_selected) _originalScale = getScaleX();
+    MenuItem::selected();
+    setScale(_originalScale * 1.2f);
+}
+
+void MenuItemLabel::unselected() {
+    if (!_enabled) return;
+    MenuItem::unselected();
+    setScale(_originalScale);
+}
+
 MenuItemFont* MenuItemFont::create(const std::string& value) {
     auto* item = new MenuItemFont();
     item->_string = value;

@@ -35,17 +35,22 @@ protected:
     Callback _callback;
 };
 
-/// An item shown as a label node (its child); it takes the label's size.
+/// An item shown as a label node (its child); it takes the label's size and
+/// grows a little while the touch is on it.
 class MenuItemLabel : public MenuItem {
 public:
     static MenuItemLabel* create(Node* label);
     Node* getLabel() const { return _label; }
+
+    void selected() override;
+    void unselected() override;
 
 protected:
     MenuItemLabel() = default;
     bool initWithLabel(Node* label);
 
     Node* _label = nullptr;
+    float _originalScale = 1.0f;
 };
 
 /// A label item made from a text (the text is kept; nothing is rendered here).

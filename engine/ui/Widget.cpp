@@ -1,6 +1,5 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/base/Mat4.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -179,10 +178,7 @@ void Widget::centreImage(Node* image) const {
 }
 
 void Widget::scaleImage(Node* image, float scaleX, float scaleY) {
-    if (!image) return;
-    Mat4 scale;
-    Mat4::createScale(scaleX, scaleY, 1.0f, &scale);
-    image->setAdditionalTransform(scale);
+    if (image) image->setScale(scaleX, scaleY);
 }
 
 LayoutParameter* LayoutParameter::create() {
