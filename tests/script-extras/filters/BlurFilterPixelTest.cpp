@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/FileUtils.h"
-#include "script-extras/ExtrasGLFixture.h"
+#include "script-extras/filters/PixelFixture.h"
 #include "src/script-extras/filters/BlurFilters.h"
 #include "src/script-extras/filters/ColourFilters.h"
 #include "src/script-extras/filters/CustomFilter.h"

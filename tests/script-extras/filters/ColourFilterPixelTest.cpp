@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script-extras/ExtrasGLFixture.h"
+#include "script-extras/filters/PixelFixture.h"
 #include "src/script-extras/filters/ColourFilters.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
 

@@ -13,7 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "script-extras/ExtrasGLFixture.h"
+#include "script-extras/filters/PixelFixture.h"
 #include "src/script-extras/filters/ColourFilters.h"
 #include "src/script-extras/filters/FilteredSpriteWithMulti.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"

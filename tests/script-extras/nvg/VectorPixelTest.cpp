@@ -12,7 +12,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "script-extras/ExtrasGLFixture.h"
+#include "script-extras/filters/PixelFixture.h"
 #include "src/script-extras/nvg/NVGDrawNode.h"
 #include "src/script-extras/nvg/kit/VectorContext.h"
 

@@ -1,4 +1,4 @@
-#include "script-extras/ExtrasGLFixture.h"
+#include "script-extras/filters/PixelFixture.h"
 
 #include <GL/glew.h>
 
