@@ -174,7 +174,7 @@ Vec2 NVGDrawNode::toFrame(const Vec2& nodePoint, float height) const {
 }
 
 void NVGDrawNode::onDraw(const Mat4&, uint32_t) {
-    const Size& size = Director::getInstance()->getWinSize();
+    const Size size = Director::getInstance()->getVisibleSize();
     const float W = size.width, H = size.height;
     nvgkit::VectorContext* vg = sharedVectorContext();
     if (!vg) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/renderer/RenderTexture.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -87,6 +89,20 @@ TEST_F(FilteredSpritePixelTest, CreatorsShowTheirPictureThroughTheFilter) {
         EXPECT_TRUE(extras_gl::nearRgb(pixel(20 + c.width, 20), Rgba{0, 0, 0, 255}, 0)) << "nothing beside it";
         sprite->removeFromParent();
     }
+}
+
+TEST_F(FilteredSpritePixelTest, ASpriteOutsideTheWindowIsNotDrawn) {
+    FilteredSpriteWithOne* sprite = FilteredSpriteWithOne::create(png("q.png", quarters()));
+    ASSERT_NE(sprite, nullptr);
+    sprite->setFilter(GrayFilter::create());
+    place(sprite, -50, 20);
+    frame();
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    EXPECT_EQ(renderer->getDrawnBatches(), 0u);
+    sprite->setPosition(engine::Vec2(20, 20));
+    frame();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
+    EXPECT_EQ(pixel(20, 23).r, pixel(20, 23).g) << "grey";
 }
 
 // Each pass stores 8-bit pixels: the next filter reads rounded, clamped values.
