@@ -173,17 +173,18 @@ TEST_F(FilteredSpritePixelTest, MaskFilterKeepsTheMasksAlpha) {
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
         engine::SpriteFrame::createWithTexture(maskTexture, engine::Rect(0, 0, 4, 4)), "mask-frame");
 
+    // Made when used: each frame drains the autorelease pool.
     struct Case {
         const char* name;
-        MaskFilter* filter;
-    } cases[] = {{"mask file", MaskFilter::create(maskFile)},
-                 {"mask frame", MaskFilter::createWithSpriteFrameName("mask-frame")}};
+        std::function<MaskFilter*()> make;
+    } cases[] = {{"mask file", [&] { return MaskFilter::create(maskFile); }},
+                 {"mask frame", [] { return MaskFilter::createWithSpriteFrameName("mask-frame"); }}};
     const Colour grey{0.5, 0.5, 0.5, 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The sprite's own picture is not used: only its size.
         FilteredSpriteWithOne* sprite = FilteredSpriteWithOne::create(png("other.png", extras_gl::solid(4, 4, kBlue)));
-        sprite->setFilter(c.filter);
+        sprite->setFilter(c.make());
         place(sprite, 40, 40);
         frame(grey);
         for (int y = 0; y < 4; ++y) {
