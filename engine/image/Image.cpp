@@ -203,17 +203,23 @@ unsigned char* Image::straightPixels(int channels) const {
 }
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) const {
+    const std::string ext = lowerExtension(filename);
+    if (ext == ".png") return saveToFile(filename, Format::PNG, isToRGB);
+    if (ext == ".jpg" || ext == ".jpeg") return saveToFile(filename, Format::JPG, isToRGB);
+    log("Image: only .png and .jpg files can be saved, not \"%s\"", filename.c_str());
+    return false;
+}
+
+bool Image::saveToFile(const std::string& filename, Format format, bool isToRGB) const {
     if (!_data || channelsOf(_renderFormat) == 0) {
         log("Image: nothing to save to \"%s\"", filename.c_str());
         return false;
     }
-    const std::string ext = lowerExtension(filename);
-    const bool asPng = ext == ".png";
-    const bool asJpeg = ext == ".jpg" || ext == ".jpeg";
-    if (!asPng && !asJpeg) {
-        log("Image: only .png and .jpg files can be saved, not \"%s\"", filename.c_str());
+    if (format != Format::PNG && format != Format::JPG) {
+        log("Image: \"%s\" can be saved as PNG or JPEG only", filename.c_str());
         return false;
     }
+    const bool asPng = format == Format::PNG;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
     const int channels = asPng && !isToRGB && hasAlpha() ? 4 : 3;

@@ -314,6 +314,11 @@ public:
         if (glLoaded()) glViewport(x, y, width, height);
     }
 
+    void getViewport(int out[4]) override {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        if (glLoaded()) glGetIntegerv(GL_VIEWPORT, out);
+    }
+
     void invalidateStateCache() override { _attribsKnown = false; }
 
     unsigned int createTexture(const TexturePixels& p) override {
