@@ -40,41 +40,45 @@ std::vector<Vec2> circle(const Vec2& center, float radius, float angle, unsigned
     return points;
 }
 
-std::vector<Vec2> quadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments) {
+namespace {
+
+// `segments` points at t = 0, 1/segments, ... and then the destination itself.
+template <class PointAt>
+std::vector<Vec2> sampled(unsigned int segments, const Vec2& destination, PointAt pointAt) {
     std::vector<Vec2> points;
     if (segments == 0) return points;
     if (segments > kMaxSegments) segments = kMaxSegments;
     points.reserve(segments + 1);
     float t = 0.0f;
     for (unsigned int i = 0; i < segments; ++i) {
-        float u = 1 - t;
-        points.emplace_back(u * u * origin.x + 2.0f * u * t * control.x + t * t * destination.x,
-                            u * u * origin.y + 2.0f * u * t * control.y + t * t * destination.y);
+        points.push_back(pointAt(t));
         t += 1.0f / segments;
     }
     points.push_back(destination);
     return points;
 }
 
+}  // namespace
+
+std::vector<Vec2> quadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments) {
+    return sampled(segments, destination, [&](float t) {
+        float u = 1 - t;
+        return Vec2(u * u * origin.x + 2.0f * u * t * control.x + t * t * destination.x,
+                    u * u * origin.y + 2.0f * u * t * control.y + t * t * destination.y);
+    });
+}
+
 std::vector<Vec2> cubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2,
                               const Vec2& destination, unsigned int segments) {
-    std::vector<Vec2> points;
-    if (segments == 0) return points;
-    if (segments > kMaxSegments) segments = kMaxSegments;
-    points.reserve(segments + 1);
-    float t = 0.0f;
-    for (unsigned int i = 0; i < segments; ++i) {
+    return sampled(segments, destination, [&](float t) {
         float u = 1 - t;
         float a = u * u * u;
         float b = 3.0f * u * u * t;
         float c = 3.0f * u * t * t;
         float d = t * t * t;
-        points.emplace_back(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
-                            a * origin.y + b * control1.y + c * control2.y + d * destination.y);
-        t += 1.0f / segments;
-    }
-    points.push_back(destination);
-    return points;
+        return Vec2(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
+                    a * origin.y + b * control1.y + c * control2.y + d * destination.y);
+    });
 }
 
 std::vector<Vec2> cardinalSpline(const PointArray* config, float tension, unsigned int segments) {
