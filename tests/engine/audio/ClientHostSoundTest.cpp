@@ -1,0 +1,96 @@
+// The real client-host plays a script's sound: the engine's own frame loop
+// and clock run it, the finish callback reaches the script, and OpenAL
+// Soft's wave-file back end writes what was heard. Without any audio
+// device the sound still takes its time.
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/SoundFiles.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+namespace testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kClientHost[] = CLIENT_HOST_PATH;
+
+// Plays res/deal.wav, writes "<id> <path> <seconds to the finish callback>"
+// to `result` and ends the client at the next frame.
+std::string makeProject(const TempDir& dir) {
+    EXPECT_TRUE(writeTone(dir.file("project/res/deal.wav"), SoundContainer::Wav, 0.3));
+    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+    dir.write("project/src/ignore_update/main.lua", R"(
+local socket = require("socket")
+local engine = ccexp.AudioEngine
+local function report(text)
+    local f = io.open(")" + dir.file("result") + R"(", "w")
+    f:write(text)
+    f:close()
+end
+engine:lazyInit()
+local started = socket.gettime()
+local id = engine:play2d("deal.wav")
+if id < 0 then
+    report("refused")
+    os.exit(0)
+end
+engine:setFinishCallback(id, function(audioId, path)
+    report(string.format("%d %s %.3f", audioId, path, socket.gettime() - started))
+    cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() os.exit(0) end, 0, false)
+end)
+)");
+    return dir.file("project");
+}
+
+struct Finished {
+    int id = -2;
+    std::string path;
+    double seconds = -1;
+};
+
+// Runs the client on the project until it ends by itself.
+Finished runClient(const TempDir& dir, const std::string& project, std::vector<std::string> environment) {
+    XvfbDisplay x;
+    environment.push_back("DISPLAY=" + x.name());
+    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, environment);
+    EXPECT_TRUE(host.waitExit(20s)) << "the client did not end";
+    EXPECT_TRUE(host.exited());
+    EXPECT_EQ(host.exitCode(), 0);
+    Finished finished;
+    std::istringstream(readFile(dir.file("result"))) >> finished.id >> finished.path >> finished.seconds;
+    return finished;
+}
+
+TEST(ClientHostSoundTest, ScriptSoundEndsOnTimeAndIsHeard) {
+    TempDir dir;
+    std::string project = makeProject(dir);
+    SoundOutput output(dir);
+    Finished finished = runClient(dir, project, output.environment());
+    EXPECT_EQ(finished.id, 0);
+    EXPECT_EQ(finished.path, "deal.wav");
+    EXPECT_GE(finished.seconds, 0.3);
+    EXPECT_LE(finished.seconds, 0.5);
+    HeardSound heard = output.listen();
+    ASSERT_TRUE(heard.readable) << "no output file";
+    EXPECT_NEAR(heard.seconds, 0.3, 0.03);
+    EXPECT_NEAR(heard.hertz, 440.0, 10.0);
+}
+
+TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
+    TempDir dir;
+    std::string project = makeProject(dir);
+    dir.write("openal.conf", "");
+    Finished finished = runClient(dir, project, {"ALSOFT_CONF=" + dir.file("openal.conf"), "ALSOFT_DRIVERS=none"});
+    EXPECT_EQ(finished.path, "deal.wav");
+    EXPECT_GE(finished.seconds, 0.3);
+    EXPECT_LE(finished.seconds, 0.5);
+}
+
+}  // namespace
+}  // namespace testing_support
