@@ -82,6 +82,7 @@ HeardSound SoundOutput::listenTo(const std::string& wavPath) {
     for (sf_count_t i = 0; i < frames; ++i) {
         if (std::fabs(samples[i * info.channels]) < kLoud) continue;
         if (first < 0) first = i;
+        if (last < 0 || i - last >= info.samplerate / 10) heard.onsets.push_back(static_cast<double>(i) / info.samplerate);
         last = i;
     }
     if (first < 0 || last <= first) return heard;

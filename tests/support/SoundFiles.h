@@ -30,6 +30,8 @@ struct HeardSound {
     double firstSecond = 0;  // where the sound starts in the output
     double seconds = 0;      // from its first to its last loud sample
     double hertz = 0;        // its pitch, from the zero crossings
+    /// Where each separate sound starts (silences of 0.1 s or more part them).
+    std::vector<double> onsets;
     bool readable = false;
 };
 

@@ -110,3 +110,4 @@ end
 
 showScene()
 openDemoTable()
+require("app.sound.deal_cards")

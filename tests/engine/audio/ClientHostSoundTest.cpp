@@ -4,6 +4,8 @@
 // device the sound still takes its time.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,36 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
     EXPECT_EQ(finished.path, "deal.wav");
     EXPECT_GE(finished.seconds, 0.3);
     EXPECT_LE(finished.seconds, 0.5);
+}
+
+// The bundled sample deals cards with a sound for each (in one window here:
+// its multi-window mode would open a table process too).
+TEST(ClientHostSoundTest, SampleDealsCardsWithASoundForEach) {
+    TempDir dir;
+    const std::string project = dir.file("sample");
+    std::filesystem::copy(CLIENT_SAMPLE_DIR, project, std::filesystem::copy_options::recursive);
+    std::string settings = readFile(project + "/client.lua");
+    settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
+    settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
+    dir.write("sample/client.lua", settings);
+
+    SoundOutput output(dir);
+    XvfbDisplay x;
+    std::vector<std::string> environment = output.environment();
+    environment.push_back("DISPLAY=" + x.name());
+    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, environment);
+    // Two seconds of mixed stereo floats: the first cards are out.
+    const uintmax_t twoSeconds = 44100 * 2 * 4 * 2;
+    ASSERT_TRUE(waitUntil([&] {
+        std::error_code ec;
+        return std::filesystem::file_size(output.path(), ec) > twoSeconds && !ec;
+    }, 20s)) << "no sound output";
+    host.stop();
+
+    HeardSound heard = output.listen();
+    ASSERT_GE(heard.onsets.size(), 4u);
+    for (size_t i = 1; i < heard.onsets.size(); ++i)
+        EXPECT_NEAR(heard.onsets[i] - heard.onsets[i - 1], 0.3, 0.05) << "between cards " << i << " and " << i + 1;
 }
 
 }  // namespace
