@@ -5,10 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
-#include "engine/scene/Director.h"
 
 namespace testing_support {
 
@@ -93,21 +91,6 @@ HeardSound SoundOutput::listenTo(const std::string& wavPath) {
     heard.seconds = static_cast<double>(last - first) / info.samplerate;
     heard.hertz = crossings / 2.0 / heard.seconds;
     return heard;
-}
-
-bool runFramesUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    Clock::time_point last = Clock::now();
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() > deadline) return false;
-        // The frame pace, not a wait for the condition: frames are what make it come true.
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        Clock::time_point now = Clock::now();
-        engine::Director::getInstance()->mainLoop(std::chrono::duration<float>(now - last).count());
-        last = now;
-    }
 }
 
 }  // namespace testing_support

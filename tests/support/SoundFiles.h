@@ -10,8 +10,6 @@
 //
 // OpenAL Soft reads its settings once per process, so a process has one
 // output file; the back end starts it anew each time the engine opens it.
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,9 +54,5 @@ private:
     std::string _config;
     std::string _output;
 };
-
-/// Runs director frames (about every 4 ms, with the time that passed as
-/// their delta) until `condition` holds or `timeout` passes.
-bool runFramesUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine-bindings/modules/ModulesFixture.h"
 #include "engine/files/FileUtils.h"
+#include "support/FrameRunner.h"
 #include "support/SoundFiles.h"
 #include "support/TempDir.h"
 

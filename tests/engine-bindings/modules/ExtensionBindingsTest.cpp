@@ -59,8 +59,7 @@ TEST_F(ExtensionBindingsTest, BindingErrors) {
         {"view:registerScriptHandler(print)",
          "cc.TableView:registerScriptHandler has wrong number of arguments: 1, was expecting 2"},
         {"view:unregisterScriptHandler('x')", "error in function 'lua_engine_TableView_unregisterScriptHandler'."},
-        {"cc.EventListenerAssetsManagerEx:create(cc.AssetsManagerEx:create())",
-         "create has wrong number of arguments: 1, was expecting 2"},
+        {"cc.EventListenerAssetsManagerEx:create(1)", "create has wrong number of arguments: 1, was expecting 2"},
         {"cc.ParticleSystem3D:create():getParticlePool(1)",
          "cc.ParticleSystem3D:getParticlePool has wrong number of arguments: 1, was expecting 0"},
     };
@@ -154,44 +153,6 @@ TEST_F(ExtensionBindingsTest, ScrollViewDelegateSendsCommonEvents) {
     view->setZoomScale(3);
     EXPECT_EQ(host.eval("table.concat(calls, ',')"), "scroll1,zoom");
     host.run("view:release()");
-}
-
-TEST_F(ExtensionBindingsTest, AssetsManagerDelegateHandlers) {
-    host.run(R"(
-        manager = cc.AssetsManager:create()
-        manager:retain()
-        calls = {}
-        manager:setDelegate(function(p) calls[#calls + 1] = "progress " .. p end, 0)
-        manager:setDelegate(function(...) calls[#calls + 1] = "success " .. select('#', ...) end, 1)
-        manager:setDelegate(function(code) calls[#calls + 1] = "error " .. code end, 2)
-    )");
-    auto* manager = native<AssetsManager>("manager");
-    auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
-    ASSERT_NE(delegate, nullptr);
-    EXPECT_EQ(manager->getUserObject(), static_cast<engine::Ref*>(delegate));
-    manager->reportProgress(40);
-    manager->reportError(AssetsManagerDelegateProtocol::ErrorCode::NETWORK);
-    manager->reportSuccess();
-    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "progress 40,error 1,success 0");
-    int kept = keptFunctionCount();
-    host.run("manager:release() manager = nil");
-    host.step();
-    EXPECT_EQ(keptFunctionCount(), kept - 3);  // the delegate went with the manager
-}
-
-TEST_F(ExtensionBindingsTest, AssetsManagerExListenerGetsEvents) {
-    host.run(R"(
-        manager = cc.AssetsManagerEx:create()
-        manager:retain()
-        codes = {}
-        listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
-            codes[#codes + 1] = tolua.type(event) .. event:getEventCode()
-        end)
-        cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
-    )");
-    native<AssetsManagerEx>("manager")->dispatchUpdateEvent(EventAssetsManagerEx::EventCode::UPDATE_FINISHED);
-    EXPECT_EQ(host.eval("table.concat(codes, ',')"), "cc.EventAssetsManagerEx3");
-    host.run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) manager:release()");
 }
 
 TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {

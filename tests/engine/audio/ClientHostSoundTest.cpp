@@ -50,6 +50,12 @@ end)
     return dir.file("project");
 }
 
+// The client on `project` in a small window: drawing in software costs
+// little next to the sound the tests time.
+std::vector<std::string> smallWindow(const std::string& project) {
+    return {"client-host", "-workdir", project, "-resolution", "160x120"};
+}
+
 struct Finished {
     int id = -2;
     std::string path;
@@ -60,7 +66,7 @@ struct Finished {
 Finished runClient(const TempDir& dir, const std::string& project, std::vector<std::string> environment) {
     XvfbDisplay x;
     environment.push_back("DISPLAY=" + x.name());
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, environment);
+    ChildProcess host = ChildProcess::spawn(kClientHost, smallWindow(project), environment);
     EXPECT_TRUE(host.waitExit(20s)) << "the client did not end";
     EXPECT_TRUE(host.exited());
     EXPECT_EQ(host.exitCode(), 0);
@@ -109,17 +115,22 @@ TEST(ClientHostSoundTest, SampleDealsCardsWithASoundForEach) {
     XvfbDisplay x;
     std::vector<std::string> environment = output.environment();
     environment.push_back("DISPLAY=" + x.name());
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, environment);
-    // Two seconds of mixed stereo floats: the first cards are out.
-    const uintmax_t twoSeconds = 44100 * 2 * 4 * 2;
-    ASSERT_TRUE(waitUntil([&] {
+    ChildProcess host = ChildProcess::spawn(kClientHost, smallWindow(project), environment);
+    // Listens to the output as it grows (every quarter second of it) until
+    // five cards are out.
+    const uintmax_t quarterSecond = 44100 * 2 * 4 / 4;
+    uintmax_t listenedAt = 0;
+    HeardSound heard;
+    EXPECT_TRUE(waitUntil([&] {
         std::error_code ec;
-        return std::filesystem::file_size(output.path(), ec) > twoSeconds && !ec;
-    }, 20s)) << "no sound output";
+        uintmax_t size = std::filesystem::file_size(output.path(), ec);
+        if (ec || size < listenedAt + quarterSecond) return false;
+        listenedAt = size;
+        heard = output.listen();
+        return heard.onsets.size() >= 5;
+    }, 30s)) << "cards heard: " << heard.onsets.size();
     host.stop();
-
-    HeardSound heard = output.listen();
-    ASSERT_GE(heard.onsets.size(), 4u);
+    ASSERT_GE(heard.onsets.size(), 5u);
     for (size_t i = 1; i < heard.onsets.size(); ++i)
         EXPECT_NEAR(heard.onsets[i] - heard.onsets[i - 1], 0.3, 0.05) << "between cards " << i << " and " << i + 1;
 }
