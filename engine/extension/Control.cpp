@@ -26,21 +26,5 @@ void Control::sendActionsForControlEvents(int controlEvents) {
     release();
 }
 
-ParticlePool::~ParticlePool() {
-    for (Particle3D* particle : _active) delete particle;
-}
-
-Particle3D* ParticlePool::createParticle() {
-    _active.push_back(new Particle3D());
-    return _active.back();
-}
-
-ParticleSystem3D* ParticleSystem3D::create() {
-    auto* system = new ParticleSystem3D();
-    system->init();
-    system->autorelease();
-    return system;
-}
-
 }  // namespace extension
 }  // namespace engine

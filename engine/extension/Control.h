@@ -1,10 +1,5 @@
 #pragma once
-// The extension kit's control and 3D particle system, as far as the script
-// bindings use them.
-#include <list>
-
-#include "engine/base/Vec3.h"
-#include "engine/base/Vec4.h"
+// The extension kit's control, as far as the script bindings use it.
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -27,32 +22,6 @@ public:
     static Control* create();
     /// Reports each event of the mask to the script engine, lowest bit first.
     void sendActionsForControlEvents(int controlEvents);
-};
-
-struct Particle3D {
-    Vec3 position;
-    Vec4 color;
-    float lifeTime = 0;
-};
-
-class ParticlePool {
-public:
-    ~ParticlePool();
-    /// A new active particle, owned by the pool.
-    Particle3D* createParticle();
-    const std::list<Particle3D*>& getActiveDataList() const { return _active; }
-
-private:
-    std::list<Particle3D*> _active;
-};
-
-class ParticleSystem3D : public Node {
-public:
-    static ParticleSystem3D* create();
-    ParticlePool& getParticlePool() { return _particlePool; }
-
-private:
-    ParticlePool _particlePool;
 };
 
 }  // namespace extension

@@ -111,3 +111,4 @@ end
 showScene()
 openDemoTable()
 require("app.sound.deal_cards")
+require("app.effects.pot_sparkle")

@@ -2,6 +2,7 @@
 #include "engine/extension/AssetsManager.h"
 #include "engine/extension/AssetsManagerEx.h"
 #include "engine/extension/Control.h"
+#include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"

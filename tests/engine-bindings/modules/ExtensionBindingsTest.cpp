@@ -3,6 +3,7 @@
 #include "engine-bindings/modules/ModulesFixture.h"
 #include "engine/base/Dictionary.h"
 #include "engine/extension/Control.h"
+#include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
 
@@ -158,10 +159,26 @@ TEST_F(ExtensionBindingsTest, ScrollViewDelegateSendsCommonEvents) {
 TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {
     host.run("system = cc.ParticleSystem3D:create() system:retain()");
     auto* system = native<ParticleSystem3D>("system");
-    system->getParticlePool().createParticle()->lifeTime = 2;
-    system->getParticlePool().createParticle()->position = engine::Vec3(1, 2, 3);
+    system->setParticleQuota(3);
+    auto& pool = system->getParticlePool();
+    pool.createData()->lifeTime = 2;
+    auto* second = pool.createData();
+    second->position = engine::Vec3(1, 2, 3);
+    pool.createData()->lifeTime = 9;
+    EXPECT_EQ(pool.createData(), nullptr);  // the quota is handed out
+    pool.lockLatestData();                  // the third one dies
     host.run("list = system:getParticlePool():getActiveDataList()");
     EXPECT_EQ(host.eval("#list .. ',' .. list[1].lifeTime .. ',' .. list[2].position.y"), "2,2,2");
+    pool.lockData(second);
+    pool.lockData(second);  // a second time changes nothing
+    EXPECT_EQ(pool.getActiveDataList().size(), 1u);
+    EXPECT_EQ(pool.getUnActiveDataList().size(), 2u);
+    // A particle handed out again starts afresh.
+    EXPECT_EQ(pool.createData()->position.y, 0.0f);
+    pool.lockAllDatas();
+    EXPECT_TRUE(pool.empty());
+    host.run("list = system:getParticlePool():getActiveDataList()");
+    EXPECT_EQ(host.eval("#list"), "0");
     EXPECT_EQ(host.eval("tolua.type(system:getParticlePool())"), "cc.ParticlePool");
     host.run("system:release()");
 }
