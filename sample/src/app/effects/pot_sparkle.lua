@@ -2,14 +2,7 @@
 -- a particle system read from res/particles/sparkle.plist (its texture,
 -- spark.png, lies beside it).
 
-local function class(name)
-    local t = _G
-    for part in string.gmatch(name, "[^%.]+") do
-        if type(t) ~= "table" then return nil end
-        t = t[part]
-    end
-    return type(t) == "table" and t or nil
-end
+local class = require("app.util.host_class")
 
 local Director, Particles = class("cc.Director"), class("cc.ParticleSystemQuad")
 if not (Director and Particles) then

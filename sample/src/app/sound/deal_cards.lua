@@ -13,14 +13,7 @@ local BETWEEN_CARDS = 0.3   -- seconds between two cards
 local FLIGHT = 0.25         -- seconds a card takes to reach its seat
 local PAUSE = 3.0           -- seconds before the next deal
 
-local function class(name)
-    local t = _G
-    for part in string.gmatch(name, "[^%.]+") do
-        if type(t) ~= "table" then return nil end
-        t = t[part]
-    end
-    return type(t) == "table" and t or nil
-end
+local class = require("app.util.host_class")
 
 local Audio, Director = class("ccexp.AudioEngine"), class("cc.Director")
 local GLNode, Draw = class("cc.GLNode"), class("cc.DrawPrimitives")
