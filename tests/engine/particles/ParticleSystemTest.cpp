@@ -4,11 +4,10 @@
 // systems leave.
 #include <GL/glew.h>
 
-#include <zlib.h>
-
 #include <cmath>
 
 #include "GlTestSupport.h"
+#include "ParticleLists.h"
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/Renderer.h"
@@ -23,36 +22,6 @@ namespace {
 using engine::ParticleSystemQuad;
 using testing_support::Rgba;
 using testing_support::TempDir;
-
-// base64 of a gzip stream of `bytes`, as particle lists embed images.
-std::string gzipBase64(const std::string& bytes) {
-    std::string packed(compressBound(bytes.size()) + 64, '\0');
-    z_stream stream = {};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < packed.size(); i += 3) {
-        unsigned n = static_cast<unsigned char>(packed[i]) << 16;
-        if (i + 1 < packed.size()) n |= static_cast<unsigned char>(packed[i + 1]) << 8;
-        if (i + 2 < packed.size()) n |= static_cast<unsigned char>(packed[i + 2]);
-        text += table[(n >> 18) & 63];
-        text += table[(n >> 12) & 63];
-        text += i + 1 < packed.size() ? table[(n >> 6) & 63] : '=';
-        text += i + 2 < packed.size() ? table[n & 63] : '=';
-    }
-    return text;
-}
-
-std::string plistKey(const std::string& key, const std::string& value, const char* type = "real") {
-    return "<key>" + key + "</key><" + type + ">" + value + "</" + type + ">\n";
-}
 
 class ParticleSystemTest : public GLWindowTest {
 protected:
@@ -70,6 +39,16 @@ protected:
         for (size_t i = 0; i < rgba.size(); i += 4) lit += rgba[i] + rgba[i + 1] + rgba[i + 2] > 60;
         return lit;
     }
+    // Of 12 points around (32, 32) at `radius`, how many are green.
+    int greenOnRing(int radius) const {
+        int lit = 0;
+        for (int degrees = 0; degrees < 360; degrees += 30) {
+            double a = degrees * 3.14159265 / 180;
+            lit += pixel(32 + static_cast<int>(std::lround(radius * std::cos(a))),
+                         32 + static_cast<int>(std::lround(radius * std::sin(a))))[1] > 100;
+        }
+        return lit;
+    }
     void clear() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -82,18 +61,7 @@ protected:
 // the system empties and stops.
 TEST_F(ParticleSystemTest, PlistSystemEmitsItsCountOverItsDurationAndShows) {
     std::string png = testing_support::readFile(testing_support::writeSolidPng(dir.file("dot.png"), 8, 8, Rgba{255, 255, 255, 255}));
-    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n" +
-                        plistKey("maxParticles", "20", "integer") + plistKey("duration", "0.5") +
-                        plistKey("emissionRate", "40") + plistKey("particleLifespan", "1") +
-                        plistKey("emitterType", "0", "integer") + plistKey("angle", "90") + plistKey("angleVariance", "180") +
-                        plistKey("speed", "10") + plistKey("startParticleSize", "8") + plistKey("finishParticleSize", "8") +
-                        plistKey("startColorRed", "1") + plistKey("startColorAlpha", "1") + plistKey("finishColorRed", "1") +
-                        plistKey("finishColorAlpha", "1") + plistKey("sourcePositionVariancex", "16") +
-                        plistKey("sourcePositionVariancey", "16") + plistKey("sourcePositionx", "32") +
-                        plistKey("sourcePositiony", "32") + plistKey("blendFuncSource", "770", "integer") +
-                        plistKey("blendFuncDestination", "771", "integer") +
-                        plistKey("textureImageData", gzipBase64(png), "string") + "</dict></plist>\n";
-    dir.write("burst.plist", plist);
+    dir.write("burst.plist", testing_support::redBurst(20, 0.5, 1.0, 32, 32, testing_support::gzipBase64(png), true));
     host->run("burst = cc.ParticleSystemQuad:create('" + dir.file("burst.plist") + "') scene:addChild(burst)");
     ASSERT_EQ(host->eval("burst ~= nil and burst:getTotalParticles()"), "20");
     auto* system = dynamic_cast<ParticleSystemQuad*>(
@@ -140,13 +108,37 @@ TEST_F(ParticleSystemTest, RadiusModeSystemFromCodeDrawsARing) {
     run(0.5);
     EXPECT_EQ(system->getParticleCount(), 200);
     EXPECT_EQ(pixel(32, 32)[1], 0);  // nothing at the centre
-    int onRing = 0;
-    for (int degrees = 0; degrees < 360; degrees += 30) {
-        double a = degrees * 3.14159265 / 180;
-        onRing += pixel(32 + static_cast<int>(std::lround(20 * std::cos(a))),
-                        32 + static_cast<int>(std::lround(20 * std::sin(a))))[1] > 100;
-    }
-    EXPECT_GE(onRing, 10);
+    EXPECT_GE(greenOnRing(20), 10);
+}
+
+// A list in radius mode whose texture is a file beside it.
+TEST_F(ParticleSystemTest, RadiusModeListWithATextureFile) {
+    testing_support::writeSolidPng(dir.file("dot.png"), 4, 4, Rgba{0, 255, 0, 255});
+    dir.write("ring.plist", testing_support::particleList({{"maxParticles", "120", "integer"},
+                                                           {"emissionRate", "1000", "real"},
+                                                           {"particleLifespan", "5", "real"},
+                                                           {"emitterType", "1", "integer"},
+                                                           {"angleVariance", "180", "real"},
+                                                           {"maxRadius", "24", "real"},
+                                                           {"minRadius", "24", "real"},
+                                                           {"startParticleSize", "4", "real"},
+                                                           {"finishParticleSize", "-1", "real"},
+                                                           {"startColorGreen", "1", "real"},
+                                                           {"startColorAlpha", "1", "real"},
+                                                           {"finishColorGreen", "1", "real"},
+                                                           {"finishColorAlpha", "1", "real"},
+                                                           {"sourcePositionx", "32", "real"},
+                                                           {"sourcePositiony", "32", "real"},
+                                                           {"textureFileName", "dot.png", "string"}}));
+    auto* system = ParticleSystemQuad::create(dir.file("ring.plist"));
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->getTexture(), nullptr);
+    EXPECT_EQ(system->getEmitterMode(), ParticleSystemQuad::Mode::RADIUS);
+    engine::Director::getInstance()->getRunningScene()->addChild(system);
+    clear();
+    run(0.3);
+    EXPECT_EQ(pixel(32, 32)[1], 0);
+    EXPECT_GE(greenOnRing(24), 9);
 }
 
 TEST_F(ParticleSystemTest, BatchNodeDrawsItsSystemsInOneCall) {
