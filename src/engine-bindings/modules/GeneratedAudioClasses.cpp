@@ -230,8 +230,13 @@ int lua_engine_audioengine_AudioProfile_constructor(lua_State* L) {
     return 1;
 }
 
+// Frees the profile once: the userdata forgets it, so a script that calls
+// the collector itself (it is reachable as a field) cannot free it twice.
 int lua_engine_audioengine_AudioProfile_finalize(lua_State* L) {
-    delete static_cast<AudioProfile*>(tolua_tousertype(L, 1, nullptr));
+    if (!lua_isuserdata(L, 1) || lua_islightuserdata(L, 1)) return 0;
+    void** slot = static_cast<void**>(lua_touserdata(L, 1));
+    delete static_cast<AudioProfile*>(*slot);
+    *slot = nullptr;
     return 0;
 }
 

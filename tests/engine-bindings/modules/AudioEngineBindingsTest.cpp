@@ -152,6 +152,25 @@ TEST_F(AudioEngineBindingsTest, ScriptProfilesLimitTheirSounds) {
     EXPECT_EQ(host.eval("ccexp.AudioEngine:getProfile(first).name"), "chips");
 }
 
+// The collector is reachable from scripts: calling it leaves a dead profile,
+// and the collection that follows frees nothing twice.
+TEST_F(AudioEngineBindingsTest, ScriptCalledCollectorFreesAProfileOnce) {
+    host.run(R"(
+        local profile = ccexp.AudioProfile:new()
+        local collect = profile[".collector"]
+        if collect then
+            collect(profile)
+            collect(profile)
+        end
+        ok, message = pcall(function() return profile.name end)
+        profile = nil
+        collectgarbage()
+        collectgarbage()
+    )");
+    EXPECT_EQ(host.eval("ok"), "false");
+    EXPECT_NE(host.eval("message").find("invalid 'self'"), std::string::npos) << host.eval("message");
+}
+
 TEST_F(AudioEngineBindingsTest, PreloadCallsItsFunctionOnceAndReleasesIt) {
     int kept = keptFunctionCount();
     host.run(R"(
