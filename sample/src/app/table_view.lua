@@ -8,14 +8,7 @@ local M = {}
 
 local DESIGN_W, DESIGN_H = 960, 640
 
-local function class(name)
-    local t = _G
-    for part in string.gmatch(name, "[^%.]+") do
-        if type(t) ~= "table" then return nil end
-        t = t[part]
-    end
-    return type(t) == "table" and t or nil
-end
+local class = require("app.util.host_class")
 
 -- The path of a file of res/. The working folder is the project's in every
 -- process, while a table window's search paths may not lead to res/.
