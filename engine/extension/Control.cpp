@@ -1,6 +1,7 @@
 #include "engine/extension/Control.h"
 
 #include "engine/base/ScriptSupport.h"
+#include "engine/events/EventDispatcher.h"
 
 namespace engine {
 namespace extension {
