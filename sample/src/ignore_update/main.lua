@@ -110,3 +110,4 @@ end
 
 showScene()
 openDemoTable()
+local demoLoaded, demoError = pcall(require, "app.animation_demo") if not demoLoaded then print("sample: " .. tostring(demoError)) end
