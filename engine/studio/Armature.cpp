@@ -7,6 +7,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/skeleton/TexturedProgram.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/studio/ArmatureDataManager.h"
 
 namespace studio {
@@ -37,11 +38,12 @@ uint8_t channel(float value) { return static_cast<uint8_t>(std::min(255.0f, std:
 
 // Corners of a display in its own space, bottom-left, top-left, top-right,
 // bottom-right, around the pivot of the untrimmed image.
-void displayCorners(const DisplayFrame& frame, float pivotX, float pivotY, float corners[8]) {
-    const float w = frame.rect.size.width, h = frame.rect.size.height;
-    const float sw = frame.sourceSize.width, sh = frame.sourceSize.height;
-    const float centreX = -pivotX * sw + sw / 2 + frame.offset.x;
-    const float centreY = -pivotY * sh + sh / 2 + frame.offset.y;
+void displayCorners(const engine::SpriteFrame& frame, float pivotX, float pivotY, float corners[8]) {
+    const float w = frame.getRect().size.width, h = frame.getRect().size.height;
+    const engine::Size& source = frame.getOriginalSize();
+    const float sw = source.width > 0 ? source.width : w, sh = source.height > 0 ? source.height : h;
+    const float centreX = -pivotX * sw + sw / 2 + frame.getOffset().x;
+    const float centreY = -pivotY * sh + sh / 2 + frame.getOffset().y;
     const float left = centreX - w / 2, right = centreX + w / 2, bottom = centreY - h / 2, top = centreY + h / 2;
     const float values[8] = {left, bottom, left, top, right, top, right, bottom};
     std::copy(values, values + 8, corners);
@@ -49,17 +51,18 @@ void displayCorners(const DisplayFrame& frame, float pivotX, float pivotY, float
 
 // Texture coordinates of the same corners; a rotated frame is stored turned
 // 90 degrees clockwise.
-void displayUVs(const DisplayFrame& frame, float uvs[8]) {
-    const float width = static_cast<float>(frame.texture->getPixelsWide());
-    const float height = static_cast<float>(frame.texture->getPixelsHigh());
-    const engine::Rect& r = frame.rect;
-    const float spanX = frame.rotated ? r.size.height : r.size.width;
-    const float spanY = frame.rotated ? r.size.width : r.size.height;
+void displayUVs(const engine::SpriteFrame& frame, engine::Texture2D* texture, float uvs[8]) {
+    const float width = static_cast<float>(texture->getPixelsWide());
+    const float height = static_cast<float>(texture->getPixelsHigh());
+    const engine::Rect& r = frame.getRect();
+    const bool rotated = frame.isRotated();
+    const float spanX = rotated ? r.size.height : r.size.width;
+    const float spanY = rotated ? r.size.width : r.size.height;
     const float u = r.origin.x / width, u2 = (r.origin.x + spanX) / width;
     const float v = r.origin.y / height, v2 = (r.origin.y + spanY) / height;
     const float straight[8] = {u, v2, u, v, u2, v, u2, v2};
     const float turned[8] = {u, v, u2, v, u2, v2, u, v2};
-    std::copy(frame.rotated ? turned : straight, (frame.rotated ? turned : straight) + 8, uvs);
+    std::copy(rotated ? turned : straight, (rotated ? turned : straight) + 8, uvs);
 }
 
 }  // namespace
@@ -106,8 +109,8 @@ Bone* Bone::create(const std::string& name) {
 }
 
 Bone::~Bone() {
-    for (DisplayFrame& display : _displays) {
-        if (display.texture) display.texture->release();
+    for (engine::SpriteFrame* frame : _displays) {
+        if (frame) frame->release();
     }
 }
 
@@ -116,8 +119,10 @@ void Bone::attach(Armature* armature, const BoneData* data, Bone* parent) {
     _data = data;
     _parentBone = parent;
     for (const DisplayData& display : data->displays) {
-        DisplayFrame frame;
-        if (!ArmatureDataManager::getInstance()->getDisplayFrame(display.name, &frame)) {
+        engine::SpriteFrame* frame = ArmatureDataManager::getInstance()->getDisplayFrame(display.name);
+        if (frame) {
+            frame->retain();
+        } else {
             engine::log("Armature: no frame %s for bone %s", display.name.c_str(), data->name.c_str());
         }
         _displays.push_back(frame);
@@ -209,7 +214,8 @@ void Armature::buildTriangles() {
     for (Bone* bone : _bones) {
         const int index = bone->getDisplayIndex();
         if (index < 0 || static_cast<size_t>(index) >= bone->_displays.size()) continue;
-        if (bone->_displays[static_cast<size_t>(index)].texture) shown.push_back(bone);
+        engine::SpriteFrame* frame = bone->_displays[static_cast<size_t>(index)];
+        if (frame && frame->getTexture()) shown.push_back(bone);
     }
     auto zOf = [](const Bone* bone) { return bone->getBoneData()->zOrder + bone->getPose().zOrder; };
     std::stable_sort(shown.begin(), shown.end(), [&](const Bone* a, const Bone* b) { return zOf(a) < zOf(b); });
@@ -218,16 +224,17 @@ void Armature::buildTriangles() {
     const float opacity = getDisplayedOpacity() / 255.0f;
     for (Bone* bone : shown) {
         const size_t index = static_cast<size_t>(bone->getDisplayIndex());
-        const DisplayFrame& frame = bone->_displays[index];
+        const engine::SpriteFrame& frame = *bone->_displays[index];
+        engine::Texture2D* texture = frame.getTexture();
         const DisplayData& display = bone->getBoneData()->displays[index];
         const BoneMatrix matrix = bone->getWorldMatrix() * BoneMatrix::of(display.skin);
         float corners[8], uvs[8];
         displayCorners(frame, bone->_pivots[index].x, bone->_pivots[index].y, corners);
-        displayUVs(frame, uvs);
+        displayUVs(frame, texture, uvs);
 
         const Tint& t = bone->getPose().tint;
         const float alpha = t.a / 255.0f * opacity;
-        const float scale = frame.texture->hasPremultipliedAlpha() ? alpha : 1.0f;
+        const float scale = texture->hasPremultipliedAlpha() ? alpha : 1.0f;
         const engine::Color4B color(channel(t.r * tint.r / 255.0f * scale), channel(t.g * tint.g / 255.0f * scale),
                                     channel(t.b * tint.b / 255.0f * scale), channel(alpha * 255.0f));
 
@@ -240,7 +247,7 @@ void Armature::buildTriangles() {
             out[i]->colors = color;
             out[i]->texCoords = engine::Tex2F(uvs[i * 2], uvs[i * 2 + 1]);
         }
-        if (_runs.empty() || _runs.back().texture != frame.texture) _runs.push_back({frame.texture, _quads.size(), 0});
+        if (_runs.empty() || _runs.back().texture != texture) _runs.push_back({texture, _quads.size(), 0});
         _quads.push_back(quad);
         ++_runs.back().quadCount;
     }

@@ -13,7 +13,10 @@
 #include "engine/skeleton/BlendProtocol.h"
 #include "engine/studio/ArmatureAnimation.h"
 #include "engine/studio/ArmatureData.h"
-#include "engine/studio/SpriteSheet.h"
+
+namespace engine {
+class SpriteFrame;
+}
 
 namespace studio {
 
@@ -60,8 +63,9 @@ private:
     bool _ignoreMovementBoneData = false;
     BonePose _pose;
     BoneMatrix _world;
-    // The displays' frames (textures retained) and where they sit.
-    std::vector<DisplayFrame> _displays;
+    // The displays' frames (retained; null for a frame that was not found)
+    // and the pivots they turn about.
+    std::vector<engine::SpriteFrame*> _displays;
     std::vector<engine::Vec2> _pivots;
 };
 

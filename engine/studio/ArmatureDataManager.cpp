@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Map.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -14,20 +15,14 @@
 
 namespace studio {
 
-// What one export added; its frames hold their textures.
+// What one export added: its data, the sprite sheets it put into the frame
+// cache, and the frames of image files beside it (retained).
 struct ArmatureDataManager::Export {
     std::string path;    // full path of the export
     std::string folder;  // with a trailing "/"
     ArmatureExport data;
-    std::vector<DisplayFrame> frames;
-
-    ~Export() {
-        for (DisplayFrame& frame : frames) frame.texture->release();
-    }
-    void addFrame(const DisplayFrame& frame) {
-        frame.texture->retain();
-        frames.push_back(frame);
-    }
+    std::vector<std::string> sheets;
+    engine::Map<std::string, engine::SpriteFrame*> imageFrames;
 };
 
 struct ArmatureDataManager::AsyncLoad {
@@ -88,13 +83,8 @@ void ArmatureDataManager::enter(const std::shared_ptr<Export>& record) {
 }
 
 void ArmatureDataManager::addSpriteSheet(Export& record, engine::Texture2D* texture, const std::string& plistPath) {
-    for (const DisplayFrame& frame : readSpriteSheet(plistPath, texture)) {
-        record.addFrame(frame);
-        // Scripts may show the sheet's frames as sprites too.
-        if (engine::SpriteFrame* spriteFrame = engine::SpriteFrame::createWithTexture(texture, frame.rect)) {
-            engine::SpriteFrameCache::getInstance()->addSpriteFrame(spriteFrame, frame.name);
-        }
-    }
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, texture);
+    record.sheets.push_back(plistPath);
 }
 
 void ArmatureDataManager::addSpriteSheet(Export& record, const std::string& imagePath, const std::string& plistPath) {
@@ -127,7 +117,12 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, cons
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath) {
-    _exports.erase(engine::FileUtils::getInstance()->fullPathForFilename(configFilePath));
+    auto it = _exports.find(engine::FileUtils::getInstance()->fullPathForFilename(configFilePath));
+    if (it == _exports.end()) return;
+    for (const std::string& sheet : it->second->sheets) {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+    }
+    _exports.erase(it);
 }
 
 // Asynchronous loading -----------------------------------------------------
@@ -237,28 +232,23 @@ const TextureData* ArmatureDataManager::getTextureData(const std::string& name) 
     return nullptr;
 }
 
-bool ArmatureDataManager::getDisplayFrame(const std::string& name, DisplayFrame* out) {
-    for (const auto& entry : _exports) {
-        for (const DisplayFrame& frame : entry.second->frames) {
-            if (frame.name != name) continue;
-            *out = frame;
-            out->texture->retain();
-            return true;
-        }
-    }
-    // An image file beside an export, loaded on first use.
+engine::SpriteFrame* ArmatureDataManager::getDisplayFrame(const std::string& name) {
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) return frame;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     for (const auto& entry : _exports) {
-        const std::string path = entry.second->folder + name;
+        Export& record = *entry.second;
+        if (engine::SpriteFrame* frame = record.imageFrames.at(name)) return frame;
+        const std::string path = record.folder + name;
         if (name.empty() || !files->isFileExist(path)) continue;
         engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(path);
         if (!texture) continue;
-        entry.second->addFrame(wholeTextureFrame(name, texture));
-        *out = entry.second->frames.back();
-        out->texture->retain();
-        return true;
+        const engine::Size size = texture->getContentSizeInPixels();
+        engine::SpriteFrame* frame =
+            engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, size.width, size.height));
+        record.imageFrames.insert(name, frame);
+        return frame;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace studio

@@ -1,8 +1,9 @@
 #pragma once
 // The armature data of the loaded exports: armatures, animations, texture
-// pivots, and the frames their displays show (sprite sheets, or image files
-// beside the export). Loading reads the export, its sprite-sheet images
-// through the texture cache and the sheets' property lists.
+// pivots, and the frames their displays show (sprite-sheet frames of the
+// engine's frame cache, or image files beside the export). Loading reads
+// the export, and its sprite sheets into the frame cache with their images
+// through the texture cache.
 //
 // The asynchronous forms return at once. The export is read at the end of
 // the current frame, its images are decoded on the texture cache's thread,
@@ -17,7 +18,11 @@
 
 #include "engine/base/Ref.h"
 #include "engine/studio/ArmatureData.h"
-#include "engine/studio/SpriteSheet.h"
+
+namespace engine {
+class SpriteFrame;
+class Texture2D;
+}  // namespace engine
 
 namespace studio {
 
@@ -40,7 +45,8 @@ public:
     void addArmatureFileInfoAsync(const std::string& configFilePath, engine::Ref* target, SEL_SCHEDULE selector);
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
                                   const std::string& configFilePath, engine::Ref* target, SEL_SCHEDULE selector);
-    /// Forgets what the export added (armatures made from it keep their data).
+    /// Forgets what the export added, its sprite-sheet frames too
+    /// (armatures made from it keep their data and frames).
     void removeArmatureFileInfo(const std::string& configFilePath);
 
     /// The data of that name; null when no loaded export has it. The data
@@ -48,10 +54,10 @@ public:
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;
     std::shared_ptr<const AnimationData> getAnimationData(const std::string& name) const;
     const TextureData* getTextureData(const std::string& name) const;
-    /// The frame a display of that name shows: a sprite-sheet frame, else an
-    /// image file of that name beside a loaded export. False when neither
-    /// exists. The frame's texture is retained for the caller.
-    bool getDisplayFrame(const std::string& name, DisplayFrame* out);
+    /// The frame a display of that name shows: a frame of the frame cache,
+    /// else an image file of that name beside a loaded export (loaded on
+    /// first use); null when neither exists.
+    engine::SpriteFrame* getDisplayFrame(const std::string& name);
 
 private:
     struct Export;
@@ -63,7 +69,7 @@ private:
     /// Reads the export file into a record (not entered yet); null when unreadable.
     std::shared_ptr<Export> readExport(const std::string& configFilePath);
     void enter(const std::shared_ptr<Export>& record);
-    /// Loads a sprite sheet into the record now.
+    /// Loads a sprite sheet into the frame cache now, for the record.
     void addSpriteSheet(Export& record, const std::string& imagePath, const std::string& plistPath);
     void addSpriteSheet(Export& record, engine::Texture2D* texture, const std::string& plistPath);
 

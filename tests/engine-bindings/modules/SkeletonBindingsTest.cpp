@@ -178,6 +178,17 @@ TEST_F(SkeletonBindingsTest, AHandlerThatDropsTheNodeDoesNotBreakTheCall) {
     EXPECT_EQ(host.eval("tostring(tolua.isnull(back))"), "true");
 }
 
+TEST_F(SkeletonBindingsTest, AHandlerThatDropsTheNodeInAFrameEndsItsUpdates) {
+    host.run(R"(
+        node:registerSpineEventHandler(function(e) record(e) node:removeFromParent() end, 3)
+        node:registerSpineEventHandler(record, 5)
+        node:setAnimation(0, "walk", true)
+    )");
+    frames(45);
+    EXPECT_EQ(takeEvents(), "@15 event/0/walk/0 step:7:0.5:left, @30 complete/0/walk/1");
+    EXPECT_EQ(host.eval("tostring(tolua.isnull(node))"), "true");
+}
+
 TEST_F(SkeletonBindingsTest, SecondRegistrationReplacesAndReleasesTheFirst) {
     host.run(R"(
         calls = ""

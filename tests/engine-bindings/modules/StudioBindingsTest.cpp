@@ -8,6 +8,7 @@
 #include "engine-bindings/modules/ModulesFixture.h"
 #include "engine/renderer/RecordingRenderBackend.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/Armature.h"
 #include "engine/studio/ArmatureDataManager.h"
@@ -49,6 +50,7 @@ protected:
     ~StudioBindingsTest() override {
         studio::ArmatureDataManager::destroyInstance();
         studio::timeline::ActionTimelineCache::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
     }
 
@@ -112,6 +114,21 @@ TEST_F(StudioBindingsTest, PauseResumeStopAndTheSpeedScale) {
     frames(60);
     EXPECT_EQ(takeCalls(), "");
     EXPECT_EQ(host.eval("anim:getCurrentMovementID() .. ' ' .. anim:getMovementCount()"), "deal 2");
+}
+
+TEST_F(StudioBindingsTest, ACallbackThatDropsTheArmatureEndsItsUpdates) {
+    makeDealer();
+    host.run(R"(
+        dealer:getAnimation():setMovementEventCallFunc(function(armature, type, id)
+            onMovement(armature, type, id)
+            if type == 2 then dealer:removeFromParent() end
+        end)
+        dealer:getAnimation():play("deal")
+    )");
+    frames(50);
+    EXPECT_EQ(takeCalls(), "@1 move 0 deal dealer, @1 frame hand pick 0 1, @15 frame hand drop 15 15, "
+                           "@30 move 2 deal dealer, @30 frame hand pick 0 0");
+    EXPECT_EQ(host.eval("tostring(tolua.isnull(dealer))"), "true");
 }
 
 TEST_F(StudioBindingsTest, ArmaturesComeFromLoadedDataOnly) {
