@@ -18,11 +18,7 @@ struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-using engine::json::boolean;
-using engine::json::integer;
-using engine::json::member;
-using engine::json::number;
-using engine::json::text;
+using namespace engine::json;
 
 // "rrggbb" or "rrggbbaa".
 engine::Color4F color(const Value& object, const char* name) {

@@ -10,12 +10,7 @@ namespace studio {
 
 namespace {
 
-using engine::json::array;
-using engine::json::boolean;
-using engine::json::integer;
-using engine::json::member;
-using engine::json::number;
-using engine::json::text;
+using namespace engine::json;
 using rapidjson::Value;
 
 Transform readTransform(const Value& item) {

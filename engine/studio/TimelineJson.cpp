@@ -10,12 +10,7 @@ namespace timeline {
 
 namespace {
 
-using engine::json::array;
-using engine::json::boolean;
-using engine::json::integer;
-using engine::json::member;
-using engine::json::number;
-using engine::json::text;
+using namespace engine::json;
 using rapidjson::Value;
 
 // The frame of one key for the property; null for an unknown property.

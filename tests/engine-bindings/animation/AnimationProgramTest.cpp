@@ -51,6 +51,18 @@ function after(seconds, fn)
     local id
     id = scheduler:scheduleScriptFunc(function() scheduler:unscheduleScriptEntry(id) fn() end, seconds, false)
 end
+-- Runs `fn` once `count` frames have run: past the long first frames of
+-- the program's start, whose times say nothing about animation.
+function afterFrames(count, fn)
+    local id
+    id = scheduler:scheduleScriptFunc(function()
+        count = count - 1
+        if count > 0 then return end
+        scheduler:unscheduleScriptEntry(id)
+        maxdt = 0
+        fn()
+    end, 0, false)
+end
 function keptFunctions()
     local n = 0
     for _ in pairs(debug.getregistry().toluafix_refid_function_mapping or {}) do n = n + 1 end
@@ -80,7 +92,7 @@ for type = 0, 5 do
         end
     end, type)
 end
-hero:setAnimation(0, "walk", true)
+afterFrames(10, function() hero:setAnimation(0, "walk", true) end)
 
 function startArmature()
     local before = keptFunctions()
@@ -200,12 +212,22 @@ void closeClient(ChildProcess& host, const XvfbDisplay& x) {
 
 using Lines = std::vector<std::string>;
 
-TEST(AnimationProgramTest, EventsFireOnTheEnginesClockInTheRunningProgram) {
-    XvfbDisplay x("1024x768x24");
+// A private X server and a project folder for each test.
+class AnimationProgramTest : public ::testing::Test {
+protected:
+    /// Starts client-host on a project whose entry script is `script`.
+    ChildProcess start(const char* script) {
+        const std::string project = makeProject(dir, script, results);
+        return ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY=" + x.name()});
+    }
+
+    XvfbDisplay x{"1024x768x24"};
     TempDir dir;
     const std::string results = dir.file("results.txt");
-    const std::string project = makeProject(dir, kEventsScript, results);
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY=" + x.name()});
+};
+
+TEST_F(AnimationProgramTest, EventsFireOnTheEnginesClockInTheRunningProgram) {
+    ChildProcess host = start(kEventsScript);
     const bool done = waitUntil(
         [&] {
             const std::string text = testing_support::readFile(results);
@@ -304,12 +326,8 @@ ScreenColours readScreen(Display* display) {
     return found;
 }
 
-TEST(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
-    XvfbDisplay x("1024x768x24");
-    TempDir dir;
-    const std::string results = dir.file("results.txt");
-    const std::string project = makeProject(dir, kShowScript, results);
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY=" + x.name()});
+TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
+    ChildProcess host = start(kShowScript);
     ASSERT_TRUE(waitUntil([&] { return testing_support::readFile(results).find("shown\n") != std::string::npos; }, 30s))
         << testing_support::readFile(results);
 

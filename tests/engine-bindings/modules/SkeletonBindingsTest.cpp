@@ -47,19 +47,7 @@ protected:
     }
     ~SkeletonBindingsTest() override { engine::TextureCache::destroyInstance(); }
 
-    /// Frames of 1/60 s; scripts see the frame number in `frame`.
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            host.run("frame = frame + 1");
-            host.step();
-        }
-    }
-
-    std::string takeEvents() {
-        std::string text = host.eval("table.concat(events, ', ')");
-        host.run("events = {}");
-        return text;
-    }
+    std::string takeEvents() { return takeList("events"); }
 
     testing_support::TempDir dir;
     testing_support::SkeletonFiles files;

@@ -54,19 +54,7 @@ protected:
         engine::TextureCache::destroyInstance();
     }
 
-    /// Frames of 1/60 s; scripts see the frame number in `frame`.
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            host.run("frame = frame + 1");
-            host.step();
-        }
-    }
-
-    std::string takeCalls() {
-        std::string text = host.eval("table.concat(calls, ', ')");
-        host.run("calls = {}");
-        return text;
-    }
+    std::string takeCalls() { return takeList("calls"); }
 
     /// A dealer armature in the running scene, with both callbacks.
     void makeDealer() {
