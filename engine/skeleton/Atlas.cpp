@@ -137,6 +137,7 @@ spAtlas* spAtlas_create(const std::string& text, const std::string& folder, std:
         if (error) *error = "the atlas names no page";
         return nullptr;
     }
+    for (spAtlasRegion& region : atlas->regions) computeUVs(&region);
     return atlas.release();
 }
 

@@ -61,7 +61,8 @@ struct spAtlas {
 /// cache. Null (logged) when the file cannot be read, names no page, or a
 /// page image cannot be loaded. The renderer object is not used.
 spAtlas* spAtlas_createFromFile(const char* path, void* rendererObject);
-/// Parses atlas text; page images are found relative to `folder` (which
-/// ends with "/" or is empty). Null (with `error`) when it names no page.
+/// Parses atlas text (no images are loaded; texture coordinates follow the
+/// page sizes the text gives); page images are named relative to `folder`
+/// (which ends with "/" or is empty). Null (with `error`) when it names no page.
 spAtlas* spAtlas_create(const std::string& text, const std::string& folder, std::string* error);
 void spAtlas_dispose(spAtlas* atlas);
