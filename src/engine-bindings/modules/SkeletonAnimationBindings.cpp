@@ -25,15 +25,14 @@ const char* const kSkeletonType = "sp.SkeletonAnimation";
 struct SkeletonEventType {
     const char* name;
     ScriptHandlerKind kind;
-    spine::EventType runtimeType;
 };
 const SkeletonEventType kEventTypes[] = {
-    {"start", ScriptHandlerKind::SkeletonStart, spine::EventType::Start},
-    {"interrupt", ScriptHandlerKind::SkeletonInterrupt, spine::EventType::Interrupt},
-    {"end", ScriptHandlerKind::SkeletonEnd, spine::EventType::End},
-    {"complete", ScriptHandlerKind::SkeletonComplete, spine::EventType::Complete},
-    {"dispose", ScriptHandlerKind::SkeletonDispose, spine::EventType::Dispose},
-    {"event", ScriptHandlerKind::SkeletonEvent, spine::EventType::Event},
+    {"start", ScriptHandlerKind::SkeletonStart},
+    {"interrupt", ScriptHandlerKind::SkeletonInterrupt},
+    {"end", ScriptHandlerKind::SkeletonEnd},
+    {"complete", ScriptHandlerKind::SkeletonComplete},
+    {"dispose", ScriptHandlerKind::SkeletonDispose},
+    {"event", ScriptHandlerKind::SkeletonEvent},
 };
 const int kEventTypeCount = 6;
 

@@ -119,6 +119,21 @@ TEST_F(StudioBindingsTest, ACallbackThatDropsTheArmatureEndsItsUpdates) {
     EXPECT_EQ(host.eval("tostring(tolua.isnull(dealer))"), "true");
 }
 
+// The hand stands 60 to the right half way through "deal"; "bow" does not
+// move it: over 10 blend-in frames it goes back.
+TEST_F(StudioBindingsTest, AMovementBlendsInFromThePoseShown) {
+    makeDealer();
+    host.run("dealer:getAnimation():play('deal')");
+    frames(15);
+    studio::Bone* hand = native<studio::Armature>("dealer")->getBone("hand");
+    EXPECT_NEAR(hand->getPose().transform.x, 60, 0.01);
+    host.run("dealer:getAnimation():play('bow', 10)");
+    frames(5);
+    EXPECT_NEAR(hand->getPose().transform.x, 30, 0.01);
+    frames(5);
+    EXPECT_NEAR(hand->getPose().transform.x, 0, 0.01);
+}
+
 TEST_F(StudioBindingsTest, ArmaturesComeFromLoadedDataOnly) {
     EXPECT_EQ(host.eval("tostring(ccs.ArmatureDataManager:getInstance():addArmatureFileInfo('missing.ExportJson'))"),
               "false");
