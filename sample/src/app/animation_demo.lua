@@ -1,10 +1,21 @@
--- Animated pieces on the sample's table: a skeleton hand that deals a card
--- over a chip (res/anim/deal.json) and an armature croupier that waves
+-- Animated pieces on the main window's table: a skeleton hand that deals a
+-- card over a chip (res/anim/deal.json) and an armature croupier that waves
 -- (res/anim/croupier.ExportJson, loaded in the background). Their events
--- go to the log, the first few of each kind. They join whatever scene runs
--- once one does.
+-- go to the log, the first few of each kind.
 
-local director = cc.Director:getInstance()
+local class = require("app.util.host_class")
+
+local Director = class("cc.Director")
+local Skeleton, Armature, ArmatureData = class("sp.SkeletonAnimation"), class("ccs.Armature"),
+    class("ccs.ArmatureDataManager")
+if not (Director and (Skeleton or Armature)) then
+    print("sample: no skeleton or armature classes, nothing animates")
+    return
+end
+local Sub = class("ManagerSubExport")
+if Sub and Sub:getInstance() ~= nil then return end
+
+local director = Director:getInstance()
 local scheduler = director:getScheduler()
 
 local logged = {}
@@ -14,8 +25,8 @@ local function logFew(kind, text)
 end
 
 local function addSkeleton(scene)
-    if not (sp and sp.SkeletonAnimation) then return end
-    local hand = sp.SkeletonAnimation:create("anim/deal.json", "anim/deal.atlas")
+    if not Skeleton then return end
+    local hand = Skeleton:create("anim/deal.json", "anim/deal.atlas")
     if not hand then
         print("sample: the skeleton did not load")
         return
@@ -31,10 +42,10 @@ local function addSkeleton(scene)
 end
 
 local function addArmature(scene)
-    if not (ccs and ccs.ArmatureDataManager and ccs.Armature) then return end
-    ccs.ArmatureDataManager:getInstance():addArmatureFileInfoAsync("anim/croupier.ExportJson", function(progress)
+    if not (Armature and ArmatureData) then return end
+    ArmatureData:getInstance():addArmatureFileInfoAsync("anim/croupier.ExportJson", function(progress)
         if progress < 1 then return end
-        local croupier = ccs.Armature:create("croupier")
+        local croupier = Armature:create("croupier")
         if not croupier then
             print("sample: the armature did not load")
             return
@@ -48,11 +59,12 @@ local function addArmature(scene)
     end)
 end
 
-local waiting
-waiting = scheduler:scheduleScriptFunc(function()
+-- The scene exists from the first frame on.
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+    scheduler:unscheduleScriptEntry(entry)
     local scene = director:getRunningScene()
     if not scene then return end
-    scheduler:unscheduleScriptEntry(waiting)
     addSkeleton(scene)
     addArmature(scene)
 end, 0, false)

@@ -110,4 +110,6 @@ end
 
 showScene()
 openDemoTable()
-local demoLoaded, demoError = pcall(require, "app.animation_demo") if not demoLoaded then print("sample: " .. tostring(demoError)) end
+require("app.sound.deal_cards")
+require("app.effects.pot_sparkle")
+require("app.animation_demo")
