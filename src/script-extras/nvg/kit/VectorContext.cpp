@@ -31,6 +31,8 @@ void VectorContext::beginFrame(int width, int height, float) {
 }
 
 void VectorContext::endFrame() {
+    // The frame's width x height covers the current viewport whatever its
+    // pixels are, so a design resolution scales the shapes with the scene.
     _painter.begin(_width, _height);
     for (const DrawCall& call : _drawCalls) {
         if (call.isFill) {
