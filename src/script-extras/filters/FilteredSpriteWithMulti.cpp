@@ -138,7 +138,10 @@ bool FilteredSpriteWithMulti::updateFilters() {
 void FilteredSpriteWithMulti::update(float) {
     if (_passIndex < 0) return;
     if (_passIndex < static_cast<int>(_pFilters.size())) {
-        _pRenderTex->begin();
+        // Each pass starts from a clear target: its picture was read into the
+        // pass sprite's texture already, and a translucent result must not
+        // be blended over the previous pass's.
+        _pRenderTex->beginWithClear(0, 0, 0, 0);
         Filter* filter = _pFilters.at(_passIndex);
         replaceRetained(_pPassSprite, static_cast<FilteredSpriteWithOne*>(nullptr));
         FilteredSpriteWithOne* pass = nullptr;

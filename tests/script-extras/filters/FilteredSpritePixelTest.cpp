@@ -16,6 +16,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "script-extras/filters/PixelFixture.h"
+#include "src/script-extras/filters/BlurFilters.h"
 #include "src/script-extras/filters/ColourFilters.h"
 #include "src/script-extras/filters/FilteredSpriteWithMulti.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
@@ -154,6 +155,31 @@ TEST_F(FilteredSpritePixelTest, AChainOfTwoFiltersEqualsThemAppliedOneAfterTheOt
     frame();
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) EXPECT_TRUE(extras_gl::nearRgb(pixel(60 + x, 30 + y), pixel(30 + x, 30 + y), 1));
+    }
+}
+
+TEST_F(FilteredSpritePixelTest, EachPassStartsFromAClearTarget) {
+    // A white dot on transparent black through a horizontal and a vertical
+    // Gaussian blur: the result is the product of the two kernels, with no
+    // trace of the first pass's translucent row left under the second's.
+    FilteredSpriteWithMulti* sprite =
+        FilteredSpriteWithMulti::create(png("dot.png", extras_gl::onePixel(32, 32, 16, 16)));
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(48, 48);
+    scene->addChild(sprite);
+    engine::Vector<Filter*> filters;
+    filters.pushBack(GaussianHBlurFilter::create(32.0f));  // one texel a step
+    filters.pushBack(GaussianVBlurFilter::create(32.0f));
+    sprite->setFilters(filters);
+    for (int i = 0; i < 3; ++i) frame();
+    const double weights[5] = {0.16, 0.15, 0.12, 0.09, 0.05};
+    for (int dy = -6; dy <= 6; ++dy) {
+        for (int dx = -6; dx <= 6; ++dx) {
+            const double h = std::abs(dx) <= 4 ? stored(weights[std::abs(dx)]) : 0;
+            const double v = std::abs(dy) <= 4 ? weights[std::abs(dy)] : 0;
+            // The dot's texel (16, 16 from the top left) is scene point (48, 47).
+            EXPECT_NEAR(pixel(48 + dx, 47 - dy).r, std::round(h * v * 255), 1) << dx << "," << dy;
+        }
     }
 }
 
