@@ -1,35 +1,38 @@
 #pragma once
 // The engine's script bindings: the module "cc" with the engine's classes and
 // the module "ccexp". Each register function declares its classes in the
-// table on top of the Lua stack (normally "_G").
+// table on top of the Lua stack (normally "_G"), bases before subclasses.
 #include <tolua++.h>
 
 int register_all_engine(lua_State* L);
 int register_all_engine_experimental(lua_State* L);
 
-// Function tables of the classes, one file per class.
+// Function tables of the classes that register_all_engine declares itself.
 const luaL_Reg* engineRefFunctions();
 const luaL_Reg* engineNodeFunctions();
 const luaL_Reg* engineSceneFunctions();
 const luaL_Reg* engineDirectorFunctions();
 const luaL_Reg* engineLayerFunctions();
-const luaL_Reg* engineActionFunctions();
-const luaL_Reg* engineFiniteTimeActionFunctions();
-const luaL_Reg* engineTouchFunctions();
-const luaL_Reg* engineEventFunctions();
-const luaL_Reg* engineEventCustomFunctions();
-const luaL_Reg* engineEventListenerFunctions();
-const luaL_Reg* engineEventDispatcherFunctions();
-const luaL_Reg* engineEventDispatcherListenerFunctions();
-/// The menu classes and the layer multiplexer, into "cc".
+const luaL_Reg* engineComponentFunctions();
+/// An empty table, for classes that only need to exist.
+const luaL_Reg* engineNoFunctions();
+
+// Class families, one file each, into "cc".
+/// Touches, events, listeners and the event dispatcher.
+int register_engine_event_classes(lua_State* L);
+/// The actions: bases, composites, instants and moves.
+int register_engine_action_classes(lua_State* L);
+/// The ease actions.
+int register_engine_ease_classes(lua_State* L);
+/// The scheduler, the action manager and the transition scenes.
+int register_engine_director_classes(lua_State* L);
+/// The menu classes and the layer multiplexer.
 int register_engine_menu_classes(lua_State* L);
-/// The curve moves (splines and Bezier curves) and the camera and grid actions, into "cc".
+/// The curve moves (splines and Bezier curves) and the camera and grid actions.
 int register_engine_curve_action_classes(lua_State* L);
-/// GL programs, program states and textures, into "cc".
+/// GL programs, program states and textures.
 int register_engine_renderer_classes(lua_State* L);
 /// Files, user defaults, console, tile maps, drawing, sprites, labels and
 /// cameras, into "cc"; the experimental tile-map layer, into "ccexp".
 int register_engine_helper_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);
-/// An empty table, for classes that only need to exist.
-const luaL_Reg* engineNoFunctions();

@@ -4,8 +4,10 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/scene/ActionManager.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/TransitionScene.h"
 #include "engine/view/GLView.h"
 
 namespace engine {
@@ -57,6 +59,16 @@ void Director::setAnimationInterval(float interval) {
     if (interval > 0.0f) _animationInterval = interval;
 }
 
+Size Director::getVisibleSize() const { return _winSizeInPoints; }
+
+Vec2 Director::getVisibleOrigin() const { return Vec2(); }
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+void Director::pause() { _paused = true; }
+
+void Director::resume() { _paused = false; }
+
 // The end of the frame loop: scenes go, the view closes its window and is let go.
 void Director::purgeDirector() {
     if (_nextScene) _nextScene->release();
@@ -66,6 +78,11 @@ void Director::purgeDirector() {
         _runningScene->cleanup();
         _runningScene->release();
     }
+    // Scenes pushed over were left without cleanup: they get it now.
+    Vector<Scene*> waiting = _scenesStack;
+    _scenesStack.clear();
+    for (Scene* scene : waiting)
+        if (scene != _runningScene) scene->cleanup();
     _runningScene = nullptr;
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllEventListeners();
@@ -77,17 +94,23 @@ void Director::purgeDirector() {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+void Director::setNextSceneRetained(Scene* scene) {
+    if (scene == _nextScene) return;
+    scene->retain();
+    if (_nextScene) _nextScene->release();
+    _nextScene = scene;
+}
+
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
         log("Director::runWithScene() - the scene should not be null");
         return;
     }
-    if (_runningScene || _nextScene) {
+    if (_runningScene || _nextScene || !_scenesStack.empty()) {
         log("Director::runWithScene() - a scene is running already; use replaceScene");
         return;
     }
-    scene->retain();
-    _nextScene = scene;
+    pushScene(scene);
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -95,27 +118,98 @@ void Director::replaceScene(Scene* scene) {
         log("Director::replaceScene() - the scene should not be null");
         return;
     }
+    if (_scenesStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
     if (scene == _nextScene) return;
-    scene->retain();
-    if (_nextScene) _nextScene->release();
-    _nextScene = scene;
+    // A scene that waited to come on top and was replaced before it did.
+    if (_nextScene && _nextScene != _runningScene && !_scenesStack.contains(_nextScene)) {
+        if (_nextScene->isRunning()) _nextScene->onExit();
+        _nextScene->cleanup();
+    }
+    _sendCleanupToScene = true;
+    _scenesStack.replace(_scenesStack.size() - 1, scene);
+    setNextSceneRetained(scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director::pushScene() - the scene should not be null");
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    setNextSceneRetained(scene);
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty()) {
+        log("Director::popScene() - there is no scene to pop");
+        return;
+    }
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    setNextSceneRetained(_scenesStack.back());
+}
+
+void Director::popToRootScene() { popToSceneStackLevel(1); }
+
+void Director::popToSceneStackLevel(int level) {
+    if (_scenesStack.empty()) {
+        log("Director::popToSceneStackLevel() - there is no scene to pop");
+        return;
+    }
+    if (level <= 0) {
+        end();
+        return;
+    }
+    if (level >= _scenesStack.size()) return;
+    // The scenes between the level and the top wait off screen: they leave
+    // for good now. The top one leaves at the switch.
+    while (_scenesStack.size() > level + 1) {
+        Scene* waiting = _scenesStack.back();
+        waiting->retain();
+        _scenesStack.popBack();
+        if (waiting != _runningScene) {
+            if (waiting->isRunning()) {
+                waiting->onExitTransitionDidStart();
+                waiting->onExit();
+            }
+            waiting->cleanup();
+        }
+        waiting->release();
+    }
+    _scenesStack.popBack();
+    _sendCleanupToScene = true;
+    setNextSceneRetained(_scenesStack.back());
 }
 
 void Director::setNextScene() {
     if (!_nextScene) return;
     Scene* previous = _runningScene;
-    _runningScene = _nextScene;
+    Scene* next = _nextScene;
     _nextScene = nullptr;
-    if (previous) {
-        previous->onExitTransitionDidStart();
-        previous->onExit();
-        previous->cleanup();
-        previous->release();
+    _runningScene = next;  // takes over the reference of _nextScene
+    const bool previousIsTransition = dynamic_cast<TransitionScene*>(previous) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // A transition takes the old scene off the screen itself; a transition
+    // that ends has brought the new scene on already.
+    if (previous && !nextIsTransition) {
+        if (previous->isRunning()) {
+            previous->onExitTransitionDidStart();
+            previous->onExit();
+        }
+        if (_sendCleanupToScene) previous->cleanup();
     }
-    // A scene that replaced itself has just left and enters again.
-    if (_runningScene && !_runningScene->isRunning()) {
-        _runningScene->onEnter();
-        _runningScene->onEnterTransitionDidFinish();
+    if (previous) previous->release();
+    if (!previousIsTransition && !next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
     }
 }
 
@@ -127,8 +221,13 @@ void Director::mainLoop(float dt) {
     }
     if (!_invalid) {
         _deltaTime = dt;
-        _scheduler->update(dt);
-        _actionManager->update(dt);
+        if (!_paused) {
+            // Actions first: an action that a callback starts in this frame
+            // takes its first step in the next one, so its time counts from
+            // the frame in which it started.
+            _actionManager->update(dt);
+            _scheduler->update(dt);
+        }
         setNextScene();
         if (_runningScene) _runningScene->visit();
         _renderer->render();

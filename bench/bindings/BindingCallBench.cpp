@@ -1,0 +1,104 @@
+// A script loop of node:setPosition(x, y) and node:getPosition() calls next
+// to the cost floor of a script call: a bare lua_CFunction that reads two
+// numbers into a C struct (and one that pushes them back), in one run.
+// Prints the two ratios (the goal is at most 2.5).
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/base/ScriptSupport.h"
+#include "engine/scene/Director.h"
+#include "src/script-runtime/LuaEngine.h"
+
+namespace {
+
+constexpr int kCalls = 1000000;
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+Point g_point;
+
+int bareSet(lua_State* L) {
+    g_point.x = lua_tonumber(L, 1);
+    g_point.y = lua_tonumber(L, 2);
+    return 0;
+}
+
+int bareGet(lua_State* L) {
+    lua_pushnumber(L, g_point.x);
+    lua_pushnumber(L, g_point.y);
+    return 2;
+}
+
+lua_State* state() {
+    static lua_State* L = [] {
+        engine::LuaEngine* luaEngine = engine::LuaEngine::getInstance();
+        engine::ScriptEngineManager::getInstance()->setScriptEngine(luaEngine);
+        lua_State* s = luaEngine->getLuaStack()->getLuaState();
+        lua_register(s, "bareSet", bareSet);
+        lua_register(s, "bareGet", bareGet);
+        const char* setup =
+            "benchNode = cc.Node:create() benchNode:retain()\n"
+            "function loopBareSet(n) local f = bareSet for i = 1, n do f(i, i) end end\n"
+            "function loopBareGet(n) local f = bareGet local x, y for i = 1, n do x, y = f() end end\n"
+            "function loopSetPosition(n) local node = benchNode for i = 1, n do node:setPosition(i, i) end end\n"
+            "function loopGetPosition(n) local node = benchNode local x, y\n"
+            "  for i = 1, n do x, y = node:getPosition() end end\n";
+        if (luaL_dostring(s, setup) != 0) std::fprintf(stderr, "setup: %s\n", lua_tostring(s, -1));
+        return s;
+    }();
+    return L;
+}
+
+void runLoop(benchmark::State& st, const char* function) {
+    lua_State* L = state();
+    for (auto _ : st) {
+        lua_getglobal(L, function);
+        lua_pushinteger(L, kCalls);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+            st.SkipWithError(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * kCalls);
+}
+
+void BM_BareSet(benchmark::State& st) { runLoop(st, "loopBareSet"); }
+void BM_NodeSetPosition(benchmark::State& st) { runLoop(st, "loopSetPosition"); }
+void BM_BareGet(benchmark::State& st) { runLoop(st, "loopBareGet"); }
+void BM_NodeGetPosition(benchmark::State& st) { runLoop(st, "loopGetPosition"); }
+
+BENCHMARK(BM_BareSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeSetPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareGet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeGetPosition)->Unit(benchmark::kMillisecond);
+
+// Collects each benchmark's real time per iteration to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b) {
+        double base = reporter.times[b];
+        return base > 0 ? reporter.times[a] / base : 0.0;
+    };
+    std::printf("setPosition / bare call: %.2f (goal <= 2.5)\n", ratio("BM_NodeSetPosition", "BM_BareSet"));
+    std::printf("getPosition / bare call: %.2f (goal <= 2.5)\n", ratio("BM_NodeGetPosition", "BM_BareGet"));
+    return 0;
+}
