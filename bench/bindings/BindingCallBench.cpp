@@ -73,16 +73,23 @@ void BM_NodeSetPosition(benchmark::State& st) { runLoop(st, "loopSetPosition"); 
 void BM_BareGet(benchmark::State& st) { runLoop(st, "loopBareGet"); }
 void BM_NodeGetPosition(benchmark::State& st) { runLoop(st, "loopGetPosition"); }
 
-BENCHMARK(BM_BareSet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NodeSetPosition)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareGet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NodeGetPosition)->Unit(benchmark::kMillisecond);
+// The machine is shared: each benchmark runs several times and the ratios
+// use the least CPU time of each, the run least disturbed by others.
+BENCHMARK(BM_BareSet)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_NodeSetPosition)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_BareGet)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_NodeGetPosition)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-// Collects each benchmark's real time per iteration to print the ratios.
+// Collects each benchmark's least CPU time per iteration to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            std::string name = run.run_name.function_name;
+            double t = run.GetAdjustedCPUTime();
+            if (!times.count(name) || t < times[name]) times[name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;

@@ -56,36 +56,29 @@ bool testArguments(lua_State* L, int first, bool raise, std::index_sequence<I...
 }
 
 // Returns self after a member without a result. A handler that ran during the
-// call may have emptied this function's stack: then self is pushed again from
-// its pointer, while it still exists.
+// call may have emptied this function's stack: then self is pushed again
+// while the engine still has it (the call may have destroyed it).
 template <class C>
-int returnSelf(lua_State* L, C* self, void* box) {
+int returnSelf(lua_State* L, C* self, void* box, unsigned int objectId) {
     if (lua_gettop(L) >= 1 && lua_touserdata(L, 1) == box) {
         lua_settop(L, 1);
         return 1;
+    }
+    if constexpr (std::is_base_of<Ref, C>::value) {
+        if (!objectStillExists(L, objectId)) return 0;
     }
     Push<C*>::push(L, self);
     return 1;
 }
 
 template <class C>
-struct SelfGuard {
-    // Holds a reference to a reference-counted self for the duration of the
-    // call, so that a call which drops the last one (removeFromParent) still
-    // returns the object it was called on.
-    explicit SelfGuard(C* object) : self(object) {
-        if constexpr (std::is_base_of<Ref, C>::value) self->retain();
+unsigned int objectIdOf(C* self) {
+    if constexpr (std::is_base_of<Ref, C>::value) {
+        return self->_ID;
+    } else {
+        return 0;
     }
-    // True when self lives on after the guard's reference is dropped.
-    bool survives() const {
-        if constexpr (std::is_base_of<Ref, C>::value) return self->getReferenceCount() > 1;
-        return true;
-    }
-    ~SelfGuard() {
-        if constexpr (std::is_base_of<Ref, C>::value) self->release();
-    }
-    C* self;
-};
+}
 
 template <class Signature>
 struct Form;
@@ -106,14 +99,19 @@ struct MemberForm {
         return invoke(L, function, self, std::index_sequence_for<A...>{});
     }
 
+    // After fits(): the arguments are known to pass.
+    template <class F>
+    static int callTested(lua_State* L, F function, C* self) {
+        return invoke(L, function, self, std::index_sequence_for<A...>{});
+    }
+
     template <class F, size_t... I>
     static int invoke(lua_State* L, F function, C* self, std::index_sequence<I...>) {
         if constexpr (std::is_void<R>::value) {
             void* box = lua_touserdata(L, 1);
-            SelfGuard<C> guard(self);
+            unsigned int id = objectIdOf(self);
             (self->*function)(Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
-            if (!guard.survives()) return 0;
-            return returnSelf(L, self, box);
+            return returnSelf(L, self, box, id);
         } else {
             Push<Bare<R>>::push(L, (self->*function)(Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
             return 1;
@@ -142,14 +140,19 @@ struct SelfFunctionForm {
         return invoke(L, function, self, std::index_sequence_for<A...>{});
     }
 
+    // After fits(): the arguments are known to pass.
+    template <class F>
+    static int callTested(lua_State* L, F function, C* self) {
+        return invoke(L, function, self, std::index_sequence_for<A...>{});
+    }
+
     template <class F, size_t... I>
     static int invoke(lua_State* L, F function, C* self, std::index_sequence<I...>) {
         if constexpr (std::is_void<R>::value) {
             void* box = lua_touserdata(L, 1);
-            SelfGuard<C> guard(self);
+            unsigned int id = objectIdOf(self);
             function(self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
-            if (!guard.survives()) return 0;
-            return returnSelf(L, self, box);
+            return returnSelf(L, self, box, id);
         } else {
             Push<Bare<R>>::push(L, function(self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
             return 1;
@@ -179,6 +182,11 @@ struct ClassForm<R (*)(A...)> {
         return invoke(L, function, std::index_sequence_for<A...>{});
     }
 
+    template <class F>
+    static int callTested(lua_State* L, F function) {
+        return invoke(L, function, std::index_sequence_for<A...>{});
+    }
+
     template <class F, size_t... I>
     static int invoke(lua_State* L, F function, std::index_sequence<I...>) {
         if constexpr (std::is_void<R>::value) {
@@ -201,6 +209,7 @@ struct Member {
     static constexpr int arity = Shape::arity;
     static bool fits(lua_State* L) { return Shape::fits(L); }
     static int call(lua_State* L, Self* self) { return Shape::call(L, F, self); }
+    static int callTested(lua_State* L, Self* self) { return Shape::callTested(L, F, self); }
 };
 
 /// One form of a free function with self first (for forms<...>).
@@ -211,6 +220,7 @@ struct WithSelf {
     static constexpr int arity = Shape::arity;
     static bool fits(lua_State* L) { return Shape::fits(L); }
     static int call(lua_State* L, Self* self) { return Shape::call(L, F, self); }
+    static int callTested(lua_State* L, Self* self) { return Shape::callTested(L, F, self); }
 };
 
 /// One form of a class function (for classForms<...>).
@@ -220,6 +230,7 @@ struct OnClass {
     static constexpr int arity = Shape::arity;
     static bool fits(lua_State* L) { return Shape::fits(L); }
     static int call(lua_State* L) { return Shape::call(L, F); }
+    static int callTested(lua_State* L) { return Shape::callTested(L, F); }
 };
 
 template <auto F>
@@ -263,7 +274,7 @@ int dispatchForms(lua_State* L, Self* self) {
     int argc = lua_gettop(L) - 1;
     int result = -1;
     ((result < 0 && Forms::arity == argc && Forms::fits(L)
-          ? (result = Forms::call(L, static_cast<typename Forms::Self*>(self)), true)
+          ? (result = Forms::callTested(L, static_cast<typename Forms::Self*>(self)), true)
           : false) ||
      ...);
     if (result >= 0) return result;
@@ -278,7 +289,7 @@ template <class... Forms>
 int dispatchClassForms(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     int result = -1;
-    ((result < 0 && Forms::arity == argc && Forms::fits(L) ? (result = Forms::call(L), true) : false) || ...);
+    ((result < 0 && Forms::arity == argc && Forms::fits(L) ? (result = Forms::callTested(L), true) : false) || ...);
     if (result >= 0) return result;
     ((result < 0 && Forms::arity == argc ? (result = Forms::call(L), true) : false) || ...);
     if (result >= 0) return result;

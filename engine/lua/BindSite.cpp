@@ -70,6 +70,18 @@ void checkClassArgument(lua_State* L) {
     raiseArgumentError(L, &err);
 }
 
+bool objectStillExists(lua_State* L, unsigned int objectId) {
+    lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_ptr_mapping");
+    bool known = false;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, static_cast<int>(objectId));
+        known = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return known;
+}
+
 const char* scriptTypeNameFor(const std::type_info& type, const char* fallback) {
     auto it = scriptTypeByNativeName.find(type.name());
     return it != scriptTypeByNativeName.end() ? it->second.c_str() : fallback;

@@ -45,8 +45,9 @@ void* selfPointerOfSubclass(lua_State* L);
 /// the binding runtime's test. Raises the argument error or the object-gone
 /// error, so the result is never null.
 inline void* selfPointer(lua_State* L) {
+    // A light userdata has no metatable of its own: it takes the slow path.
     void** box = static_cast<void**>(lua_touserdata(L, 1));
-    if (box && lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+    if (box && lua_getmetatable(L, 1)) {
         bool exact = lua_rawequal(L, -1, lua_upvalueindex(3)) != 0;
         lua_pop(L, 1);
         if (exact) {
@@ -56,6 +57,10 @@ inline void* selfPointer(lua_State* L) {
     }
     return selfPointerOfSubclass(L);
 }
+
+/// Whether the engine object with this id is still known to Lua (it is
+/// forgotten when the engine destroys it).
+bool objectStillExists(lua_State* L, unsigned int objectId);
 
 /// Argument 1 must be the class table (a class function called with a colon). Raises.
 void checkClassArgument(lua_State* L);

@@ -54,9 +54,14 @@ I toIntegral(lua_Number value) {
 template <class T, class Enable = void>
 struct Arg;
 
+// The number test of the binding runtime, with the common case first.
+inline bool isNumberArgument(lua_State* L, int i, tolua_Error* err) {
+    return lua_isnumber(L, i) || tolua_isnumber(L, i, 0, err);
+}
+
 template <class T>
 struct Arg<T, std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, bool>::value>> {
-    static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_isnumber(L, i, 0, err) != 0; }
+    static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
     static T read(lua_State* L, int i) {
         if constexpr (std::is_integral<T>::value) {
             return toIntegral<T>(lua_tonumber(L, i));
@@ -68,7 +73,7 @@ struct Arg<T, std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, 
 
 template <class T>
 struct Arg<T, std::enable_if_t<std::is_enum<T>::value>> {
-    static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_isnumber(L, i, 0, err) != 0; }
+    static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
     static T read(lua_State* L, int i) {
         return static_cast<T>(toIntegral<std::underlying_type_t<T>>(lua_tonumber(L, i)));
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/lua/BindSite.h"
+#include "engine/lua/FastIndex.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -46,6 +47,7 @@ void registerClasses(lua_State* L, const char* module, const ClassBinding* class
         const ClassBinding& binding = classes[i];
         declareScriptClass(L, binding.className, binding.scriptName, binding.baseName,
                            binding.nativeType ? binding.nativeType->name() : nullptr);
+        installFastIndex(L, binding.scriptName);
         tolua_beginmodule(L, binding.className);
         storeBoundFunctions(L, siteFor(binding.className, binding.scriptName), binding.functions);
         tolua_endmodule(L);
