@@ -3,7 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/GLMatrixStack.h"
 #include "engine/renderer/PointArray.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/renderer/RenderBackend.h"
 
 namespace engine {
@@ -18,7 +21,16 @@ const unsigned int kMaxSegments = 1u << 16;
 
 void draw(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color) {
     if (!vertices || count == 0) return;
-    renderBackend()->drawPrimitive(mode, vertices, count, color, s_pointSize);
+    // With a view the points are in its coordinates (the design size) and go
+    // through the current model-view matrix; without one they are window
+    // coordinates of the viewport.
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView()) {
+        const Mat4 mvp = director->getRenderer()->getProjection() * kmGLCurrentMatrix();
+        renderBackend()->drawPrimitive(mode, vertices, count, color, s_pointSize, &mvp);
+    } else {
+        renderBackend()->drawPrimitive(mode, vertices, count, color, s_pointSize);
+    }
 }
 
 void draw(unsigned int mode, const std::vector<Vec2>& vertices) {

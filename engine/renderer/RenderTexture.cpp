@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/renderer/Image.h"
+#include "engine/image/Image.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
