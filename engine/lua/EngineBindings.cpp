@@ -24,6 +24,7 @@ int register_all_engine(lua_State* L) {
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     register_engine_event_classes(L);
     register_engine_action_classes(L);
+    register_engine_looks_action_classes(L);
     register_engine_ease_classes(L);
     register_engine_director_classes(L);
     register_engine_renderer_classes(L);

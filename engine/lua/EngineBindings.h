@@ -22,6 +22,8 @@ const luaL_Reg* engineNoFunctions();
 int register_engine_event_classes(lua_State* L);
 /// The actions: bases, composites, instants and moves.
 int register_engine_action_classes(lua_State* L);
+/// The actions on scale, rotation, skew, visibility, opacity and colour.
+int register_engine_looks_action_classes(lua_State* L);
 /// The ease actions.
 int register_engine_ease_classes(lua_State* L);
 /// The scheduler, the action manager and the transition scenes.

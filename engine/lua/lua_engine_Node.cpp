@@ -29,10 +29,7 @@ void removeChildByNameAndCleanup(Node* self, const std::string& name) { self->re
 bool removeComponentObject(Node* self, Component* component) {
     return component && self->removeComponent(component->getName());
 }
-void setPositionX(Node* self, float x) { self->setPosition(x, self->getPosition().y); }
-void setPositionY(Node* self, float y) { self->setPosition(self->getPosition().x, y); }
-float getPositionX(Node* self) { return self->getPosition().x; }
-float getPositionY(Node* self) { return self->getPosition().y; }
+void setCameraMaskOfTree(Node* self, unsigned short mask) { self->setCameraMask(mask, true); }
 void setContentSizeWH(Node* self, float width, float height) { self->setContentSize(Size(width, height)); }
 void setAnchorPointXY(Node* self, float x, float y) { self->setAnchorPoint(Vec2(x, y)); }
 void stopActionsByTag(Node* self, int tag) {
@@ -125,10 +122,51 @@ const luaL_Reg kNodeFunctions[] = {
     {"setPosition", forms<Member<Method<Node, void, float, float>(&Node::setPosition)>,
                           Member<Method<Node, void, const Vec2&>(&Node::setPosition)>>},
     {"getPosition", bind<ConstMethod<Node, const Vec2&>(&Node::getPosition)>},
-    {"setPositionX", bindSelf<&setPositionX>},
-    {"setPositionY", bindSelf<&setPositionY>},
-    {"getPositionX", bindSelf<&getPositionX>},
-    {"getPositionY", bindSelf<&getPositionY>},
+    {"setPositionX", bind<&Node::setPositionX>},
+    {"setPositionY", bind<&Node::setPositionY>},
+    {"getPositionX", bind<&Node::getPositionX>},
+    {"getPositionY", bind<&Node::getPositionY>},
+    {"setPositionZ", bind<&Node::setPositionZ>},
+    {"getPositionZ", bind<&Node::getPositionZ>},
+    {"setNormalizedPosition", bind<&Node::setNormalizedPosition>},
+    {"getNormalizedPosition", bind<&Node::getNormalizedPosition>},
+    {"setScale", forms<Member<Method<Node, void, float>(&Node::setScale)>,
+                       Member<Method<Node, void, float, float>(&Node::setScale)>>},
+    {"getScale", bind<&Node::getScale>},
+    {"setScaleX", bind<&Node::setScaleX>},
+    {"setScaleY", bind<&Node::setScaleY>},
+    {"setScaleZ", bind<&Node::setScaleZ>},
+    {"getScaleX", bind<&Node::getScaleX>},
+    {"getScaleY", bind<&Node::getScaleY>},
+    {"getScaleZ", bind<&Node::getScaleZ>},
+    {"setRotation", bind<&Node::setRotation>},
+    {"getRotation", bind<&Node::getRotation>},
+    {"setRotationSkewX", bind<&Node::setRotationSkewX>},
+    {"setRotationSkewY", bind<&Node::setRotationSkewY>},
+    {"getRotationSkewX", bind<&Node::getRotationSkewX>},
+    {"getRotationSkewY", bind<&Node::getRotationSkewY>},
+    {"setSkewX", bind<&Node::setSkewX>},
+    {"setSkewY", bind<&Node::setSkewY>},
+    {"getSkewX", bind<&Node::getSkewX>},
+    {"getSkewY", bind<&Node::getSkewY>},
+    {"getBoundingBox", bind<&Node::getBoundingBox>},
+    // Opacity, colour and cameras.
+    {"setOpacity", bind<&Node::setOpacity>},
+    {"getOpacity", bind<&Node::getOpacity>},
+    {"getDisplayedOpacity", bind<&Node::getDisplayedOpacity>},
+    {"updateDisplayedOpacity", bind<&Node::updateDisplayedOpacity>},
+    {"setCascadeOpacityEnabled", bind<&Node::setCascadeOpacityEnabled>},
+    {"isCascadeOpacityEnabled", bind<&Node::isCascadeOpacityEnabled>},
+    {"setColor", bind<&Node::setColor>},
+    {"getColor", bind<&Node::getColor>},
+    {"getDisplayedColor", bind<&Node::getDisplayedColor>},
+    {"updateDisplayedColor", bind<&Node::updateDisplayedColor>},
+    {"setCascadeColorEnabled", bind<&Node::setCascadeColorEnabled>},
+    {"isCascadeColorEnabled", bind<&Node::isCascadeColorEnabled>},
+    {"setOpacityModifyRGB", bind<&Node::setOpacityModifyRGB>},
+    {"isOpacityModifyRGB", bind<&Node::isOpacityModifyRGB>},
+    {"setCameraMask", forms<WithSelf<&setCameraMaskOfTree>, Member<&Node::setCameraMask>>},
+    {"getCameraMask", bind<&Node::getCameraMask>},
     {"setContentSize", forms<Member<&Node::setContentSize>, WithSelf<&setContentSizeWH>>},
     {"getContentSize", bind<&Node::getContentSize>},
     {"setAnchorPoint", forms<Member<&Node::setAnchorPoint>, WithSelf<&setAnchorPointXY>>},
