@@ -28,6 +28,8 @@ int register_all_engine(lua_State* L) {
     register_engine_ease_classes(L);
     register_engine_director_classes(L);
     register_engine_renderer_classes(L);
+    register_engine_file_classes(L);
+    register_engine_service_classes(L);
     lua_engine_ComponentLua_register(L);
     register_engine_menu_classes(L);
     register_engine_curve_action_classes(L);

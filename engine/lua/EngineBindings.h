@@ -28,6 +28,10 @@ int register_engine_looks_action_classes(lua_State* L);
 int register_engine_ease_classes(lua_State* L);
 /// The scheduler, the action manager and the transition scenes.
 int register_engine_director_classes(lua_State* L);
+/// Files and search paths, user defaults.
+int register_engine_file_classes(lua_State* L);
+/// The application, the view, the console and the texture cache.
+int register_engine_service_classes(lua_State* L);
 /// The menu classes and the layer multiplexer.
 int register_engine_menu_classes(lua_State* L);
 /// The curve moves (splines and Bezier curves) and the camera and grid actions.

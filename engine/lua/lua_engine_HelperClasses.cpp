@@ -21,12 +21,6 @@ using namespace engine::lua;
 
 namespace {
 
-int lua_engine_FileUtils_getInstance(lua_State* L) {
-    if (!checkClassTable(L, "cc.FileUtils", "lua_engine_FileUtils_getInstance")) return 0;
-    tolua_pushusertype(L, engine::FileUtils::getInstance(), "cc.FileUtils");
-    return 1;
-}
-
 template <class T>
 int createNode(lua_State* L, const char* type, const char* bindingName) {
     if (!checkClassTable(L, type, bindingName)) return 0;
@@ -46,7 +40,6 @@ int lua_engine_Camera_create(lua_State* L) {
     return createNode<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_create");
 }
 
-const luaL_Reg kFileUtilsFunctions[] = {{"getInstance", lua_engine_FileUtils_getInstance}, {nullptr, nullptr}};
 const luaL_Reg kDrawNodeFunctions[] = {{"create", lua_engine_DrawNode_create}, {nullptr, nullptr}};
 const luaL_Reg kSpriteBatchNodeFunctions[] = {{"create", lua_engine_SpriteBatchNode_create}, {nullptr, nullptr}};
 const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {nullptr, nullptr}};
@@ -56,15 +49,9 @@ const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {null
 int register_engine_helper_classes(lua_State* L) {
     if (!L) return 0;
     const ClassBinding classes[] = {
-        {"FileUtils", "cc.FileUtils", "", &typeid(engine::FileUtils), kFileUtilsFunctions},
-        {"UserDefault", "cc.UserDefault", "", &typeid(engine::UserDefault), engineNoFunctions()},
-        {"Application", "cc.Application", "", &typeid(engine::Application), engineNoFunctions()},
-        {"GLView", "cc.GLView", "cc.Ref", &typeid(engine::GLView), engineNoFunctions()},
-        {"Console", "cc.Console", "cc.Ref", &typeid(engine::Console), engineNoFunctions()},
         {"Properties", "cc.Properties", "", &typeid(engine::Properties), engineNoFunctions()},
         {"AutoPolygon", "cc.AutoPolygon", "", &typeid(engine::AutoPolygon), engineNoFunctions()},
         {"PolygonInfo", "cc.PolygonInfo", "", &typeid(engine::PolygonInfo), engineNoFunctions()},
-        {"TextureCache", "cc.TextureCache", "cc.Ref", &typeid(engine::TextureCache), engineNoFunctions()},
         {"Sprite", "cc.Sprite", "cc.Node", &typeid(engine::Sprite), engineNoFunctions()},
         {"SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", &typeid(engine::SpriteBatchNode),
          kSpriteBatchNodeFunctions},

@@ -1,6 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Console.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
@@ -37,6 +38,10 @@ Director::~Director() {
     if (_runningScene) _runningScene->release();
     if (_openGLView) _openGLView->release();
     delete _renderer;
+    if (_console) {
+        _console->stop();
+        _console->release();
+    }
     // Nodes that outlive the director keep their own references to these.
     _actionManager->release();
     _scheduler->release();
@@ -100,6 +105,14 @@ void Director::setAnimationInterval(float interval) {
 }
 
 TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+Console* Director::getConsole() {
+    if (!_console) {
+        _console = Console::create();
+        _console->retain();
+    }
+    return _console;
+}
 
 void Director::pause() { _paused = true; }
 

@@ -17,6 +17,7 @@ class ActionManager;
 class EventDispatcher;
 class Renderer;
 class TextureCache;
+class Console;
 
 class Director : public Ref {
 public:
@@ -80,6 +81,8 @@ public:
     void updateWinSizeFromView();
     /// The texture cache of the renderer's textures.
     TextureCache* getTextureCache() const;
+    /// The debug console (made on first use; it listens once asked to).
+    Console* getConsole();
     /// A point in view coordinates (origin top-left) in GL coordinates (origin bottom-left).
     Vec2 convertToGL(const Vec2& uiPoint) const;
     /// A point in GL coordinates in view coordinates (origin top-left).
@@ -123,6 +126,7 @@ private:
     ActionManager* _actionManager = nullptr;      // owned
     EventDispatcher* _eventDispatcher = nullptr;  // owned
     Renderer* _renderer = nullptr;                // owned
+    Console* _console = nullptr;                  // retained, made on first use
 };
 
 }  // namespace engine
