@@ -64,6 +64,24 @@ Renderer::Queue Renderer::popQueue() {
     return mine;
 }
 
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
+    if (!_savedQueues.empty() || _visibleRect.size.width <= 0 || _visibleRect.size.height <= 0) return true;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p((i & 1) ? size.width : 0.0f, (i & 2) ? size.height : 0.0f, 0.0f);
+        transform.transformPoint(&p);
+        if (i == 0 || p.x < minX) minX = p.x;
+        if (i == 0 || p.x > maxX) maxX = p.x;
+        if (i == 0 || p.y < minY) minY = p.y;
+        if (i == 0 || p.y > maxY) maxY = p.y;
+    }
+    // A node in 3D (z away from 0) may still project into view: keep it.
+    if (transform.m[14] != 0.0f || transform.m[2] != 0.0f || transform.m[6] != 0.0f) return true;
+    const Rect& v = _visibleRect;
+    return maxX >= v.origin.x && minX <= v.origin.x + v.size.width && maxY >= v.origin.y &&
+           minY <= v.origin.y + v.size.height;
+}
+
 void Renderer::render() {
     Queue pass;
     pass.swap(_queue);

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Mat4.h"
 #include "engine/renderer/VertexTypes.h"
 
@@ -58,6 +59,13 @@ public:
     void setProjection(const Mat4& projection) { _projection = projection; }
     const Mat4& getProjection() const { return _projection; }
 
+    /// The part of the scene the window shows (world points); nodes outside
+    /// it need not draw. A rectangle of no size shows everything.
+    void setVisibleRect(const Rect& rect) { _visibleRect = rect; }
+    /// Whether a node's content (`size` at `transform`) can be seen: inside
+    /// the visible rectangle, or anywhere while a render target gathers.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
+
     /// GL draw calls and vertices the renderer issued since the last
     /// clearDrawStats (the director clears them at the start of each frame).
     unsigned int getDrawnBatches() const { return _drawnBatches; }
@@ -74,6 +82,7 @@ private:
     Queue _queue;
     std::vector<Queue> _savedQueues;
     Mat4 _projection;
+    Rect _visibleRect;
 
     // The batch being gathered.
     std::vector<V3F_C4B_T2F> _vertices;

@@ -95,6 +95,11 @@ void Director::drawScene() {
     if (_openGLView) {
         updateWinSizeFromView();
         _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+        const Vec2 origin = _openGLView->getVisibleOrigin();
+        const Size size = _openGLView->getVisibleSize();
+        _renderer->setVisibleRect(Rect(origin.x, origin.y, size.width, size.height));
+    } else {
+        _renderer->setVisibleRect(Rect());
     }
     if (_runningScene) _runningScene->visit();
     _renderer->render();

@@ -529,18 +529,38 @@ void Node::cleanup() {
     for (Node* child : children) child->cleanup();
 }
 
-void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4(), 0); }
+void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4::IDENTITY, 0); }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
-    Mat4 transform = parentTransform * getNodeToParentTransform();
-    draw(renderer, transform, parentFlags);
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->visit(renderer, transform, parentFlags);
+    Mat4 modelView;
+    Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
+    uint32_t flags = parentFlags;
+    if (!_modelViewKnown || modelView != _modelViewTransform) flags |= FLAGS_TRANSFORM_DIRTY;
+    _modelViewTransform = modelView;
+    _modelViewKnown = true;
+
+    // The children keep their local z order (then arrival); a child may
+    // leave the tree while it draws, so walk by index over a checked size.
+    const ssize_t count = _children.size();
+    ssize_t i = 0;
+    for (; i < count && i < _children.size(); ++i) {
+        Node* child = _children.at(i);
+        if (child->_localZOrder >= 0) break;
+        child->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < count && i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
 void Node::setGLProgram(GLProgram* program) {
-    if (program == _glProgram) return;
+    if (program == _glProgram && (!program || (_glProgramState && _glProgramState->getGLProgram() == program))) return;
+    if (program && !(_glProgramState && _glProgramState->getGLProgram() == program)) {
+        // A program of its own: the node draws with a state of it (the one
+        // place its uniform values are kept).
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgram(program));
+        return;
+    }
     if (program) program->retain();
     if (_glProgram) _glProgram->release();
     _glProgram = program;

@@ -203,15 +203,29 @@ public:
     /// Stops the node's actions and callbacks, and those of its children.
     virtual void cleanup();
     bool isRunning() const { return _running; }
+    /// Bits of the flags that visit hands to draw and to the children.
+    enum : uint32_t {
+        /// The model-view transform may have changed since the last frame.
+        FLAGS_TRANSFORM_DIRTY = 1 << 0,
+        /// The content size may have changed since the last frame.
+        FLAGS_CONTENT_SIZE_DIRTY = 1 << 1,
+        FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY,
+    };
     /// One frame of drawing: the visit below with the director's renderer,
     /// from the identity transform.
     virtual void visit();
-    /// The same with the frame's renderer: the node queues its own drawing
-    /// (draw) with its model-view transform, then visits its children.
+    /// The same with the frame's renderer. An invisible node draws nothing,
+    /// nor do its children. Otherwise, in local z order: the children below
+    /// z 0 are visited, then the node queues its own drawing (draw) with its
+    /// model-view transform (the parent's times its own), then the others
+    /// are visited. Commands run in global z order (setGlobalZOrder).
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     /// Queues the node's drawing with the renderer; a plain node draws nothing.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
-    /// The program the node draws with (retained; may be null).
+    /// The model-view transform of the latest visit.
+    const Mat4& getModelViewTransform() const { return _modelViewTransform; }
+    /// The program the node draws with (retained; may be null). Another
+    /// program than its state's gives the node a new state of that program.
     virtual void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const { return _glProgram; }
     /// The program state the node draws with (retained; may be null); its
@@ -312,6 +326,9 @@ protected:
     unsigned short _cameraMask = 1;
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
+    Mat4 _modelViewTransform;
+    /// The transform the latest visit drew with, to tell draw whether it moved.
+    bool _modelViewKnown = false;
 
     EventDispatcher* _eventDispatcher = nullptr;  // retained
     GLProgram* _glProgram = nullptr;              // retained

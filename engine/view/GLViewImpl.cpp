@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/view/Application.h"
 
 // GLFW's native-access header also pulls in the RandR headers; the one call
@@ -83,7 +84,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     }
 
     _viewName = viewName;
-    _frameSize = rect.size;
+    setFrameSize(rect.size.width, rect.size.height);
     _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
 
     const GLContextAttrs attrs = getGLContextAttrs();
@@ -119,6 +120,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         return false;  // the destructor closes the window
     }
     glfwSwapInterval(0);  // the application's loop paces the frames
+    // The engine's named programs exist from the view's first frame on.
+    GLProgramCache::getInstance()->loadDefaultGLPrograms();
 
     glfwSetWindowUserPointer(_mainWindow, this);
     glfwSetKeyCallback(_mainWindow, onKey);

@@ -8,6 +8,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/text/SystemFonts.h"
 #include "engine/scene/Sprite.h"
 #include "engine/renderer/TextureCache.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -140,8 +141,8 @@ TEST_F(UtilsBindingTest, SpritesFromFilesAndPolygons) {
 }
 
 TEST_F(UtilsBindingTest, LabelCreateWithTTFTakesBothForms) {
-    TempDir dir;
-    std::string font = dir.write("font.ttf", "ttf");
+    // Labels need a font FreeType reads: the installed sans font.
+    std::string font = engine::text::findSystemFont("DejaVu Sans").path;
     host.run("font = '" + font + "'");
     ASSERT_TRUE(host.run(R"(
       a = cc.Label:createWithTTF("hi", font, 20)
