@@ -34,6 +34,7 @@ int register_all_engine(lua_State* L) {
     register_engine_menu_classes(L);
     register_engine_curve_action_classes(L);
     register_engine_helper_classes(L);
+    register_engine_tmx_classes(L);
     return 1;
 }
 

@@ -38,7 +38,9 @@ int register_engine_menu_classes(lua_State* L);
 int register_engine_curve_action_classes(lua_State* L);
 /// GL programs, program states and textures.
 int register_engine_renderer_classes(lua_State* L);
-/// Files, user defaults, console, tile maps, drawing, sprites, labels and
-/// cameras, into "cc"; the experimental tile-map layer, into "ccexp".
+/// Properties, polygons, drawing, sprites, labels and cameras.
 int register_engine_helper_classes(lua_State* L);
+/// Tile maps, their layers and object groups, into "cc"; the experimental
+/// tile-map layer, into "ccexp".
+int register_engine_tmx_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);

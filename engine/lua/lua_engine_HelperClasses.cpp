@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TMXLayer.h"
+#include "engine/scene/TMXTiledMap.h"
 #include "engine/view/Application.h"
 #include "engine/view/GLView.h"
 
@@ -59,18 +60,7 @@ int register_engine_helper_classes(lua_State* L) {
         {"Label", "cc.Label", "cc.Node", &typeid(engine::Label), engineNoFunctions()},
         {"Camera", "cc.Camera", "cc.Node", &typeid(engine::Camera), kCameraFunctions},
         {"OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", &typeid(engine::OrbitCamera), engineNoFunctions()},
-        {"TMXLayer", "cc.TMXLayer", "cc.Node", &typeid(engine::TMXLayer), engineNoFunctions()},
-        {"TMXTiledMap", "cc.TMXTiledMap", "cc.Node", &typeid(engine::TMXTiledMap), engineNoFunctions()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
-    return 1;
-}
-
-int register_engine_experimental_tmx_classes(lua_State* L) {
-    if (!L) return 0;
-    const ClassBinding classes[] = {
-        {"TMXLayer", "ccexp.TMXLayer", "cc.Node", &typeid(engine::experimental::TMXLayer), engineNoFunctions()},
-    };
-    registerClasses(L, "ccexp", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;
 }
