@@ -1,6 +1,7 @@
 #include "engine/actions/ActionInstant.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 
@@ -46,6 +47,28 @@ RemoveSelf* RemoveSelf::clone() const { return create(_isNeedCleanUp); }
 RemoveSelf* RemoveSelf::reverse() const { return create(_isNeedCleanUp); }
 void RemoveSelf::update(float time) {
     if (_target) _target->removeFromParentAndCleanup(_isNeedCleanUp);
+}
+
+FlipX* FlipX::create(bool x) {
+    auto* action = new FlipX();
+    action->_flipX = x;
+    return autoreleased(action);
+}
+FlipX* FlipX::clone() const { return create(_flipX); }
+FlipX* FlipX::reverse() const { return create(!_flipX); }
+void FlipX::update(float time) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipX);
+}
+
+FlipY* FlipY::create(bool y) {
+    auto* action = new FlipY();
+    action->_flipY = y;
+    return autoreleased(action);
+}
+FlipY* FlipY::clone() const { return create(_flipY); }
+FlipY* FlipY::reverse() const { return create(!_flipY); }
+void FlipY::update(float time) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipY);
 }
 
 Place* Place::create(const Vec2& position) {

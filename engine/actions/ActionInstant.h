@@ -66,6 +66,32 @@ protected:
     bool _isNeedCleanUp = true;
 };
 
+/// Flips the target sprite's image left to right (or back).
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool x);
+    FlipX* clone() const override;
+    FlipX* reverse() const override;
+    void update(float time) override;
+
+protected:
+    FlipX() = default;
+    bool _flipX = false;
+};
+
+/// Flips the target sprite's image upside down (or back).
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool y);
+    FlipY* clone() const override;
+    FlipY* reverse() const override;
+    void update(float time) override;
+
+protected:
+    FlipY() = default;
+    bool _flipY = false;
+};
+
 /// Puts the target at a position.
 class Place : public ActionInstant {
 public:

@@ -41,6 +41,14 @@ const char* scriptTypeOf() {
     return scriptTypeNameFor(typeid(T), std::is_base_of<Ref, T>::value ? "cc.Ref" : "");
 }
 
+/// The script type an argument of class T must have. A class that no
+/// register function declared takes no argument at all: its name stands in,
+/// which no userdata has, so the test fails instead of taking another class.
+template <class T>
+const char* argumentTypeOf() {
+    return scriptTypeNameFor(typeid(T), "(unregistered class)");
+}
+
 /// A Lua number as an integer type: truncated toward zero, saturated at the
 /// type's limits, 0 for NaN.
 template <class I>
@@ -154,9 +162,40 @@ struct Arg<std::vector<std::string>> : TableArg<std::vector<std::string>, luaToS
 template <class T>
 struct Arg<T*, std::enable_if_t<std::is_class<T>::value>> {
     static bool test(lua_State* L, int i, tolua_Error* err) {
-        return tolua_isusertype(L, i, scriptTypeOf<T>(), 0, err) != 0;
+        return tolua_isusertype(L, i, argumentTypeOf<T>(), 0, err) != 0;
     }
     static T* read(lua_State* L, int i) { return static_cast<T*>(tolua_tousertype(L, i, nullptr)); }
+};
+
+/// An array table of engine objects of the class T (or subclasses).
+template <class T>
+struct Arg<Vector<T*>> {
+    static bool test(lua_State* L, int i, tolua_Error* err) {
+        if (!tolua_istable(L, i, 0, err)) return false;
+        int count = static_cast<int>(lua_objlen(L, i));
+        for (int k = 1; k <= count; ++k) {
+            lua_rawgeti(L, i, k);
+            bool ok = !lua_isnil(L, -1) && tolua_isusertype(L, lua_gettop(L), argumentTypeOf<T>(), 0, err);
+            lua_pop(L, 1);
+            if (!ok) {
+                err->index = i;
+                err->array = 1;
+                err->type = argumentTypeOf<T>();
+                return false;
+            }
+        }
+        return true;
+    }
+    static Vector<T*> read(lua_State* L, int i) {
+        Vector<T*> objects;
+        int count = static_cast<int>(lua_objlen(L, i));
+        for (int k = 1; k <= count; ++k) {
+            lua_rawgeti(L, i, k);
+            if (T* object = static_cast<T*>(tolua_tousertype(L, lua_gettop(L), nullptr))) objects.pushBack(object);
+            lua_pop(L, 1);
+        }
+        return objects;
+    }
 };
 
 template <class T, class Enable = void>

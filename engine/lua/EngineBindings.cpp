@@ -33,8 +33,11 @@ int register_all_engine(lua_State* L) {
     lua_engine_ComponentLua_register(L);
     register_engine_menu_classes(L);
     register_engine_curve_action_classes(L);
+    register_engine_sprite_classes(L);
+    register_engine_label_classes(L);
     register_engine_helper_classes(L);
     register_engine_tmx_classes(L);
+    register_engine_animation_classes(L);
     return 1;
 }
 

@@ -24,6 +24,12 @@ int register_engine_event_classes(lua_State* L);
 int register_engine_action_classes(lua_State* L);
 /// The actions on scale, rotation, skew, visibility, opacity and colour.
 int register_engine_looks_action_classes(lua_State* L);
+/// Sprites, batch nodes and the sprite-frame cache.
+int register_engine_sprite_classes(lua_State* L);
+/// Labels.
+int register_engine_label_classes(lua_State* L);
+/// Frame animations, progress timers and the sprite flips.
+int register_engine_animation_classes(lua_State* L);
 /// The ease actions.
 int register_engine_ease_classes(lua_State* L);
 /// The scheduler, the action manager and the transition scenes.

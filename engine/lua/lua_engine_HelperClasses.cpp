@@ -34,15 +34,11 @@ int createNode(lua_State* L, const char* type, const char* bindingName) {
 int lua_engine_DrawNode_create(lua_State* L) {
     return createNode<engine::DrawNode>(L, "cc.DrawNode", "lua_engine_DrawNode_create");
 }
-int lua_engine_SpriteBatchNode_create(lua_State* L) {
-    return createNode<engine::SpriteBatchNode>(L, "cc.SpriteBatchNode", "lua_engine_SpriteBatchNode_create");
-}
 int lua_engine_Camera_create(lua_State* L) {
     return createNode<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_create");
 }
 
 const luaL_Reg kDrawNodeFunctions[] = {{"create", lua_engine_DrawNode_create}, {nullptr, nullptr}};
-const luaL_Reg kSpriteBatchNodeFunctions[] = {{"create", lua_engine_SpriteBatchNode_create}, {nullptr, nullptr}};
 const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {nullptr, nullptr}};
 
 }  // namespace
@@ -53,11 +49,7 @@ int register_engine_helper_classes(lua_State* L) {
         {"Properties", "cc.Properties", "", &typeid(engine::Properties), engineNoFunctions()},
         {"AutoPolygon", "cc.AutoPolygon", "", &typeid(engine::AutoPolygon), engineNoFunctions()},
         {"PolygonInfo", "cc.PolygonInfo", "", &typeid(engine::PolygonInfo), engineNoFunctions()},
-        {"Sprite", "cc.Sprite", "cc.Node", &typeid(engine::Sprite), engineNoFunctions()},
-        {"SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", &typeid(engine::SpriteBatchNode),
-         kSpriteBatchNodeFunctions},
         {"DrawNode", "cc.DrawNode", "cc.Node", &typeid(engine::DrawNode), kDrawNodeFunctions},
-        {"Label", "cc.Label", "cc.Node", &typeid(engine::Label), engineNoFunctions()},
         {"Camera", "cc.Camera", "cc.Node", &typeid(engine::Camera), kCameraFunctions},
         {"OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", &typeid(engine::OrbitCamera), engineNoFunctions()},
     };
