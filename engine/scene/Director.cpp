@@ -223,22 +223,19 @@ void Director::popToSceneStackLevel(int level) {
         return;
     }
     if (level >= _scenesStack.size()) return;
-    // The scenes between the level and the top wait off screen: they leave
-    // for good now. The top one leaves at the switch.
-    while (_scenesStack.size() > level + 1) {
-        Scene* waiting = _scenesStack.back();
-        waiting->retain();
-        _scenesStack.popBack();
-        if (waiting != _runningScene) {
-            if (waiting->isRunning()) {
-                waiting->onExitTransitionDidStart();
-                waiting->onExit();
+    // The scenes above the level leave: the running top one at the switch,
+    // the ones that wait below it (off screen, not cleaned up) now.
+    while (_scenesStack.size() > level) {
+        Scene* leaving = _scenesStack.back();
+        if (leaving != _runningScene) {
+            if (leaving->isRunning()) {
+                leaving->onExitTransitionDidStart();
+                leaving->onExit();
             }
-            waiting->cleanup();
+            leaving->cleanup();
         }
-        waiting->release();
+        _scenesStack.popBack();
     }
-    _scenesStack.popBack();
     _sendCleanupToScene = true;
     setNextSceneRetained(_scenesStack.back());
 }

@@ -8,6 +8,7 @@
 //   conformance_runner <client-host> <suite.lua> <lib folder> <fixtures folder>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -53,10 +54,18 @@ int main(int argc, char** argv) {
     fs::copy(fixtures, dir.file("project/res"), fs::copy_options::recursive);
     fs::create_directories(dir.file("writable"));
 
+    // An address opener that notes what it was asked to open, found first
+    // in the program's PATH.
+    const std::string opened = dir.file("opened.txt");
+    dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n");
+    fs::permissions(dir.file("bin/xdg-open"), fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+
     XvfbDisplay x("1024x768x24");
     ChildProcess child = ChildProcess::spawn(
         host, {"client-host", "-workdir", dir.file("project"), "-writable-path", dir.file("writable")},
-        {"DISPLAY=" + x.name()});
+        {"DISPLAY=" + x.name(), "PATH=" + dir.file("bin") + ":" + (path ? path : "/usr/bin:/bin"),
+         "CONFORMANCE_OPENED=" + opened, "LANG=de_DE.UTF-8", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES="});
     const bool ended = child.waitExit(std::chrono::seconds(90));
     if (!ended) child.stop();
 

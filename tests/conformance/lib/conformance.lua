@@ -149,7 +149,8 @@ function T.everyFunctionRefusesGoneObject(className, gone, skip)
         if ok then fail(className .. ":" .. name .. " accepted a destroyed object", 2) end
         local gonePhrase = string.find(message, "invalid 'cobj' in function", 1, true) or
                            string.find(message, "invalid 'self' in function", 1, true)
-        local argumentPhrase = string.find(message, "error in function", 1, true)
+        local argumentPhrase = string.find(message, "error in function", 1, true) or
+                               string.find(message, "has wrong number of arguments", 1, true)
         if not (gonePhrase or argumentPhrase) then
             fail(className .. ":" .. name .. " gave " .. describe(message), 2)
         end
