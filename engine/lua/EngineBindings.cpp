@@ -28,6 +28,7 @@ int register_all_engine(lua_State* L) {
     register_engine_ease_classes(L);
     register_engine_director_classes(L);
     register_engine_renderer_classes(L);
+    register_engine_sprite_frame_class(L);
     register_engine_file_classes(L);
     register_engine_service_classes(L);
     lua_engine_ComponentLua_register(L);
@@ -38,6 +39,7 @@ int register_all_engine(lua_State* L) {
     register_engine_helper_classes(L);
     register_engine_tmx_classes(L);
     register_engine_animation_classes(L);
+    register_engine_particle_classes(L);
     return 1;
 }
 

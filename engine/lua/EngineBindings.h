@@ -44,6 +44,10 @@ int register_engine_menu_classes(lua_State* L);
 int register_engine_curve_action_classes(lua_State* L);
 /// GL programs, program states and textures.
 int register_engine_renderer_classes(lua_State* L);
+/// Sprite frames.
+int register_engine_sprite_frame_class(lua_State* L);
+/// The particle systems and their batch node.
+int register_engine_particle_classes(lua_State* L);
 /// Properties, polygons, drawing, sprites, labels and cameras.
 int register_engine_helper_classes(lua_State* L);
 /// Tile maps, their layers and object groups, into "cc"; the experimental

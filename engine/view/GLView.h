@@ -1,11 +1,13 @@
 #pragma once
 // The window the engine draws into. GLView is the part the director and the
 // application's loop use; GLViewImpl (GLViewImpl.h) is the GLFW window.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/events/Event.h"
 #include "engine/view/WindowProcedure.h"
 
 namespace engine {
@@ -109,8 +111,25 @@ public:
     /// The touches that are down now, in the order they began.
     std::vector<Touch*> getAllTouches() const { return _touches; }
 
+    // Touch input, points in frame coordinates (window pixels divided by the
+    // frame zoom, origin top-left). Each call makes one EventTouch for the
+    // listed touches and hands it to the director's event dispatcher. A
+    // began of an id that is down already, and a move or end of an id that
+    // is not down, are ignored.
+    void handleTouchesBegin(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
+
+    /// A frame point in the view's coordinates (the design resolution,
+    /// origin top-left), where touches live.
+    virtual Vec2 frameToViewPoint(const Vec2& framePoint) const;
+    /// Whether a frame point lies on the drawn part of the frame.
+    virtual bool isFramePointInViewport(const Vec2& framePoint) const;
+
 protected:
     GLView() = default;
+    ~GLView() override;
 
     /// Fits the design resolution into the frame again and tells the director.
     void updateDesignResolutionSize();
@@ -125,8 +144,11 @@ protected:
     float _scaleY = 1.0f;
     Rect _viewPortRect;
     std::string _viewName;
-    /// Kept by the input handling of the window.
+    /// Kept by the input handling of the window (retained).
     std::vector<Touch*> _touches;
+
+private:
+    void finishTouches(EventTouch::EventCode code, int num, const intptr_t ids[], const float xs[], const float ys[]);
 };
 
 }  // namespace engine
