@@ -36,6 +36,7 @@ int register_all_engine(lua_State* L) {
     register_engine_curve_action_classes(L);
     register_engine_sprite_classes(L);
     register_engine_label_classes(L);
+    register_engine_drawing_classes(L);
     register_engine_helper_classes(L);
     register_engine_tmx_classes(L);
     register_engine_animation_classes(L);

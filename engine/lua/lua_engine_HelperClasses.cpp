@@ -31,14 +31,10 @@ int createNode(lua_State* L, const char* type, const char* bindingName) {
     return 1;
 }
 
-int lua_engine_DrawNode_create(lua_State* L) {
-    return createNode<engine::DrawNode>(L, "cc.DrawNode", "lua_engine_DrawNode_create");
-}
 int lua_engine_Camera_create(lua_State* L) {
     return createNode<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_create");
 }
 
-const luaL_Reg kDrawNodeFunctions[] = {{"create", lua_engine_DrawNode_create}, {nullptr, nullptr}};
 const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {nullptr, nullptr}};
 
 }  // namespace
@@ -49,7 +45,6 @@ int register_engine_helper_classes(lua_State* L) {
         {"Properties", "cc.Properties", "", &typeid(engine::Properties), engineNoFunctions()},
         {"AutoPolygon", "cc.AutoPolygon", "", &typeid(engine::AutoPolygon), engineNoFunctions()},
         {"PolygonInfo", "cc.PolygonInfo", "", &typeid(engine::PolygonInfo), engineNoFunctions()},
-        {"DrawNode", "cc.DrawNode", "cc.Node", &typeid(engine::DrawNode), kDrawNodeFunctions},
         {"Camera", "cc.Camera", "cc.Node", &typeid(engine::Camera), kCameraFunctions},
         {"OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", &typeid(engine::OrbitCamera), engineNoFunctions()},
     };

@@ -22,8 +22,11 @@ T.test("the application tells its platform and language and opens addresses", fu
         if f then f:close() end
         return select(2, string.gsub(text, "\n", "")) >= 2
     end, 5, "the opener to run twice")
-    local text = io.open(opened):read("*a")
-    T.eq(text, "https://example.org/lobby?a=1&b=2\nmailto:support@example.org\n")
+    -- The two openers run side by side: their lines come in either order.
+    local lines = {}
+    for line in io.open(opened):lines() do lines[#lines + 1] = line end
+    table.sort(lines)
+    T.eq(table.concat(lines, " "), "https://example.org/lobby?a=1&b=2 mailto:support@example.org")
     T.raises("error in function 'lua_engine_Application_openURL'", app.openURL, app, {})
 end)
 
