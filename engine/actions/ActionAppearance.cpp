@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 uint8_t channel(float value) { return static_cast<uint8_t>(std::max(0.0f, std::min(255.0f, value))); }
 }  // namespace
 

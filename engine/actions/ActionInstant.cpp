@@ -1,17 +1,10 @@
 #include "engine/actions/ActionInstant.h"
 
+#include "engine/actions/ActionSupport.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-}  // namespace
 
 ActionInstant* ActionInstant::reverse() const { return clone(); }
 

@@ -4,18 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/actions/ActionSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 namespace {
-
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
 
 template <class T>
 void retainInto(T*& slot, T* object) {

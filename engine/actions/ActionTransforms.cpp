@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "engine/actions/ActionSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 // The start of a stacking move after others changed the position: the
 // start shifts by what they moved the target since the last update.
 Vec2 followedStart(Node* target, const Vec2& start, const Vec2& previous) {

@@ -20,6 +20,7 @@
 // without a result returns self. Overloaded members are picked with
 // Method/ConstMethod casts: bind<ConstMethod<Node, Vec2, const Vec2&>(&Node::convertToWorldSpace)>.
 #include <cstddef>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -80,90 +81,54 @@ unsigned int objectIdOf(C* self) {
     }
 }
 
+// A function of self: a member function (const or not) or a free function
+// whose first parameter is self; std::invoke calls either.
+template <class C, class R, class... A>
+struct SelfCallForm {
+    static constexpr int arity = static_cast<int>(sizeof...(A));
+    using Self = C;
+
+    static bool fits(lua_State* L) {
+        return testArguments<A...>(L, 2, false, std::index_sequence_for<A...>{});
+    }
+
+    template <class F>
+    static int call(lua_State* L, F function, C* self) {
+        testArguments<A...>(L, 2, true, std::index_sequence_for<A...>{});
+        return invoke(L, function, self, std::index_sequence_for<A...>{});
+    }
+
+    // After fits(): the arguments are known to pass.
+    template <class F>
+    static int callTested(lua_State* L, F function, C* self) {
+        return invoke(L, function, self, std::index_sequence_for<A...>{});
+    }
+
+    template <class F, size_t... I>
+    static int invoke(lua_State* L, F function, C* self, std::index_sequence<I...>) {
+        if constexpr (std::is_void<R>::value) {
+            void* box = lua_touserdata(L, 1);
+            unsigned int id = objectIdOf(self);
+            std::invoke(function, self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
+            return returnSelf(L, self, box, id);
+        } else {
+            Push<Bare<R>>::push(L, std::invoke(function, self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
+            return 1;
+        }
+    }
+};
+
 template <class Signature>
 struct Form;
-
-// A member function, const or not.
 template <class C, class R, class... A>
-struct MemberForm {
-    static constexpr int arity = static_cast<int>(sizeof...(A));
-    using Self = C;
-
-    static bool fits(lua_State* L) {
-        return testArguments<A...>(L, 2, false, std::index_sequence_for<A...>{});
-    }
-
-    template <class F>
-    static int call(lua_State* L, F function, C* self) {
-        testArguments<A...>(L, 2, true, std::index_sequence_for<A...>{});
-        return invoke(L, function, self, std::index_sequence_for<A...>{});
-    }
-
-    // After fits(): the arguments are known to pass.
-    template <class F>
-    static int callTested(lua_State* L, F function, C* self) {
-        return invoke(L, function, self, std::index_sequence_for<A...>{});
-    }
-
-    template <class F, size_t... I>
-    static int invoke(lua_State* L, F function, C* self, std::index_sequence<I...>) {
-        if constexpr (std::is_void<R>::value) {
-            void* box = lua_touserdata(L, 1);
-            unsigned int id = objectIdOf(self);
-            (self->*function)(Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
-            return returnSelf(L, self, box, id);
-        } else {
-            Push<Bare<R>>::push(L, (self->*function)(Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
-            return 1;
-        }
-    }
-};
-
+struct Form<R (C::*)(A...)> : SelfCallForm<C, R, A...> {};
 template <class C, class R, class... A>
-struct Form<R (C::*)(A...)> : MemberForm<C, R, A...> {};
-template <class C, class R, class... A>
-struct Form<R (C::*)(A...) const> : MemberForm<C, R, A...> {};
-
-// A free function whose first parameter is self.
-template <class C, class R, class... A>
-struct SelfFunctionForm {
-    static constexpr int arity = static_cast<int>(sizeof...(A));
-    using Self = C;
-
-    static bool fits(lua_State* L) {
-        return testArguments<A...>(L, 2, false, std::index_sequence_for<A...>{});
-    }
-
-    template <class F>
-    static int call(lua_State* L, F function, C* self) {
-        testArguments<A...>(L, 2, true, std::index_sequence_for<A...>{});
-        return invoke(L, function, self, std::index_sequence_for<A...>{});
-    }
-
-    // After fits(): the arguments are known to pass.
-    template <class F>
-    static int callTested(lua_State* L, F function, C* self) {
-        return invoke(L, function, self, std::index_sequence_for<A...>{});
-    }
-
-    template <class F, size_t... I>
-    static int invoke(lua_State* L, F function, C* self, std::index_sequence<I...>) {
-        if constexpr (std::is_void<R>::value) {
-            void* box = lua_touserdata(L, 1);
-            unsigned int id = objectIdOf(self);
-            function(self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
-            return returnSelf(L, self, box, id);
-        } else {
-            Push<Bare<R>>::push(L, function(self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
-            return 1;
-        }
-    }
-};
+struct Form<R (C::*)(A...) const> : SelfCallForm<C, R, A...> {};
 
 template <class Signature>
 struct SelfForm;
 template <class C, class R, class... A>
-struct SelfForm<R (*)(C*, A...)> : SelfFunctionForm<C, R, A...> {};
+struct SelfForm<R (*)(C*, A...)> : SelfCallForm<C, R, A...> {};
 
 // A static function called on the class table.
 template <class Signature>

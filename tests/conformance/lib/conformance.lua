@@ -128,13 +128,15 @@ function T.goneObject(make)
     return object
 end
 
--- Calls every function of the class table `className` ("cc.Node") that the
--- class defines itself with a destroyed object and expects the binding's
--- object-gone error; class functions (called on the class) answer with the
--- argument error instead. No call may end the program.
-function T.everyFunctionRefusesGoneObject(className, gone, skip)
+-- The class table of a script class name ("cc.Node").
+local function classNamed(className)
     local class = _G
     for part in string.gmatch(className, "[^%.]+") do class = class[part] end
+    return class
+end
+
+-- The names of the functions the class table defines itself, in order.
+local function ownFunctions(class, skip)
     local names = {}
     for name, fn in pairs(class) do
         if type(fn) == "function" and not string.find(name, "^[%._]") and not (skip and skip[name]) then
@@ -142,6 +144,16 @@ function T.everyFunctionRefusesGoneObject(className, gone, skip)
         end
     end
     table.sort(names)
+    return names
+end
+
+-- Calls every function of the class table `className` ("cc.Node") that the
+-- class defines itself with a destroyed object and expects the binding's
+-- object-gone error; class functions (called on the class) answer with the
+-- argument error instead. No call may end the program.
+function T.everyFunctionRefusesGoneObject(className, gone, skip)
+    local class = classNamed(className)
+    local names = ownFunctions(class, skip)
     T.truthy(#names > 0, className .. " has functions")
     for _, name in ipairs(names) do
         local ok, message = pcall(class[name], gone)
@@ -161,8 +173,7 @@ end
 -- Calls every function of the class with a live object and arguments of
 -- the wrong kinds; each call must either work or raise a Lua error.
 function T.everyFunctionSurvivesWrongArguments(className, live, skip)
-    local class = _G
-    for part in string.gmatch(className, "[^%.]+") do class = class[part] end
+    local class = classNamed(className)
     local shapes = {
         {},
         {"text"},
@@ -170,12 +181,8 @@ function T.everyFunctionSurvivesWrongArguments(className, live, skip)
         {true, true, true},
         {1, "two", {}, false, 5},
     }
-    for name, fn in pairs(class) do
-        if type(fn) == "function" and not string.find(name, "^[%._]") and not (skip and skip[name]) then
-            for _, args in ipairs(shapes) do
-                pcall(fn, live, unpack(args))
-            end
-        end
+    for _, name in ipairs(ownFunctions(class, skip)) do
+        for _, args in ipairs(shapes) do pcall(class[name], live, unpack(args)) end
     end
 end
 
