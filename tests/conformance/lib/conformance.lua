@@ -50,6 +50,11 @@ function T.rect(x, y, width, height) return {x = x, y = y, width = width, height
 function T.c3b(r, g, b) return {r = r, g = g, b = b} end
 function T.c4b(r, g, b, a) return {r = r, g = g, b = b, a = a} end
 
+-- A line of information in the results ("# <text>"), not a test result.
+function T.note(text)
+    write("# " .. text)
+end
+
 function T.test(name, body)
     tests[#tests + 1] = {name = name, body = body}
 end
