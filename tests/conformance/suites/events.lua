@@ -6,6 +6,7 @@ local p = T.p
 
 -- Handler kinds scripts pass to registerScriptHandler.
 local TOUCH_BEGAN, TOUCH_ENDED = 40, 42
+local TOUCHES_BEGAN, TOUCHES_ENDED = 44, 46
 local KEY_PRESSED, KEY_RELEASED = 38, 39
 local MOUSE_DOWN, MOUSE_MOVE = 48, 50
 local TYPE_KEYBOARD, TYPE_CUSTOM = 3, 8
@@ -106,6 +107,41 @@ T.test("a touch built by the script reaches a one-by-one listener of a node", fu
     T.eq(#began, 1, "no listener left for the node")
     node:removeFromParent()
     T.raises("error in function 'lua_engine_EventTouch_setTouches'", event.setTouches, event, {1})
+end)
+
+T.test("a listener of all touches gets every touch of an event, and its clone too", function()
+    local seen, ended = {}, 0
+    local listener = cc.EventListenerTouchAllAtOnce:create()
+    T.eq(tolua.type(listener), "cc.EventListenerTouchAllAtOnce")
+    listener:registerScriptHandler(function(touches, event)
+        for _, touch in ipairs(touches) do seen[#seen + 1] = touch:getId() end
+        T.eq(tolua.type(event), "cc.EventTouch")
+    end, TOUCHES_BEGAN)
+    listener:registerScriptHandler(function(touches) ended = ended + #touches end, TOUCHES_ENDED)
+    dispatcher():addEventListenerWithFixedPriority(listener, 1)
+    local a, b = cc.Touch:new(), cc.Touch:new()
+    a:setTouchInfo(1, 5, 5)
+    b:setTouchInfo(2, 50, 60)
+    local event = cc.EventTouch:new()
+    event:setTouches({a, b})
+    event:setEventCode(0)
+    dispatcher():dispatchEvent(event)
+    table.sort(seen)
+    T.eq(table.concat(seen, ","), "1,2")
+    event:setEventCode(2)
+    dispatcher():dispatchEvent(event)
+    T.eq(ended, 2)
+    local copy = listener:clone()
+    T.eq(tolua.type(copy), "cc.EventListenerTouchAllAtOnce")
+    dispatcher():removeEventListener(listener)
+    dispatcher():addEventListenerWithFixedPriority(copy, 1)
+    seen = {}
+    event:setEventCode(0)
+    dispatcher():dispatchEvent(event)
+    T.eq(#seen, 2, "the clone has the handlers")
+    dispatcher():removeEventListener(copy)
+    T.raises("error in function 'tolua_engine_LuaEventListenerCustom_create'", cc.EventListenerCustom.create,
+             cc.EventListenerCustom, "name", "not a function")
 end)
 
 T.test("mouse and keyboard events built by the script", function()
