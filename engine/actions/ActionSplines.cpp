@@ -4,6 +4,7 @@
 
 #include "engine/actions/EaseCurves.h"
 #include "engine/base/Log.h"
+#include "engine/renderer/CurvePoints.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -46,17 +47,6 @@ float bezierAt(float a, float b, float c, float d, float t) { return tweenfunc::
 
 }  // namespace
 
-Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    float s = (1.0f - tension) / 2.0f;
-    float b1 = s * ((-t3 + (2.0f * t2)) - t);
-    float b2 = s * (-t3 + t2) + (2.0f * t3 - 3.0f * t2 + 1.0f);
-    float b3 = s * (t3 - 2.0f * t2 + t) + (-2.0f * t3 + 3.0f * t2);
-    float b4 = s * (t3 - t2);
-    return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
-}
-
 // Cardinal splines -------------------------------------------------------
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
@@ -98,7 +88,7 @@ void CardinalSplineTo::update(float time) {
         p = static_cast<long>(time / _deltaT);
         lt = (time - _deltaT * static_cast<float>(p)) / _deltaT;
     }
-    Vec2 position = cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
+    Vec2 position = curves::cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
                                      _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2),
                                      _tension, lt);
     updatePosition(position);

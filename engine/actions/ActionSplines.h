@@ -8,9 +8,6 @@
 
 namespace engine {
 
-/// The point at `t` (0..1) of the cardinal spline segment from p1 to p2.
-Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t);
-
 class CardinalSplineTo : public ActionInterval {
 public:
     /// Autoreleased; null without points. The action retains the points.

@@ -166,10 +166,11 @@ struct ClassForm<R (*)(A...)> {
 
 }  // namespace detail
 
-/// One form of a member function (for forms<...>).
-template <auto F>
-struct Member {
-    using Shape = detail::Form<decltype(F)>;
+namespace detail {
+
+// One form of a function of self, `Shape` telling how to call F.
+template <class Shape, auto F>
+struct SelfFunction {
     using Self = typename Shape::Self;
     static constexpr int arity = Shape::arity;
     static bool fits(lua_State* L) { return Shape::fits(L); }
@@ -177,16 +178,15 @@ struct Member {
     static int callTested(lua_State* L, Self* self) { return Shape::callTested(L, F, self); }
 };
 
+}  // namespace detail
+
+/// One form of a member function (for forms<...>).
+template <auto F>
+struct Member : detail::SelfFunction<detail::Form<decltype(F)>, F> {};
+
 /// One form of a free function with self first (for forms<...>).
 template <auto F>
-struct WithSelf {
-    using Shape = detail::SelfForm<decltype(F)>;
-    using Self = typename Shape::Self;
-    static constexpr int arity = Shape::arity;
-    static bool fits(lua_State* L) { return Shape::fits(L); }
-    static int call(lua_State* L, Self* self) { return Shape::call(L, F, self); }
-    static int callTested(lua_State* L, Self* self) { return Shape::callTested(L, F, self); }
-};
+struct WithSelf : detail::SelfFunction<detail::SelfForm<decltype(F)>, F> {};
 
 /// One form of a class function (for classForms<...>).
 template <auto F>

@@ -205,17 +205,21 @@ end
 local function runAll()
     local index, current = 0, nil
     local scheduler = cc.Director:getInstance():getScheduler()
+    -- Runs the current test up to its next wait; reports it when it ends.
+    local function resumeCurrent()
+        local ok, message = coroutine.resume(current.co)
+        if not ok then
+            report(current.name, false, debug.traceback(current.co, message))
+            current = nil
+        elseif coroutine.status(current.co) == "dead" then
+            report(current.name, true)
+            current = nil
+        end
+    end
     local entry
     entry = scheduler:scheduleScriptFunc(function()
         if current and coroutine.status(current.co) ~= "dead" then
-            local ok, message = coroutine.resume(current.co)
-            if not ok then
-                report(current.name, false, debug.traceback(current.co, message))
-                current = nil
-            elseif coroutine.status(current.co) == "dead" then
-                report(current.name, true)
-                current = nil
-            end
+            resumeCurrent()
             return
         end
         index = index + 1
@@ -227,14 +231,7 @@ local function runAll()
             return
         end
         current = {name = test.name, co = coroutine.create(test.body)}
-        local ok, message = coroutine.resume(current.co)
-        if not ok then
-            report(current.name, false, debug.traceback(current.co, message))
-            current = nil
-        elseif coroutine.status(current.co) == "dead" then
-            report(current.name, true)
-            current = nil
-        end
+        resumeCurrent()
     end, 0, false)
 end
 
