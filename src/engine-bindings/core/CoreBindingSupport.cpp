@@ -30,9 +30,20 @@ int raiseInvalidCobj(lua_State* L, const char* bindingName) {
     return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
 }
 
+// An object of exactly `type` (the common case) passes with one metatable
+// comparison; the binding runtime's test, which also knows the subclasses,
+// decides everything else.
+static bool isExactly(lua_State* L, const char* type) {
+    if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return false;
+    luaL_getmetatable(L, type);
+    bool exact = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return exact;
+}
+
 void* checkSelfObject(lua_State* L, const char* type, const char* bindingName, SelfForm form) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, bindingName, &err);
+    if (!isExactly(L, type) && !tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, bindingName, &err);
     void* self = tolua_tousertype(L, 1, nullptr);
     if (!self) {
         if (form == SelfForm::Self) {
