@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/lua/BindingSupport.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -30,14 +31,15 @@ int raiseInvalidCobj(lua_State* L, const char* bindingName) {
     return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
 }
 
-// An object of exactly `type` (the common case) passes with one metatable
-// comparison; the binding runtime's test, which also knows the subclasses,
-// decides everything else.
+// An object of exactly `type` (the common case) passes when the binding
+// runtime's name of its metatable is `type`; the runtime's full test, which
+// also knows the subclasses, decides everything else.
 static bool isExactly(lua_State* L, const char* type) {
     if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return false;
-    luaL_getmetatable(L, type);
-    bool exact = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    bool exact = name && std::strcmp(name, type) == 0;
+    lua_pop(L, 1);
     return exact;
 }
 
