@@ -185,7 +185,23 @@ T.test("a destroyed node refuses every function", function()
     T.everyFunctionRefusesGoneObject("cc.Node", gone)
 end)
 
+-- The node family's other classes, each with what makes one.
+local family = {
+    {"cc.Scene", function() return cc.Scene:create() end},
+    {"cc.Layer", function() return cc.Layer:create() end},
+    {"cc.Component", function() return cc.Component:create() end},
+}
+
+T.test("destroyed scenes, layers and components refuse every function", function()
+    for _, case in ipairs(family) do
+        T.everyFunctionRefusesGoneObject(case[1], T.goneObject(case[2]))
+    end
+end)
+
 T.test("wrong arguments never end the program", function()
     local node = cc.Node:create()
     T.everyFunctionSurvivesWrongArguments("cc.Node", node, {removeFromParent = true, cleanup = true})
+    for _, case in ipairs(family) do
+        T.everyFunctionSurvivesWrongArguments(case[1], case[2]())
+    end
 end)
