@@ -328,14 +328,41 @@ T.test("a destroyed action refuses every function", function()
     T.everyFunctionRefusesGoneObject("cc.ActionInterval", gone)
     local goneEase = T.goneObject(function() return cc.EaseIn:create(cc.MoveBy:create(1, p(1, 1)), 2) end)
     T.everyFunctionRefusesGoneObject("cc.EaseRateAction", goneEase)
+    local function move() return cc.MoveBy:create(1, p(1, 1)) end
+    local makers = {
+        Speed = function() return cc.Speed:create(move(), 2) end,
+        Repeat = function() return cc.Repeat:create(move(), 2) end,
+        RepeatForever = function() return cc.RepeatForever:create(move()) end,
+        Sequence = function() return cc.Sequence:create(move(), move()) end,
+        Spawn = function() return cc.Spawn:create(move(), move()) end,
+        TargetedAction = function() return cc.TargetedAction:create(cc.Node:create(), move()) end,
+        EaseElastic = function() return cc.EaseElasticIn:create(move(), 0.3) end,
+        EaseBezierAction = function() return cc.EaseBezierAction:create(move()) end,
+        Animate = function()
+            local animation = cc.Animation:create()
+            animation:addSpriteFrameWithFile("maps/tiles.png")
+            return cc.Animate:create(animation)
+        end,
+    }
+    for name, make in pairs(makers) do
+        T.everyFunctionRefusesGoneObject("cc." .. name, T.goneObject(make))
+    end
 end)
 
 T.test("wrong arguments never end the program", function()
     local move = cc.MoveBy:create(1, p(1, 1))
     T.everyFunctionSurvivesWrongArguments("cc.Action", move)
     T.everyFunctionSurvivesWrongArguments("cc.ActionInterval", move)
-    for _, name in ipairs({"MoveTo", "JumpBy", "ScaleTo", "RotateBy", "FadeTo", "TintTo", "Repeat", "Speed",
-                           "EaseIn", "EaseElasticIn", "Sequence", "Spawn", "TargetedAction", "Blink"}) do
+    local names = {"MoveTo", "MoveBy", "JumpTo", "JumpBy", "BezierTo", "BezierBy", "ScaleTo", "ScaleBy", "RotateTo",
+                   "RotateBy", "SkewTo", "SkewBy", "FadeIn", "FadeOut", "FadeTo", "TintTo", "TintBy", "Blink",
+                   "DelayTime", "Sequence", "Spawn", "Repeat", "RepeatForever", "Speed", "ReverseTime",
+                   "TargetedAction", "Show", "Hide", "ToggleVisibility", "RemoveSelf", "FlipX", "FlipY", "Place",
+                   "CallFunc", "Animate", "ProgressTo", "ProgressFromTo"}
+    for name in pairs(cc) do
+        if string.find(name, "^Ease") then names[#names + 1] = name end
+    end
+    table.sort(names)
+    for _, name in ipairs(names) do
         T.everyFunctionSurvivesWrongArguments("cc." .. name, cc[name])
     end
 end)
