@@ -1,6 +1,8 @@
 #pragma once
 // The engine's debug console: named commands that a connected client runs
-// by typing "<name> <arguments>". Command callbacks run on the engine thread.
+// by typing "<name> <arguments>" and a newline. listenOnTCP opens it on a
+// loopback port; connections are served on the engine thread, once per
+// frame, so command callbacks (and the scripts they call) run there.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "engine/base/Ref.h"
 
 namespace engine {
+
+class Scheduler;
 
 class Console : public Ref {
 public:
@@ -20,6 +24,7 @@ public:
 
     /// Autoreleased.
     static Console* create();
+    ~Console() override;
 
     /// Adds a command; one of the same name is replaced.
     void addCommand(const Command& cmd);
@@ -28,8 +33,29 @@ public:
     /// Runs the line a client on `fd` typed. False when no command has its name.
     bool runCommand(int fd, const std::string& line);
 
+    /// Listens on 127.0.0.1:`port` (0 picks a free port); false when the
+    /// port cannot be opened. "help" lists the commands.
+    bool listenOnTCP(int port);
+    /// The port it listens on (0 when it does not).
+    int getListeningPort() const { return _port; }
+    /// Closes the port and every connection.
+    void stop();
+    /// Accepts waiting clients and runs the lines they sent (the engine
+    /// thread, once per frame while listening).
+    void poll();
+
 private:
+    struct Client {
+        int fd = -1;
+        std::string pending;  // bytes after the last complete line
+    };
+    void serveLine(int fd, const std::string& line);
+
     std::vector<Command> _commands;
+    std::vector<Client> _clients;
+    int _listenFd = -1;
+    int _port = 0;
+    Scheduler* _scheduler = nullptr;  // retained while listening
 };
 
 }  // namespace engine

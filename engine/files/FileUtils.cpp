@@ -122,8 +122,10 @@ std::string FileUtils::findFullPath(const std::string& filename) const {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) return filename;
     for (const std::string& dir : _searchPathArray) {
-        std::string candidate = dir + filename;
-        if (isFileExistInternal(candidate)) return candidate;
+        for (const std::string& resolution : _searchResolutionsOrderArray) {
+            std::string candidate = dir + resolution + filename;
+            if (isFileExistInternal(candidate)) return candidate;
+        }
     }
     return std::string();
 }

@@ -79,6 +79,31 @@ public:
     /// The root array of an XML property list file; empty as above.
     virtual ValueVector getValueVectorFromFile(const std::string& filename);
 
+    // Writing, renaming and removing (FileUtilsWrite.cpp). Paths are used as
+    // given; a relative one is relative to the working folder.
+    /// Replaces the file's contents in one step: a crash or a kill during the
+    /// write leaves the old contents or the new ones, never a mix.
+    virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
+    virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
+    virtual bool removeFile(const std::string& filepath);
+    /// Removes the folder and everything in it.
+    virtual bool removeDirectory(const std::string& dirPath);
+    /// Renames `oldname` to `name`, both in the folder `path`.
+    virtual bool renameFile(const std::string& path, const std::string& oldname, const std::string& name);
+    virtual bool renameFile(const std::string& oldfullpath, const std::string& newfullpath);
+    /// The file's size in bytes (a relative name goes through the search
+    /// paths); -1 when there is no such file.
+    virtual long getFileSize(const std::string& filepath);
+    /// The entries of a folder as full paths, folders with a trailing "/";
+    /// empty when the folder cannot be read.
+    virtual std::vector<std::string> listFiles(const std::string& dirPath) const;
+
+    /// Sub-folders tried in each search path before the path itself ("" is
+    /// the path itself and is always last when not listed).
+    virtual void setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
+    virtual void addSearchResolutionsOrder(const std::string& order, bool front = false);
+    virtual const std::vector<std::string>& getSearchResolutionsOrder() const { return _searchResolutionsOrderArray; }
+
 protected:
     /// Whether a file (not a folder) exists at an absolute path.
     virtual bool isFileExistInternal(const std::string& fullPath) const;
@@ -93,6 +118,7 @@ protected:
     std::vector<std::string> _originalSearchPaths;
     std::string _defaultResRootPath;
     std::string _writablePath;
+    std::vector<std::string> _searchResolutionsOrderArray{""};
     bool _popupNotify = true;
 };
 

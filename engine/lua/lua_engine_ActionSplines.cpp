@@ -1,11 +1,11 @@
 // Script classes of the curve moves ("cc.CardinalSplineTo" and its kinds,
 // "cc.BezierBy", "cc.BezierTo") and of the camera and grid actions
-// ("cc.ReverseTime", "cc.ActionCamera", "cc.GridAction").
+// ("cc.ActionCamera", "cc.GridAction").
 #include "engine/lua/BindingSupport.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "engine/lua/EngineBindings.h"
-#include "engine/scene/ActionCamera.h"
-#include "engine/scene/ActionSplines.h"
+#include "engine/actions/ActionCamera.h"
+#include "engine/actions/ActionSplines.h"
 
 using namespace engine::lua;
 
@@ -48,7 +48,6 @@ int register_engine_curve_action_classes(lua_State* L) {
         {"CatmullRomBy", "cc.CatmullRomBy", "cc.CardinalSplineBy", &typeid(engine::CatmullRomBy), engineNoFunctions()},
         {"BezierBy", "cc.BezierBy", "cc.ActionInterval", &typeid(engine::BezierBy), engineNoFunctions()},
         {"BezierTo", "cc.BezierTo", "cc.BezierBy", &typeid(engine::BezierTo), engineNoFunctions()},
-        {"ReverseTime", "cc.ReverseTime", "cc.ActionInterval", &typeid(engine::ReverseTime), engineNoFunctions()},
         {"ActionCamera", "cc.ActionCamera", "cc.ActionInterval", &typeid(engine::ActionCamera),
          kActionCameraFunctions},
         {"GridAction", "cc.GridAction", "cc.ActionInterval", &typeid(engine::GridAction), kGridActionFunctions},

@@ -1,98 +1,127 @@
-// Script class "cc.Director".
+// Script classes "cc.Director", "cc.Scheduler", "cc.ActionManager" and the
+// transition scenes.
 #include "engine/lua/EngineBindings.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/lua/BindingSupport.h"
-#include "engine/scene/ActionManager.h"
+#include "engine/lua/Bind.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/view/GLView.h"
 
-using engine::Director;
-using engine::Scene;
+using namespace engine;
 using namespace engine::lua;
 
 namespace {
 
-int lua_engine_Director_getInstance(lua_State* L) {
-    if (!checkClassTable(L, "cc.Director", "lua_engine_Director_getInstance")) return 0;
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Director:getInstance", argc, 0);
-    pushObject(L, Director::getInstance(), "cc.Director");
-    return 1;
-}
-
-int lua_engine_Director_getRunningScene(lua_State* L) {
-    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getRunningScene");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Director:getRunningScene", argc, 0);
-    pushObject(L, self->getRunningScene(), "cc.Scene");
-    return 1;
-}
-
-Scene* sceneArgument(lua_State* L, const char* bindingName) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 2, "cc.Scene", 0, &err)) {
-        reportBindingError(L, bindingName, &err);
-        return nullptr;
-    }
-    return static_cast<Scene*>(tolua_tousertype(L, 2, nullptr));
-}
-
-int lua_engine_Director_runWithScene(lua_State* L) {
-    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_runWithScene");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) return reportArgumentCount(L, "cc.Director:runWithScene", argc, 1);
-    Scene* scene = sceneArgument(L, "lua_engine_Director_runWithScene");
-    self->runWithScene(scene);
-    lua_settop(L, 1);
-    return 1;
-}
-
-int lua_engine_Director_replaceScene(lua_State* L) {
-    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_replaceScene");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) return reportArgumentCount(L, "cc.Director:replaceScene", argc, 1);
-    Scene* scene = sceneArgument(L, "lua_engine_Director_replaceScene");
-    self->replaceScene(scene);
-    lua_settop(L, 1);
-    return 1;
-}
-
-int lua_engine_Director_getScheduler(lua_State* L) {
-    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getScheduler");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Director:getScheduler", argc, 0);
-    pushObject(L, self->getScheduler(), "cc.Scheduler");
-    return 1;
-}
-
-int lua_engine_Director_getActionManager(lua_State* L) {
-    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getActionManager");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Director:getActionManager", argc, 0);
-    pushObject(L, self->getActionManager(), "cc.ActionManager");
-    return 1;
-}
-
-int lua_engine_Director_getEventDispatcher(lua_State* L) {
-    Director* self = checkSelf<Director>(L, "cc.Director", "lua_engine_Director_getEventDispatcher");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Director:getEventDispatcher", argc, 0);
-    pushObject(L, self->getEventDispatcher(), "cc.EventDispatcher");
-    return 1;
-}
+// The script form that ends the program: the frame loop ends at the next frame.
+void endToLua(Director* self) { self->end(); }
 
 const luaL_Reg kDirectorFunctions[] = {
-    {"getInstance", lua_engine_Director_getInstance},
-    {"getRunningScene", lua_engine_Director_getRunningScene},
-    {"runWithScene", lua_engine_Director_runWithScene},
-    {"replaceScene", lua_engine_Director_replaceScene},
-    {"getScheduler", lua_engine_Director_getScheduler},
-    {"getActionManager", lua_engine_Director_getActionManager},
-    {"getEventDispatcher", lua_engine_Director_getEventDispatcher},
+    {"getInstance", bindClass<&Director::getInstance>},
+    {"getRunningScene", bind<&Director::getRunningScene>},
+    {"runWithScene", bind<&Director::runWithScene>},
+    {"replaceScene", bind<&Director::replaceScene>},
+    {"pushScene", bind<&Director::pushScene>},
+    {"popScene", bind<&Director::popScene>},
+    {"popToRootScene", bind<&Director::popToRootScene>},
+    {"popToSceneStackLevel", bind<&Director::popToSceneStackLevel>},
+    {"isSendCleanupToScene", bind<&Director::isSendCleanupToScene>},
+    {"getWinSize", bind<&Director::getWinSize>},
+    {"getWinSizeInPixels", bind<&Director::getWinSizeInPixels>},
+    {"getVisibleSize", bind<&Director::getVisibleSize>},
+    {"getVisibleOrigin", bind<&Director::getVisibleOrigin>},
+    {"convertToGL", bind<&Director::convertToGL>},
+    {"getScheduler", bind<&Director::getScheduler>},
+    {"getActionManager", bind<&Director::getActionManager>},
+    {"getEventDispatcher", bind<&Director::getEventDispatcher>},
+    {"getTextureCache", bind<&Director::getTextureCache>},
+    {"getOpenGLView", bind<&Director::getOpenGLView>},
+    {"pause", bind<&Director::pause>},
+    {"resume", bind<&Director::resume>},
+    {"isPaused", bind<&Director::isPaused>},
+    {"stopAnimation", bind<&Director::stopAnimation>},
+    {"startAnimation", bind<&Director::startAnimation>},
+    {"end", bind<&Director::end>},
+    {"endToLua", bindSelf<&endToLua>},
+    {"setAnimationInterval", bind<&Director::setAnimationInterval>},
+    {"getAnimationInterval", bind<&Director::getAnimationInterval>},
+    {"getDeltaTime", bind<&Director::getDeltaTime>},
+    {"getTotalFrames", bind<&Director::getTotalFrames>},
     {nullptr, nullptr},
 };
+
+const luaL_Reg kSchedulerFunctions[] = {
+    {"getTimeScale", bind<&Scheduler::getTimeScale>},
+    {"setTimeScale", bind<&Scheduler::setTimeScale>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kActionManagerFunctions[] = {
+    {"addAction", bind<&ActionManager::addAction>},
+    {"removeAllActions", bind<&ActionManager::removeAllActions>},
+    {"removeAllActionsFromTarget", bind<&ActionManager::removeAllActionsFromTarget>},
+    {"removeAction", bind<&ActionManager::removeAction>},
+    {"removeActionByTag", bind<&ActionManager::removeActionByTag>},
+    {"getActionByTag", bind<&ActionManager::getActionByTag>},
+    {"getNumberOfRunningActionsInTarget", bind<&ActionManager::getNumberOfRunningActionsInTarget>},
+    {"pauseTarget", bind<&ActionManager::pauseTarget>},
+    {"resumeTarget", bind<&ActionManager::resumeTarget>},
+    {"update", bind<&ActionManager::update>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kTransitionSceneFunctions[] = {
+    {"create", bindClass<&TransitionScene::create>},
+    {"finish", bind<&TransitionScene::finish>},
+    {"hideOutShowIn", bind<&TransitionScene::hideOutShowIn>},
+    {"getInScene", bind<&TransitionScene::getInScene>},
+    {"getOutScene", bind<&TransitionScene::getOutScene>},
+    {"getDuration", bind<&TransitionScene::getDuration>},
+    {nullptr, nullptr},
+};
+
+template <class T>
+const luaL_Reg* transitionCreate() {
+    static const luaL_Reg functions[] = {{"create", bindClass<&T::create>}, {nullptr, nullptr}};
+    return functions;
+}
+
+const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 
 }  // namespace
 
 const luaL_Reg* engineDirectorFunctions() { return kDirectorFunctions; }
+
+int register_engine_director_classes(lua_State* L) {
+    if (!L) return 0;
+    const char* kMoveIn = "cc.TransitionMoveIn";
+    const char* kSlideIn = "cc.TransitionSlideIn";
+    const ClassBinding classes[] = {
+        {"Scheduler", "cc.Scheduler", "cc.Ref", &typeid(Scheduler), kSchedulerFunctions},
+        {"ActionManager", "cc.ActionManager", "cc.Ref", &typeid(ActionManager), kActionManagerFunctions},
+        {"TransitionScene", "cc.TransitionScene", "cc.Scene", &typeid(TransitionScene), kTransitionSceneFunctions},
+        {"TransitionMoveIn", kMoveIn, "cc.TransitionScene", &typeid(TransitionMoveIn), kNoFunctions},
+        {"TransitionMoveInL", "cc.TransitionMoveInL", kMoveIn, &typeid(TransitionMoveInL),
+         transitionCreate<TransitionMoveInL>()},
+        {"TransitionMoveInR", "cc.TransitionMoveInR", kMoveIn, &typeid(TransitionMoveInR),
+         transitionCreate<TransitionMoveInR>()},
+        {"TransitionMoveInT", "cc.TransitionMoveInT", kMoveIn, &typeid(TransitionMoveInT),
+         transitionCreate<TransitionMoveInT>()},
+        {"TransitionMoveInB", "cc.TransitionMoveInB", kMoveIn, &typeid(TransitionMoveInB),
+         transitionCreate<TransitionMoveInB>()},
+        {"TransitionSlideIn", kSlideIn, kMoveIn, &typeid(TransitionSlideIn), kNoFunctions},
+        {"TransitionSlideInL", "cc.TransitionSlideInL", kSlideIn, &typeid(TransitionSlideInL),
+         transitionCreate<TransitionSlideInL>()},
+        {"TransitionSlideInR", "cc.TransitionSlideInR", kSlideIn, &typeid(TransitionSlideInR),
+         transitionCreate<TransitionSlideInR>()},
+        {"TransitionSlideInT", "cc.TransitionSlideInT", kSlideIn, &typeid(TransitionSlideInT),
+         transitionCreate<TransitionSlideInT>()},
+        {"TransitionSlideInB", "cc.TransitionSlideInB", kSlideIn, &typeid(TransitionSlideInB),
+         transitionCreate<TransitionSlideInB>()},
+    };
+    registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
+    return 1;
+}

@@ -1,150 +1,226 @@
-// Script classes of the event layer: "cc.Touch", "cc.Event" and its kinds,
-// "cc.EventListener" and its kinds, "cc.EventDispatcher".
+// Script classes of the event layer: "cc.Touch", "cc.Event" and the kinds a
+// script can build and dispatch (custom, touch, mouse and keyboard events),
+// "cc.EventListener" and its kinds, "cc.EventDispatcher". The listeners'
+// "create" and "registerScriptHandler" come from the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
 
+#include <vector>
+
 #include "engine/events/EventDispatcher.h"
-#include "engine/lua/BindingSupport.h"
+#include "engine/lua/Bind.h"
 #include "engine/scene/Node.h"
 
-using engine::Event;
-using engine::EventCustom;
-using engine::EventDispatcher;
-using engine::EventListener;
-using engine::Touch;
+using namespace engine;
 using namespace engine::lua;
 
 namespace {
 
-int lua_engine_Touch_getId(lua_State* L) {
-    Touch* self = checkSelf<Touch>(L, "cc.Touch", "lua_engine_Touch_getId");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Touch:getId", argc, 0);
-    lua_pushinteger(L, self->getId());
-    return 1;
+template <class T, class... A>
+T* autoreleasedNew(A... args) {
+    auto* object = new T(args...);
+    object->autorelease();
+    return object;
 }
 
-// Points travel as {x = ..., y = ...}.
-void pushPoint(lua_State* L, const engine::Vec2& point) {
-    lua_newtable(L);
-    lua_pushnumber(L, point.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, point.y);
-    lua_setfield(L, -2, "y");
+Touch* newTouch() { return autoreleasedNew<Touch>(); }
+EventCustom* newEventCustom(const std::string& name) { return autoreleasedNew<EventCustom>(name); }
+EventTouch* newEventTouch() { return autoreleasedNew<EventTouch>(); }
+EventMouse* newEventMouse(EventMouse::MouseEventType type) { return autoreleasedNew<EventMouse>(type); }
+EventKeyboard* newEventKeyboard(EventKeyboard::KeyCode key, bool pressed) {
+    return autoreleasedNew<EventKeyboard>(key, pressed);
 }
 
-int lua_engine_Touch_getLocation(lua_State* L) {
-    Touch* self = checkSelf<Touch>(L, "cc.Touch", "lua_engine_Touch_getLocation");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Touch:getLocation", argc, 0);
-    pushPoint(L, self->getLocation());
-    return 1;
-}
+// A script's user data travels with the event object: it is kept in the
+// userdata's own field table, so that the listeners of the same dispatch see it.
+const char* const kUserDataKey = "__userData";
 
-int lua_engine_Touch_getLocationInView(lua_State* L) {
-    Touch* self = checkSelf<Touch>(L, "cc.Touch", "lua_engine_Touch_getLocationInView");
+int lua_engine_EventCustom_setUserData(lua_State* L) {
+    selfPointer(L);
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Touch:getLocationInView", argc, 0);
-    pushPoint(L, self->getLocationInView());
-    return 1;
-}
-
-int lua_engine_Event_getType(lua_State* L) {
-    Event* self = checkSelf<Event>(L, "cc.Event", "lua_engine_Event_getType");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Event:getType", argc, 0);
-    lua_pushinteger(L, static_cast<int>(self->getType()));
-    return 1;
-}
-
-int lua_engine_Event_stopPropagation(lua_State* L) {
-    Event* self = checkSelf<Event>(L, "cc.Event", "lua_engine_Event_stopPropagation");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Event:stopPropagation", argc, 0);
-    self->stopPropagation();
+    if (argc != 1) return raiseArgumentCount(L, argc, 1);
+    lua_getfenv(L, 1);
+    if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) || !lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, 1);
+    }
+    lua_pushstring(L, kUserDataKey);
+    lua_pushvalue(L, 2);
+    lua_rawset(L, -3);
     lua_settop(L, 1);
     return 1;
 }
 
-int lua_engine_Event_getCurrentTarget(lua_State* L) {
-    Event* self = checkSelf<Event>(L, "cc.Event", "lua_engine_Event_getCurrentTarget");
+int lua_engine_EventCustom_getUserData(lua_State* L) {
+    selfPointer(L);
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.Event:getCurrentTarget", argc, 0);
-    pushObject(L, self->getCurrentTarget(), "cc.Node");
+    if (argc != 0) return raiseArgumentCount(L, argc, 0);
+    lua_getfenv(L, 1);
+    if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) || !lua_istable(L, -1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushstring(L, kUserDataKey);
+    lua_rawget(L, -2);
     return 1;
 }
 
-int lua_engine_EventCustom_getEventName(lua_State* L) {
-    auto* self = checkSelf<EventCustom>(L, "cc.EventCustom", "lua_engine_EventCustom_getEventName");
+// setTouches(touches): an array table of cc.Touch.
+int lua_engine_EventTouch_setTouches(lua_State* L) {
+    auto* self = static_cast<EventTouch*>(selfPointer(L));
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.EventCustom:getEventName", argc, 0);
-    lua_pushstring(L, self->getEventName().c_str());
-    return 1;
-}
-
-int lua_engine_EventListener_setEnabled(lua_State* L) {
-    auto* self = checkSelf<EventListener>(L, "cc.EventListener", "lua_engine_EventListener_setEnabled");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) return reportArgumentCount(L, "cc.EventListener:setEnabled", argc, 1);
-    self->setEnabled(lua_toboolean(L, 2) != 0);
-    lua_settop(L, 1);
-    return 1;
-}
-
-int lua_engine_EventListener_isEnabled(lua_State* L) {
-    auto* self = checkSelf<EventListener>(L, "cc.EventListener", "lua_engine_EventListener_isEnabled");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, "cc.EventListener:isEnabled", argc, 0);
-    lua_pushboolean(L, self->isEnabled());
-    return 1;
-}
-
-int lua_engine_EventDispatcher_dispatchCustomEvent(lua_State* L) {
-    const char* name = "lua_engine_EventDispatcher_dispatchCustomEvent";
-    auto* self = checkSelf<EventDispatcher>(L, "cc.EventDispatcher", name);
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) return reportArgumentCount(L, "cc.EventDispatcher:dispatchCustomEvent", argc, 1);
+    if (argc != 1) return raiseArgumentCount(L, argc, 1);
     tolua_Error err;
-    if (!tolua_isstring(L, 2, 0, &err)) return reportBindingError(L, name, &err);
-    std::string eventName = tolua_tostring(L, 2, "");
+    if (!tolua_istable(L, 2, 0, &err)) return raiseArgumentError(L, &err);
+    std::vector<Touch*> touches;
+    int count = static_cast<int>(lua_objlen(L, 2));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, 2, i);
+        if (!tolua_isusertype(L, -1, "cc.Touch", 0, &err) || lua_isnil(L, -1)) {
+            err.index = 2;
+            err.array = 1;
+            return raiseArgumentError(L, &err);
+        }
+        if (auto* touch = static_cast<Touch*>(tolua_tousertype(L, -1, nullptr))) touches.push_back(touch);
+        lua_pop(L, 1);
+    }
+    self->setTouches(touches);
     lua_settop(L, 1);
-    self->dispatchCustomEvent(eventName);
     return 1;
 }
+
+void removeListenersForTarget(EventDispatcher* self, Node* target) { self->removeEventListenersForTarget(target); }
+void pauseListenersForTarget(EventDispatcher* self, Node* target) { self->pauseEventListenersForTarget(target); }
+void resumeListenersForTarget(EventDispatcher* self, Node* target) { self->resumeEventListenersForTarget(target); }
+void dispatchCustomEventByName(EventDispatcher* self, const std::string& name) { self->dispatchCustomEvent(name); }
 
 const luaL_Reg kTouchFunctions[] = {
-    {"getId", lua_engine_Touch_getId},
-    {"getLocation", lua_engine_Touch_getLocation},
-    {"getLocationInView", lua_engine_Touch_getLocationInView},
+    {"new", bindClass<&newTouch>},
+    {"setTouchInfo", bind<&Touch::setTouchInfo>},
+    {"getId", bind<&Touch::getId>},
+    {"getLocation", bind<&Touch::getLocation>},
+    {"getPreviousLocation", bind<&Touch::getPreviousLocation>},
+    {"getStartLocation", bind<&Touch::getStartLocation>},
+    {"getDelta", bind<&Touch::getDelta>},
+    {"getLocationInView", bind<&Touch::getLocationInView>},
+    {"getPreviousLocationInView", bind<&Touch::getPreviousLocationInView>},
+    {"getStartLocationInView", bind<&Touch::getStartLocationInView>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kEventFunctions[] = {
-    {"getType", lua_engine_Event_getType},
-    {"stopPropagation", lua_engine_Event_stopPropagation},
-    {"getCurrentTarget", lua_engine_Event_getCurrentTarget},
+    {"getType", bind<&Event::getType>},
+    {"stopPropagation", bind<&Event::stopPropagation>},
+    {"isStopped", bind<&Event::isStopped>},
+    {"getCurrentTarget", bind<&Event::getCurrentTarget>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kEventCustomFunctions[] = {
-    {"getEventName", lua_engine_EventCustom_getEventName},
+    {"new", bindClass<&newEventCustom>},
+    {"getEventName", bind<&EventCustom::getEventName>},
+    {"setUserData", lua_engine_EventCustom_setUserData},
+    {"getUserData", lua_engine_EventCustom_getUserData},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kEventTouchFunctions[] = {
+    {"new", bindClass<&newEventTouch>},
+    {"getEventCode", bind<&EventTouch::getEventCode>},
+    {"setEventCode", bind<&EventTouch::setEventCode>},
+    {"getTouches", bind<&EventTouch::getTouches>},
+    {"setTouches", lua_engine_EventTouch_setTouches},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kEventKeyboardFunctions[] = {
+    {"new", bindClass<&newEventKeyboard>},
+    {"getKeyCode", bind<&EventKeyboard::getKeyCode>},
+    {"isPressed", bind<&EventKeyboard::isPressed>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kEventMouseFunctions[] = {
+    {"new", bindClass<&newEventMouse>},
+    {"getMouseEventType", bind<&EventMouse::getMouseEventType>},
+    {"setCursorPosition", bind<&EventMouse::setCursorPosition>},
+    {"getCursorX", bind<&EventMouse::getCursorX>},
+    {"getCursorY", bind<&EventMouse::getCursorY>},
+    {"setMouseButton", bind<&EventMouse::setMouseButton>},
+    {"getMouseButton", bind<&EventMouse::getMouseButton>},
+    {"setScrollData", bind<&EventMouse::setScrollData>},
+    {"getScrollX", bind<&EventMouse::getScrollX>},
+    {"getScrollY", bind<&EventMouse::getScrollY>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kEventListenerFunctions[] = {
-    {"setEnabled", lua_engine_EventListener_setEnabled},
-    {"isEnabled", lua_engine_EventListener_isEnabled},
+    {"setEnabled", bind<&EventListener::setEnabled>},
+    {"isEnabled", bind<&EventListener::isEnabled>},
+    {"checkAvailable", bind<&EventListener::checkAvailable>},
+    {"getType", bind<&EventListener::getType>},
+    {"getListenerID", bind<&EventListener::getListenerID>},
+    {"isRegistered", bind<&EventListener::isRegistered>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kTouchOneByOneFunctions[] = {
+    {"setSwallowTouches", bind<&EventListenerTouchOneByOne::setSwallowTouches>},
+    {"isSwallowTouches", bind<&EventListenerTouchOneByOne::isSwallowTouches>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kEventDispatcherFunctions[] = {
-    {"dispatchCustomEvent", lua_engine_EventDispatcher_dispatchCustomEvent},
+    {"addEventListenerWithSceneGraphPriority", bind<&EventDispatcher::addEventListenerWithSceneGraphPriority>},
+    {"addEventListenerWithFixedPriority", bind<&EventDispatcher::addEventListenerWithFixedPriority>},
+    {"removeEventListener", bind<&EventDispatcher::removeEventListener>},
+    {"removeEventListenersForType", bind<&EventDispatcher::removeEventListenersForType>},
+    {"removeEventListenersForTarget",
+     forms<WithSelf<&removeListenersForTarget>, Member<&EventDispatcher::removeEventListenersForTarget>>},
+    {"removeCustomEventListeners", bind<&EventDispatcher::removeCustomEventListeners>},
+    {"removeAllEventListeners", bind<&EventDispatcher::removeAllEventListeners>},
+    {"pauseEventListenersForTarget",
+     forms<WithSelf<&pauseListenersForTarget>, Member<&EventDispatcher::pauseEventListenersForTarget>>},
+    {"resumeEventListenersForTarget",
+     forms<WithSelf<&resumeListenersForTarget>, Member<&EventDispatcher::resumeEventListenersForTarget>>},
+    {"setPriority", bind<&EventDispatcher::setPriority>},
+    {"setEnabled", bind<&EventDispatcher::setEnabled>},
+    {"isEnabled", bind<&EventDispatcher::isEnabled>},
+    {"dispatchEvent", bind<&EventDispatcher::dispatchEvent>},
+    {"dispatchCustomEvent", bindSelf<&dispatchCustomEventByName>},
+    {"hasEventListener", bind<&EventDispatcher::hasEventListener>},
     {nullptr, nullptr},
 };
 
+const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
+
 }  // namespace
 
-const luaL_Reg* engineTouchFunctions() { return kTouchFunctions; }
-const luaL_Reg* engineEventFunctions() { return kEventFunctions; }
-const luaL_Reg* engineEventCustomFunctions() { return kEventCustomFunctions; }
-const luaL_Reg* engineEventListenerFunctions() { return kEventListenerFunctions; }
-const luaL_Reg* engineEventDispatcherFunctions() { return kEventDispatcherFunctions; }
+int register_engine_event_classes(lua_State* L) {
+    if (!L) return 0;
+    const char* kListener = "cc.EventListener";
+    const ClassBinding classes[] = {
+        {"Touch", "cc.Touch", "cc.Ref", &typeid(Touch), kTouchFunctions},
+        {"Event", "cc.Event", "cc.Ref", &typeid(Event), kEventFunctions},
+        {"EventTouch", "cc.EventTouch", "cc.Event", &typeid(EventTouch), kEventTouchFunctions},
+        {"EventKeyboard", "cc.EventKeyboard", "cc.Event", &typeid(EventKeyboard), kEventKeyboardFunctions},
+        {"EventMouse", "cc.EventMouse", "cc.Event", &typeid(EventMouse), kEventMouseFunctions},
+        {"EventAcceleration", "cc.EventAcceleration", "cc.Event", &typeid(EventAcceleration), kNoFunctions},
+        {"EventCustom", "cc.EventCustom", "cc.Event", &typeid(EventCustom), kEventCustomFunctions},
+        {"EventListener", kListener, "cc.Ref", &typeid(EventListener), kEventListenerFunctions},
+        {"EventListenerTouchOneByOne", "cc.EventListenerTouchOneByOne", kListener,
+         &typeid(EventListenerTouchOneByOne), kTouchOneByOneFunctions},
+        {"EventListenerTouchAllAtOnce", "cc.EventListenerTouchAllAtOnce", kListener,
+         &typeid(EventListenerTouchAllAtOnce), kNoFunctions},
+        {"EventListenerKeyboard", "cc.EventListenerKeyboard", kListener, &typeid(EventListenerKeyboard),
+         kNoFunctions},
+        {"EventListenerMouse", "cc.EventListenerMouse", kListener, &typeid(EventListenerMouse), kNoFunctions},
+        {"EventListenerAcceleration", "cc.EventListenerAcceleration", kListener, &typeid(EventListenerAcceleration),
+         kNoFunctions},
+        {"EventListenerCustom", "cc.EventListenerCustom", kListener, &typeid(EventListenerCustom), kNoFunctions},
+        {"EventDispatcher", "cc.EventDispatcher", "cc.Ref", &typeid(EventDispatcher), kEventDispatcherFunctions},
+    };
+    registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
+    return 1;
+}

@@ -14,18 +14,13 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TMXLayer.h"
+#include "engine/scene/TMXTiledMap.h"
 #include "engine/view/Application.h"
 #include "engine/view/GLView.h"
 
 using namespace engine::lua;
 
 namespace {
-
-int lua_engine_FileUtils_getInstance(lua_State* L) {
-    if (!checkClassTable(L, "cc.FileUtils", "lua_engine_FileUtils_getInstance")) return 0;
-    tolua_pushusertype(L, engine::FileUtils::getInstance(), "cc.FileUtils");
-    return 1;
-}
 
 template <class T>
 int createNode(lua_State* L, const char* type, const char* bindingName) {
@@ -36,19 +31,10 @@ int createNode(lua_State* L, const char* type, const char* bindingName) {
     return 1;
 }
 
-int lua_engine_DrawNode_create(lua_State* L) {
-    return createNode<engine::DrawNode>(L, "cc.DrawNode", "lua_engine_DrawNode_create");
-}
-int lua_engine_SpriteBatchNode_create(lua_State* L) {
-    return createNode<engine::SpriteBatchNode>(L, "cc.SpriteBatchNode", "lua_engine_SpriteBatchNode_create");
-}
 int lua_engine_Camera_create(lua_State* L) {
     return createNode<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_create");
 }
 
-const luaL_Reg kFileUtilsFunctions[] = {{"getInstance", lua_engine_FileUtils_getInstance}, {nullptr, nullptr}};
-const luaL_Reg kDrawNodeFunctions[] = {{"create", lua_engine_DrawNode_create}, {nullptr, nullptr}};
-const luaL_Reg kSpriteBatchNodeFunctions[] = {{"create", lua_engine_SpriteBatchNode_create}, {nullptr, nullptr}};
 const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {nullptr, nullptr}};
 
 }  // namespace
@@ -56,34 +42,12 @@ const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {null
 int register_engine_helper_classes(lua_State* L) {
     if (!L) return 0;
     const ClassBinding classes[] = {
-        {"FileUtils", "cc.FileUtils", "", &typeid(engine::FileUtils), kFileUtilsFunctions},
-        {"UserDefault", "cc.UserDefault", "", &typeid(engine::UserDefault), engineNoFunctions()},
-        {"Application", "cc.Application", "", &typeid(engine::Application), engineNoFunctions()},
-        {"GLView", "cc.GLView", "cc.Ref", &typeid(engine::GLView), engineNoFunctions()},
-        {"Console", "cc.Console", "cc.Ref", &typeid(engine::Console), engineNoFunctions()},
         {"Properties", "cc.Properties", "", &typeid(engine::Properties), engineNoFunctions()},
         {"AutoPolygon", "cc.AutoPolygon", "", &typeid(engine::AutoPolygon), engineNoFunctions()},
         {"PolygonInfo", "cc.PolygonInfo", "", &typeid(engine::PolygonInfo), engineNoFunctions()},
-        {"TextureCache", "cc.TextureCache", "cc.Ref", &typeid(engine::TextureCache), engineNoFunctions()},
-        {"Sprite", "cc.Sprite", "cc.Node", &typeid(engine::Sprite), engineNoFunctions()},
-        {"SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", &typeid(engine::SpriteBatchNode),
-         kSpriteBatchNodeFunctions},
-        {"DrawNode", "cc.DrawNode", "cc.Node", &typeid(engine::DrawNode), kDrawNodeFunctions},
-        {"Label", "cc.Label", "cc.Node", &typeid(engine::Label), engineNoFunctions()},
         {"Camera", "cc.Camera", "cc.Node", &typeid(engine::Camera), kCameraFunctions},
         {"OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", &typeid(engine::OrbitCamera), engineNoFunctions()},
-        {"TMXLayer", "cc.TMXLayer", "cc.Node", &typeid(engine::TMXLayer), engineNoFunctions()},
-        {"TMXTiledMap", "cc.TMXTiledMap", "cc.Node", &typeid(engine::TMXTiledMap), engineNoFunctions()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
-    return 1;
-}
-
-int register_engine_experimental_tmx_classes(lua_State* L) {
-    if (!L) return 0;
-    const ClassBinding classes[] = {
-        {"TMXLayer", "ccexp.TMXLayer", "cc.Node", &typeid(engine::experimental::TMXLayer), engineNoFunctions()},
-    };
-    registerClasses(L, "ccexp", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;
 }

@@ -11,7 +11,8 @@ namespace {
 // A segment count beyond this would only spend memory on invisible detail.
 const unsigned int kMaxSegments = 1u << 16;
 
-// The point of a cardinal spline between p1 and p2 at t (0..1).
+}  // namespace
+
 Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
     float t2 = t * t;
     float t3 = t2 * t;
@@ -22,8 +23,6 @@ Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2
     float b4 = s * (t3 - t2);
     return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
 }
-
-}  // namespace
 
 std::vector<Vec2> circle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                          float scaleY) {

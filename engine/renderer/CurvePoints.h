@@ -19,6 +19,8 @@ std::vector<Vec2> circle(const Vec2& center, float radius, float angle, unsigned
 std::vector<Vec2> quadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
 std::vector<Vec2> cubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2,
                               const Vec2& destination, unsigned int segments);
+/// The point of a cardinal spline between p1 and p2 at t (0..1).
+Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t);
 /// `segments` + 1 points of the cardinal spline through the control points
 /// (tension 0.5 is a Catmull-Rom spline); none without a control point.
 std::vector<Vec2> cardinalSpline(const PointArray* config, float tension, unsigned int segments);

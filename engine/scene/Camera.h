@@ -4,7 +4,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Vec3.h"
-#include "engine/scene/ActionCamera.h"
+#include "engine/actions/ActionCamera.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -1,11 +1,14 @@
 #include "engine/scene/Director.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Console.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/scene/ActionManager.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/TransitionScene.h"
 #include "engine/view/GLView.h"
 
 namespace engine {
@@ -35,6 +38,10 @@ Director::~Director() {
     if (_runningScene) _runningScene->release();
     if (_openGLView) _openGLView->release();
     delete _renderer;
+    if (_console) {
+        _console->stop();
+        _console->release();
+    }
     // Nodes that outlive the director keep their own references to these.
     _actionManager->release();
     _scheduler->release();
@@ -102,6 +109,20 @@ void Director::setAnimationInterval(float interval) {
     if (interval > 0.0f) _animationInterval = interval;
 }
 
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+Console* Director::getConsole() {
+    if (!_console) {
+        _console = Console::create();
+        _console->retain();
+    }
+    return _console;
+}
+
+void Director::pause() { _paused = true; }
+
+void Director::resume() { _paused = false; }
+
 // The end of the frame loop: scenes go, the view closes its window and is let go.
 void Director::purgeDirector() {
     if (_nextScene) _nextScene->release();
@@ -111,6 +132,11 @@ void Director::purgeDirector() {
         _runningScene->cleanup();
         _runningScene->release();
     }
+    // Scenes pushed over were left without cleanup: they get it now.
+    Vector<Scene*> waiting = _scenesStack;
+    _scenesStack.clear();
+    for (Scene* scene : waiting)
+        if (scene != _runningScene) scene->cleanup();
     _runningScene = nullptr;
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllEventListeners();
@@ -122,17 +148,23 @@ void Director::purgeDirector() {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+void Director::setNextSceneRetained(Scene* scene) {
+    if (scene == _nextScene) return;
+    scene->retain();
+    if (_nextScene) _nextScene->release();
+    _nextScene = scene;
+}
+
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
         log("Director::runWithScene() - the scene should not be null");
         return;
     }
-    if (_runningScene || _nextScene) {
+    if (_runningScene || _nextScene || !_scenesStack.empty()) {
         log("Director::runWithScene() - a scene is running already; use replaceScene");
         return;
     }
-    scene->retain();
-    _nextScene = scene;
+    pushScene(scene);
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -140,27 +172,95 @@ void Director::replaceScene(Scene* scene) {
         log("Director::replaceScene() - the scene should not be null");
         return;
     }
+    if (_scenesStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
     if (scene == _nextScene) return;
-    scene->retain();
-    if (_nextScene) _nextScene->release();
-    _nextScene = scene;
+    // A scene that waited to come on top and was replaced before it did.
+    if (_nextScene && _nextScene != _runningScene && !_scenesStack.contains(_nextScene)) {
+        if (_nextScene->isRunning()) _nextScene->onExit();
+        _nextScene->cleanup();
+    }
+    _sendCleanupToScene = true;
+    _scenesStack.replace(_scenesStack.size() - 1, scene);
+    setNextSceneRetained(scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director::pushScene() - the scene should not be null");
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    setNextSceneRetained(scene);
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty()) {
+        log("Director::popScene() - there is no scene to pop");
+        return;
+    }
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    setNextSceneRetained(_scenesStack.back());
+}
+
+void Director::popToRootScene() { popToSceneStackLevel(1); }
+
+void Director::popToSceneStackLevel(int level) {
+    if (_scenesStack.empty()) {
+        log("Director::popToSceneStackLevel() - there is no scene to pop");
+        return;
+    }
+    if (level <= 0) {
+        end();
+        return;
+    }
+    if (level >= _scenesStack.size()) return;
+    // The scenes above the level leave: the running top one at the switch,
+    // the ones that wait below it (off screen, not cleaned up) now.
+    while (_scenesStack.size() > level) {
+        Scene* leaving = _scenesStack.back();
+        if (leaving != _runningScene) {
+            if (leaving->isRunning()) {
+                leaving->onExitTransitionDidStart();
+                leaving->onExit();
+            }
+            leaving->cleanup();
+        }
+        _scenesStack.popBack();
+    }
+    _sendCleanupToScene = true;
+    setNextSceneRetained(_scenesStack.back());
 }
 
 void Director::setNextScene() {
     if (!_nextScene) return;
     Scene* previous = _runningScene;
-    _runningScene = _nextScene;
+    Scene* next = _nextScene;
     _nextScene = nullptr;
-    if (previous) {
-        previous->onExitTransitionDidStart();
-        previous->onExit();
-        previous->cleanup();
-        previous->release();
+    _runningScene = next;  // takes over the reference of _nextScene
+    const bool previousIsTransition = dynamic_cast<TransitionScene*>(previous) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // A transition takes the old scene off the screen itself; a transition
+    // that ends has brought the new scene on already.
+    if (previous && !nextIsTransition) {
+        if (previous->isRunning()) {
+            previous->onExitTransitionDidStart();
+            previous->onExit();
+        }
+        if (_sendCleanupToScene) previous->cleanup();
     }
-    // A scene that replaced itself has just left and enters again.
-    if (_runningScene && !_runningScene->isRunning()) {
-        _runningScene->onEnter();
-        _runningScene->onEnterTransitionDidFinish();
+    if (previous) previous->release();
+    if (!previousIsTransition && !next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
     }
 }
 
@@ -172,8 +272,13 @@ void Director::mainLoop(float dt) {
     }
     if (!_invalid) {
         _deltaTime = dt;
-        _scheduler->update(dt);
-        _actionManager->update(dt);
+        if (!_paused) {
+            // Actions first: an action that a callback starts in this frame
+            // takes its first step in the next one, so its time counts from
+            // the frame in which it started.
+            _actionManager->update(dt);
+            _scheduler->update(dt);
+        }
         setNextScene();
         drawScene();
         _scheduler->runFunctionsToPerform();

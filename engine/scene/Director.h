@@ -1,7 +1,12 @@
 #pragma once
-// Runs one scene at a time and drives the frame loop. A scene handed to
-// runWithScene or replaceScene becomes the running scene at the next frame.
+// Runs one scene at a time and drives the frame loop. Scenes wait on a
+// stack: pushScene puts a scene over the running one (which leaves the
+// screen but keeps its actions and callbacks), popScene returns to the one
+// below, replaceScene swaps the top. A scene handed to any of them becomes
+// the running scene at the next frame; a transition scene (TransitionScene.h)
+// runs between two scenes and replaces itself with the new one when it ends.
 #include "engine/base/Geometry.h"
+#include "engine/base/Vector.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -11,6 +16,8 @@ class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
+class TextureCache;
+class Console;
 
 class Director : public Ref {
 public:
@@ -21,8 +28,28 @@ public:
     Scene* getRunningScene() const { return _runningScene; }
     /// Starts the first scene; ignored when a scene runs or waits already.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene (or starts the first one).
+    /// Replaces the scene on top of the stack (or starts the first one);
+    /// the replaced scene is cleaned up.
     void replaceScene(Scene* scene);
+    /// Puts the scene over the running one, which waits without cleanup.
+    void pushScene(Scene* scene);
+    /// Returns to the scene below the top one; the last scene's pop ends the loop.
+    void popScene();
+    /// Returns to the first scene of the stack.
+    void popToRootScene();
+    /// Keeps the `level` lowest scenes (level 0 ends the loop).
+    void popToSceneStackLevel(int level);
+    /// Scenes on the stack, the running or waiting top one included.
+    ssize_t getSceneStackSize() const { return _scenesStack.size(); }
+    /// Whether the scene that leaves at the next switch is cleaned up
+    /// (not after a push: a pushed-over scene comes back).
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    Scene* getNextScene() const { return _nextScene; }
+
+    /// A paused director draws but runs no actions, updates or timers.
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
 
     /// One frame: the scheduler's updates, timers and script entries, the
     /// actions, the switch to a waiting scene, drawing (a visit of the running
@@ -52,6 +79,10 @@ public:
     /// The view changed its design resolution or frame: the window size and
     /// the projection follow.
     void updateWinSizeFromView();
+    /// The texture cache of the renderer's textures.
+    TextureCache* getTextureCache() const;
+    /// The debug console (made on first use; it listens once asked to).
+    Console* getConsole();
     /// A point in view coordinates (origin top-left) in GL coordinates (origin bottom-left).
     Vec2 convertToGL(const Vec2& uiPoint) const;
     /// A point in GL coordinates in view coordinates (origin top-left).
@@ -77,9 +108,13 @@ private:
     /// of the running scene, the renderer's pass.
     void drawScene();
     void purgeDirector();
+    void setNextSceneRetained(Scene* scene);
 
-    Scene* _runningScene = nullptr;
-    Scene* _nextScene = nullptr;
+    Vector<Scene*> _scenesStack;
+    Scene* _runningScene = nullptr;  // retained
+    Scene* _nextScene = nullptr;     // retained
+    bool _sendCleanupToScene = false;
+    bool _paused = false;
     float _deltaTime = 0.0f;
     unsigned int _totalFrames = 0;
     GLView* _openGLView = nullptr;
@@ -91,6 +126,7 @@ private:
     ActionManager* _actionManager = nullptr;      // owned
     EventDispatcher* _eventDispatcher = nullptr;  // owned
     Renderer* _renderer = nullptr;                // owned
+    Console* _console = nullptr;                  // retained, made on first use
 };
 
 }  // namespace engine

@@ -1,14 +1,20 @@
 #pragma once
-// Tile-map layers and the tiled map. A layer holds one GID per tile, row by
-// row; the top three bits of a GID are the tile's flip flags.
+// A tile layer of a tile map: one GID per tile, row by row from the top; the
+// top three bits of a GID are the tile's flip flags. A layer read from a map
+// shows each tile as a sprite cut from its tileset's image.
 #include <cstdint>
-#include <unordered_map>
+#include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class Sprite;
+class TMXMapInfo;
+class TMXTilesetInfo;
+struct TMXLayerInfo;
 
 enum TMXTileFlags {
     kTMXTileHorizontalFlag = 0x80000000,
@@ -22,21 +28,52 @@ class TMXLayer : public Node {
 public:
     /// Autoreleased, with every tile empty (GID 0).
     static TMXLayer* create(const Size& layerSize);
+    /// The layer `layerInfo` of a map, drawn with the tilesets of `mapInfo`.
+    static TMXLayer* create(const TMXLayerInfo& layerInfo, TMXMapInfo* mapInfo);
     ~TMXLayer() override;
 
     /// The GID of the tile at `tileCoordinate` without its flags (0 outside
     /// the layer); the flags go to `flags` when given.
     uint32_t getTileGIDAt(const Vec2& tileCoordinate, TMXTileFlags* flags = nullptr) const;
+    /// Puts a tile (a GID with its flags) at a tile coordinate; 0 removes it.
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate);
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags flags);
+    void removeTileAt(const Vec2& tileCoordinate);
+    /// The sprite that shows the tile (null for an empty tile or a layer
+    /// without tileset).
+    Sprite* getTileAt(const Vec2& tileCoordinate);
+    /// Where the tile's bottom-left corner sits in the layer.
+    Vec2 getPositionAt(const Vec2& tileCoordinate) const;
     /// Takes over `tiles` (layer width x height GIDs, allocated with new[])
     /// and frees the previous ones.
     void setTiles(uint32_t* tiles);
+    const uint32_t* getTiles() const { return _tiles; }
+
     const Size& getLayerSize() const { return _layerSize; }
+    const Size& getMapTileSize() const { return _mapTileSize; }
+    const std::string& getLayerName() const { return _layerName; }
+    void setLayerName(const std::string& name) { _layerName = name; }
+    int getLayerOrientation() const { return _orientation; }
+    TMXTilesetInfo* getTileSet() const { return _tileset; }
+    const ValueMap& getProperties() const { return _properties; }
+    /// The property's value (an empty value when there is none).
+    Value getProperty(const std::string& name) const;
 
 protected:
     bool initWithSize(const Size& layerSize);
+    /// Index of a tile coordinate in the tile array; -1 outside the layer.
+    long indexOf(const Vec2& tileCoordinate) const;
+    /// Makes, replaces or removes the sprite of tile `index` for its GID.
+    void showTile(long index);
 
     Size _layerSize;
+    Size _mapTileSize;
     uint32_t* _tiles = nullptr;
+    std::string _layerName;
+    int _orientation = 0;
+    ValueMap _properties;
+    TMXMapInfo* _mapInfo = nullptr;      // retained: the tilesets of the tiles
+    TMXTilesetInfo* _tileset = nullptr;  // the layer's first tileset
 };
 
 namespace experimental {
@@ -46,17 +83,5 @@ public:
     static TMXLayer* create(const Size& layerSize);
 };
 }  // namespace experimental
-
-class TMXTiledMap : public Node {
-public:
-    static TMXTiledMap* create();
-    /// The properties of the tile `GID`; an empty value when it has none.
-    Value getPropertiesForGID(int GID) const;
-    /// Filled while the map file is read.
-    void setPropertiesForGID(int GID, const Value& properties) { _tileProperties[GID] = properties; }
-
-private:
-    std::unordered_map<int, Value> _tileProperties;
-};
 
 }  // namespace engine

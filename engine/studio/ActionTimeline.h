@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/base/Vector.h"
-#include "engine/scene/Action.h"
+#include "engine/actions/Action.h"
 #include "engine/studio/TimelineFrames.h"
 
 namespace studio {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
 
@@ -55,6 +56,8 @@ int Application::run() {
         director->mainLoop(0.0f);
     }
     view->release();
+    // Values the scripts set in the last frame reach the file too.
+    UserDefault::flushIfCreated();
     return kExitNormal;
 }
 

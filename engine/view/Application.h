@@ -2,7 +2,32 @@
 // The program's application: the one object whose run() owns the frame loop.
 // The shell derives its application delegate from it; the engine calls the
 // delegate's launch step once, then runs frames until the director ends.
+#include <string>
+
 namespace engine {
+
+/// The languages the application tells the scripts (their numbers are fixed).
+enum class LanguageType {
+    ENGLISH = 0,
+    CHINESE,
+    FRENCH,
+    ITALIAN,
+    GERMAN,
+    SPANISH,
+    DUTCH,
+    RUSSIAN,
+    KOREAN,
+    JAPANESE,
+    HUNGARIAN,
+    PORTUGUESE,
+    ARABIC,
+    NORWEGIAN,
+    POLISH,
+    TURKISH,
+    UKRAINIAN,
+    ROMANIAN,
+    BULGARIAN,
+};
 
 class Application {
 public:
@@ -30,6 +55,18 @@ public:
     /// Calls the launch step, then runs frames at the director's animation
     /// interval until the director ends or the window closes.
     int run();
+
+    /// The platform the scripts are written for: the desktop client's (Windows).
+    enum class Platform { OS_WINDOWS = 0, OS_LINUX, OS_MAC, OS_ANDROID, OS_IPHONE, OS_IPAD };
+    Platform getTargetPlatform() const { return Platform::OS_WINDOWS; }
+    /// The user's interface language (English when it is none of the list).
+    LanguageType getCurrentLanguage() const;
+    /// Its two-letter code ("en", "zh", ...).
+    std::string getCurrentLanguageCode() const;
+    /// Opens a web or mail address in the user's browser or mail program.
+    /// Only http, https and mailto addresses are opened; false for others
+    /// and when no opener could be started.
+    bool openURL(const std::string& url);
 
 protected:
     Application();

@@ -11,7 +11,7 @@
 
 #include <tolua++.h>
 
-#include "engine/scene/Action.h"
+#include "engine/actions/ActionInstant.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/base/Vector.h"
-#include "engine/scene/Action.h"
-#include "engine/scene/ActionCamera.h"
-#include "engine/scene/ActionSplines.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionCamera.h"
+#include "engine/actions/ActionSplines.h"
 #include "engine/scene/Node.h"
 #include "src/engine-bindings/core/CoreBindingSupport.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"

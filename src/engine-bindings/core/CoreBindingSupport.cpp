@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/lua/BindingSupport.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -30,9 +31,21 @@ int raiseInvalidCobj(lua_State* L, const char* bindingName) {
     return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
 }
 
+// An object of exactly `type` (the common case) passes when the binding
+// runtime's name of its metatable is `type`; the runtime's full test, which
+// also knows the subclasses, decides everything else.
+static bool isExactly(lua_State* L, const char* type) {
+    if (lua_type(L, 1) != LUA_TUSERDATA || !lua_getmetatable(L, 1)) return false;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    bool exact = name && std::strcmp(name, type) == 0;
+    lua_pop(L, 1);
+    return exact;
+}
+
 void* checkSelfObject(lua_State* L, const char* type, const char* bindingName, SelfForm form) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, bindingName, &err);
+    if (!isExactly(L, type) && !tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, bindingName, &err);
     void* self = tolua_tousertype(L, 1, nullptr);
     if (!self) {
         if (form == SelfForm::Self) {

@@ -4,6 +4,7 @@
 #include "engine/extension/Control.h"
 #include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
+#include "engine/lua/Bind.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/script-runtime/LuaBasicConversions.h"
@@ -13,36 +14,74 @@ using namespace modules;
 
 namespace {
 
-int lua_engine_extension_Control_sendActionsForControlEvents(lua_State* L) {
-    auto* self = checkSelf<Control>(L, "cc.Control", "lua_engine_extension_Control_sendActionsForControlEvents",
-                                    GoneSelf::Cobj, "lua_engine_extension_Control_sendActionsForControlEvents");
-    int mask = static_cast<int>(luaL_checknumber(L, 2));
-    self->sendActionsForControlEvents(mask);
-    return 0;
-}
+using engine::lua::bind;
+using engine::lua::bindClass;
+using engine::lua::bindSelf;
+using engine::lua::classForms;
+using engine::lua::forms;
+using engine::lua::Member;
+using engine::lua::OnClass;
+using engine::lua::WithSelf;
 
-int lua_engine_extension_ScrollView_create(lua_State* L) {
-    engine::Size size;
-    if (!luaToSize(L, 2, &size, "cc.ScrollView:create")) return 0;
-    pushObject(L, ScrollView::create(size), "cc.ScrollView");
-    return 1;
-}
-
-int lua_engine_extension_TableView_reloadData(lua_State* L) {
-    auto* self = checkSelf<TableView>(L, "cc.TableView", "lua_engine_extension_TableView_reloadData", GoneSelf::Cobj,
-                                      "lua_engine_extension_TableView_reloadData");
-    self->reloadData();
-    return 0;
-}
+ScrollView* scrollViewOf(const engine::Size& size) { return ScrollView::create(size); }
+void setOffset(ScrollView* self, const engine::Vec2& offset) { self->setContentOffset(offset); }
+TableViewCell* cellAt(TableView* self, double idx) { return self->cellAtIndex(engine::lua::toIntegral<ssize_t>(idx)); }
+engine::Size cellSizeAt(TableView* self, double idx) { return self->cellSizeAtIndex(engine::lua::toIntegral<ssize_t>(idx)); }
+void touchCellAt(TableView* self, double idx) { self->touchCell(engine::lua::toIntegral<ssize_t>(idx)); }
 
 const luaL_Reg kControlFunctions[] = {
-    {"create", generatedCreate<Control>},
-    {"sendActionsForControlEvents", lua_engine_extension_Control_sendActionsForControlEvents},
+    {"create", bindClass<&Control::create>},
+    {"sendActionsForControlEvents", bind<&Control::sendActionsForControlEvents>},
+    {"setEnabled", bind<&Control::setEnabled>},
+    {"isEnabled", bind<&Control::isEnabled>},
+    {"setHighlighted", bind<&Control::setHighlighted>},
+    {"isHighlighted", bind<&Control::isHighlighted>},
+    {"setSelected", bind<&Control::setSelected>},
+    {"isSelected", bind<&Control::isSelected>},
+    {"isTouchInside", bind<&Control::isTouchInside>},
     {nullptr, nullptr},
 };
-const luaL_Reg kScrollViewFunctions[] = {{"create", lua_engine_extension_ScrollView_create}, {nullptr, nullptr}};
-const luaL_Reg kTableViewFunctions[] = {{"reloadData", lua_engine_extension_TableView_reloadData}, {nullptr, nullptr}};
-const luaL_Reg kCellFunctions[] = {{"create", generatedCreate<TableViewCell>}, {nullptr, nullptr}};
+
+const luaL_Reg kScrollViewFunctions[] = {
+    {"create", classForms<OnClass<&scrollViewOf>, OnClass<&ScrollView::create>>},
+    {"getViewSize", bind<&ScrollView::getViewSize>},
+    {"setViewSize", bind<&ScrollView::setViewSize>},
+    {"getContainer", bind<&ScrollView::getContainer>},
+    {"getContainerSize", bind<&ScrollView::getContainerSize>},
+    {"setContentOffset", forms<WithSelf<&setOffset>, Member<&ScrollView::setContentOffset>>},
+    {"setContentOffsetInDuration", bind<&ScrollView::setContentOffsetInDuration>},
+    {"getContentOffset", bind<&ScrollView::getContentOffset>},
+    {"setZoomScale", bind<&ScrollView::setZoomScale>},
+    {"getZoomScale", bind<&ScrollView::getZoomScale>},
+    {"minContainerOffset", bind<&ScrollView::minContainerOffset>},
+    {"maxContainerOffset", bind<&ScrollView::maxContainerOffset>},
+    {"setDirection", bind<&ScrollView::setDirection>},
+    {"getDirection", bind<&ScrollView::getDirection>},
+    {"setBounceable", bind<&ScrollView::setBounceable>},
+    {"isBounceable", bind<&ScrollView::isBounceable>},
+    {"setTouchEnabled", bind<&ScrollView::setTouchEnabled>},
+    {"isTouchEnabled", bind<&ScrollView::isTouchEnabled>},
+    {"isDragging", bind<&ScrollView::isDragging>},
+    {"isTouchMoved", bind<&ScrollView::isTouchMoved>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kTableViewFunctions[] = {
+    {"reloadData", bind<&TableView::reloadData>},
+    {"numberOfCells", bind<&TableView::numberOfCells>},
+    {"cellAtIndex", bindSelf<&cellAt>},
+    {"cellSizeAtIndex", bindSelf<&cellSizeAt>},
+    {"touchCell", bindSelf<&touchCellAt>},
+    {"setVerticalFillOrder", bind<&TableView::setVerticalFillOrder>},
+    {"getVerticalFillOrder", bind<&TableView::getVerticalFillOrder>},
+    {nullptr, nullptr},
+};
+const luaL_Reg kCellFunctions[] = {
+    {"create", bindClass<&TableViewCell::create>},
+    {"getIdx", bind<&TableViewCell::getIdx>},
+    {"setIdx", bind<&TableViewCell::setIdx>},
+    {nullptr, nullptr},
+};
 const luaL_Reg kParticleSystemFunctions[] = {{"create", generatedCreate<ParticleSystem3D>}, {nullptr, nullptr}};
 const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 

@@ -1,4 +1,5 @@
 // Stand-in for the engine's generated "ccui" classes and cc.EventListenerFocus.
+#include "engine/lua/Bind.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
@@ -9,33 +10,208 @@ using namespace modules;
 
 namespace {
 
-int lua_engine_ui_RadioButtonGroup_addRadioButton(lua_State* L) {
-    auto* self = checkSelf<RadioButtonGroup>(L, "ccui.RadioButtonGroup", "lua_engine_ui_RadioButtonGroup_addRadioButton",
-                                             GoneSelf::Cobj, "lua_engine_ui_RadioButtonGroup_addRadioButton");
-    tolua_Error err;
-    if (!tolua_isusertype(L, 2, "ccui.RadioButton", 0, &err)) {
-        return raiseTypeError(L, "lua_engine_ui_RadioButtonGroup_addRadioButton", &err);
-    }
-    self->addRadioButton(static_cast<RadioButton*>(tolua_tousertype(L, 2, nullptr)));
-    return 0;
-}
+using engine::lua::bind;
+using engine::lua::bindClass;
+using engine::lua::bindSelf;
+using engine::lua::classForms;
+using engine::lua::forms;
+using engine::lua::Member;
+using engine::lua::OnClass;
+using engine::lua::WithSelf;
+using Str = const std::string&;
+template <class R, class... A>
+using Creator = R* (*)(A...);
 
-#define CREATE_ONLY(name, T) const luaL_Reg name[] = {{"create", generatedCreate<T>}, {nullptr, nullptr}};
-CREATE_ONLY(kWidgetFunctions, Widget)
-CREATE_ONLY(kButtonFunctions, Button)
-CREATE_ONLY(kCheckBoxFunctions, CheckBox)
-CREATE_ONLY(kRadioButtonFunctions, RadioButton)
-CREATE_ONLY(kSliderFunctions, Slider)
-CREATE_ONLY(kTextFieldFunctions, TextField)
-CREATE_ONLY(kPageViewFunctions, PageView)
-CREATE_ONLY(kScrollViewFunctions, ScrollView)
-CREATE_ONLY(kListViewFunctions, ListView)
-CREATE_ONLY(kLayoutParameterFunctions, LayoutParameter)
-CREATE_ONLY(kEditBoxFunctions, EditBox)
-#undef CREATE_ONLY
+// The forms of the widgets' image loaders that scripts use most: local
+// files with the later images left out.
+Button* buttonOf(Str normal) { return Button::create(normal); }
+Button* buttonOfTwo(Str normal, Str selected) { return Button::create(normal, selected); }
+Button* buttonOfThree(Str normal, Str selected, Str disabled) { return Button::create(normal, selected, disabled); }
+void buttonTextures(Button* self, Str normal, Str selected) { self->loadTextures(normal, selected); }
+void buttonTexturesThree(Button* self, Str normal, Str selected, Str disabled) {
+    self->loadTextures(normal, selected, disabled);
+}
+void buttonNormal(Button* self, Str file) { self->loadTextureNormal(file); }
+void buttonPressed(Button* self, Str file) { self->loadTexturePressed(file); }
+void buttonDisabled(Button* self, Str file) { self->loadTextureDisabled(file); }
+CheckBox* checkBoxOf(Str background, Str cross) { return CheckBox::create(background, cross); }
+RadioButton* radioButtonOf(Str background, Str cross) { return RadioButton::create(background, cross); }
+void checkTextures(AbstractCheckButton* self, Str background, Str selected, Str cross) {
+    self->loadTextures(background, selected, cross);
+}
+void checkBackground(AbstractCheckButton* self, Str file) { self->loadTextureBackGround(file); }
+void checkCross(AbstractCheckButton* self, Str file) { self->loadTextureFrontCross(file); }
+Slider* sliderOf(Str bar, Str ball) { return Slider::create(bar, ball); }
+void sliderBar(Slider* self, Str file) { self->loadBarTexture(file); }
+void sliderProgress(Slider* self, Str file) { self->loadProgressBarTexture(file); }
+void sliderBall(Slider* self, Str normal) { self->loadSlidBallTextures(normal); }
+void sliderBalls(Slider* self, Str normal, Str pressed, Str disabled) {
+    self->loadSlidBallTextures(normal, pressed, disabled);
+}
+void insertItem(ListView* self, Widget* item, double index) { self->insertCustomItem(item, engine::lua::toIntegral<ssize_t>(index)); }
+void removeItem(ListView* self, double index) { self->removeItem(engine::lua::toIntegral<ssize_t>(index)); }
+Widget* itemAt(ListView* self, double index) { return self->getItem(engine::lua::toIntegral<ssize_t>(index)); }
+void removePage(PageView* self, double index) { self->removePageAtIndex(engine::lua::toIntegral<ssize_t>(index)); }
+void scrollToPage(PageView* self, double index) { self->scrollToPage(engine::lua::toIntegral<ssize_t>(index)); }
+void setCurrentPage(PageView* self, double index) { self->setCurrentPageIndex(engine::lua::toIntegral<ssize_t>(index)); }
+
+const luaL_Reg kWidgetFunctions[] = {
+    {"create", bindClass<&Widget::create>},
+    {"setTouchEnabled", bind<&Widget::setTouchEnabled>},
+    {"isTouchEnabled", bind<&Widget::isTouchEnabled>},
+    {"setEnabled", bind<&Widget::setEnabled>},
+    {"isEnabled", bind<&Widget::isEnabled>},
+    {"setBright", bind<&Widget::setEnabled>},
+    {"setHighlighted", bind<&Widget::setHighlighted>},
+    {"isHighlighted", bind<&Widget::isHighlighted>},
+    {"setSwallowTouches", bind<&Widget::setSwallowTouches>},
+    {"isSwallowTouches", bind<&Widget::isSwallowTouches>},
+    {"setPropagateTouchEvents", bind<&Widget::setPropagateTouchEvents>},
+    {"isPropagateTouchEvents", bind<&Widget::isPropagateTouchEvents>},
+    {"hitTest", bind<&Widget::hitTest>},
+    {"getWidgetParent", bind<&Widget::getWidgetParent>},
+    {"getTouchBeganPosition", bind<&Widget::getTouchBeganPosition>},
+    {"getTouchMovePosition", bind<&Widget::getTouchMovePosition>},
+    {"getTouchEndPosition", bind<&Widget::getTouchEndPosition>},
+    {"isClippingEnabled", bind<&Widget::isClippingEnabled>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kButtonFunctions[] = {
+    {"create", classForms<OnClass<Creator<Button>(&Button::create)>, OnClass<&buttonOf>, OnClass<&buttonOfTwo>,
+                          OnClass<&buttonOfThree>, OnClass<Creator<Button, Str, Str, Str, TextureResType>(&Button::create)>>},
+    {"loadTextures", forms<WithSelf<&buttonTextures>, WithSelf<&buttonTexturesThree>, Member<&Button::loadTextures>>},
+    {"loadTextureNormal", forms<WithSelf<&buttonNormal>, Member<&Button::loadTextureNormal>>},
+    {"loadTexturePressed", forms<WithSelf<&buttonPressed>, Member<&Button::loadTexturePressed>>},
+    {"loadTextureDisabled", forms<WithSelf<&buttonDisabled>, Member<&Button::loadTextureDisabled>>},
+    {"setZoomScale", bind<&Button::setZoomScale>},
+    {"getZoomScale", bind<&Button::getZoomScale>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kAbstractCheckButtonFunctions[] = {
+    {"loadTextures", forms<WithSelf<&checkTextures>, Member<&AbstractCheckButton::loadTextures>>},
+    {"loadTextureBackGround", forms<WithSelf<&checkBackground>, Member<&AbstractCheckButton::loadTextureBackGround>>},
+    {"loadTextureFrontCross", forms<WithSelf<&checkCross>, Member<&AbstractCheckButton::loadTextureFrontCross>>},
+    {"setSelected", bind<&AbstractCheckButton::setSelected>},
+    {"isSelected", bind<&AbstractCheckButton::isSelected>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kCheckBoxFunctions[] = {
+    {"create", classForms<OnClass<Creator<CheckBox>(&CheckBox::create)>, OnClass<&checkBoxOf>,
+                          OnClass<Creator<CheckBox, Str, Str, TextureResType>(&CheckBox::create)>>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kRadioButtonFunctions[] = {
+    {"create", classForms<OnClass<Creator<RadioButton>(&RadioButton::create)>, OnClass<&radioButtonOf>,
+                          OnClass<Creator<RadioButton, Str, Str, TextureResType>(&RadioButton::create)>>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kSliderFunctions[] = {
+    {"create", classForms<OnClass<Creator<Slider>(&Slider::create)>, OnClass<&sliderOf>,
+                          OnClass<Creator<Slider, Str, Str, TextureResType>(&Slider::create)>>},
+    {"loadBarTexture", forms<WithSelf<&sliderBar>, Member<&Slider::loadBarTexture>>},
+    {"loadProgressBarTexture", forms<WithSelf<&sliderProgress>, Member<&Slider::loadProgressBarTexture>>},
+    {"loadSlidBallTextures", forms<WithSelf<&sliderBall>, WithSelf<&sliderBalls>, Member<&Slider::loadSlidBallTextures>>},
+    {"setPercent", bind<&Slider::setPercent>},
+    {"getPercent", bind<&Slider::getPercent>},
+    {"setMaxPercent", bind<&Slider::setMaxPercent>},
+    {"getMaxPercent", bind<&Slider::getMaxPercent>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kTextFieldFunctions[] = {
+    {"create", classForms<OnClass<Creator<TextField>(&TextField::create)>,
+                          OnClass<Creator<TextField, Str, Str, int>(&TextField::create)>>},
+    {"setString", bind<&TextField::setString>},
+    {"getString", bind<&TextField::getString>},
+    {"setPlaceHolder", bind<&TextField::setPlaceHolder>},
+    {"getPlaceHolder", bind<&TextField::getPlaceHolder>},
+    {"setFontName", bind<&TextField::setFontName>},
+    {"getFontName", bind<&TextField::getFontName>},
+    {"setFontSize", bind<&TextField::setFontSize>},
+    {"getFontSize", bind<&TextField::getFontSize>},
+    {"setMaxLengthEnabled", bind<&TextField::setMaxLengthEnabled>},
+    {"isMaxLengthEnabled", bind<&TextField::isMaxLengthEnabled>},
+    {"setMaxLength", bind<&TextField::setMaxLength>},
+    {"getMaxLength", bind<&TextField::getMaxLength>},
+    {"setPasswordEnabled", bind<&TextField::setPasswordEnabled>},
+    {"isPasswordEnabled", bind<&TextField::isPasswordEnabled>},
+    {"getAttachWithIME", bind<&TextField::getAttachWithIME>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kScrollViewFunctions[] = {
+    {"create", bindClass<&ScrollView::create>},
+    {"setDirection", bind<&ScrollView::setDirection>},
+    {"getDirection", bind<&ScrollView::getDirection>},
+    {"setInnerContainerSize", bind<&ScrollView::setInnerContainerSize>},
+    {"getInnerContainerSize", bind<&ScrollView::getInnerContainerSize>},
+    {"getInnerContainer", bind<&ScrollView::getInnerContainer>},
+    {"setInnerContainerPosition", bind<&ScrollView::setInnerContainerPosition>},
+    {"getInnerContainerPosition", bind<&ScrollView::getInnerContainerPosition>},
+    {"setBounceEnabled", bind<&ScrollView::setBounceEnabled>},
+    {"isBounceEnabled", bind<&ScrollView::isBounceEnabled>},
+    {"setInertiaScrollEnabled", bind<&ScrollView::setInertiaScrollEnabled>},
+    {"isInertiaScrollEnabled", bind<&ScrollView::isInertiaScrollEnabled>},
+    {"setClippingEnabled", bind<&ScrollView::setClippingEnabled>},
+    {"isAutoScrolling", bind<&ScrollView::isAutoScrolling>},
+    {"scrollToTop", bind<&ScrollView::scrollToTop>},
+    {"scrollToBottom", bind<&ScrollView::scrollToBottom>},
+    {"scrollToLeft", bind<&ScrollView::scrollToLeft>},
+    {"scrollToRight", bind<&ScrollView::scrollToRight>},
+    {"scrollToPercentVertical", bind<&ScrollView::scrollToPercentVertical>},
+    {"scrollToPercentHorizontal", bind<&ScrollView::scrollToPercentHorizontal>},
+    {"jumpToTop", bind<&ScrollView::jumpToTop>},
+    {"jumpToBottom", bind<&ScrollView::jumpToBottom>},
+    {"jumpToLeft", bind<&ScrollView::jumpToLeft>},
+    {"jumpToRight", bind<&ScrollView::jumpToRight>},
+    {"stopAutoScroll", bind<&ScrollView::stopAutoScroll>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kListViewFunctions[] = {
+    {"create", bindClass<&ListView::create>},
+    {"pushBackCustomItem", bind<&ListView::pushBackCustomItem>},
+    {"insertCustomItem", bindSelf<&insertItem>},
+    {"removeItem", bindSelf<&removeItem>},
+    {"removeLastItem", bind<&ListView::removeLastItem>},
+    {"removeAllItems", bind<&ListView::removeAllItems>},
+    {"getItem", bindSelf<&itemAt>},
+    {"getItems", bind<&ListView::getItems>},
+    {"getIndex", bind<&ListView::getIndex>},
+    {"setItemsMargin", bind<&ListView::setItemsMargin>},
+    {"getItemsMargin", bind<&ListView::getItemsMargin>},
+    {"getCurSelectedIndex", bind<&ListView::getCurSelectedIndex>},
+    {"doLayout", bind<&ListView::doLayout>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kPageViewFunctions[] = {
+    {"create", bindClass<&PageView::create>},
+    {"addPage", bind<&PageView::addPage>},
+    {"insertPage", bind<&PageView::insertPage>},
+    {"removePageAtIndex", bindSelf<&removePage>},
+    {"removeAllPages", bind<&PageView::removeAllPages>},
+    {"getPages", bind<&PageView::getPages>},
+    {"scrollToPage", bindSelf<&scrollToPage>},
+    {"setCurrentPageIndex", bindSelf<&setCurrentPage>},
+    {"getCurrentPageIndex", bind<&PageView::getCurrentPageIndex>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kLayoutParameterFunctions[] = {{"create", bindClass<&LayoutParameter::create>}, {nullptr, nullptr}};
+const luaL_Reg kEditBoxFunctions[] = {{"create", bindClass<&EditBox::create>}, {nullptr, nullptr}};
 const luaL_Reg kRadioButtonGroupFunctions[] = {
-    {"create", generatedCreate<RadioButtonGroup>},
-    {"addRadioButton", lua_engine_ui_RadioButtonGroup_addRadioButton},
+    {"create", bindClass<&RadioButtonGroup::create>},
+    {"addRadioButton", bind<&RadioButtonGroup::addRadioButton>},
+    {"removeRadioButton", bind<&RadioButtonGroup::removeRadioButton>},
+    {"setSelectedButton", bind<&RadioButtonGroup::setSelectedButton>},
+    {"getSelectedButtonIndex", bind<&RadioButtonGroup::getSelectedButtonIndex>},
+    {"getNumberOfRadioButtons", bind<&RadioButtonGroup::getNumberOfRadioButtons>},
     {nullptr, nullptr},
 };
 const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
@@ -47,8 +223,10 @@ int register_all_engine_ui(lua_State* L) {
     const engine::lua::ClassBinding classes[] = {
         {"Widget", "ccui.Widget", "cc.Node", &typeid(Widget), kWidgetFunctions},
         {"Button", "ccui.Button", "ccui.Widget", &typeid(Button), kButtonFunctions},
-        {"CheckBox", "ccui.CheckBox", "ccui.Widget", &typeid(CheckBox), kCheckBoxFunctions},
-        {"RadioButton", "ccui.RadioButton", "ccui.Widget", &typeid(RadioButton), kRadioButtonFunctions},
+        {"AbstractCheckButton", "ccui.AbstractCheckButton", "ccui.Widget", &typeid(AbstractCheckButton),
+         kAbstractCheckButtonFunctions},
+        {"CheckBox", "ccui.CheckBox", "ccui.AbstractCheckButton", &typeid(CheckBox), kCheckBoxFunctions},
+        {"RadioButton", "ccui.RadioButton", "ccui.AbstractCheckButton", &typeid(RadioButton), kRadioButtonFunctions},
         {"RadioButtonGroup", "ccui.RadioButtonGroup", "ccui.Widget", &typeid(RadioButtonGroup),
          kRadioButtonGroupFunctions},
         {"Slider", "ccui.Slider", "ccui.Widget", &typeid(Slider), kSliderFunctions},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/TMXLayer.h"
+#include "engine/scene/TMXTiledMap.h"
 #include "src/engine-bindings/core/CoreBindingSupport.h"
 #include "src/engine-bindings/utils/UtilsBindingSupport.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"

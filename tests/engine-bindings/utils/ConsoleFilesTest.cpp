@@ -10,6 +10,7 @@
 #include "engine/base/Properties.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/TMXLayer.h"
+#include "engine/scene/TMXTiledMap.h"
 #include "engine/view/Application.h"
 #include "engine/view/GLView.h"
 #include "support/FixedSizeView.h"

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/Action.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "tests/engine/scene/RecordingScriptEngine.h"
@@ -166,7 +167,7 @@ private:
     std::string* _order = nullptr;
 };
 
-TEST_F(SchedulerTest, TheDirectorFrameRunsUpdatesActionsDrawingThenTheQueue) {
+TEST_F(SchedulerTest, TheDirectorFrameRunsActionsUpdatesDrawingThenTheQueue) {
     std::string order;
     director()->runWithScene(VisitedScene::create(&order));
     step();
@@ -177,7 +178,7 @@ TEST_F(SchedulerTest, TheDirectorFrameRunsUpdatesActionsDrawingThenTheQueue) {
     frameScheduler->schedulePerFrame([&](float) { order += "u"; }, &targets[0], 0, false);
     director()->getRunningScene()->runAction(engine::CallFuncN::create([&](engine::Node*) { order += "a"; }));
     step();
-    EXPECT_EQ(order, "uavq");
+    EXPECT_EQ(order, "auvq");
     frameScheduler->unscheduleAllForTarget(&targets[0]);
 
     // A stopped animation runs nothing of the frame.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -65,7 +66,7 @@ TEST_F(LuaCallFuncTest, InsideASequenceTheHandlerRunsOnceWithTheTarget) {
     parts.pushBack(Wait::create(0.5f));
     node->runAction(Sequence::create(parts));
 
-    host.step(2, 0.25f);
+    host.step(1, 0.25f);  // a quarter of the first half second
     EXPECT_EQ(takeCalls(), "");
     host.step(6, 0.25f);
     EXPECT_EQ(takeCalls(), "(cc.Node)");

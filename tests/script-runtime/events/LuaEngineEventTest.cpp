@@ -9,7 +9,8 @@
 
 #include "engine/events/Event.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/scene/Action.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/scene/Scene.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "tests/script-runtime/events/ScriptEventFixture.h"

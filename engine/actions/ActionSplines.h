@@ -4,12 +4,9 @@
 // as positions, the "By" forms as offsets from where the target started.
 #include "engine/base/Vec2.h"
 #include "engine/renderer/PointArray.h"
-#include "engine/scene/Action.h"
+#include "engine/actions/ActionInterval.h"
 
 namespace engine {
-
-/// The point at `t` (0..1) of the cardinal spline segment from p1 to p2.
-Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t);
 
 class CardinalSplineTo : public ActionInterval {
 public:
@@ -21,6 +18,8 @@ public:
     PointArray* getPoints() const { return _points; }
 
     CardinalSplineTo* clone() const override;
+    /// The spline through the same points in the opposite order.
+    CardinalSplineTo* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
@@ -37,6 +36,8 @@ class CardinalSplineBy : public CardinalSplineTo {
 public:
     static CardinalSplineBy* create(float duration, PointArray* points, float tension);
     CardinalSplineBy* clone() const override;
+    /// The way back: the offsets from the last point, in the opposite order.
+    CardinalSplineBy* reverse() const override;
     void startWithTarget(Node* target) override;
 
 protected:
@@ -51,6 +52,7 @@ class CatmullRomTo : public CardinalSplineTo {
 public:
     static CatmullRomTo* create(float duration, PointArray* points);
     CatmullRomTo* clone() const override;
+    CatmullRomTo* reverse() const override;
 
 protected:
     CatmullRomTo() = default;
@@ -60,6 +62,7 @@ class CatmullRomBy : public CardinalSplineBy {
 public:
     static CatmullRomBy* create(float duration, PointArray* points);
     CatmullRomBy* clone() const override;
+    CatmullRomBy* reverse() const override;
 
 protected:
     CatmullRomBy() = default;
@@ -78,6 +81,8 @@ public:
     bool initWithDuration(float duration, const ccBezierConfig& config);
 
     BezierBy* clone() const override;
+    /// The same curve back to the start.
+    BezierBy* reverse() const override;
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
@@ -93,6 +98,8 @@ class BezierTo : public BezierBy {
 public:
     static BezierTo* create(float duration, const ccBezierConfig& config);
     BezierTo* clone() const override;
+    /// None: a move to fixed points has no way back.
+    BezierTo* reverse() const override;
     void startWithTarget(Node* target) override;
 
 protected:

@@ -1,7 +1,10 @@
-#include "engine/scene/ActionSplines.h"
+#include "engine/actions/ActionSplines.h"
 
 #include <algorithm>
 
+#include "engine/actions/EaseCurves.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/CurvePoints.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -23,23 +26,26 @@ PointArray* copyOf(const PointArray* points) {
     return copy;
 }
 
-float bezierAt(float a, float b, float c, float d, float t) {
-    float u = 1.0f - t;
-    return u * u * u * a + 3.0f * t * u * u * b + 3.0f * t * t * u * c + t * t * t * d;
+// The points in the opposite order.
+PointArray* backwards(const PointArray* points) {
+    PointArray* copy = PointArray::create(points->count());
+    const std::vector<Vec2>& all = points->getControlPoints();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) copy->addControlPoint(*it);
+    return copy;
 }
+
+// Offsets of a relative spline walked back from its last point.
+PointArray* offsetsBack(const PointArray* points) {
+    PointArray* copy = PointArray::create(points->count());
+    const std::vector<Vec2>& all = points->getControlPoints();
+    Vec2 last = all.empty() ? Vec2() : all.back();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) copy->addControlPoint(*it - last);
+    return copy;
+}
+
+float bezierAt(float a, float b, float c, float d, float t) { return tweenfunc::bezieratFunction(a, b, c, d, t); }
 
 }  // namespace
-
-Vec2 cardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    float s = (1.0f - tension) / 2.0f;
-    float b1 = s * ((-t3 + (2.0f * t2)) - t);
-    float b2 = s * (-t3 + t2) + (2.0f * t3 - 3.0f * t2 + 1.0f);
-    float b3 = s * (t3 - 2.0f * t2 + t) + (-2.0f * t3 + 3.0f * t2);
-    float b4 = s * (t3 - t2);
-    return Vec2(p0.x * b1 + p1.x * b2 + p2.x * b3 + p3.x * b4, p0.y * b1 + p1.y * b2 + p2.y * b3 + p3.y * b4);
-}
 
 // Cardinal splines -------------------------------------------------------
 
@@ -64,6 +70,8 @@ bool CardinalSplineTo::initWithDuration(float duration, PointArray* points, floa
 
 CardinalSplineTo* CardinalSplineTo::clone() const { return create(_duration, copyOf(_points), _tension); }
 
+CardinalSplineTo* CardinalSplineTo::reverse() const { return create(_duration, backwards(_points), _tension); }
+
 void CardinalSplineTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     auto segments = static_cast<long>(_points->count()) - 1;
@@ -80,7 +88,7 @@ void CardinalSplineTo::update(float time) {
         p = static_cast<long>(time / _deltaT);
         lt = (time - _deltaT * static_cast<float>(p)) / _deltaT;
     }
-    Vec2 position = cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
+    Vec2 position = curves::cardinalSplineAt(_points->getControlPointAtIndex(p - 1), _points->getControlPointAtIndex(p),
                                      _points->getControlPointAtIndex(p + 1), _points->getControlPointAtIndex(p + 2),
                                      _tension, lt);
     updatePosition(position);
@@ -97,6 +105,8 @@ CardinalSplineBy* CardinalSplineBy::create(float duration, PointArray* points, f
 
 CardinalSplineBy* CardinalSplineBy::clone() const { return create(_duration, copyOf(_points), _tension); }
 
+CardinalSplineBy* CardinalSplineBy::reverse() const { return create(_duration, offsetsBack(_points), _tension); }
+
 void CardinalSplineBy::startWithTarget(Node* target) {
     CardinalSplineTo::startWithTarget(target);
     _startPosition = target ? target->getPosition() : Vec2();
@@ -112,6 +122,7 @@ CatmullRomTo* CatmullRomTo::create(float duration, PointArray* points) {
 }
 
 CatmullRomTo* CatmullRomTo::clone() const { return create(_duration, copyOf(_points)); }
+CatmullRomTo* CatmullRomTo::reverse() const { return create(_duration, backwards(_points)); }
 
 CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
     auto* action = new CatmullRomBy();
@@ -119,6 +130,7 @@ CatmullRomBy* CatmullRomBy::create(float duration, PointArray* points) {
 }
 
 CatmullRomBy* CatmullRomBy::clone() const { return create(_duration, copyOf(_points)); }
+CatmullRomBy* CatmullRomBy::reverse() const { return create(_duration, offsetsBack(_points)); }
 
 // Bezier curves ----------------------------------------------------------
 
@@ -134,6 +146,14 @@ bool BezierBy::initWithDuration(float duration, const ccBezierConfig& config) {
 }
 
 BezierBy* BezierBy::clone() const { return create(_duration, _config); }
+
+BezierBy* BezierBy::reverse() const {
+    ccBezierConfig back;
+    back.endPosition = -_config.endPosition;
+    back.controlPoint_1 = _config.controlPoint_2 - _config.endPosition;
+    back.controlPoint_2 = _config.controlPoint_1 - _config.endPosition;
+    return create(_duration, back);
+}
 
 void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -159,6 +179,11 @@ BezierTo* BezierTo::create(float duration, const ccBezierConfig& config) {
 }
 
 BezierTo* BezierTo::clone() const { return create(_duration, _toConfig); }
+
+BezierTo* BezierTo::reverse() const {
+    log("BezierTo::reverse() - a curve to fixed points has no reverse");
+    return nullptr;
+}
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);

@@ -8,7 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
-#include "engine/scene/Action.h"
+#include "engine/actions/Action.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/ActionManager.h"
+#include "engine/actions/ActionManager.h"
 
 #include <vector>
 

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/Action.h"
-#include "engine/scene/ActionManager.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/scene/RecordingScriptEngine.h"
 
@@ -63,11 +64,11 @@ TEST_F(ActionManagerTest, SequenceRunsItsActionsInTurnAndEachInstantOnce) {
 
     node->runAction(sequence);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1);
-    step();  // first tick: progress 0
+    step();  // a quarter second of the half second
     EXPECT_EQ(calls, "start:node ");
     step(3);
     EXPECT_EQ(calls, "start:node end:node ");
-    EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(progress, (std::vector<float>{0.5f, 1.0f}));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0) << "a finished action is dropped";
 }
 
@@ -82,8 +83,8 @@ TEST_F(ActionManagerTest, SpawnRunsItsActionsTogether) {
     ASSERT_NE(spawn, nullptr);
     node->runAction(spawn);
     step(3);
-    EXPECT_EQ(shortOne, (std::vector<float>{0.0f, 1.0f}));
-    EXPECT_EQ(longOne, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(shortOne, (std::vector<float>{1.0f}));
+    EXPECT_EQ(longOne, (std::vector<float>{0.5f, 1.0f}));
     EXPECT_EQ(calls, "now:node ");
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
@@ -113,7 +114,7 @@ TEST_F(ActionManagerTest, ActionsWaitWhileTheTargetIsNotRunningAndHoldIt) {
 
     loose->onEnter();
     step(3);
-    EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(progress, (std::vector<float>{0.5f, 1.0f}));
     loose->onExit();
     EXPECT_EQ(loose->getNumberOfRunningActions(), 0);
 }

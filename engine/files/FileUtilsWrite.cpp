@@ -1,0 +1,116 @@
+// FileUtils: writing, renaming, removing and listing files, and the search
+// resolutions order.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/files/AtomicFile.h"
+#include "engine/files/FileUtils.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string& fullPath) {
+    if (fullPath.empty()) return false;
+    std::string error;
+    if (!replaceFileAtomically(fullPath, dataStr, &error)) {
+        log("FileUtils::writeStringToFile() - %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
+    std::string bytes;
+    if (!data.isNull()) bytes.assign(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+    return writeStringToFile(bytes, fullPath);
+}
+
+bool FileUtils::removeFile(const std::string& filepath) {
+    if (!isFileExistInternal(filepath)) return false;
+    return std::remove(filepath.c_str()) == 0;
+}
+
+bool FileUtils::removeDirectory(const std::string& dirPath) {
+    if (!isDirectoryExistInternal(dirPath)) return false;
+    std::error_code ec;
+    fs::remove_all(dirPath, ec);
+    if (ec) log("FileUtils::removeDirectory() - %s: %s", dirPath.c_str(), ec.message().c_str());
+    return !ec && !isDirectoryExistInternal(dirPath);
+}
+
+bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) {
+    std::string folder = path.empty() || path.back() == '/' ? path : path + "/";
+    return renameFile(folder + oldname, folder + name);
+}
+
+bool FileUtils::renameFile(const std::string& oldfullpath, const std::string& newfullpath) {
+    if (oldfullpath.empty() || newfullpath.empty()) return false;
+    std::error_code ec;
+    fs::rename(oldfullpath, newfullpath, ec);
+    if (ec) log("FileUtils::renameFile() - %s to %s: %s", oldfullpath.c_str(), newfullpath.c_str(), ec.message().c_str());
+    return !ec;
+}
+
+long FileUtils::getFileSize(const std::string& filepath) {
+    std::string full = isAbsolutePath(filepath) ? filepath : findFullPath(filepath);
+    struct stat st;
+    if (full.empty() || ::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
+    std::vector<std::string> files;
+    std::string folder = isAbsolutePath(dirPath) ? dirPath : std::string();
+    if (folder.empty()) {
+        for (const std::string& dir : _searchPathArray) {
+            if (isDirectoryExistInternal(dir + dirPath)) {
+                folder = dir + dirPath;
+                break;
+            }
+        }
+    }
+    std::error_code ec;
+    if (folder.empty() || !isDirectoryExistInternal(folder)) return files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::string path = entry.path().string();
+        if (entry.is_directory(ec)) path += "/";
+        files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
+    _searchResolutionsOrderArray.clear();
+    bool hasEmpty = false;
+    for (std::string order : searchResolutionsOrder) {
+        if (!order.empty() && order.back() != '/') order += "/";
+        if (order.empty()) hasEmpty = true;
+        if (std::find(_searchResolutionsOrderArray.begin(), _searchResolutionsOrderArray.end(), order) ==
+            _searchResolutionsOrderArray.end()) {
+            _searchResolutionsOrderArray.push_back(order);
+        }
+    }
+    if (!hasEmpty) _searchResolutionsOrderArray.push_back("");
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
+    std::vector<std::string> orders = _searchResolutionsOrderArray;
+    std::string entry = order.empty() || order.back() == '/' ? order : order + "/";
+    if (front) {
+        orders.insert(orders.begin(), entry);
+    } else {
+        // Before the path itself, which stays last.
+        auto last = std::find(orders.begin(), orders.end(), std::string());
+        orders.insert(last, entry);
+    }
+    setSearchResolutionsOrder(orders);
+}
+
+}  // namespace engine

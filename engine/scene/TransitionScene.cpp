@@ -1,0 +1,153 @@
+#include "engine/scene/TransitionScene.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionTransforms.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+TransitionScene* TransitionScene::create(float duration, Scene* scene) {
+    auto* transition = new TransitionScene();
+    if (!transition->initWithDuration(duration, scene)) {
+        delete transition;
+        return nullptr;
+    }
+    transition->autorelease();
+    return transition;
+}
+
+bool TransitionScene::initWithDuration(float duration, Scene* scene) {
+    if (!scene) {
+        log("TransitionScene::initWithDuration() - the scene should not be null");
+        return false;
+    }
+    Director* director = Director::getInstance();
+    Scene* outgoing = director->getRunningScene();
+    if (outgoing == scene) {
+        log("TransitionScene::initWithDuration() - the incoming scene must differ from the running one");
+        return false;
+    }
+    if (!Scene::init()) return false;
+    _duration = duration;
+    scene->retain();
+    _inScene = scene;
+    if (!outgoing) outgoing = Scene::create();
+    outgoing->retain();
+    _outScene = outgoing;
+    return true;
+}
+
+TransitionScene::~TransitionScene() {
+    if (_inScene) _inScene->release();
+    if (_outScene) _outScene->release();
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    Director* director = Director::getInstance();
+    // A pushed-over scene comes back later: it must keep its actions.
+    _cleanupOutScene = director->isSendCleanupToScene();
+    director->getEventDispatcher()->setEnabled(false);
+    _outScene->onExitTransitionDidStart();
+    _inScene->onEnter();
+    startAnimation();
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    if (_outScene->isRunning()) _outScene->onExit();
+    _inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (_cleanupOutScene) _outScene->cleanup();
+}
+
+void TransitionScene::hideOutShowIn() {
+    _inScene->setVisible(true);
+    _outScene->setVisible(false);
+}
+
+void TransitionScene::finish() {
+    _inScene->setVisible(true);
+    _inScene->setPosition(0.0f, 0.0f);
+    _outScene->setVisible(true);
+    _outScene->setPosition(0.0f, 0.0f);
+    Director::getInstance()->replaceScene(_inScene);
+}
+
+void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    Scene::visit(renderer, parentTransform, parentFlags);
+    Scene* first = isInSceneOnTop() ? _outScene : _inScene;
+    Scene* second = isInSceneOnTop() ? _inScene : _outScene;
+    first->visit(renderer, parentTransform, parentFlags);
+    second->visit(renderer, parentTransform, parentFlags);
+}
+
+namespace {
+
+// Where a scene starts when it comes in from `from` (one window away).
+Vec2 offscreen(TransitionMoveIn::From from) {
+    const Size& win = Director::getInstance()->getWinSize();
+    switch (from) {
+        case TransitionMoveIn::From::LEFT: return Vec2(-win.width, 0.0f);
+        case TransitionMoveIn::From::RIGHT: return Vec2(win.width, 0.0f);
+        case TransitionMoveIn::From::TOP: return Vec2(0.0f, win.height);
+        case TransitionMoveIn::From::BOTTOM: return Vec2(0.0f, -win.height);
+    }
+    return Vec2();
+}
+
+FiniteTimeAction* slide(Node* scene, float duration, const Vec2& by) {
+    return TargetedAction::create(scene, EaseOut::create(MoveBy::create(duration, by), 2.0f));
+}
+
+}  // namespace
+
+// The animations are actions of the transition itself (aimed at the scenes),
+// so that they stop with the transition when a script replaces it early.
+void TransitionScene::runAnimation(FiniteTimeAction* animation) {
+    runAction(Sequence::createWithTwoActions(animation, CallFuncN::create([this](Node*) { finish(); })));
+}
+
+void TransitionScene::startAnimation() { runAnimation(DelayTime::create(_duration)); }
+
+void TransitionMoveIn::startAnimation() {
+    _inScene->setPosition(offscreen(_from));
+    runAnimation(TargetedAction::create(_inScene, EaseOut::create(MoveTo::create(_duration, Vec2()), 2.0f)));
+}
+
+void TransitionSlideIn::startAnimation() {
+    Vec2 start = offscreen(_from);
+    _inScene->setPosition(start);
+    Vec2 by(-start.x, -start.y);
+    runAnimation(Spawn::createWithTwoActions(slide(_inScene, _duration, by), slide(_outScene, _duration, by)));
+}
+
+#define ENGINE_TRANSITION_CREATE(Kind)                                   \
+    Kind* Kind::create(float duration, Scene* scene) {                  \
+        auto* transition = new Kind();                                   \
+        if (!transition->initWithDuration(duration, scene)) {            \
+            delete transition;                                           \
+            return nullptr;                                              \
+        }                                                                \
+        transition->autorelease();                                       \
+        return transition;                                               \
+    }
+
+ENGINE_TRANSITION_CREATE(TransitionMoveInL)
+ENGINE_TRANSITION_CREATE(TransitionMoveInR)
+ENGINE_TRANSITION_CREATE(TransitionMoveInT)
+ENGINE_TRANSITION_CREATE(TransitionMoveInB)
+ENGINE_TRANSITION_CREATE(TransitionSlideInL)
+ENGINE_TRANSITION_CREATE(TransitionSlideInR)
+ENGINE_TRANSITION_CREATE(TransitionSlideInT)
+ENGINE_TRANSITION_CREATE(TransitionSlideInB)
+#undef ENGINE_TRANSITION_CREATE
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+-- Sprites, their frames and the frame cache, batch nodes and labels: what
+-- a game tree builds its tables, cards and chips from.
+local T = ...
+local p = T.p
+
+-- A sheet of two frames on maps/tiles.png (32x16): the left and the right
+-- square, the right one trimmed from a 20x20 original.
+local SHEET = [[<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>frames</key>
+  <dict>
+    <key>card_left.png</key>
+    <dict>
+      <key>frame</key><string>{{0,0},{16,16}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceSize</key><string>{16,16}</string>
+    </dict>
+    <key>card_right.png</key>
+    <dict>
+      <key>frame</key><string>{{16,0},{16,16}}</string>
+      <key>offset</key><string>{1,-1}</string>
+      <key>rotated</key><false/>
+      <key>sourceSize</key><string>{20,20}</string>
+    </dict>
+  </dict>
+  <key>metadata</key>
+  <dict>
+    <key>format</key><integer>2</integer>
+    <key>textureFileName</key><string>tiles.png</string>
+  </dict>
+</dict>
+</plist>
+]]
+
+local function files() return cc.FileUtils:getInstance() end
+local function frames() return cc.SpriteFrameCache:getInstance() end
+
+local function sheetPath()
+    local path = files():getWritablePath() .. "cards.plist"
+    if not files():isFileExist(path) then T.truthy(files():writeStringToFile(SHEET, path)) end
+    return path
+end
+
+T.test("a sprite from a file, a part of it and a texture", function()
+    local sprite = cc.Sprite:create("maps/tiles.png")
+    T.eq(tolua.type(sprite), "cc.Sprite")
+    T.fields(sprite:getContentSize(), {width = 32, height = 16})
+    T.fields(sprite:getTextureRect(), {x = 0, y = 0, width = 32, height = 16})
+    local part = cc.Sprite:create("maps/tiles.png", T.rect(16, 0, 16, 16))
+    T.fields(part:getContentSize(), {width = 16, height = 16})
+    local texture = sprite:getTexture()
+    T.eq(tolua.type(texture), "cc.Texture2D")
+    local again = cc.Sprite:createWithTexture(texture, T.rect(0, 0, 8, 8))
+    T.eq(again:getTexture(), texture, "one texture for both")
+    T.fields(again:getContentSize(), {width = 8, height = 8})
+    again:setTextureRect(T.rect(4, 4, 12, 6))
+    T.fields(again:getTextureRect(), {x = 4, y = 4, width = 12, height = 6})
+    T.fields(again:getContentSize(), {width = 12, height = 6}, "the size follows the rectangle")
+    again:setTexture("maps/green.png")
+    T.eq(again:getTexture():getPixelsWide(), 16)
+    T.eq(cc.Sprite:create("maps/missing.png"), nil, "no sprite of a missing file")
+    T.raises("error in function 'lua_engine_Sprite_setTextureRect'", again.setTextureRect, again, "wide")
+    T.raises("error in function 'lua_engine_Sprite_createWithTexture'", cc.Sprite.createWithTexture, cc.Sprite,
+             cc.Node:create())
+end)
+
+T.test("frames of a sheet come from the cache by name", function()
+    local cache = frames()
+    local plist = sheetPath()
+    cache:addSpriteFrames(plist, "maps/tiles.png")
+    T.truthy(cache:isSpriteFramesWithFileLoaded(plist))
+    local right = cache:getSpriteFrame("card_right.png")
+    T.eq(tolua.type(right), "cc.SpriteFrame")
+    T.fields(right:getRect(), {x = 16, y = 0, width = 16, height = 16})
+    T.fields(right:getOffset(), {x = 1, y = -1})
+    T.fields(right:getOriginalSize(), {width = 20, height = 20})
+    T.falsy(right:isRotated())
+    T.eq(cache:getSpriteFrameByName("card_right.png"), right)
+    local sprite = cc.Sprite:createWithSpriteFrameName("card_left.png")
+    T.fields(sprite:getTextureRect(), {x = 0, y = 0, width = 16, height = 16})
+    T.truthy(sprite:isFrameDisplayed(cache:getSpriteFrame("card_left.png")))
+    sprite:setSpriteFrame("card_right.png")
+    T.truthy(sprite:isFrameDisplayed(right))
+    T.fields(sprite:getContentSize(), {width = 20, height = 20}, "a trimmed frame keeps its original size")
+    sprite:setSpriteFrame(cache:getSpriteFrame("card_left.png"))
+    T.fields(sprite:getTextureRect(), {x = 0, y = 0, width = 16, height = 16})
+    T.eq(cc.Sprite:createWithSpriteFrameName("no_such.png"), nil)
+    cache:removeSpriteFrameByName("card_left.png")
+    T.eq(cache:getSpriteFrame("card_left.png"), nil)
+    T.eq(cache:getSpriteFrame("card_right.png"), right, "the other frame stays")
+    cache:removeSpriteFramesFromFile(plist)
+    T.eq(cache:getSpriteFrame("card_right.png"), nil, "removed with its file")
+    T.raises("error in function 'lua_engine_SpriteFrameCache_getSpriteFrame'", cache.getSpriteFrame, cache, {})
+end)
+
+T.test("a frame made by the script, cloned and added to the cache", function()
+    local frame = cc.SpriteFrame:create("maps/tiles.png", T.rect(16, 0, 16, 16))
+    T.fields(frame:getRect(), {x = 16, y = 0, width = 16, height = 16})
+    local turned = cc.SpriteFrame:create("maps/tiles.png", T.rect(0, 0, 16, 8), true, p(2, 3), T.size(18, 10))
+    T.truthy(turned:isRotated())
+    T.fields(turned:getOffset(), {x = 2, y = 3})
+    T.fields(turned:getOriginalSize(), {width = 18, height = 10})
+    local copy = turned:clone()
+    T.truthy(copy ~= turned)
+    T.fields(copy:getRect(), {x = 0, y = 0, width = 16, height = 8})
+    T.truthy(copy:isRotated())
+    copy:setRect(T.rect(1, 1, 2, 2))
+    T.fields(turned:getRect(), {x = 0, y = 0, width = 16, height = 8}, "the clone is its own")
+    frames():addSpriteFrame(frame, "chip.png")
+    T.eq(frames():getSpriteFrame("chip.png"), frame)
+    local sprite = cc.Sprite:createWithSpriteFrame(frame)
+    T.eq(sprite:getSpriteFrame():getTexture(), frame:getTexture())
+    frames():removeSpriteFrameByName("chip.png")
+    T.raises("cc.SpriteFrame:create has wrong number of arguments: 3, was expecting 2", cc.SpriteFrame.create,
+             cc.SpriteFrame, "maps/tiles.png", T.rect(0, 0, 1, 1), true)
+    T.raises("error in function 'lua_engine_SpriteFrame_setRect'", frame.setRect, frame, 5)
+end)
+
+T.test("a batch node holds sprites of its texture", function()
+    local batch = cc.SpriteBatchNode:create("maps/tiles.png")
+    T.eq(tolua.type(batch), "cc.SpriteBatchNode")
+    local texture = batch:getTexture()
+    T.eq(texture:getPixelsWide(), 32)
+    for i = 1, 3 do
+        local chip = cc.Sprite:createWithTexture(texture, T.rect(0, 0, 16, 16))
+        chip:setPosition(i * 10, 0)
+        batch:addChild(chip, i, i)
+    end
+    T.eq(batch:getChildrenCount(), 3)
+    T.eq(batch:getChildByTag(2):getPositionX(), 20)
+    local sized = cc.SpriteBatchNode:createWithTexture(texture, 50)
+    T.eq(sized:getTexture(), texture)
+    T.eq(cc.SpriteBatchNode:create("maps/missing.png"), nil)
+    T.raises("error in function 'lua_engine_SpriteBatchNode_setTexture'", batch.setTexture, batch, "x")
+end)
+
+T.test("a sprite in the running scene draws from its frame", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    T.frames(1)
+    local sprite = cc.Sprite:create("maps/tiles.png")
+    sprite:setPosition(40, 40)
+    director:getRunningScene():addChild(sprite)
+    local rendered = director:getTotalFrames()
+    T.frames(2)
+    T.truthy(director:getTotalFrames() >= rendered + 2, "frames ran with the sprite in the scene")
+    T.truthy(sprite:isRunning())
+    T.fields(sprite:getBoundingBox(), {x = 24, y = 32, width = 32, height = 16})
+    sprite:removeFromParent()
+end)
+
+T.test("labels take their text and sizes", function()
+    local label = cc.Label:createWithSystemFont("Seat 4", "sans", 16)
+    T.eq(tolua.type(label), "cc.Label")
+    T.eq(label:getString(), "Seat 4")
+    T.eq(label:getStringLength(), 6)
+    local width = label:getContentSize().width
+    T.truthy(width > 0, "the text has a width")
+    label:setString("Seat 4 of 9, waiting")
+    T.truthy(label:getContentSize().width > width, "a longer text is wider")
+    label:setString("one\ntwo")
+    T.eq(label:getStringNumLines(), 2)
+    label:setSystemFontSize(24)
+    T.eq(label:getSystemFontSize(), 24)
+    label:setTextColor(T.c4b(10, 20, 30, 255))
+    T.fields(label:getTextColor(), {r = 10, g = 20, b = 30, a = 255})
+    T.raises("error in function 'lua_engine_Label_setString'", label.setString, label, {})
+end)
+
+T.test("destroyed sprites, frames and batch nodes refuse every function", function()
+    T.everyFunctionRefusesGoneObject("cc.SpriteFrame",
+        T.goneObject(function() return cc.SpriteFrame:create("maps/tiles.png", T.rect(0, 0, 4, 4)) end))
+    T.everyFunctionRefusesGoneObject("cc.SpriteBatchNode",
+        T.goneObject(function() return cc.SpriteBatchNode:create("maps/tiles.png") end))
+end)
+
+T.test("wrong arguments never end the program", function()
+    local frame = cc.SpriteFrame:create("maps/tiles.png", T.rect(0, 0, 4, 4))
+    T.everyFunctionSurvivesWrongArguments("cc.SpriteFrame", frame)
+    T.everyFunctionSurvivesWrongArguments("cc.SpriteBatchNode", cc.SpriteBatchNode:create("maps/tiles.png"))
+    T.everyFunctionSurvivesWrongArguments("cc.SpriteFrameCache", frames(),
+                                          {removeSpriteFrames = true, removeUnusedSpriteFrames = true})
+end)
