@@ -156,6 +156,23 @@ ScreenPoint XTestInput::windowOrigin(unsigned long window) {
     return ScreenPoint{x, y};
 }
 
+std::vector<uint32_t> XTestInput::windowPixels(unsigned long window, int* width, int* height) {
+    *width = *height = 0;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(_display, window, &attributes)) return {};
+    XImage* image = XGetImage(_display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    *width = attributes.width;
+    *height = attributes.height;
+    return pixels;
+}
+
 void XTestInput::focus(unsigned long window) {
     XSetInputFocus(_display, window, RevertToPointerRoot, CurrentTime);
     XSync(_display, False);
