@@ -31,5 +31,7 @@ int register_engine_renderer_classes(lua_State* L);
 /// cameras, into "cc"; the experimental tile-map layer, into "ccexp".
 int register_engine_helper_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);
+/// The particle systems and their batch node, into "cc".
+int register_engine_particle_classes(lua_State* L);
 /// An empty table, for classes that only need to exist.
 const luaL_Reg* engineNoFunctions();

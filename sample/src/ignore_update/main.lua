@@ -110,3 +110,5 @@ end
 
 showScene()
 openDemoTable()
+require("app.sound.deal_cards")
+require("app.effects.pot_sparkle")

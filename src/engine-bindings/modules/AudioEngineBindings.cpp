@@ -5,6 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/engine-bindings/modules/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
@@ -71,17 +72,6 @@ int lua_set_AudioProfile_minDelay(lua_State* L) {
     return 0;
 }
 
-// Calls the sound's Lua function once, then releases its handler id.
-void callFinishHandler(int handler, int audioID, const std::string& filePath) {
-    auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
-    if (!scriptEngine) return;
-    engine::LuaStack* stack = scriptEngine->getLuaStack();
-    stack->pushInt(audioID);
-    stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
-    stack->executeFunctionByHandler(handler, 2);
-    scriptEngine->removeScriptHandler(handler);
-}
-
 int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     const char* bindingName = "lua_engine_audioengine_AudioEngine_setFinishCallback";
     checkClassTable(L, "ccexp.AudioEngine", bindingName);
@@ -93,9 +83,14 @@ int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     int audioID = 0;
     if (!luaToInt32(L, 2, &audioID, "ccexp.AudioEngine:setFinishCallback")) return 0;
     checkFunction(L, 3, bindingName);
-    int handler = toluafix_keep_function(L, 3, 0);
+    // Called once, then its id is released; released too when the callback
+    // is replaced, the sound stops first or the id plays nothing.
+    auto handler = OneShotScriptHandler::take(toluafix_keep_function(L, 3, 0));
     AudioEngine::setFinishCallback(audioID, [handler](int id, const std::string& filePath) {
-        callFinishHandler(handler, id, filePath);
+        handler->call(2, [id, &filePath](engine::LuaStack* stack) {
+            stack->pushInt(id);
+            stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
+        });
     });
     return 0;
 }
