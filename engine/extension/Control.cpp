@@ -1,6 +1,8 @@
 #include "engine/extension/Control.h"
 
 #include "engine/base/ScriptSupport.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 
 namespace engine {
 namespace extension {
