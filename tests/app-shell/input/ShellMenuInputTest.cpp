@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Window.h"
 #include "platform/x11/PopupMenu.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
+#include "tests/app-shell/input/ClientWindow.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -26,8 +26,6 @@ using testing_support::ChildProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
-
-const char kClientHost[] = CLIENT_HOST_PATH;
 
 // The open popup window of a level, or 0.
 Window popupAt(Display* d, long level) {
@@ -77,18 +75,10 @@ TEST(ShellMenuInputTest, RightClickOpensTheMenuAndAZoomEntryZoomsAndReachesTheSc
               "end)\n"
               "cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)\n"
               "local f = io.open('" + dir.file("ran") + "', 'w') f:write('yes') f:close()\n");
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", dir.file("project")},
-                                            {"DISPLAY=" + x.name()});
+    ChildProcess host = input_tests::startClient(dir.file("project"), {}, x.name());
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir.file("ran")); }, 20s));
-
-    ASSERT_TRUE(platform::connectDisplay(x.name()));
-    platform::WindowId window = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        for (platform::WindowId w : platform::topLevelWindows())
-            if (platform::windowProcessId(w) == host.pid()) window = w;
-        return window != 0;
-    }, 10s));
-    platform::disconnectDisplay();
+    const unsigned long window = input_tests::windowOfProcess(x.name(), host.pid(), 10s);
+    ASSERT_NE(window, 0u);
 
     testing_support::XTestInput input(x.name());
     Display* d = input.display();

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "tests/app-shell/input/InputFixture.h"
+#include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
@@ -51,43 +52,9 @@ const ViewCase kCases[] = {
 
 constexpr uint32_t kRed = 0xFF0000;
 
-bool near(uint32_t pixel, uint32_t colour) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = static_cast<int>((pixel >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-        if (a - b > 40 || b - a > 40) return false;
-    }
-    return true;
-}
-
-struct Region {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool empty() const { return right < 0; }
-};
-
 class SpritePixelClickTest : public InputTest, public ::testing::WithParamInterface<ViewCase> {
 protected:
-    /// Where the window shows `colour`, in window pixels (empty when nowhere).
-    Region regionOf(uint32_t colour) {
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = input.windowPixels(view->getNativeWindow(), &width, &height);
-        Region region;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                if (!near(pixels[static_cast<std::size_t>(y * width + x)], colour)) continue;
-                region.left = std::min(region.left, x);
-                region.right = std::max(region.right, x);
-                region.top = std::min(region.top, y);
-                region.bottom = std::max(region.bottom, y);
-            }
-        return region;
-    }
-
-    uint32_t windowPixel(ScreenPoint at) {
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = input.windowPixels(view->getNativeWindow(), &width, &height);
-        if (at.x >= width || at.y >= height) return 0xFFFFFFFF;
-        return pixels[static_cast<std::size_t>(at.y * width + at.x)];
-    }
+    WindowImage shown() { return windowImage(input, view->getNativeWindow()); }
 
     void click(ScreenPoint inWindow) { input.click(ScreenPoint{40 + inWindow.x, 30 + inWindow.y}); }
 
@@ -128,10 +95,9 @@ TEST_P(SpritePixelClickTest, AClickOnTheSpritesPixelLandsInItsBoundingBox) {
     scene->addChild(sprite);
     recordTouchesAndPresses();
 
-    Region red;
-    ASSERT_TRUE(pumpUntil([&] { return !(red = regionOf(kRed)).empty(); })) << "the sprite never showed";
-    const ScreenPoint middle{(red.left + red.right) / 2, (red.top + red.bottom) / 2};
-    click(middle);
+    PixelRegion red;
+    ASSERT_TRUE(pumpUntil([&] { return !(red = shown().regionOf(kRed)).empty(); })) << "the sprite never showed";
+    click(ScreenPoint{red.middleX(), red.middleY()});
     ASSERT_TRUE(pumpUntil([&] { return releases == 1; }));
 
     ASSERT_EQ(began.size(), 1u);
@@ -142,7 +108,8 @@ TEST_P(SpritePixelClickTest, AClickOnTheSpritesPixelLandsInItsBoundingBox) {
     EXPECT_NEAR(began[0].y, sprite->getPositionY(), 1.5f / (c.zoom * view->getScaleY()));
 
     if (c.border.x < 0) return;
-    ASSERT_TRUE(pumpUntil([&] { return near(windowPixel(c.border), 0); })) << "no border where the case says";
+    ASSERT_TRUE(pumpUntil([&] { return nearColour(shown().at(c.border.x, c.border.y), 0); }))
+        << "no border where the case says";
     click(c.border);
     ASSERT_TRUE(pumpUntil([&] { return releases == 2; }));
     EXPECT_EQ(began.size(), 1u) << "a click on the border started a touch";
