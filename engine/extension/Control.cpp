@@ -2,7 +2,6 @@
 
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListener.h"
 
 namespace engine {
 namespace extension {

@@ -1,6 +1,7 @@
 #pragma once
 // The extension kit's control, as far as the script bindings use it.
 #include "engine/events/Event.h"
+#include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Node.h"
 
