@@ -18,26 +18,6 @@ namespace {
 
 std::atomic<bool> s_premultiplyOnDecode{true};
 
-// c * a / 255, rounded to nearest, without a division.
-inline unsigned char multiplyByAlpha(unsigned c, unsigned a) {
-    unsigned t = c * a + 128;
-    return static_cast<unsigned char>((t + (t >> 8)) >> 8);
-}
-
-void premultiply(unsigned char* pixels, size_t count, int channels) {
-    if (channels == 4) {
-        for (size_t i = 0; i < count; ++i, pixels += 4) {
-            unsigned a = pixels[3];
-            if (a == 255) continue;
-            pixels[0] = multiplyByAlpha(pixels[0], a);
-            pixels[1] = multiplyByAlpha(pixels[1], a);
-            pixels[2] = multiplyByAlpha(pixels[2], a);
-        }
-    } else if (channels == 2) {
-        for (size_t i = 0; i < count; ++i, pixels += 2) pixels[0] = multiplyByAlpha(pixels[0], pixels[1]);
-    }
-}
-
 inline unsigned char divideByAlpha(unsigned c, unsigned a) {
     if (a == 0) return 0;
     unsigned v = (c * 255 + a / 2) / a;
@@ -89,14 +69,14 @@ int Image::getBitPerPixel() const { return bitsPerPixelOf(_renderFormat); }
 bool Image::initWithImageFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     std::string fullPath = files->fullPathForFilename(path);
-    Data data = fullPath.empty() ? Data() : files->getDataFromFile(fullPath);
-    if (data.isNull()) {
+    std::string bytes;
+    if (fullPath.empty() || files->getContents(fullPath, &bytes) != FileUtils::Status::OK || bytes.empty()) {
         log("Image: cannot read the image file \"%s\"", path.c_str());
         clear();
         return false;
     }
     _filePath = fullPath;
-    return decode(data.getBytes(), data.getSize());
+    return decode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ssize_t>(bytes.size()));
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
@@ -130,9 +110,10 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
     DecodedPixels decoded;
     std::string error;
     bool ok = false;
+    const bool premultiply = s_premultiplyOnDecode;
     if (png::isPng(data, size)) {
         _fileType = Format::PNG;
-        ok = png::decode(data, size, &decoded, &error);
+        ok = png::decode(data, size, &decoded, &error, premultiply);
     } else if (jpeg::isJpeg(data, size)) {
         _fileType = Format::JPG;
         ok = jpeg::decode(data, size, &decoded, &error);
@@ -146,11 +127,9 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
         return false;
     }
     adopt(decoded.pixels, decoded.size, decoded.width, decoded.height, decoded.format);
+    // JPEG has no alpha; PNG premultiplied while it decoded.
     const int channels = channelsOf(decoded.format);
-    if (s_premultiplyOnDecode && (channels == 2 || channels == 4)) {
-        premultiply(_data, static_cast<size_t>(_width) * _height, channels);
-        _hasPremultipliedAlpha = true;
-    }
+    _hasPremultipliedAlpha = premultiply && (channels == 2 || channels == 4);
     return true;
 }
 
@@ -203,17 +182,23 @@ unsigned char* Image::straightPixels(int channels) const {
 }
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) const {
+    const std::string ext = lowerExtension(filename);
+    if (ext == ".png") return saveToFile(filename, Format::PNG, isToRGB);
+    if (ext == ".jpg" || ext == ".jpeg") return saveToFile(filename, Format::JPG, isToRGB);
+    log("Image: only .png and .jpg files can be saved, not \"%s\"", filename.c_str());
+    return false;
+}
+
+bool Image::saveToFile(const std::string& filename, Format format, bool isToRGB) const {
     if (!_data || channelsOf(_renderFormat) == 0) {
         log("Image: nothing to save to \"%s\"", filename.c_str());
         return false;
     }
-    const std::string ext = lowerExtension(filename);
-    const bool asPng = ext == ".png";
-    const bool asJpeg = ext == ".jpg" || ext == ".jpeg";
-    if (!asPng && !asJpeg) {
-        log("Image: only .png and .jpg files can be saved, not \"%s\"", filename.c_str());
+    if (format != Format::PNG && format != Format::JPG) {
+        log("Image: \"%s\" can be saved as PNG or JPEG only", filename.c_str());
         return false;
     }
+    const bool asPng = format == Format::PNG;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
     const int channels = asPng && !isToRGB && hasAlpha() ? 4 : 3;

@@ -54,6 +54,8 @@ public:
     /// drops the alpha channel of a PNG. Premultiplied pixels are written
     /// straight again. False (logged) for another extension or a write error.
     bool saveToFile(const std::string& filename, bool isToRGB = true) const;
+    /// The same in the format given (PNG or JPG), whatever the name says.
+    bool saveToFile(const std::string& filename, Format format, bool isToRGB) const;
 
     /// Whether images with alpha are premultiplied as they decode (default true).
     static void setPNGPremultipliedAlphaEnabled(bool enabled);

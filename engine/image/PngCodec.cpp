@@ -1,5 +1,7 @@
 #include "engine/image/PngCodec.h"
 
+#include "engine/image/Premultiply.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -15,6 +17,7 @@ namespace {
 // Everything that must survive the jump lives in this plain record, outside
 // the frame that called setjmp, and nothing in that frame has a destructor.
 struct ReadContext {
+    bool premultiply;
     const unsigned char* data;
     size_t size;
     size_t offset;
@@ -79,7 +82,16 @@ bool readImage(ReadContext* context, png_structp png, png_infop info, DecodedPix
     context->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!context->pixels || !context->rows) png_error(png, "out of memory");
     for (png_uint_32 y = 0; y < height; ++y) context->rows[y] = context->pixels + rowBytes * y;
-    png_read_image(png, context->rows);
+    const bool alpha = channels == 2 || channels == 4;
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, context->rows[y], nullptr);
+            if (context->premultiply && alpha) premultiplyAlpha(context->rows[y], width, channels);
+        }
+    } else {
+        png_read_image(png, context->rows);  // every pass touches every row
+        if (context->premultiply && alpha) premultiplyAlpha(context->pixels, static_cast<size_t>(width) * height, channels);
+    }
     png_read_end(png, nullptr);
 
     out->width = static_cast<int>(width);
@@ -116,12 +128,13 @@ bool writeImage(png_structp png, png_infop info, FILE* file, const unsigned char
 
 bool isPng(const unsigned char* data, size_t size) { return data && size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
-bool decode(const unsigned char* data, size_t size, DecodedPixels* out, std::string* error) {
+bool decode(const unsigned char* data, size_t size, DecodedPixels* out, std::string* error, bool premultiply) {
     if (!isPng(data, size)) {
         if (error) *error = "not a PNG file";
         return false;
     }
     ReadContext context{};
+    context.premultiply = premultiply;
     context.data = data;
     context.size = size;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning);

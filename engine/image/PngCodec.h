@@ -12,8 +12,10 @@ namespace png {
 
 /// True when `data` starts with the PNG signature.
 bool isPng(const unsigned char* data, size_t size);
-/// False with `error` set when the data is damaged or truncated.
-bool decode(const unsigned char* data, size_t size, DecodedPixels* out, std::string* error);
+/// False with `error` set when the data is damaged or truncated. With
+/// `premultiply`, colours with alpha come out multiplied by their alpha
+/// (done row by row while the row is fresh in the cache).
+bool decode(const unsigned char* data, size_t size, DecodedPixels* out, std::string* error, bool premultiply = false);
 /// Writes `channels` (3 or 4) 8-bit channels per pixel, rows from the top.
 bool write(const std::string& path, const unsigned char* pixels, int width, int height, int channels,
            std::string* error);

@@ -1,6 +1,7 @@
 // The back end that drives the current GL context (GLEW-loaded entry points).
 #include <GL/glew.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -280,8 +281,14 @@ public:
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vertexCount), vertices,
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * indexCount), indices,
-                     GL_STREAM_DRAW);
+        // Batches of quads repeat the same indices frame after frame: upload
+        // them only when they change.
+        if (indexCount != _uploadedIndices.size() ||
+            std::memcmp(indices, _uploadedIndices.data(), indexCount * sizeof(unsigned short)) != 0) {
+            _uploadedIndices.assign(indices, indices + indexCount);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * indexCount),
+                         indices, GL_STATIC_DRAW);
+        }
         enableVertexAttribs(_enabledAttribs | 7u);
         const GLsizei stride = sizeof(V3F_C4B_T2F);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
@@ -312,6 +319,11 @@ public:
 
     void viewport(int x, int y, int width, int height) override {
         if (glLoaded()) glViewport(x, y, width, height);
+    }
+
+    void getViewport(int out[4]) override {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        if (glLoaded()) glGetIntegerv(GL_VIEWPORT, out);
     }
 
     void invalidateStateCache() override { _attribsKnown = false; }
@@ -431,6 +443,7 @@ private:
     GLuint _primitiveProgram = 0;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
+    std::vector<unsigned short> _uploadedIndices;
     uint32_t _enabledAttribs = 0;
     bool _attribsKnown = false;
 };

@@ -118,6 +118,10 @@ void RecordingRenderBackend::clear(unsigned int mask, const Color4F& c, float de
 }
 
 void RecordingRenderBackend::viewport(int x, int y, int width, int height) {
+    _viewport[0] = x;
+    _viewport[1] = y;
+    _viewport[2] = width;
+    _viewport[3] = height;
     record("viewport(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")");
 }
 

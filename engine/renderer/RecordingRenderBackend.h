@@ -29,6 +29,9 @@ public:
                        size_t indexCount) override;
     void clear(unsigned int mask, const Color4F& color, float depth, int stencil) override;
     void viewport(int x, int y, int width, int height) override;
+    void getViewport(int out[4]) override {
+        for (int i = 0; i < 4; ++i) out[i] = _viewport[i];
+    }
     void invalidateStateCache() override {}
     unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                std::string* log) override;
@@ -70,6 +73,7 @@ private:
     std::vector<std::string> _calls;
     unsigned int _nextName = 1;
     unsigned int _boundFramebuffer = 0;
+    int _viewport[4] = {0, 0, 0, 0};
 };
 
 }  // namespace engine

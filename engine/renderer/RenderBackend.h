@@ -71,6 +71,8 @@ public:
     /// Clears the buffers of `mask` (kClearColor | ...) of the bound frame buffer.
     virtual void clear(unsigned int mask, const Color4F& color, float depth, int stencil) = 0;
     virtual void viewport(int x, int y, int width, int height) = 0;
+    /// The viewport in use: x, y, width, height.
+    virtual void getViewport(int out[4]) = 0;
     /// Forgets what the back end believes GL's state to be (after code that
     /// used GL directly): the next call sets every state it needs.
     virtual void invalidateStateCache() = 0;

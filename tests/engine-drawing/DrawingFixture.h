@@ -23,7 +23,7 @@ using testing_support::Rgba;
 
 class DrawingTest : public ::testing::Test {
 public:
-    static const int kSide = 64;
+    static constexpr int kSide = 64;
 
 protected:
     static void SetUpTestSuite();
@@ -46,7 +46,7 @@ protected:
     testing_support::TempDir dir;
 };
 
-/// Whether `got` is within `tolerance` of `want` on every channel.
+/// Whether `got` is within `tolerance` of `want` on each colour channel.
 ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance = 2);
 
 constexpr Rgba kBlack{0, 0, 0, 255};

@@ -124,3 +124,46 @@ TEST_F(DrawingTest, ASpriteOfAMissingOrDamagedFileIsNotMadeAndTheFileIsNamed) {
 
 }  // namespace
 }  // namespace drawing
+
+namespace drawing {
+namespace {
+
+TEST_F(DrawingTest, APolygonSpriteDrawsOnlyItsTriangles) {
+    const std::string red = convert("red.png", {"-size", "16x16", "xc:red", "PNG24:"});
+    // One triangle over the lower-left half of the picture.
+    engine::PolygonInfo half;
+    half.setFilename(red);
+    const engine::Vec3 corners[3] = {{0, 0, 0}, {16, 0, 0}, {0, 16, 0}};
+    const engine::Tex2F uv[3] = {{0, 1}, {1, 1}, {0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        engine::V3F_C4B_T2F v;
+        v.vertices = corners[i];
+        v.colors = engine::Color4B(255, 255, 255, 255);
+        v.texCoords = uv[i];
+        half.triangles.verts.push_back(v);
+        half.triangles.indices.push_back(static_cast<unsigned short>(i));
+    }
+    engine::Sprite* sprite = engine::Sprite::create(half);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(32, 32);
+    scene->addChild(sprite);
+    frame();
+    EXPECT_TRUE(near(pixel(26, 26), kRed));
+    EXPECT_TRUE(near(pixel(38, 38), kBlack));  // the other half of the quad
+    // Flipped on x, the triangle covers the lower-right half.
+    sprite->setFlippedX(true);
+    frame();
+    EXPECT_TRUE(near(pixel(38, 26), kRed));
+    EXPECT_TRUE(near(pixel(26, 38), kBlack));
+
+    // Traced: a disc's hull leaves the corners of its square out.
+    const std::string disc = convert("disc.png", {"-size", "32x32", "xc:none", "-fill", "white", "-draw",
+                                                  "circle 16,16 16,2", "PNG32:"});
+    engine::PolygonInfo traced = engine::AutoPolygon::generatePolygon(disc);
+    EXPECT_GT(traced.getTrianglesCount(), 4u);
+    EXPECT_LT(traced.getArea(), 32.0f * 32.0f * 0.85f);
+    EXPECT_GT(traced.getArea(), 3.14f * 14.0f * 14.0f);
+}
+
+}  // namespace
+}  // namespace drawing
