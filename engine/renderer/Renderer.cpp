@@ -107,6 +107,9 @@ void Renderer::renderQueue(Queue& pass) {
                 break;
             case RenderCommand::Type::CUSTOM:
                 flush();
+                // GL of a node's own (script drawing, primitives) starts from the
+                // engine's default blending, not from whatever the last batch used.
+                renderBackend()->blendFunc(BlendFunc::ALPHA_PREMULTIPLIED.src, BlendFunc::ALPHA_PREMULTIPLIED.dst);
                 static_cast<CustomCommand*>(q.command)->execute();
                 renderBackend()->invalidateStateCache();
                 break;

@@ -5,6 +5,9 @@
 
 #include "DrawingFixture.h"
 #include "engine/image/Image.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/DrawPrimitives.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/PointArray.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
@@ -187,6 +190,42 @@ TEST_F(DrawingTest, TheDesignResolutionIsFittedIntoTheWindow) {
     frame();
     EXPECT_TRUE(near(pixel(2, 2), kRed));     // the design's x 8.5 is on screen
     EXPECT_TRUE(near(pixel(33, 2), kBlack));
+}
+
+// A node that draws with GL of its own (as script-drawn nodes do): a
+// half-transparent red square over its whole content.
+class OwnGLNode : public engine::Node {
+public:
+    static OwnGLNode* create() {
+        auto* node = new OwnGLNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(engine::Renderer* renderer, const engine::Mat4&, uint32_t) override {
+        _command.init(_globalZOrder);
+        _command.func = [] {
+            engine::DrawPrimitives::drawSolidRect(engine::Vec2(0, 0), engine::Vec2(kSide, kSide),
+                                                  engine::Color4F(1, 0, 0, 0.5f));
+        };
+        renderer->addCommand(&_command, this);
+    }
+
+private:
+    static constexpr float kSide = DrawingTest::kSide;
+    engine::CustomCommand _command;
+};
+
+TEST_F(DrawingTest, OwnGLDrawingStartsFromTheDefaultBlendWhateverWasBatchedBefore) {
+    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 255, 255)));
+    engine::LayerColor* glow = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 8, 8);
+    glow->setBlendFunc(engine::BlendFunc::ADDITIVE);  // adds nothing, leaves additive blending behind
+    scene->addChild(glow);
+    scene->addChild(OwnGLNode::create());
+    frame();
+    // Premultiplied blending: red at full strength plus half the blue.
+    // Additive blending left behind would give half red over full blue.
+    EXPECT_TRUE(near(pixel(32, 32), Rgba{255, 0, 128, 255}, 3)) << pixel(32, 32).r << "," << pixel(32, 32).b;
 }
 
 }  // namespace
