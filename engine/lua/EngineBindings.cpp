@@ -70,6 +70,7 @@ int register_all_engine(lua_State* L) {
     register_engine_menu_classes(L);
     register_engine_curve_action_classes(L);
     register_engine_helper_classes(L);
+    register_engine_node_placement(L);
     register_engine_particle_classes(L);
     return 1;
 }

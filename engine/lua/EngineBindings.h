@@ -33,6 +33,9 @@ int register_engine_sprite_frame_class(lua_State* L);
 /// cameras, into "cc"; the experimental tile-map layer, into "ccexp".
 int register_engine_helper_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);
+/// Position, scale, rotation, visibility and bounding box of nodes, and the
+/// texture rectangle of sprites: added to "cc.Node" and "cc.Sprite".
+int register_engine_node_placement(lua_State* L);
 /// The particle systems and their batch node, into "cc".
 int register_engine_particle_classes(lua_State* L);
 /// An empty table, for classes that only need to exist.

@@ -37,6 +37,14 @@ unsigned long keysymOf(unsigned codepoint) {
     return 0x01000000UL | codepoint;
 }
 
+// Set by the handler below while a request may be refused.
+bool requestRefused = false;
+
+int noteRefusal(Display*, XErrorEvent*) {
+    requestRefused = true;
+    return 0;
+}
+
 }  // namespace
 
 XTestInput::XTestInput(const std::string& displayName) {
@@ -160,9 +168,18 @@ std::vector<uint32_t> XTestInput::windowPixels(unsigned long window, int* width,
     *width = *height = 0;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(_display, window, &attributes)) return {};
+    // The server refuses the pixels of a window not (yet) wholly on the
+    // screen, and Xlib's default answer to that refusal ends the test program.
+    if (attributes.map_state != IsViewable) return {};
+    XSync(_display, False);
+    requestRefused = false;
+    XErrorHandler previous = XSetErrorHandler(noteRefusal);
     XImage* image = XGetImage(_display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return {};
+    XSync(_display, False);
+    XSetErrorHandler(previous);
+    if (image && requestRefused) XDestroyImage(image);
+    if (!image || requestRefused) return {};
     std::vector<uint32_t> pixels;
     pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
     for (int y = 0; y < attributes.height; ++y)

@@ -10,7 +10,8 @@ unsigned long windowOfProcess(const std::string& display, pid_t pid, std::chrono
     testing_support::waitUntil(
         [&] {
             for (platform::WindowId w : platform::topLevelWindows())
-                if (platform::windowProcessId(w) == pid) window = w;
+                // The shown one: the toolkit's own hidden helper windows carry the pid too.
+                if (platform::windowProcessId(w) == pid && platform::isWindowVisible(w)) window = w;
             return window != 0;
         },
         timeout);

@@ -1,18 +1,18 @@
 -- A click on a card of the table turns it over: a face shows its back, a
 -- back shows a face (its own again, or for a card dealt face down, one of
 -- the sheet's spare faces). The card narrows to its edge, changes, and
--- widens again. Cards are the sprites of the table whose picture has the
--- size of a card of the sheet (res/table, as table_view.lua lays it out).
--- Every class and function is probed before use: the host may offer fewer.
+-- widens again, frame by frame on the scheduler. Cards are the sprites of
+-- the table whose picture has the size of a card of the sheet (res/table,
+-- as table_view.lua lays it out). Every class and function is probed before
+-- use: the host may offer fewer.
 
 local class = require("app.util.host_class")
 
 local FLIP = 0.12   -- seconds for each half of the turn
 
 local Director, Listener = class("cc.Director"), class("cc.EventListenerTouchOneByOne")
-local Sequence, ScaleTo, CallFunc = class("cc.Sequence"), class("cc.ScaleTo"), class("cc.CallFunc")
-if not (Director and Listener and Sequence and ScaleTo and CallFunc) then
-    print("sample: no touch listeners or actions, the cards do not turn over")
+if not (Director and Listener) then
+    print("sample: no touch listeners, the cards do not turn over")
     return
 end
 
@@ -36,7 +36,7 @@ local function same(a, b)
 end
 
 local function isCard(node)
-    if not (node.getTextureRect and node.setTextureRect and node.runAction) then return false end
+    if not (node.getTextureRect and node.setTextureRect and node.setScaleX and node.getScaleX) then return false end
     local rect = node:getTextureRect()
     return rect.width == BACK.width and rect.height == BACK.height
 end
@@ -63,11 +63,23 @@ local function cardAt(point)
 end
 
 local faces = {}      -- the face each card shows when face up, by card
-local turning = {}    -- cards in the middle of a turn
+local turning = {}    -- cards in the middle of a turn: whether another turn follows
 local spare = 0
 
-local function turnOver(card)
-    if turning[card] then return end
+local turnOver
+
+local function turnFinished(card)
+    local again = turning[card]
+    turning[card] = nil
+    if again then turnOver(card) end
+end
+
+function turnOver(card)
+    -- A click during a turn is not lost: the card turns once more after it.
+    if turning[card] ~= nil then
+        turning[card] = true
+        return
+    end
     local shown = card:getTextureRect()
     local next
     if same(shown, BACK) then
@@ -80,15 +92,23 @@ local function turnOver(card)
         faces[card] = shown
         next = BACK
     end
-    turning[card] = true
-    local scaleX = card.getScaleX and card:getScaleX() or 1
-    local scaleY = card.getScaleY and card:getScaleY() or 1
-    card:runAction(Sequence:create({
-        ScaleTo:create(FLIP, 0, scaleY),
-        CallFunc:create(function() card:setTextureRect(next) end),
-        ScaleTo:create(FLIP, scaleX, scaleY),
-        CallFunc:create(function() turning[card] = nil end),
-    }))
+    turning[card] = false
+    -- The picture changes when the card stands on its edge.
+    local scaleX = card:getScaleX()
+    local scheduler = Director:getInstance():getScheduler()
+    local elapsed, changed, entry = 0, false, nil
+    entry = scheduler:scheduleScriptFunc(function(dt)
+        elapsed = math.min(elapsed + dt, 2 * FLIP)
+        if not changed and elapsed >= FLIP then
+            card:setTextureRect(next)
+            changed = true
+        end
+        card:setScaleX(scaleX * math.abs(elapsed - FLIP) / FLIP)
+        if elapsed >= 2 * FLIP then
+            scheduler:unscheduleScriptEntry(entry)
+            turnFinished(card)
+        end
+    end, 0, false)
 end
 
 -- A card turns when the touch that began on it ends on it.
