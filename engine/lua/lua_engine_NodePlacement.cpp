@@ -28,6 +28,14 @@ bool numberArguments(lua_State* L, int count, float* out, const char* bindingNam
     return true;
 }
 
+// Argument 2 was no point or rectangle table.
+int reportTableExpected(lua_State* L, const char* bindingName) {
+    tolua_Error err{};
+    err.index = 2;
+    err.type = "table";
+    return reportBindingError(L, bindingName, &err);
+}
+
 // setPosition(x, y) or setPosition({x = , y = })
 int lua_engine_Node_setPosition(lua_State* L) {
     const char* name = "lua_engine_Node_setPosition";
@@ -36,10 +44,7 @@ int lua_engine_Node_setPosition(lua_State* L) {
     if (argc == 1) {
         engine::Vec2 position;
         if (!luaToVec2(L, 2, &position, "cc.Node:setPosition")) {
-            tolua_Error err{};
-            err.index = 2;
-            err.type = "table";
-            return reportBindingError(L, name, &err);
+            return reportTableExpected(L, name);
         }
         self->setPosition(position);
     } else if (argc == 2) {
@@ -149,10 +154,7 @@ int lua_engine_Sprite_setTextureRect(lua_State* L) {
     if (argc != 1) return reportArgumentCount(L, "cc.Sprite:setTextureRect", argc, 1);
     engine::Rect rect;
     if (!luaToRect(L, 2, &rect, "cc.Sprite:setTextureRect")) {
-        tolua_Error err{};
-        err.index = 2;
-        err.type = "table";
-        return reportBindingError(L, name, &err);
+        return reportTableExpected(L, name);
     }
     self->setTextureRect(rect);
     lua_settop(L, 1);
