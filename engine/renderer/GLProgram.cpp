@@ -96,6 +96,10 @@ void GLProgram::findBuiltIns() {
     }
 }
 
+void GLProgram::bindAttribLocation(const std::string& name, unsigned int index) {
+    renderBackend()->bindAttribLocation(_program, index, name);
+}
+
 int GLProgram::getUniformLocation(const std::string& name) const {
     for (const Uniform& uniform : _uniforms) {
         if (uniform.name == name) return uniform.location;

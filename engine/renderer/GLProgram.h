@@ -95,6 +95,10 @@ public:
     /// The location of a uniform by name; -1 when the program has none.
     int getUniformLocation(const std::string& name) const;
 
+    /// Gives the attribute `name` the location `index` for the program's next
+    /// link (the engine's three attributes are bound before every link).
+    void bindAttribLocation(const std::string& name, unsigned int index);
+
     /// The active uniform or attribute of that name; null when there is none.
     Uniform* getUniform(const std::string& name);
     VertexAttrib* getVertexAttrib(const std::string& name);

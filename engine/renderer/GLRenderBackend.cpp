@@ -175,6 +175,10 @@ public:
         return out;
     }
 
+    void bindAttribLocation(unsigned int program, unsigned int index, const std::string& name) override {
+        if (glLoaded() && program) glBindAttribLocation(program, index, name.c_str());
+    }
+
     void setUniformFloats(int location, int components, const float* values, int count) override {
         if (!glLoaded()) return;
         switch (components) {

@@ -9,6 +9,8 @@ void enableVertexAttribs(uint32_t flags) { renderBackend()->enableVertexAttribs(
 
 void useProgram(unsigned int program) { renderBackend()->useProgram(program); }
 
+void bindTexture2D(unsigned int texture) { renderBackend()->bindTexture(0, texture); }
+
 void blendFunc(unsigned int src, unsigned int dst) { renderBackend()->blendFunc(src, dst); }
 
 }  // namespace GL

@@ -17,6 +17,8 @@ enum : uint32_t {
 /// Enables the vertex attribute arrays whose bits are set and disables the others.
 void enableVertexAttribs(uint32_t flags);
 void useProgram(unsigned int program);
+/// Binds a 2D texture to texture unit 0 (0: none).
+void bindTexture2D(unsigned int texture);
 void blendFunc(unsigned int src, unsigned int dst);
 
 }  // namespace GL

@@ -59,6 +59,10 @@ void RecordingRenderBackend::deleteProgram(unsigned int program) { record("delet
 
 void RecordingRenderBackend::useProgram(unsigned int program) { record("useProgram(" + number(program) + ")"); }
 
+void RecordingRenderBackend::bindAttribLocation(unsigned int program, unsigned int index, const std::string& name) {
+    record("bindAttribLocation(" + number(program) + "," + number(index) + "," + name + ")");
+}
+
 void RecordingRenderBackend::setUniformFloats(int location, int components, const float* values, int count) {
     size_t n = count > 0 ? static_cast<size_t>(count) * components : 0;
     record("uniform" + number(components) + "f(" + number(location) + "," + list(values, n) + "," + number(count) +

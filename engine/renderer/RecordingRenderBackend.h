@@ -39,6 +39,7 @@ public:
     void useProgram(unsigned int program) override;
     std::vector<Uniform> activeUniforms(unsigned int program) override { return uniforms; }
     std::vector<VertexAttrib> activeAttribs(unsigned int program) override { return attribs; }
+    void bindAttribLocation(unsigned int program, unsigned int index, const std::string& name) override;
     void setUniformFloats(int location, int components, const float* values, int count) override;
     void setUniformInts(int location, int components, const int* values, int count) override;
     void setUniformMatrices(int location, int dimension, const float* values, int count) override;

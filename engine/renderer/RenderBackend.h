@@ -84,6 +84,8 @@ public:
     virtual void useProgram(unsigned int program) = 0;
     virtual std::vector<Uniform> activeUniforms(unsigned int program) = 0;
     virtual std::vector<VertexAttrib> activeAttribs(unsigned int program) = 0;
+    /// Gives a vertex attribute name a location; it counts from the program's next link.
+    virtual void bindAttribLocation(unsigned int program, unsigned int index, const std::string& name) = 0;
     /// `components` (1 to 4) floats per element, `count` elements.
     virtual void setUniformFloats(int location, int components, const float* values, int count) = 0;
     virtual void setUniformInts(int location, int components, const int* values, int count) = 0;

@@ -98,6 +98,8 @@ GLProgram* ZoomBlurFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccPositionTextureColor_noMVP_vert, ccFilterShader_zoom_blur_frag);
 }
 
+void ZoomBlurFilter::setAttributes(GLProgram* program) { bindAttributes(program, AttributeOrder::PositionTexCoord); }
+
 void ZoomBlurFilter::setUniforms(GLProgram*) {
     if (!_pProgramState) return;
     _pProgramState->setUniformFloat("u_blurSize", _blurSize);
@@ -135,6 +137,10 @@ void MotionBlurFilter::initSprite(FilteredSprite* sprite) {
 
 GLProgram* MotionBlurFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccFilterShader_motion_blur_vert, ccFilterShader_motion_blur_frag);
+}
+
+void MotionBlurFilter::setAttributes(GLProgram* program) {
+    bindAttributes(program, AttributeOrder::PositionTexCoord);
 }
 
 void MotionBlurFilter::setUniforms(GLProgram*) {
@@ -185,6 +191,10 @@ GLProgram* SharpenFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccFilterShader_sharpen_vert, ccFilterShader_sharpen_frag);
 }
 
+void SharpenFilter::setAttributes(GLProgram* program) {
+    bindAttributes(program, AttributeOrder::PositionColorTexCoord);
+}
+
 void SharpenFilter::setUniforms(GLProgram*) {
     if (!_pProgramState) return;
     _pProgramState->setUniformFloat("u_sharpness", _sharpness);
@@ -210,6 +220,10 @@ void DropShadowFilter::initSprite(FilteredSprite*) {
 
 GLProgram* DropShadowFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccFilterShader_drop_shadow_vert, ccFilterShader_drop_shadow_frag);
+}
+
+void DropShadowFilter::setAttributes(GLProgram* program) {
+    bindAttributes(program, AttributeOrder::PositionTexCoordColor);
 }
 
 void DropShadowFilter::setUniforms(GLProgram*) {

@@ -59,6 +59,7 @@ public:
     static ZoomBlurFilter* create(float blurSize, float centerX, float centerY);
     void setParameter(float blurSize, float centerX, float centerY);
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
 protected:
@@ -77,6 +78,7 @@ public:
     /// Computes the texel step from the sprite's width, builds, pushes.
     void initSprite(FilteredSprite* sprite) override;
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
     float getBlurSize() const { return _blurSize; }
@@ -101,6 +103,7 @@ public:
     void setParameter(float sharpness, float widthFactor, float heightFactor);
     void initSprite(FilteredSprite* sprite) override;
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
     float getWidthFactor() const { return _widthFactor; }
@@ -124,6 +127,7 @@ public:
     /// Resolution (480, 320) whatever the sprite; builds and pushes it.
     void initSprite(FilteredSprite* sprite) override;
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
 protected:

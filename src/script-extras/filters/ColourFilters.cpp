@@ -68,6 +68,8 @@ void GrayFilter::setParameter(float r, float g, float b, float a) { setParameter
 
 GLProgram* GrayFilter::loadShader() { return spriteProgram(ccFilterShader_gray_frag); }
 
+void GrayFilter::setAttributes(GLProgram* program) { bindAttributes(program, AttributeOrder::PositionColorTexCoord); }
+
 void GrayFilter::setUniforms(GLProgram*) {
     if (_pProgramState) _pProgramState->setUniformVec4("u_grayParam", Vec4(_param.r, _param.g, _param.b, _param.a));
 }
@@ -93,6 +95,8 @@ void RGBFilter::setParameter(float r, float g, float b) {
 
 GLProgram* RGBFilter::loadShader() { return spriteProgram(ccFilterShader_rgb_frag); }
 
+void RGBFilter::setAttributes(GLProgram* program) { bindAttributes(program, AttributeOrder::PositionTexCoord); }
+
 void RGBFilter::setUniforms(GLProgram*) {
     if (!_pProgramState) return;
     _pProgramState->setUniformFloat("u_redAdj", _R);
@@ -114,6 +118,7 @@ void RGBFilter::setUniforms(GLProgram*) {
         return filter;                                                                           \
     }                                                                                            \
     GLProgram* NAME::loadShader() { return spriteProgram(ccFilterShader_##KIND##_frag); } \
+    void NAME::setAttributes(GLProgram* program) { bindAttributes(program, AttributeOrder::PositionTexCoord); } \
     void NAME::setUniforms(GLProgram*) {                                                         \
         if (_pProgramState) _pProgramState->setUniformFloat(UNIFORM, _param);                    \
     }
@@ -156,6 +161,8 @@ GLProgram* SepiaFilter::loadShader() {
     return GLProgram::createWithByteArrays(ccPositionTextureColor_vert, ccFilterShader_sepia_frag);
 }
 
+void SepiaFilter::setAttributes(GLProgram* program) { bindAttributes(program, AttributeOrder::PositionTexCoordColor); }
+
 // Haze --------------------------------------------------------------------
 
 HazeFilter::HazeFilter() { _shaderName = "ccFilterShader_haze"; }
@@ -175,6 +182,8 @@ void HazeFilter::setParameter(float hazeDistance, float slope) {
 }
 
 GLProgram* HazeFilter::loadShader() { return spriteProgram(ccFilterShader_haze_frag); }
+
+void HazeFilter::setAttributes(GLProgram* program) { bindAttributes(program, AttributeOrder::PositionTexCoord); }
 
 void HazeFilter::setUniforms(GLProgram*) {
     if (!_pProgramState) return;

@@ -20,6 +20,7 @@ public:
     void setParameter(float r, float g, float b, float a);
 
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
     const engine::Color4F& getParameter() const { return _param; }
@@ -36,6 +37,7 @@ public:
     void setParameter(float r, float g, float b);
 
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
     float getRedAdjust() const { return _R; }
@@ -58,6 +60,7 @@ protected:
         static NAME* create(float param);             \
         void setParameter(float param) override;      \
         engine::GLProgram* loadShader() override;     \
+        void setAttributes(engine::GLProgram*) override; \
         void setUniforms(engine::GLProgram*) override; \
         float getParameter() const { return _param; } \
     };
@@ -80,6 +83,7 @@ public:
     void setParameter();
 
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
 };
 
 class HazeFilter : public Filter {
@@ -90,6 +94,7 @@ public:
     void setParameter(float hazeDistance, float slope);
 
     engine::GLProgram* loadShader() override;
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
     float getHazeDistance() const { return _hazeDistance; }

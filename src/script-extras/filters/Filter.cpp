@@ -34,6 +34,24 @@ void Filter::initProgram() {
     if (_pProgramState) _pProgramState->retain();
 }
 
+void Filter::bindAttributes(GLProgram* program, AttributeOrder order) {
+    if (!program) return;
+    program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, 0);
+    switch (order) {
+        case AttributeOrder::PositionColorTexCoord:
+            program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, 1);
+            program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, 2);
+            break;
+        case AttributeOrder::PositionTexCoordColor:
+            program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, 2);
+            program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_COLOR, 1);
+            break;
+        case AttributeOrder::PositionTexCoord:
+            program->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_TEX_COORD, 2);
+            break;
+    }
+}
+
 GLProgram* Filter::getProgram() const { return _pProgramState ? _pProgramState->getGLProgram() : nullptr; }
 
 void SingleFloatParamFilter::setParameter(float param) {
@@ -44,6 +62,10 @@ void SingleFloatParamFilter::setParameter(float param) {
 void BlurBaseFilter::setParameter(float param) {
     _blurRadius = param;
     initProgram();
+}
+
+void BlurBaseFilter::setAttributes(GLProgram* program) {
+    bindAttributes(program, AttributeOrder::PositionTexCoordColor);
 }
 
 void BlurBaseFilter::setUniforms(GLProgram*) {

@@ -38,6 +38,10 @@ public:
     engine::GLProgram* getProgram() const;
 
 protected:
+    /// The attribute locations a filter's setAttributes binds, in the order made.
+    enum class AttributeOrder { PositionColorTexCoord, PositionTexCoordColor, PositionTexCoord };
+    static void bindAttributes(engine::GLProgram* program, AttributeOrder order);
+
     /// The program's name in the program cache; not owned; null: never cached.
     const char* _shaderName = nullptr;
     engine::GLProgramState* _pProgramState = nullptr;
@@ -54,6 +58,8 @@ protected:
 class BlurBaseFilter : public SingleFloatParamFilter {
 public:
     void setParameter(float param) override;
+    /// Position 0, texture coordinate 2, colour 1 (the four blurs too).
+    void setAttributes(engine::GLProgram* program) override;
     void setUniforms(engine::GLProgram* program) override;
 
 protected:

@@ -8,6 +8,10 @@ Filter* FilteredSprite::getFilter(unsigned int index) {
     return _pFilters.at(index);
 }
 
+void FilteredSprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Sprite::draw(renderer, transform, flags);
+}
+
 void FilteredSprite::setFilters(engine::Vector<Filter*>& filters) {
     _pFilters = filters;
     updateFilters();

@@ -20,6 +20,11 @@ public:
     virtual void drawFilter() = 0;
     virtual bool updateFilters() = 0;
 
+    /// Draws as a sprite does: the in-bounds test is redone only when the
+    /// transform changed, and the quad is queued with the current texture
+    /// and program state (a filter's, once one was applied).
+    void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
+
 protected:
     engine::Vector<Filter*> _pFilters;
 };

@@ -4,13 +4,13 @@
 #include <new>
 
 #include "engine/base/ScriptSupport.h"
-#include "engine/image/Image.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
+#include "src/script-extras/filters/TargetTexture.h"
 
 namespace engine {
 namespace extension {
@@ -135,19 +135,13 @@ bool FilteredSpriteWithMulti::updateFilters() {
     return true;
 }
 
-Texture2D* FilteredSpriteWithMulti::newTextureFromTarget() const {
-    Image* image = _pRenderTex->newImage(true);
-    auto* texture = new Texture2D();
-    texture->initWithImage(image);
-    delete image;
-    texture->autorelease();
-    return texture;
-}
-
 void FilteredSpriteWithMulti::update(float) {
     if (_passIndex < 0) return;
     if (_passIndex < static_cast<int>(_pFilters.size())) {
-        _pRenderTex->begin();
+        // Each pass starts from a clear target: its picture was read into the
+        // pass sprite's texture already, and a translucent result must not
+        // be blended over the previous pass's.
+        _pRenderTex->beginWithClear(0, 0, 0, 0);
         Filter* filter = _pFilters.at(_passIndex);
         replaceRetained(_pPassSprite, static_cast<FilteredSpriteWithOne*>(nullptr));
         FilteredSpriteWithOne* pass = nullptr;
@@ -155,7 +149,7 @@ void FilteredSpriteWithMulti::update(float) {
             pass = _pTexture ? FilteredSpriteWithOne::createWithTexture(_pTexture)
                              : FilteredSpriteWithOne::createWithSpriteFrame(_pFrame);
         } else {
-            pass = FilteredSpriteWithOne::createWithTexture(newTextureFromTarget());
+            pass = FilteredSpriteWithOne::createWithTexture(textureOfTarget(_pRenderTex));
         }
         if (pass) {
             replaceRetained(_pPassSprite, pass);
@@ -168,7 +162,7 @@ void FilteredSpriteWithMulti::update(float) {
         return;
     }
     _passIndex = -1;
-    initWithTexture(newTextureFromTarget(), Rect());
+    initWithTexture(textureOfTarget(_pRenderTex), Rect());
     replaceRetained(_pPassSprite, static_cast<FilteredSpriteWithOne*>(nullptr));
 }
 

@@ -53,8 +53,6 @@ public:
     engine::RenderTexture* getRenderTexture() const { return _pRenderTex; }
 
 private:
-    engine::Texture2D* newTextureFromTarget() const;
-
     engine::Texture2D* _pTexture = nullptr;      // retained
     engine::SpriteFrame* _pFrame = nullptr;      // retained
     engine::Rect _rect;

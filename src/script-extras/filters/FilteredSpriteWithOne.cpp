@@ -1,8 +1,11 @@
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
 
+#include <GL/glew.h>
+
 #include <cstdio>
 #include <new>
 
+#include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
@@ -104,6 +107,12 @@ bool FilteredSpriteWithOne::updateFilters() {
     Filter* filter = _pFilters.at(0);
     filter->initSprite(this);
     if (filter->getGLProgramState()) setGLProgramState(filter->getGLProgramState());
+    // A filter that built or fed its program badly shows up here first.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        log("OpenGL error 0x%04X in %s %s %d\n", static_cast<unsigned int>(error), __FILE__,
+            "engine::extension::FilteredSpriteWithOne::updateFilters", __LINE__);
+    }
     return true;
 }
 

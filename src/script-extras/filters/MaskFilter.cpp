@@ -2,10 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
-#include "engine/image/Image.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "src/script-extras/filters/FilteredSprite.h"
+#include "src/script-extras/filters/TargetTexture.h"
 
 namespace engine {
 namespace extension {
@@ -55,12 +55,7 @@ void MaskFilter::initSprite(FilteredSprite* sprite) {
     picture->visit();
     target->end();
 
-    Image* image = target->newImage(true);
-    auto* texture = new Texture2D();
-    texture->initWithImage(image);
-    delete image;
-    texture->autorelease();
-    sprite->setTexture(texture);
+    if (Texture2D* texture = textureOfTarget(target)) sprite->setTexture(texture);
 }
 
 }  // namespace extension

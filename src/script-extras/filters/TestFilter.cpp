@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "src/script-extras/filters/BlurFilterShaders.h"
@@ -19,6 +20,7 @@ precision mediump float;
 #endif
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
+uniform sampler2D CC_Texture0;
 uniform sampler2D u_texture1;
 uniform sampler2D u_mask;
 void main() {
@@ -44,6 +46,8 @@ void TestFilter::initSprite(FilteredSprite*) {
     _textureWidth = 480.0f;
     _textureHeight = 320.0f;
     initProgram();
+    // Without its two extra textures the program would sample nothing.
+    setUniforms(getProgram());
 }
 
 GLProgram* TestFilter::loadShader() {
@@ -58,10 +62,9 @@ GLProgram* TestFilter::loadShader() {
     return program;
 }
 
-void TestFilter::setAttributes(GLProgram*) {
-    // The program links with the engine's fixed attribute locations
-    // (position 0, colour 1, texture coordinate 2).
+void TestFilter::setAttributes(GLProgram* program) {
     log("TestFilter::setAttributes");
+    bindAttributes(program, AttributeOrder::PositionTexCoordColor);
 }
 
 void TestFilter::setUniforms(GLProgram* program) {
@@ -78,6 +81,14 @@ void TestFilter::setUniforms(GLProgram* program) {
     };
     log("TestFilter::setUniforms u_mask:%d, u_texture1:%d, CC_Texture0:%d", locationOf("u_mask"),
         locationOf("u_texture1"), locationOf("CC_Texture0"));
+    // The program state binds the two textures before every draw of the
+    // sprite: "u_texture1" takes unit 1 and "u_mask" unit 2 (units are given
+    // in the order the samplers are first set); the sprite's own texture
+    // stays on unit 0.
+    if (_pProgramState) {
+        _pProgramState->setUniformTexture("u_texture1", dirt);
+        _pProgramState->setUniformTexture("u_mask", mask);
+    }
     log("TestFilter::setUniforms _textureWidth:%.5f,_textureHeight:%.5f", _textureWidth, _textureHeight);
 }
 

@@ -174,7 +174,7 @@ Vec2 NVGDrawNode::toFrame(const Vec2& nodePoint, float height) const {
 }
 
 void NVGDrawNode::onDraw(const Mat4&, uint32_t) {
-    const Size& size = Director::getInstance()->getWinSize();
+    const Size size = Director::getInstance()->getVisibleSize();
     const float W = size.width, H = size.height;
     nvgkit::VectorContext* vg = sharedVectorContext();
     if (!vg) {
@@ -248,8 +248,9 @@ void NVGDrawNode::onDraw(const Mat4&, uint32_t) {
     }
     vg->endFrame();
 
-    // The kit drew with programs and attributes of its own: the engine's
-    // state cache must not trust what it last set.
+    // The kit drew with a program, a buffer and attributes of its own: the
+    // engine's state cache starts again from nothing bound.
+    GL::bindTexture2D(0);
     GL::enableVertexAttribs(0);
     GL::useProgram(0);
 }

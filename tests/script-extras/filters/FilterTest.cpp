@@ -5,7 +5,11 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "script-extras/filters/FilterFixture.h"
+#include "src/script-extras/filters/BlurFilters.h"
 #include "src/script-extras/filters/ColourFilters.h"
+#include "src/script-extras/filters/CustomFilter.h"
+#include "src/script-extras/filters/MaskFilter.h"
+#include "src/script-extras/filters/TestFilter.h"
 
 using namespace engine::extension;
 
@@ -13,6 +17,14 @@ namespace {
 
 std::vector<std::string> programBuilds(const engine::RecordingRenderBackend& backend) {
     return backend.callsStartingWith("createProgram");
+}
+
+/// A base-class filter as scripts make it with `new`.
+template <class T>
+Filter* fresh() {
+    auto* filter = new T();
+    filter->autorelease();
+    return filter;
 }
 
 }  // namespace
@@ -116,4 +128,61 @@ TEST_F(RecordedFilterTest, SepiaBuildsWithoutValuesAndWritesNoUniform) {
     backend.clear();
     sepia->getGLProgramState()->apply();
     EXPECT_TRUE(backend.callsStartingWith("uniform").empty());
+}
+
+// Nothing in the system calls setAttributes; each filter still binds the
+// attribute locations of its kind, in its order.
+TEST_F(RecordedFilterTest, SetAttributesBindsEachKindsLocations) {
+    const std::string p = "a_position", c = "a_color", t = "a_texCoord";
+    struct Case {
+        const char* name;
+        std::function<Filter*()> make;
+        std::vector<std::pair<int, std::string>> bindings;
+    };
+    const std::vector<std::pair<int, std::string>> positionColourTex = {{0, p}, {1, c}, {2, t}};
+    const std::vector<std::pair<int, std::string>> positionTexColour = {{0, p}, {2, t}, {1, c}};
+    const std::vector<std::pair<int, std::string>> positionTex = {{0, p}, {2, t}};
+    const Case cases[] = {
+        {"gray", [] { return GrayFilter::create(); }, positionColourTex},
+        {"sharpen", [] { return SharpenFilter::create(); }, positionColourTex},
+        {"blur base", [] { return fresh<BlurBaseFilter>(); }, positionTexColour},
+        {"hblur", [] { return HBlurFilter::create(); }, positionTexColour},
+        {"vblur", [] { return VBlurFilter::create(); }, positionTexColour},
+        {"gaussian hblur", [] { return GaussianHBlurFilter::create(); }, positionTexColour},
+        {"gaussian vblur", [] { return GaussianVBlurFilter::create(); }, positionTexColour},
+        {"drop shadow", [] { return DropShadowFilter::create(); }, positionTexColour},
+        {"sepia", [] { return SepiaFilter::create(); }, positionTexColour},
+        {"test", [] { return TestFilter::create(); }, positionTexColour},
+        {"zoom blur", [] { return ZoomBlurFilter::create(); }, positionTex},
+        {"motion blur", [] { return MotionBlurFilter::create(); }, positionTex},
+        {"rgb", [] { return RGBFilter::create(); }, positionTex},
+        {"brightness", [] { return BrightnessFilter::create(); }, positionTex},
+        {"exposure", [] { return ExposureFilter::create(); }, positionTex},
+        {"contrast", [] { return ContrastFilter::create(); }, positionTex},
+        {"gamma", [] { return GammaFilter::create(); }, positionTex},
+        {"haze", [] { return HazeFilter::create(); }, positionTex},
+        {"hue", [] { return HueFilter::create(); }, positionTex},
+        {"saturation", [] { return SaturationFilter::create(); }, positionTex},
+        {"filter", [] { return fresh<Filter>(); }, {}},
+        {"single float", [] { return fresh<SingleFloatParamFilter>(); }, {}},
+        {"mask", [] { return MaskFilter::create(); }, {}},
+        {"custom", [] { return CustomFilter::create(); }, {}},
+    };
+    engine::GLProgram* program = engine::GLProgram::createWithByteArrays("v", "f");
+    ASSERT_NE(program, nullptr);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        backend.clear();
+        k.make()->setAttributes(program);
+        std::vector<std::string> want;
+        for (const auto& b : k.bindings) {
+            want.push_back("bindAttribLocation(" + std::to_string(program->getProgram()) + "," +
+                           std::to_string(b.first) + "," + b.second + ")");
+        }
+        EXPECT_EQ(backend.callsStartingWith("bindAttribLocation"), want);
+    }
+    // A filter given no program binds nothing.
+    backend.clear();
+    GrayFilter::create()->setAttributes(nullptr);
+    EXPECT_TRUE(backend.callsStartingWith("bindAttribLocation").empty());
 }

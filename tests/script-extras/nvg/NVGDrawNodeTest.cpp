@@ -250,7 +250,7 @@ TEST_F(NVGDrawNodeTest, CallsOnANodeThatIsGoneRaise) {
 }
 
 TEST_F(NVGDrawNodeTest, FrameAddsTheShapeInTopLeftCoordinatesAndPaints) {
-    const float H = engine::Director::getInstance()->getWinSize().height;
+    const float H = engine::Director::getInstance()->getVisibleSize().height;
     auto y = [&](float v) { return fmt(H - v); };
     struct FrameCase {
         const char* code;
@@ -291,7 +291,7 @@ TEST_F(NVGDrawNodeTest, PositionedNodeIsTakenToWorldSpace) {
     host.run("node:drawCircle({x=1,y=2}, 5, {r=0,g=0,b=0,a=1})");
     parent->addChild(node());
     host.step();
-    const float H = engine::Director::getInstance()->getWinSize().height;
+    const float H = engine::Director::getInstance()->getVisibleSize().height;
     EXPECT_EQ(frameCalls(), "circle(21," + fmt(H - 32) + ",5) stroke(0,0,0,1) ");
 }
 

@@ -1,17 +1,24 @@
 #pragma once
 // A small vector-drawing kit: paths of lines, quadratic and cubic curves,
 // arcs, rectangles and circles, filled and stroked in frames. Coordinates of
-// a frame have their origin at the top left, y pointing down. Curves are
-// flattened to polylines; each sub-path fills as a simple polygon (ear
-// clipping, so concave outlines stay inside their edges) and strokes are quads
-// along each segment with round joins.
-// The triangles go to the engine's render back end when the frame ends.
-// Engine thread only.
+// a frame have their origin at the top left, y pointing down, and the frame
+// covers the current viewport. Curves are flattened to polylines; fills and
+// strokes are turned into triangles (Tessellate.h) as they are asked for and
+// painted with OpenGL when the frame ends (GLPainter.h).
+//
+// Creation flags: kAntialias gives every edge a feathered fringe one pixel
+// wide (no multisampling); kStencilStrokes paints strokes through the
+// stencil buffer so that their overlaps blend once.
+//
+// Colours are taken as they come (alpha included, no clamping); the GPU
+// clamps what it writes. Engine thread only.
 #include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/base/Vec2.h"
+#include "src/script-extras/nvg/kit/GLPainter.h"
+#include "src/script-extras/nvg/kit/Tessellate.h"
 
 namespace nvgkit {
 
@@ -35,15 +42,26 @@ struct PathCall {
     std::vector<float> values;  // its arguments (colours of fill and stroke: r, g, b, a)
 };
 
+/// A fill or stroke of the frame with its triangles, painted at endFrame.
+struct DrawCall {
+    bool isFill = true;
+    engine::Color4F colour;
+    FillGeometry fill;
+    StrokeGeometry stroke;
+};
+
 class VectorContext {
 public:
     explicit VectorContext(int flags) : _flags(flags) {}
     int flags() const { return _flags; }
 
+    /// Builds the GL program when there is GL; false when GL builds none.
+    bool init() { return _painter.init(); }
+
     /// Starts a frame of `width` x `height` and resets the drawing state
     /// (stroke width 1, black stroke, white fill).
     void beginFrame(int width, int height, float pixelRatio);
-    /// Draws what the frame filled and stroked.
+    /// Paints what the frame filled and stroked, in that order.
     void endFrame();
 
     void beginPath();
@@ -68,23 +86,15 @@ public:
 
     /// The path and paint calls of the frame in progress or the last one.
     const std::vector<PathCall>& calls() const { return _calls; }
-    /// Triangles (window coordinates, origin bottom-left) queued by the
-    /// current or last frame, three vertices each, with their colour.
-    struct Batch {
-        engine::Color4F color;
-        std::vector<engine::Vec2> triangles;
-    };
-    const std::vector<Batch>& batches() const { return _batches; }
+    /// The flattened sub-paths of the current path.
+    const std::vector<SubPath>& paths() const { return _paths; }
+    /// The fills and strokes of the frame in progress or the last one.
+    const std::vector<DrawCall>& drawCalls() const { return _drawCalls; }
 
 private:
-    struct SubPath {
-        std::vector<engine::Vec2> points;
-        bool closed = false;
-    };
     SubPath& current();
     void addPoint(float x, float y);
     void record(const char* name, std::vector<float> values) { _calls.push_back({name, std::move(values)}); }
-    engine::Vec2 toWindow(const engine::Vec2& p) const { return {p.x, static_cast<float>(_height) - p.y}; }
 
     int _flags;
     int _width = 0;
@@ -94,10 +104,11 @@ private:
     engine::Color4F _fillColor;
     std::vector<SubPath> _paths;
     std::vector<PathCall> _calls;
-    std::vector<Batch> _batches;
+    std::vector<DrawCall> _drawCalls;
+    GLPainter _painter;
 };
 
-/// A new context; null when it cannot be made.
+/// A new context with its GL program; null when GL builds none.
 VectorContext* createContext(int flags);
 
 }  // namespace nvgkit
