@@ -1,6 +1,7 @@
 #include "engine/scene/MenuItem.h"
 
 #include "engine/base/ScriptSupport.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -14,6 +15,10 @@ T* autoreleased(T* object, bool ok) {
     object->autorelease();
     return object;
 }
+
+// The look of a font item's label: the system's sans-serif.
+const char kMenuItemFontName[] = "";
+constexpr float kMenuItemFontSize = 32;
 
 // A node's size; zero for none.
 Size sizeOf(Node* node) { return node ? node->getContentSize() : Size(); }
@@ -53,6 +58,9 @@ bool MenuItemLabel::initWithLabel(Node* label) {
     initWithCallback(nullptr);
     _label = label;
     if (label) {
+        // The label fills the item from its corner.
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(0, 0);
         setContentSize(label->getContentSize());
         addChild(label);
     }
@@ -75,7 +83,8 @@ void MenuItemLabel::unselected() {
 MenuItemFont* MenuItemFont::create(const std::string& value) {
     auto* item = new MenuItemFont();
     item->_string = value;
-    return autoreleased(item, item->initWithLabel(Node::create()));
+    Node* label = Label::createWithSystemFont(value, kMenuItemFontName, kMenuItemFontSize);
+    return autoreleased(item, item->initWithLabel(label ? label : Node::create()));
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite) {

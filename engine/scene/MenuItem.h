@@ -53,7 +53,7 @@ protected:
     float _originalScale = 1.0f;
 };
 
-/// A label item made from a text (the text is kept; nothing is rendered here).
+/// A label item made from a text: a system-font label of it.
 class MenuItemFont : public MenuItemLabel {
 public:
     static MenuItemFont* create(const std::string& value);

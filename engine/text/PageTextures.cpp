@@ -6,6 +6,7 @@
 
 #include "engine/renderer/Texture2D.h"
 #include "engine/text/TextPage.h"
+#include "engine/view/GLViewImpl.h"
 
 namespace engine {
 namespace text {
@@ -20,6 +21,7 @@ struct Uploaded {
 struct PageTextureCache {
     std::unordered_map<const TextPage*, Uploaded> textures;
     GLFWwindow* context = nullptr;
+    unsigned long contextSerial = 0;
 };
 
 PageTextureCache& cache() {
@@ -47,9 +49,11 @@ Texture2D* textureForPage(const TextPage* page) {
     // their objects are forgotten, not deleted, since deleting their names
     // now would delete textures of the new context.
     GLFWwindow* current = glfwGetCurrentContext();
-    if (current != c.context) {
+    const unsigned long serial = GLViewImpl::getContextSerial();
+    if (current != c.context || serial != c.contextSerial) {
         c.textures.clear();
         c.context = current;
+        c.contextSerial = serial;
     }
     Uploaded& entry = c.textures[page];
     if (!entry.texture) {

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -49,6 +50,43 @@ void Button::loadTextureDisabled(const std::string& disabled, TextureResType tex
     replaceImage(&_buttonDisabled, makeImage(disabled, texType), -2);
     centreImage(_buttonDisabled);
     updateLook();
+}
+
+void Button::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    centreImage(_titleRenderer);
+}
+
+Label* Button::titleLabel() {
+    if (_titleRenderer) return _titleRenderer;
+    _titleRenderer = Label::createWithSystemFont("", _titleFontName, _titleFontSize);
+    if (!_titleRenderer) return nullptr;
+    _titleRenderer->setTextColor(Color4B(_titleColor));
+    addChild(_titleRenderer, 1);  // over the images
+    centreImage(_titleRenderer);
+    return _titleRenderer;
+}
+
+void Button::setTitleText(const std::string& text) {
+    if (text == getTitleText()) return;
+    if (Label* label = titleLabel()) label->setString(text);
+}
+
+std::string Button::getTitleText() const { return _titleRenderer ? _titleRenderer->getString() : std::string(); }
+
+void Button::setTitleColor(const Color3B& color) {
+    _titleColor = color;
+    if (_titleRenderer) _titleRenderer->setTextColor(Color4B(color));
+}
+
+void Button::setTitleFontSize(float size) {
+    _titleFontSize = size;
+    if (_titleRenderer) _titleRenderer->setSystemFontSize(size);
+}
+
+void Button::setTitleFontName(const std::string& name) {
+    _titleFontName = name;
+    if (_titleRenderer) _titleRenderer->setSystemFontName(name);
 }
 
 void Button::show(Node* image) {

@@ -2,12 +2,16 @@
 // A button: a normal, a pressed and a disabled image. While a touch holds it
 // the pressed image shows (without one, the normal image is drawn a little
 // larger); a disabled button shows its disabled image (or the normal one).
-// The button takes the size of its normal image.
+// The button takes the size of its normal image. A title, when it has one,
+// is a label drawn over the images in the middle of the button.
 #include <string>
 
 #include "engine/ui/Widget.h"
 
 namespace engine {
+
+class Label;
+
 namespace ui {
 
 class Button : public Widget {
@@ -27,6 +31,21 @@ public:
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
 
+    void setTitleText(const std::string& text);
+    /// "" while the button has no title.
+    std::string getTitleText() const;
+    void setTitleColor(const Color3B& color);
+    Color3B getTitleColor() const { return _titleColor; }
+    void setTitleFontSize(float size);
+    float getTitleFontSize() const { return _titleFontSize; }
+    /// A system font's family name ("" is the system's sans-serif).
+    void setTitleFontName(const std::string& name);
+    const std::string& getTitleFontName() const { return _titleFontName; }
+    /// The title's label; null until a title is set.
+    Label* getTitleRenderer() const { return _titleRenderer; }
+
+    void setContentSize(const Size& size) override;
+
     Node* getRendererNormal() const { return _buttonNormal; }
     Node* getRendererClicked() const { return _buttonClicked; }
     Node* getRendererDisabled() const { return _buttonDisabled; }
@@ -38,11 +57,17 @@ protected:
     void onPressStateChangedToDisabled() override;
     /// Shows one image and hides the others.
     void show(Node* image);
+    /// The title's label, made on first use.
+    Label* titleLabel();
 
     Node* _buttonNormal = nullptr;
     Node* _buttonClicked = nullptr;
     Node* _buttonDisabled = nullptr;
     float _zoomScale = 0.1f;
+    Label* _titleRenderer = nullptr;  // a child
+    Color3B _titleColor{255, 255, 255};
+    float _titleFontSize = 14;
+    std::string _titleFontName;
 };
 
 }  // namespace ui

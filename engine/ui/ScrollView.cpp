@@ -16,6 +16,9 @@ constexpr float kScrollThreshold = 7.0f;
 constexpr float kInertiaMovementFactor = 0.7f;
 constexpr float kBounceBackDuration = 1.0f;
 constexpr std::size_t kMoveSamples = 5;
+// Moves are read once a frame, so the ones that arrive together seem to take
+// no time at all: the glide speed counts at least one frame for them.
+constexpr float kShortestMoveTime = 1.0f / 60.0f;
 constexpr const char* kAutoScrollKey = "ui.ScrollView.autoScroll";
 
 float length(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
@@ -36,7 +39,9 @@ bool ScrollView::init() {
     if (!Widget::init()) return false;
     _innerContainer = Widget::create();
     _innerContainer->setAnchorPoint(Vec2(0, 0));
-    Widget::addChild(_innerContainer, 1);
+    // The named form is the one no other form leads back into: the shorter
+    // ones call addChild again, which here means the inner container.
+    Node::addChild(_innerContainer, 1, _innerContainer->getName());
     setTouchEnabled(true);
     return true;
 }
@@ -301,8 +306,8 @@ Vec2 ScrollView::calculateTouchMoveVelocity() const {
         total = total + sample.delta;
         seconds += sample.seconds;
     }
-    if (seconds <= 0 || length(total) == 0) return Vec2(0, 0);
-    return total * (1.0f / seconds);
+    if (_moveSamples.empty() || length(total) == 0) return Vec2(0, 0);
+    return total * (1.0f / std::max(seconds, kShortestMoveTime));
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {

@@ -1,5 +1,7 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/scene/Label.h"
+
 namespace engine {
 namespace ui {
 
@@ -20,6 +22,8 @@ TextField* TextField::create(const std::string& placeholder, const std::string& 
 
 bool TextField::init() {
     if (!Widget::init()) return false;
+    _renderer = Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize));
+    if (_renderer) addChild(_renderer);
     setTouchEnabled(true);
     return true;
 }
@@ -30,9 +34,61 @@ void TextField::emitEvent(EventType type) {
     release();
 }
 
-void TextField::setString(const std::string& text) { _text = text; }
+void TextField::setString(const std::string& text) {
+    _text = text;
+    updateRenderer();
+}
 
-void TextField::setPlaceHolder(const std::string& text) { _placeHolder = text; }
+void TextField::setPlaceHolder(const std::string& text) {
+    _placeHolder = text;
+    updateRenderer();
+}
+
+void TextField::setFontName(const std::string& name) {
+    _fontName = name;
+    if (_renderer) _renderer->setSystemFontName(name);
+    updateRenderer();
+}
+
+void TextField::setFontSize(int size) {
+    _fontSize = size;
+    if (_renderer) _renderer->setSystemFontSize(static_cast<float>(size));
+    updateRenderer();
+}
+
+void TextField::setTextColor(const Color4B& color) {
+    _textColor = color;
+    updateRenderer();
+}
+
+void TextField::setPlaceHolderColor(const Color4B& color) {
+    _placeHolderColor = color;
+    updateRenderer();
+}
+
+void TextField::setPasswordEnabled(bool enabled) {
+    _passwordEnabled = enabled;
+    updateRenderer();
+}
+
+void TextField::setContentSize(const Size& size) {
+    _sizeFollowsText = false;
+    Widget::setContentSize(size);
+    centreImage(_renderer);
+}
+
+void TextField::updateRenderer() {
+    if (!_renderer) return;
+    if (_text.empty()) {
+        _renderer->setString(_placeHolder);
+        _renderer->setTextColor(_placeHolderColor);
+    } else {
+        _renderer->setString(_passwordEnabled ? std::string(utf8Length(_text), '*') : _text);
+        _renderer->setTextColor(_textColor);
+    }
+    if (_sizeFollowsText) Widget::setContentSize(_renderer->getContentSize());
+    centreImage(_renderer);
+}
 
 bool TextField::onTouchBegan(Touch* touch, Event* event) {
     const bool taken = Widget::onTouchBegan(touch, event);
@@ -68,6 +124,7 @@ void TextField::insertText(const char* text, std::size_t len) {
         }
         if (!typed.empty()) {
             _text += typed;
+            updateRenderer();
             emitEvent(EventType::INSERT_TEXT);
         }
     }
@@ -77,6 +134,7 @@ void TextField::insertText(const char* text, std::size_t len) {
 void TextField::deleteBackward() {
     if (_text.empty()) return;
     removeLastUtf8Character(_text);
+    updateRenderer();
     emitEvent(EventType::DELETE_BACKWARD);
 }
 

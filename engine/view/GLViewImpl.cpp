@@ -22,6 +22,7 @@ namespace {
 // Windows alive: GLFW is set up with the first and shut down after the last,
 // so a later window connects to the display that is current then.
 int g_windowCount = 0;
+unsigned long g_contextSerial = 0;
 
 void onGLFWError(int code, const char* description) {
     log("GLFW error %d: %s", code, description ? description : "");
@@ -129,6 +130,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         return false;
     }
     ++g_windowCount;
+    ++g_contextSerial;
 
     glfwMakeContextCurrent(_mainWindow);
     glewExperimental = GL_TRUE;
@@ -160,6 +162,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return true;
 }
+
+unsigned long GLViewImpl::getContextSerial() { return g_contextSerial; }
 
 GLViewImpl::~GLViewImpl() {
     if (!_mainWindow) return;

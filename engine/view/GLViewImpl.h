@@ -61,6 +61,11 @@ public:
 
     GLFWwindow* getWindow() const { return _mainWindow; }
 
+    /// Moves on with every GL context a view makes: what was made in an
+    /// earlier context (textures, programs) is gone with it. A window
+    /// address cannot tell, as a new window may get the old one's.
+    static unsigned long getContextSerial();
+
 private:
     GLViewImpl() = default;
     bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable);

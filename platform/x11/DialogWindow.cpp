@@ -1,5 +1,7 @@
 #include "platform/x11/DialogWindow.h"
 
+#include "platform/x11/XText.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,79 +32,13 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// Drops the last UTF-8 character of `text`.
-void popCharacter(std::string& text) {
-    while (!text.empty()) {
-        unsigned char c = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
-
-// Text drawing: a UTF-8 font set where the locale supports one, else the
-// server's core "fixed" font.
-class Text {
-public:
-    explicit Text(Display* d) : _d(d) {
-        if (XSupportsLocale()) {
-            char** missing = nullptr;
-            int missingCount = 0;
-            char* fallback = nullptr;
-            _set = XCreateFontSet(d, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*,fixed", &missing, &missingCount,
-                                  &fallback);
-            if (missing) XFreeStringList(missing);
-        }
-        if (_set) {
-            XFontSetExtents* e = XExtentsOfFontSet(_set);
-            _ascent = -e->max_logical_extent.y;
-            _height = e->max_logical_extent.height;
-        } else {
-            _font = XLoadQueryFont(d, "fixed");
-            if (_font) {
-                _ascent = _font->ascent;
-                _height = _font->ascent + _font->descent;
-            }
-        }
-    }
-    ~Text() {
-        if (_set) XFreeFontSet(_d, _set);
-        if (_font) XFreeFont(_d, _font);
-    }
-    int width(const std::string& s) const {
-        if (_set) {
-            XRectangle ink, logical;
-            Xutf8TextExtents(_set, s.c_str(), static_cast<int>(s.size()), &ink, &logical);
-            return logical.width;
-        }
-        return _font ? XTextWidth(_font, s.c_str(), static_cast<int>(s.size())) : static_cast<int>(s.size()) * 7;
-    }
-    void draw(Window w, GC gc, int x, int baseline, const std::string& s) const {
-        if (_set)
-            Xutf8DrawString(_d, w, _set, gc, x, baseline, s.c_str(), static_cast<int>(s.size()));
-        else
-            XDrawString(_d, w, gc, x, baseline, s.c_str(), static_cast<int>(s.size()));
-    }
-    void useIn(GC gc) const {
-        if (_font) XSetFont(_d, gc, _font->fid);
-    }
-    int ascent() const { return _ascent; }
-    int height() const { return _height; }
-
-private:
-    Display* _d;
-    XFontSet _set = nullptr;
-    XFontStruct* _font = nullptr;
-    int _ascent = 11;
-    int _height = 14;
-};
-
 struct Layout {
     int width = kMinWidth, height = 0;
     int textTop = kMargin, entryTop = 0, errorTop = 0, buttonTop = 0;
     std::vector<XRectangle> buttons;
 };
 
-Layout layOut(const Text& text, const DialogSpec& spec, const std::vector<std::string>& lines) {
+Layout layOut(const XText& text, const DialogSpec& spec, const std::vector<std::string>& lines) {
     Layout l;
     for (const auto& line : lines) l.width = std::max(l.width, text.width(line) + 2 * kMargin);
     int row = static_cast<int>(spec.buttons.size()) * (kButtonWidth + 8) + 2 * kMargin;
@@ -137,7 +73,7 @@ DialogOutcome runDialog(const DialogSpec& spec) {
 
     const int screen = DefaultScreen(d);
     const unsigned long black = BlackPixel(d, screen), white = WhitePixel(d, screen);
-    Text text(d);
+    XText text(d);
     const auto lines = splitLines(spec.text);
     Layout l = layOut(text, spec, lines);
 
@@ -234,7 +170,7 @@ DialogOutcome runDialog(const DialogSpec& spec) {
                 } else if (key == XK_Escape) {
                     if (spec.cancelButton >= 0) done = press(spec.cancelButton);
                 } else if (spec.hasEntry && key == XK_BackSpace) {
-                    popCharacter(outcome.entry);
+                    popUtf8Character(outcome.entry);
                     redraw();
                 } else if (spec.hasEntry && n > 0 && static_cast<unsigned char>(buffer[0]) >= 0x20 &&
                            buffer[0] != 0x7f) {

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCheckColumn = 22;   // room for the check mark, left of the text
 constexpr int kArrowColumn = 22;   // room for the sub-menu arrow, right of the text
+constexpr int kAcceleratorGap = 24;  // between the longest text and the accelerators
 constexpr int kMinWidth = 120;
 
 // One open menu window.
@@ -73,11 +74,15 @@ public:
     }
 
 private:
+    // The texts and the accelerators each have a column of their own.
     int widthOf(const std::vector<PopupEntry>& entries) const {
-        int width = kMinWidth;
-        for (const PopupEntry& entry : entries)
-            width = std::max(width, kCheckColumn + _text.width(entry.text) + kArrowColumn + 2 * kPopupBorder);
-        return width;
+        int text = 0, accelerator = 0;
+        for (const PopupEntry& entry : entries) {
+            text = std::max(text, _text.width(entry.text));
+            if (!entry.accelerator.empty()) accelerator = std::max(accelerator, _text.width(entry.accelerator));
+        }
+        const int accelerators = accelerator > 0 ? kAcceleratorGap + accelerator : 0;
+        return std::max(kMinWidth, kCheckColumn + text + accelerators + kArrowColumn + 2 * kPopupBorder);
     }
 
     void openLevel(const std::vector<PopupEntry>& entries, int x, int y) {
@@ -167,6 +172,10 @@ private:
             XSetForeground(_d, _gc, ink);
             const int baseline = top + (height - _text.height()) / 2 + _text.ascent();
             _text.draw(level.window, _gc, kPopupBorder + kCheckColumn, baseline, entry.text);
+            if (!entry.accelerator.empty()) {
+                const int right = level.width - kPopupBorder - kArrowColumn;
+                _text.draw(level.window, _gc, right - _text.width(entry.accelerator), baseline, entry.accelerator);
+            }
             const int middle = top + height / 2;
             if (entry.checked) {
                 XPoint mark[] = {{static_cast<short>(kPopupBorder + 6), static_cast<short>(middle)},

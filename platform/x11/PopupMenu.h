@@ -1,6 +1,7 @@
 #pragma once
 // A popup menu drawn on X11: a column of entries (text, check mark,
-// separator, disabled look, an arrow for a sub-menu) that opens at a screen
+// separator, disabled look, the accelerator's text at the right, an arrow
+// for a sub-menu) that opens at a screen
 // point and runs modally on a connection of its own until an entry is chosen
 // or the menu is dismissed.
 //
@@ -22,6 +23,7 @@ namespace x11 {
 
 struct PopupEntry {
     std::string text;
+    std::string accelerator;  ///< the key that does the same ("F5"), shown at the right
     unsigned id = 0;  ///< returned when the entry is chosen
     bool separator = false;
     bool checked = false;

@@ -37,6 +37,14 @@ unsigned long keysymOf(unsigned codepoint) {
     return 0x01000000UL | codepoint;
 }
 
+// Set by the handler below while a request may be refused.
+bool requestRefused = false;
+
+int noteRefusal(Display*, XErrorEvent*) {
+    requestRefused = true;
+    return 0;
+}
+
 }  // namespace
 
 XTestInput::XTestInput(const std::string& displayName) {
@@ -154,6 +162,32 @@ ScreenPoint XTestInput::windowOrigin(unsigned long window) {
     Window child = 0;
     XTranslateCoordinates(_display, window, DefaultRootWindow(_display), 0, 0, &x, &y, &child);
     return ScreenPoint{x, y};
+}
+
+std::vector<uint32_t> XTestInput::windowPixels(unsigned long window, int* width, int* height) {
+    *width = *height = 0;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(_display, window, &attributes)) return {};
+    // The server refuses the pixels of a window not (yet) wholly on the
+    // screen, and Xlib's default answer to that refusal ends the test program.
+    if (attributes.map_state != IsViewable) return {};
+    XSync(_display, False);
+    requestRefused = false;
+    XErrorHandler previous = XSetErrorHandler(noteRefusal);
+    XImage* image = XGetImage(_display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(_display, False);
+    XSetErrorHandler(previous);
+    if (image && requestRefused) XDestroyImage(image);
+    if (!image || requestRefused) return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    *width = attributes.width;
+    *height = attributes.height;
+    return pixels;
 }
 
 void XTestInput::focus(unsigned long window) {

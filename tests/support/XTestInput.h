@@ -7,8 +7,10 @@
 //   input.type("héllo");                   // any UTF-8: missing key symbols
 //                                          // are put on a spare key code
 // Every call ends with XSync: the server has the input when it returns.
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -43,6 +45,9 @@ public:
 
     /// The screen position of a window's top-left corner (inside its border).
     ScreenPoint windowOrigin(unsigned long window);
+    /// What the screen shows of a window: 0xRRGGBB pixels, rows from the top
+    /// (empty when it cannot be read).
+    std::vector<uint32_t> windowPixels(unsigned long window, int* width, int* height);
     /// Gives the keyboard focus to a window.
     void focus(unsigned long window);
     Display* display() const { return _display; }

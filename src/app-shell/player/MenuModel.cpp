@@ -149,7 +149,10 @@ std::vector<platform::x11::PopupEntry> popupEntries(MenuHandle handle, int depth
     for (const MenuItemInfo& item : menu->items) {
         platform::x11::PopupEntry entry;
         entry.separator = item.type == MFT_SEPARATOR;
-        entry.text = item.text;
+        // As on the desktop, a tab parts an entry's text from its accelerator's.
+        const std::size_t tab = item.text.find('\t');
+        entry.text = item.text.substr(0, tab);
+        if (tab != std::string::npos) entry.accelerator = item.text.substr(tab + 1);
         entry.id = item.commandId;
         entry.checked = (item.state & MFS_CHECKED) != 0;
         entry.disabled = (item.state & MFS_DISABLED) == MFS_DISABLED;

@@ -13,8 +13,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/RenderBackend.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/view/GLViewImpl.h"
 #include "support/ChildProcess.h"
 #include "support/XTestInput.h"
@@ -34,12 +38,18 @@ protected:
     ~InputTest() override {
         engine::Director::destroyInstance();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        // Textures and programs belong to this test's GL context; the next
+        // test has a context of its own (the program has one for its life).
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::GLProgramCache::getInstance()->removeAllPrograms();
+        engine::renderBackend()->invalidateStateCache();
         if (view) view->release();
     }
 
     /// Opens the view at the zoom, placed at (40, 30) on the screen, with an empty running scene.
-    void open(float zoom = 1.0f) {
-        view = engine::GLViewImpl::createWithRect("input", engine::Rect(0, 0, kFrameWidth, kFrameHeight), zoom);
+    void open(float zoom = 1.0f, engine::Size frameSize = engine::Size(kFrameWidth, kFrameHeight)) {
+        view = engine::GLViewImpl::createWithRect("input", engine::Rect(0, 0, frameSize.width, frameSize.height), zoom);
         ASSERT_NE(view, nullptr);
         view->retain();
         view->setWindowPosition(40, 30);
@@ -49,16 +59,18 @@ protected:
         director->runWithScene(scene);
         frame();
         this->zoom = zoom;
+        this->frameHeight = frameSize.height;
         ASSERT_TRUE(pumpUntil([&] {
             const ScreenPoint origin = input.windowOrigin(view->getNativeWindow());
             return origin.x == 40 && origin.y == 30;
         }));
     }
 
-    /// One pass of the application's loop: input, then a frame.
+    /// One pass of the application's loop: input, then a frame shown on the screen.
     void frame() {
         view->pollEvents();
         engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+        view->swapBuffers();
     }
 
     bool pumpUntil(const std::function<bool()>& condition,
@@ -76,9 +88,10 @@ protected:
         for (int i = 0; i < frames; ++i) frame();
     }
 
-    /// The screen point of a GL point of the view (origin bottom-left, frame units).
+    /// The screen point of a GL point of the view (origin bottom-left, frame
+    /// units; for views without a design resolution).
     ScreenPoint screenAt(float glX, float glY) const {
-        return ScreenPoint{40 + static_cast<int>(glX * zoom), 30 + static_cast<int>((kFrameHeight - glY) * zoom)};
+        return ScreenPoint{40 + static_cast<int>(glX * zoom), 30 + static_cast<int>((frameHeight - glY) * zoom)};
     }
 
     engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
@@ -89,6 +102,7 @@ protected:
     engine::GLViewImpl* view = nullptr;
     engine::Scene* scene = nullptr;
     float zoom = 1.0f;
+    float frameHeight = kFrameHeight;
 };
 
 /// A script engine that records the menu clicks and control events the engine sends it.

@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Window.h"
 #include "platform/x11/PopupMenu.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
+#include "tests/app-shell/input/ClientWindow.h"
+#include "tests/app-shell/input/PopupWindows.h"
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -26,40 +27,8 @@ using testing_support::ChildProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
-
-const char kClientHost[] = CLIENT_HOST_PATH;
-
-// The open popup window of a level, or 0.
-Window popupAt(Display* d, long level) {
-    Atom property = XInternAtom(d, platform::x11::kPopupLevelProperty, False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], property, 0, 1, False, XA_INTEGER, &type, &format, &items, &after,
-                               &data) == Success &&
-            data) {
-            if (items == 1 && *reinterpret_cast<long*>(data) == level) found = children[i];
-            XFree(data);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// The screen point in the middle of an entry's row of a popup window.
-ScreenPoint entryPoint(Display* d, Window popup, const std::vector<platform::x11::PopupEntry>& entries,
-                       std::size_t index) {
-    XWindowAttributes a;
-    XGetWindowAttributes(d, popup, &a);
-    const int top = platform::x11::popupEntryTop(entries, index);
-    return ScreenPoint{a.x + 1 + 40, a.y + 1 + top + platform::x11::kPopupEntryHeight / 2};
-}
+using input_tests::entryPoint;
+using input_tests::popupAt;
 
 int windowWidth(Display* d, Window w) {
     XWindowAttributes a;
@@ -77,18 +46,10 @@ TEST(ShellMenuInputTest, RightClickOpensTheMenuAndAZoomEntryZoomsAndReachesTheSc
               "end)\n"
               "cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)\n"
               "local f = io.open('" + dir.file("ran") + "', 'w') f:write('yes') f:close()\n");
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", dir.file("project")},
-                                            {"DISPLAY=" + x.name()});
+    ChildProcess host = input_tests::startClient(dir.file("project"), {}, x.name());
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir.file("ran")); }, 20s));
-
-    ASSERT_TRUE(platform::connectDisplay(x.name()));
-    platform::WindowId window = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        for (platform::WindowId w : platform::topLevelWindows())
-            if (platform::windowProcessId(w) == host.pid()) window = w;
-        return window != 0;
-    }, 10s));
-    platform::disconnectDisplay();
+    const unsigned long window = input_tests::windowOfProcess(x.name(), host.pid(), 10s);
+    ASSERT_NE(window, 0u);
 
     testing_support::XTestInput input(x.name());
     Display* d = input.display();

@@ -177,7 +177,7 @@ TEST_F(WidgetInputTest, CheckBoxRadioButtonsAndSliderFollowClicksAndDrags) {
     EXPECT_EQ(sliderEvents[1], 0);       // ON_PERCENTAGE_CHANGED
 }
 
-TEST_F(WidgetInputTest, DISABLED_ScrollViewDragScrollsGlidesAndSpringsBack) {
+TEST_F(WidgetInputTest, ScrollViewDragScrollsGlidesAndSpringsBack) {
     open();
     auto* view = engine::ui::ScrollView::create();
     view->setContentSize(Size(200, 100));
@@ -197,6 +197,7 @@ TEST_F(WidgetInputTest, DISABLED_ScrollViewDragScrollsGlidesAndSpringsBack) {
         events.push_back(static_cast<int>(type));
     });
     pump(1);
+    ASSERT_TRUE(button->isRunning());  // the content is in the scene, through the inner container
     const float top = view->getInnerContainerPosition().y;
     EXPECT_EQ(top, -500.0f);  // the top shows first
 
@@ -217,7 +218,7 @@ TEST_F(WidgetInputTest, DISABLED_ScrollViewDragScrollsGlidesAndSpringsBack) {
     EXPECT_NE(std::find(events.begin(), events.end(), 5), events.end());  // BOUNCE_TOP
 }
 
-TEST_F(WidgetInputTest, DISABLED_ListViewSelectsAndPageViewTurns) {
+TEST_F(WidgetInputTest, ListViewSelectsAndPageViewTurns) {
     open();
     auto* list = engine::ui::ListView::create();
     list->setContentSize(Size(100, 120));

@@ -44,13 +44,14 @@ TEST_F(MenuConstructorsTest, MenuTakesItsItemsInOrderAndSkipsGoneOnes) {
 TEST_F(MenuConstructorsTest, AlignFunctionsLayTheItemsOut) {
     host.run(R"lua(
         items = {}
-        for i = 1, 3 do items[i] = cc.MenuItemFont:create(tostring(i)) end
+        for i = 1, 3 do items[i] = cc.MenuItemLabel:create(cc.Node:create()) end
         menu = cc.Menu:create(items[1], items[2], items[3])
         menu:alignItemsInColumns(2, 1)
         function at(i) return string.format("%.1f,%.1f", items[i]:getPosition()) end
     )lua");
     // Two items side by side on the top row, one in the middle below (the
-    // items have no height; rows keep 5 points apart).
+    // items' labels are empty nodes, so the items have no height; rows keep
+    // 5 points apart).
     EXPECT_EQ(host.eval("at(1)"), "-80.0,5.0");
     EXPECT_EQ(host.eval("at(2)"), "80.0,5.0");
     EXPECT_EQ(host.eval("at(3)"), "0.0,0.0");
