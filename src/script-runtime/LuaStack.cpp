@@ -12,6 +12,7 @@
 #include "engine/base/ScriptSupport.h"
 #include "engine/files/FileUtils.h"
 #include "src/script-runtime/ChunkLoader.h"
+#include "src/script-runtime/ProtectedCall.h"
 #include "src/script-runtime/RunningThread.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptTypes.h"
@@ -82,6 +83,7 @@ LuaStack::~LuaStack() {
 bool LuaStack::init() {
     _state = luaL_newstate();
     luaL_openlibs(_state);
+    installProtectedCalls(_state);
     trackCoroutines(_state);
     toluafix_open(_state);
     toluafix_create_tables(_state);
@@ -294,7 +296,7 @@ bool LuaStack::pushFunctionByHandler(int handler) {
 
 int LuaStack::callWithDepth(int numArgs, int numResults, int errorHandler) {
     ++_callDepth;
-    int error = lua_pcall(_state, numArgs, numResults, errorHandler);
+    int error = protectedCall(_state, numArgs, numResults, errorHandler);
     --_callDepth;
     return error;
 }

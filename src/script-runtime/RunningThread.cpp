@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "src/script-runtime/ProtectedCall.h"
+
 namespace engine {
 namespace {
 
@@ -26,10 +28,15 @@ public:
 
 // coroutine.resume(co, ...): the library's resume (upvalue 1), recorded.
 int recordedResume(lua_State* L) {
-    ResumeRecord record(L, lua_tothread(L, 1));
+    lua_State* co = lua_tothread(L, 1);
+    ResumeRecord record(L, co);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    if (!lua_toboolean(L, 1) && lua_gettop(L) >= 2) {
+        lua_settop(L, 2);
+        fixResumeError(L, co);
+    }
     return lua_gettop(L);
 }
 

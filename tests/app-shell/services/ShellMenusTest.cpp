@@ -139,8 +139,10 @@ protected:
         shell->setupUI();
 
         // What a script listening to the menu events sees.
+        // A plain custom event may arrive under the same name: it is no AppEvent.
         auto* listener = engine::EventListenerCustom::create("APP.EVENT", [this](engine::EventCustom* event) {
-            seen.push_back(static_cast<AppEvent*>(event)->getDataString());
+            auto* appEvent = dynamic_cast<AppEvent*>(event);
+            seen.push_back(appEvent ? appEvent->getDataString() : std::string("(not an AppEvent)"));
             seenItems.push_back(static_cast<PlayerMenuItem*>(event->getUserData()));
         });
         dispatcher()->addEventListenerWithFixedPriority(listener, 2);
@@ -267,6 +269,7 @@ TEST_F(ShellMenuEventsTest, EventsThatAreNoMenuChoiceAreIgnored) {
     dispatcher()->dispatchEvent(&plain);
 
     EXPECT_EQ(seen.size(), std::size(cases) + 1);
+    EXPECT_EQ(seen.back(), "(not an AppEvent)");
     EXPECT_FALSE(quitRequested());
 }
 

@@ -185,4 +185,18 @@ TEST_F(StudioBindingsTest, CustomWidgetClassGetsItsPropertiesAsCompactJson) {
     EXPECT_NE(studio::GUIReader::getInstance()->getObject("ChipStack"), nullptr);
 }
 
+// A custom widget's create function that answers a userdata of another
+// library makes no widget.
+TEST_F(StudioBindingsTest, CustomWidgetCreatedAsForeignUserdataIsNoWidget) {
+    dir.write("layout.json", R"({"children": [{"classname": "Odd", "name": "a"}, {"classname": "Odder", "name": "b"}]})");
+    host.run("path = '" + dir.file("layout.json") + "'");
+    host.run(R"(
+        ccs.CustomGUIReader:create("Odd", function() return io.stdout end, function() end)
+        ccs.CustomGUIReader:create("Odder", function() return newproxy(true) end, function() end)
+        layout = cc.CSLoader:createNode(path)
+        count = layout and #layout:getChildren() or -1
+    )");
+    EXPECT_EQ(host.eval("count"), "0");
+}
+
 }  // namespace

@@ -164,6 +164,27 @@ TEST_F(UiEventBindingsTest, FocusListenerAndItsClone) {
     host.run("listener:release() copy:release()");
 }
 
+// The clone calls the function through its own handler id: it keeps working
+// after the listener it was cloned from is gone.
+TEST_F(UiEventBindingsTest, FocusListenerCloneOutlivesItsOriginal) {
+    host.run(R"(
+        local listener = cc.EventListenerFocus:create()
+        calls = 0
+        listener:registerScriptHandler(function(lost, gained) calls = calls + 1 end)
+        copy = listener:clone()
+        copy:retain()
+        widget = ccui.Widget:create()
+        widget:retain()
+    )");
+    host.step();  // the original goes with the frame's pool drain
+    auto* copy = native<engine::EventListenerFocus>("copy");
+    host.log().clear();
+    copy->notifyFocusChanged(nullptr, native<Widget>("widget"));
+    EXPECT_EQ(host.eval("calls"), "1");
+    EXPECT_FALSE(host.log().contains("does not reference a Lua function"));
+    host.run("copy:release() widget:release()");
+}
+
 TEST_F(UiEventBindingsTest, BindingErrors) {
     host.run("widget = ccui.Widget:create() box = ccui.CheckBox:create() group = ccui.RadioButtonGroup:create()");
     struct Case {

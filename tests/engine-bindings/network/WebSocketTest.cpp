@@ -159,5 +159,21 @@ TEST_F(WebSocketTest, BadArgumentsRaiseBindingErrors) {
     }
 }
 
+// Collectors of script-owned objects are reachable as methods: calling one
+// destroys the object once; afterwards the object is a destroyed one.
+TEST_F(WebSocketTest, CollectorsCalledByTheScriptDestroyOnce) {
+    host.run("ws = cc.WebSocket:create('ws://127.0.0.1:1/')\n"
+             "ws:__gc()\n"
+             "again = pcall(ws.__gc, ws)\n"
+             "state = ws:getReadyState()\n"
+             "x = cc.XMLHttpRequest:new()\n"
+             "x:__gc()\n"
+             "opened = pcall(x.open, x, 'GET', 'http://127.0.0.1:1/')\n"
+             "ws = nil x = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(host.eval("again"), "true");
+    EXPECT_EQ(host.eval("state"), "-1");
+    EXPECT_EQ(host.eval("opened"), "false");
+}
+
 }  // namespace
 }  // namespace testing_support

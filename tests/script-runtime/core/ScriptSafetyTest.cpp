@@ -4,6 +4,7 @@
 // called as plain functions.
 #include <malloc.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,20 @@ int callBack(lua_State* L) {
     return 0;
 }
 
+// failNatively(kind): a binding that a C++ exception leaves.
+int failNatively(lua_State* L) {
+    std::string kind = luaL_optstring(L, 1, "");
+    if (kind == "huge") {
+        // An allocation that cannot succeed (a count a script made up).
+        std::vector<char> block(static_cast<size_t>(1) << 46);
+        lua_pushinteger(L, block[0]);
+        return 1;
+    }
+    throw std::runtime_error("a library's exception");
+}
+
 void registerHelpers(lua_State* L) {
+    lua_register(L, "failNatively", failNatively);
     lua_register(L, "readInts", readInts);
     lua_register(L, "readPoints", readPoints);
     lua_register(L, "callBack", callBack);
@@ -177,6 +191,32 @@ TEST_F(ScriptSafetyTest, ClassEventsCalledAsFunctionsAreHarmless) {
              "alive = node:getName()");
     EXPECT_EQ(host.eval("#results"), "12");
     EXPECT_EQ(host.eval("alive"), "");
+}
+
+// A C++ exception that leaves a binding fails the protected call with a
+// message, never with a stray value from the stack.
+TEST_F(ScriptSafetyTest, NativeExceptionsFailCallsWithAMessage) {
+    host.run("ok1, m1 = pcall(failNatively)\n"
+             "ok2, m2 = xpcall(failNatively, function(m) return m end)\n"
+             "ok3, m3 = coroutine.resume(coroutine.create(function() failNatively() end))");
+    for (const char* n : {"1", "2", "3"}) {
+        EXPECT_EQ(host.eval(std::string("ok") + n), "false");
+        EXPECT_EQ(host.eval(std::string("type(m") + n + ")"), "string");
+        EXPECT_NE(host.eval(std::string("m") + n).find("C++ exception"), std::string::npos) << n;
+    }
+    host.log().clear();
+    runThroughStack("failNatively()");
+    EXPECT_TRUE(host.log().contains("[LUA ERROR] a native function failed with a C++ exception"));
+}
+
+// An allocation that fails inside a binding is reported as such.
+TEST_F(ScriptSafetyTest, FailedAllocationInABindingIsNotEnoughMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports an impossible allocation itself";
+#endif
+    host.run("ok, message = pcall(failNatively, 'huge')");
+    EXPECT_EQ(host.eval("ok"), "false");
+    EXPECT_EQ(host.eval("message"), "not enough memory");
 }
 
 }  // namespace
