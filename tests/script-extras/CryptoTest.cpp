@@ -59,6 +59,9 @@ TEST_F(ScriptExtrasTest, MD5FileDigestsTheFileOrGivesNil) {
     EXPECT_EQ(host.eval("cc.Crypto:MD5File('" + dir.file("missing") + "')"), "nil");
     dir.write("empty", "");
     EXPECT_EQ(host.eval("cc.Crypto:MD5File('" + dir.file("empty") + "')"), "d41d8cd98f00b204e9800998ecf8427e");
+    // A folder opens but cannot be read: no digest (not the empty input's).
+    EXPECT_EQ(host.eval("cc.Crypto:MD5File('" + dir.path() + "')"), "nil");
+    EXPECT_EQ(host.eval("cc.Crypto:MD5File('/proc/self/mem')"), "nil");
 }
 
 TEST_F(ScriptExtrasTest, Base64FollowsTheRfcVectorsBothWays) {
