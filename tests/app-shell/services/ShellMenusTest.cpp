@@ -134,8 +134,10 @@ protected:
         config.setFrameScale(1.0f);
         shell->setProcessStarter([this](const std::string&, const Words& argv) {
             started.push_back(argv);
-            return true;
+            return 4242;
         });
+        // The recorded copy counts as showing its window at once.
+        shell->setWindowProbe([](pid_t) { return true; });
         shell->setupUI();
 
         // What a script listening to the menu events sees.
@@ -154,6 +156,7 @@ protected:
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::unregisterWindow(kWindow);
         shell->setProcessStarter(nullptr);
+        shell->setWindowProbe(nullptr);
         shell->getConfig() = savedConfig;
         engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
     }
