@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 namespace x11 {
@@ -130,7 +131,10 @@ Layout layOut(const Text& text, const DialogSpec& spec, const std::vector<std::s
 
 DialogOutcome runDialog(const DialogSpec& spec) {
     DialogOutcome outcome;
-    Display* d = openDisplayConnection();
+    // Declared first, closed last: the fonts below are freed on this
+    // connection, which must still be open then.
+    std::unique_ptr<Display, int (*)(Display*)> connection(openDisplayConnection(), XCloseDisplay);
+    Display* d = connection.get();
     if (!d) return outcome;
     outcome.shown = true;
     outcome.entry = spec.entry;
@@ -268,7 +272,6 @@ DialogOutcome runDialog(const DialogSpec& spec) {
     }
     XFreeGC(d, gc);
     XDestroyWindow(d, w);
-    XCloseDisplay(d);
     return outcome;
 }
 
