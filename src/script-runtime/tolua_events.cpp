@@ -10,6 +10,7 @@
 // put each event behind a guard: the arguments come in the event's own
 // count, and a collector runs only for one of our own userdata, once.
 #include <initializer_list>
+#include <string>
 
 #include <tolua++.h>
 
@@ -29,10 +30,18 @@ int callStockEvent(lua_State* L, int results) {
     return results;
 }
 
-// Events of class tables and objects: exactly `count` arguments.
+void** bindingStorage(lua_State* L, int index);
+
+// Events of class tables and objects: exactly `count` arguments, and a
+// userdata of another library (its memory is no object of ours) gets
+// nothing from them.
 template <int count>
 int guardedEvent(lua_State* L) {
     lua_settop(L, count);
+    if (lua_type(L, 1) == LUA_TUSERDATA && !bindingStorage(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
     return callStockEvent(L, 1);
 }
 
@@ -77,6 +86,22 @@ bool registeredForCollection(lua_State* L, void* pointer) {
     return registered;
 }
 
+// The native pointer whose collector runs now (null: none).
+void* s_collecting = nullptr;
+
+// Marks `pointer` as being collected for as long as the object lives (a
+// Lua error unwinds through it as a C++ exception).
+class Collecting {
+public:
+    explicit Collecting(void* pointer) : _previous(s_collecting) { s_collecting = pointer; }
+    ~Collecting() { s_collecting = _previous; }
+    Collecting(const Collecting&) = delete;
+    Collecting& operator=(const Collecting&) = delete;
+
+private:
+    void* _previous;
+};
+
 // __gc: the collector runs for a userdata of ours that Lua owns; afterwards
 // its pointer is null, so a script that called `obj:__gc()` gets "invalid
 // 'self'" from the next method and the real collection does nothing.
@@ -86,7 +111,10 @@ int guardedCollect(lua_State* L) {
     if (!storage || !*storage) return 0;
     void* pointer = *storage;
     if (!registeredForCollection(L, pointer)) return 0;
-    callStockEvent(L, 0);
+    {
+        Collecting collecting(pointer);
+        callStockEvent(L, 0);
+    }
     if (!registeredForCollection(L, pointer)) *storage = nullptr;
     return 0;
 }
@@ -116,6 +144,14 @@ void guardEvent(lua_State* L, const char* name, lua_CFunction guard) {
 
 }  // namespace
 
+bool toluafix_is_binding_userdata(lua_State* L, int index) { return bindingStorage(L, index) != nullptr; }
+
+void* toluafix_collected_object(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*)) return nullptr;
+    void* pointer = *static_cast<void**>(lua_touserdata(L, index));
+    return pointer && pointer == s_collecting ? pointer : nullptr;
+}
+
 void toluafix_guard_class_events(lua_State* L) {
     guardEvent(L, "__index", guardedEvent<2>);
     guardEvent(L, "__newindex", guardedEvent<3>);
@@ -129,6 +165,48 @@ extern "C" void __real_tolua_classevents(lua_State* L);
 extern "C" void __wrap_tolua_classevents(lua_State* L) {
     __real_tolua_classevents(L);
     toluafix_guard_class_events(L);
+}
+
+namespace {
+
+// A class's ".collector" (upvalue 1): runs only while the binding runtime
+// collects the userdata; a script calling it as a plain function destroys
+// nothing.
+int guardedCollector(lua_State* L) {
+    if (!toluafix_collected_object(L, 1)) return 0;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
+void guardCollector(lua_State* L, const char* type) {
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, ".collector");
+        lua_rawget(L, -2);
+        if (lua_isfunction(L, -1) && !(lua_iscfunction(L, -1) && lua_tocfunction(L, -1) == guardedCollector)) {
+            lua_pushcclosure(L, guardedCollector, 1);
+            lua_pushstring(L, ".collector");
+            lua_insert(L, -2);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+extern "C" void __real_tolua_cclass(lua_State* L, const char* lname, const char* name, const char* base,
+                                    lua_CFunction col);
+extern "C" void __wrap_tolua_cclass(lua_State* L, const char* lname, const char* name, const char* base,
+                                    lua_CFunction col) {
+    __real_tolua_cclass(L, lname, name, base, col);
+    if (!col || !name) return;
+    guardCollector(L, name);
+    guardCollector(L, (std::string("const ") + name).c_str());
 }
 
 extern "C" void __real_tolua_moduleevents(lua_State* L);

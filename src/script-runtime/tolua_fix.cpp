@@ -121,6 +121,55 @@ bool isKindOfType(lua_State* L, const char* type, const char* base) {
     return kind;
 }
 
+// tolua.inherit(luaObject, nativeObject): the stock function indexes the
+// stack from its top and stores into argument 1 unchecked; it gets exactly
+// its two arguments, and a table to store into.
+int tolua_bnd_inherit(lua_State* L) {
+    lua_settop(L, 2);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+// tolua.setpeer, getpeer, takeownership and releaseownership act on the
+// userdata in argument 1: only on one of ours. Another library keeps its
+// own state in its userdata's environment (the io library's files, whose
+// collector then calls through it).
+int tolua_bnd_ownUserdataOnly(lua_State* L) {
+    luaL_argcheck(L, toluafix_is_binding_userdata(L, 1), 1, "object of a script class expected");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// tolua.setpeer(object, peer): the peer becomes the userdata's environment,
+// which must be a table (nil drops the peer); the stock one stores any value.
+int tolua_bnd_setpeer(lua_State* L) {
+    lua_settop(L, 2);
+    luaL_argcheck(L, lua_istable(L, 2) || lua_isnil(L, 2), 2, "table or nil expected");
+    return tolua_bnd_ownUserdataOnly(L);
+}
+
+// tolua.takeownership(object): hands the object to Lua's collector. Only a
+// class that says how to destroy its objects (a ".collector") can be owned
+// by Lua; an engine object of any other class belongs to the engine, and
+// the stock default would free() what was made with new.
+int tolua_bnd_takeownership(lua_State* L) {
+    lua_settop(L, 1);
+    bool collectable = false;
+    if (toluafix_is_binding_userdata(L, 1) && lua_getmetatable(L, 1)) {
+        lua_pushstring(L, ".collector");
+        lua_rawget(L, -2);
+        collectable = lua_isfunction(L, -1);
+        lua_pop(L, 2);
+    }
+    luaL_argcheck(L, collectable, 1, "object of a class that Lua can own expected");
+    return tolua_bnd_ownUserdataOnly(L);
+}
+
 // tolua.cast(object, typeName): like the stock one, but only for our own
 // engine objects, and nil for a type that is not registered.
 int tolua_bnd_cast(lua_State* L) {
@@ -288,6 +337,24 @@ void toluafix_open(lua_State* L) {
             lua_pushstring(L, reg.name);
             lua_pushcfunction(L, reg.func);
             lua_rawset(L, -3);
+        }
+        const luaL_Reg guarded[] = {
+            {"inherit", tolua_bnd_inherit},
+            {"setpeer", tolua_bnd_setpeer},
+            {"getpeer", tolua_bnd_ownUserdataOnly},
+            {"takeownership", tolua_bnd_takeownership},
+            {"releaseownership", tolua_bnd_ownUserdataOnly},
+        };
+        for (const luaL_Reg& reg : guarded) {
+            lua_pushstring(L, reg.name);
+            lua_pushstring(L, reg.name);
+            lua_rawget(L, -3);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushcclosure(L, reg.func, 1);
+                lua_rawset(L, -3);
+            } else {
+                lua_pop(L, 2);
+            }
         }
     }
     lua_settop(L, top);

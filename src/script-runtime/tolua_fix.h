@@ -70,3 +70,14 @@ void toluafix_fix_class_newindex(lua_State* L, const char* type);
 /// guards (their own argument count; __gc only for our own userdata, once).
 /// Every class gets them when the binding runtime makes its metatable.
 void toluafix_guard_class_events(lua_State* L);
+
+/// For a class's ".collector": the native object of the userdata at `index`
+/// when the binding runtime collects exactly that userdata now; null when
+/// anything else calls it (a script reaches ".collector" as a plain
+/// function), so that nothing is destroyed that Lua does not own or that
+/// its collection would destroy again.
+void* toluafix_collected_object(lua_State* L, int index);
+
+/// True for a userdata that the binding runtime made (one of our script
+/// classes); false for anything else, a userdata of another library too.
+bool toluafix_is_binding_userdata(lua_State* L, int index);

@@ -10,5 +10,9 @@ return {
   ["cc.Ref.release"] = "hands back a reference the script may not own: an extra release frees an object " ..
                        "the engine still uses (the script's ownership error, as in the engine's own API)",
   ["cc.Ref.autorelease"] = "the same as release, one frame later",
+  ["registry.lz.*"] = "lua-zlib's stream metatables: their userdata never reaches scripts (only the debug " ..
+                      "library's registry does)",
+  ["ltn12*"] = "LuaSocket's pump library: runs until the source ends, and a source made of a plain " ..
+                "function never does (a loop by design, in the script library)",
   ["socket*"] = "LuaSocket (Debian's library): blocking network I/O by design (name lookups, connect, sleep)",
 }

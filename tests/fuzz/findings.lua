@@ -1,5 +1,21 @@
 -- Findings of the fuzzer, each fixed: `script_fuzz --findings` replays every
 -- one (round `round` of seed `seed` up to case `case`) and must come through
--- without a crash, a sanitizer report or a call past the time limit.
+-- without a crash, a sanitizer report or a call past the time limit. The
+-- functions a seed calls depend on the functions the host has, so an old
+-- entry replays a round of the same seed rather than the same call; the
+-- fix of each has a unit test of its own as well (see the note).
 return {
+  {seed = 1, round = 1, case = 41, note = "cc.ParticlePool.__gc(point, '', NaN): class events called as " ..
+   "functions (ScriptSafetyTest.ClassEventsCalledAsFunctionsAreHarmless)"},
+  {seed = 1, round = 1, case = 2735, note = "tolua.inherit({1,2,3}, ...) stored into argument 1 unchecked"},
+  {seed = 1, round = 1, case = 2546, note = "cc.PolygonInfo['.collector'](io.stdout, ...) deleted a foreign userdata"},
+  {seed = 1, round = 17, case = 2476, note = "cc.ActionManager.__newindex(io.stdout, ...) on a foreign userdata"},
+  {seed = 1, round = 17, case = 4000, note = "tolua.setpeer(io.stdout, ...): the io library's collector then " ..
+   "crashed at the state's close"},
+  {seed = 1, round = 22, case = 1055, note = "tolua.setpeer(object, non-table) corrupted the object's environment"},
+  {seed = 1, round = 91, case = 3138, note = "cc.Crypto:decodeBase64(nil) read a null string (CryptoTest)"},
+  {seed = 1, round = 151, case = 704, note = "tolua.takeownership(sprite) then sprite:__gc() freed an engine " ..
+   "object in the scene (also: a node added below its own descendant, NodeTest)"},
+  {seed = 1, round = 287, case = 1164, note = "ltn12.pump.all with an endless source: LuaSocket's loop by " ..
+   "design, excluded"},
 }

@@ -186,10 +186,27 @@ TEST_F(ScriptSafetyTest, ClassEventsCalledAsFunctionsAreHarmless) {
              "  function() return cc.Node.__newindex(io.stdout, 'x') end,\n"
              "  function() return cc.Node.__eq(node) end,\n"
              "  function() return cc.Node.__add() end,\n"
+             "  function() return tolua.inherit({1, 2, 3}, {}, {}, node, print) end,\n"
+             "  function() return tolua.inherit(5, node) end,\n"
+             "  function() return cc.PolygonInfo['.collector'](io.stdout) end,\n"
+             "  function() return cc.Node.__newindex(io.stdout, print) end,\n"
+             "  function() return cc.Node.__index(io.stdout, 'write') end,\n"
+             "  function() return tolua.setpeer(io.stdout, {}) end,\n"
+             "  function() return tolua.getpeer(io.stdout) end,\n"
+             "  function() tolua.setpeer(node, 'not a table') node.field = 1 end,\n"
+             "  function() tolua.takeownership(node) node:__gc() end,\n"
+             "  function() return tolua.takeownership(newproxy(true)) end,\n"
+             "  function() return cc.PolygonInfo['.collector'](newproxy(true)) end,\n"
              "}\n"
              "for i, f in ipairs(calls) do results[i] = pcall(f) end\n"
              "alive = node:getName()");
-    EXPECT_EQ(host.eval("#results"), "12");
+    EXPECT_EQ(host.eval("#results"), "23");
+    host.run("tolua.setpeer(node, {kept = 'yes'}) node.more = 1");
+    EXPECT_EQ(host.eval("node.kept"), "yes");
+    // The io library still closes its files (it looks into their environments).
+    host.run("local f = io.tmpfile() f:write('x') f:close()");
+    host.run("t = {} tolua.inherit(t, node)");
+    EXPECT_EQ(host.eval("rawequal(t['.c_instance'], node)"), "true");
     EXPECT_EQ(host.eval("alive"), "");
 }
 
