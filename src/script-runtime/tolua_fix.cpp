@@ -58,8 +58,9 @@ int tolua_bnd_isnull(lua_State* L) {
     bool isNull = true;
     if (top > 0) {
         if (lua_type(L, top) == LUA_TUSERDATA) {
+            // A userdata too small for a pointer holds none.
             void** storage = static_cast<void**>(lua_touserdata(L, top));
-            isNull = storage == nullptr || *storage == nullptr;
+            isNull = storage == nullptr || lua_objlen(L, top) < sizeof(void*) || *storage == nullptr;
         } else if (lua_type(L, top) == LUA_TLIGHTUSERDATA) {
             isNull = lua_touserdata(L, top) == nullptr;
         }

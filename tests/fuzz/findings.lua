@@ -18,4 +18,8 @@ return {
    "object in the scene (also: a node added below its own descendant, NodeTest)"},
   {seed = 1, round = 287, case = 1164, note = "ltn12.pump.all with an endless source: LuaSocket's loop by " ..
    "design, excluded"},
+  {seed = 2, round = 28, case = 3178, note = "tolua.isnull(newproxy) read a pointer from a userdata of size 0 " ..
+   "(sanitizer build)"},
+  {seed = 3, round = 50, case = 3682, note = "CCArray:createWithCapacity(2^31) reserved gigabytes for a hint " ..
+   "(ContainersTest)"},
 }

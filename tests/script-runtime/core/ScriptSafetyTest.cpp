@@ -195,12 +195,14 @@ TEST_F(ScriptSafetyTest, ClassEventsCalledAsFunctionsAreHarmless) {
              "  function() return tolua.getpeer(io.stdout) end,\n"
              "  function() tolua.setpeer(node, 'not a table') node.field = 1 end,\n"
              "  function() tolua.takeownership(node) node:__gc() end,\n"
+             "  function() return tolua.isnull(newproxy(true)) end,\n"
              "  function() return tolua.takeownership(newproxy(true)) end,\n"
              "  function() return cc.PolygonInfo['.collector'](newproxy(true)) end,\n"
              "}\n"
              "for i, f in ipairs(calls) do results[i] = pcall(f) end\n"
              "alive = node:getName()");
-    EXPECT_EQ(host.eval("#results"), "23");
+    EXPECT_EQ(host.eval("#results"), "24");
+    EXPECT_EQ(host.eval("tolua.isnull(newproxy(true))"), "true");
     host.run("tolua.setpeer(node, {kept = 'yes'}) node.more = 1");
     EXPECT_EQ(host.eval("node.kept"), "yes");
     // The io library still closes its files (it looks into their environments).
