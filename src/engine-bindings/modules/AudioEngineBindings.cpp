@@ -1,5 +1,6 @@
 // Hand-written additions to ccexp.AudioProfile and ccexp.AudioEngine: the
 // profile's fields as script variables and the finish callback of a sound.
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -71,16 +72,30 @@ int lua_set_AudioProfile_minDelay(lua_State* L) {
     return 0;
 }
 
-// Calls the sound's Lua function once, then releases its handler id.
-void callFinishHandler(int handler, int audioID, const std::string& filePath) {
-    auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
-    if (!scriptEngine) return;
-    engine::LuaStack* stack = scriptEngine->getLuaStack();
-    stack->pushInt(audioID);
-    stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
-    stack->executeFunctionByHandler(handler, 2);
-    scriptEngine->removeScriptHandler(handler);
-}
+// The sound's Lua function, kept under a handler id for as long as the
+// engine holds the callback: a callback that is replaced, or whose sound is
+// stopped, releases its function as one that has run does.
+class FinishHandler {
+public:
+    explicit FinishHandler(int handler) : _handler(handler) {}
+    FinishHandler(const FinishHandler&) = delete;
+    FinishHandler& operator=(const FinishHandler&) = delete;
+    ~FinishHandler() {
+        if (auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated()) scriptEngine->removeScriptHandler(_handler);
+    }
+
+    void call(int audioID, const std::string& filePath) const {
+        auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
+        if (!scriptEngine) return;
+        engine::LuaStack* stack = scriptEngine->getLuaStack();
+        stack->pushInt(audioID);
+        stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
+        stack->executeFunctionByHandler(_handler, 2);
+    }
+
+private:
+    int _handler;
+};
 
 int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     const char* bindingName = "lua_engine_audioengine_AudioEngine_setFinishCallback";
@@ -93,9 +108,9 @@ int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     int audioID = 0;
     if (!luaToInt32(L, 2, &audioID, "ccexp.AudioEngine:setFinishCallback")) return 0;
     checkFunction(L, 3, bindingName);
-    int handler = toluafix_keep_function(L, 3, 0);
+    auto handler = std::make_shared<FinishHandler>(toluafix_keep_function(L, 3, 0));
     AudioEngine::setFinishCallback(audioID, [handler](int id, const std::string& filePath) {
-        callFinishHandler(handler, id, filePath);
+        handler->call(id, filePath);
     });
     return 0;
 }

@@ -78,6 +78,23 @@ TEST_F(AudioEngineBindingsTest, NewFinishCallbackReplacesTheOld) {
     EXPECT_EQ(host.eval("first .. ',' .. second"), "0,1");
 }
 
+// A callback that never runs (replaced, or its sound stopped) lets its
+// function go: none stays kept under a handler id.
+TEST_F(AudioEngineBindingsTest, CallbacksThatNeverRunAreReleased) {
+    const int kept = keptFunctionCount();
+    host.run(R"(
+        id = ccexp.AudioEngine:play2d("a.ogg")
+        for i = 1, 3 do ccexp.AudioEngine:setFinishCallback(id, function() end) end
+        stopped = ccexp.AudioEngine:play2d("b.ogg")
+        ccexp.AudioEngine:setFinishCallback(stopped, function() end)
+    )");
+    EXPECT_EQ(keptFunctionCount(), kept + 2);
+    AudioEngine::stop(number("stopped"));
+    EXPECT_EQ(keptFunctionCount(), kept + 1);
+    AudioEngine::finish(number("id"));
+    EXPECT_EQ(keptFunctionCount(), kept);
+}
+
 TEST_F(AudioEngineBindingsTest, FinishCallbackArgumentErrors) {
     std::string error = host.runExpectingError("ccexp.AudioEngine:setFinishCallback(1)");
     EXPECT_NE(error.find("ccexp.AudioEngine:setFinishCallback has wrong number of arguments: 1, was expecting 2"),
