@@ -40,12 +40,12 @@ function(project_library name)
   endif()
 endfunction()
 
-# project_tests(NAME [DIR <dir>] [LIBS ...] [DISPLAY])
+# project_tests(NAME [DIR <dir>] [LIBS ...] [DISPLAY] [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable of every .cpp below DIR, registered with CTest.
 # DISPLAY marks tests that need an X server: the test command runs them under
-# xvfb-run; they also get the label "display".
+# xvfb-run; they also get the label "display". ENVIRONMENT is set for each case.
 function(project_tests name)
-  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
   if(NOT PT_DIR)
     set(PT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -58,6 +58,9 @@ function(project_tests name)
   set(props TIMEOUT ${PT_TIMEOUT})
   if(PT_DISPLAY)
     list(APPEND props LABELS display)
+  endif()
+  if(PT_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${PT_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

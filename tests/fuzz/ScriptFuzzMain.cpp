@@ -33,6 +33,11 @@
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
+// No leak check at exit: the fuzzer calls retain, tolua.releaseownership and
+// their kin at random, and an object a script keeps that way stays by the
+// script's own choice. Bad accesses and undefined behaviour still end the run.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 struct Options {
