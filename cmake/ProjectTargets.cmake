@@ -40,12 +40,13 @@ function(project_library name)
   endif()
 endfunction()
 
-# project_tests(NAME [DIR <dir>] [LIBS ...] [DISPLAY] [ENVIRONMENT VAR=value ...])
-# One GoogleTest executable of every .cpp below DIR, registered with CTest.
+# project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY] [ENVIRONMENT VAR=value ...])
+# One GoogleTest executable of every .cpp below DIR (but the EXCLUDE
+# sub-folders, which build tests of their own), registered with CTest.
 # DISPLAY marks tests that need an X server: the test command runs them under
 # xvfb-run; they also get the label "display". ENVIRONMENT is set for each case.
 function(project_tests name)
-  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;EXCLUDE;ENVIRONMENT" ${ARGN})
   if(NOT PT_DIR)
     set(PT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -53,6 +54,9 @@ function(project_tests name)
     set(PT_TIMEOUT 120)
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PT_DIR}/*.cpp)
+  foreach(excluded ${PT_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${PT_DIR}/${excluded}/")
+  endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${PT_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   set(props TIMEOUT ${PT_TIMEOUT})

@@ -3,12 +3,12 @@
 // Prints the ratio of the two (the goal is at most 1.5).
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "BuildSettings.h"
+#include "bench/support/RatioReporter.h"
 #include "engine/base/ScriptSupport.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/crypto/xxtea.h"
@@ -83,29 +83,14 @@ void BM_SignedLoadChunkBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_SignedLoadChunkBuffer)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each run so the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations > 0) perIteration[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto plain = reporter.perIteration.find("BM_PlainLoadBuffer");
-    auto sealed = reporter.perIteration.find("BM_SignedLoadChunkBuffer");
-    if (plain != reporter.perIteration.end() && sealed != reporter.perIteration.end() && plain->second > 0) {
-        std::printf("signed and encrypted / plain load: %.2fx (goal <= 1.5x)\n", sealed->second / plain->second);
-    }
+    const double ratio = reporter.ratio("BM_SignedLoadChunkBuffer", "BM_PlainLoadBuffer");
+    if (ratio > 0) std::printf("signed and encrypted / plain load: %.2fx (goal <= 1.5x)\n", ratio);
     engine::ScriptEngineManager::getInstance()->removeScriptEngine();
     return 0;
 }

@@ -3,28 +3,35 @@
 //     the main process's engine thread) against a raw 32-byte echo;
 //   - throughput of 1 MiB frames from a sub-process to the main process
 //     against a raw stream of 1 MiB writes;
-//   - CPU used by an idle connected pair over 10 s (real timings, heartbeats
-//     answered at 60 Hz as the manager does);
-//   - resident memory per server connection.
-// The closing lines print the ratios.
+//   - CPU used by an idle connected pair over 10 s (real timings);
+//   - resident memory per server connection;
+//   - six tables' burst (10,000 messages of 1 KiB each) until the main's
+//     engine side has taken every frame, against six raw loopback streams of
+//     the same bytes;
+//   - the main's peak resident memory while a local process floods it.
+// The closing lines print the ratios and the flood figures.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "engine/base/Log.h"
 #include "src/multi-window/transport/NetWorkClient.h"
 #include "src/multi-window/transport/NetWorkServer.h"
@@ -80,23 +87,46 @@ bool writeFull(int fd, const char* bytes, size_t n) {
     return true;
 }
 
-/// A connected server and client, threads running.
+std::string frameBytes(int32_t uId, int32_t command, const std::string& body) {
+    const PacketHeader header = makePacketHeader(uId, command, static_cast<uint32_t>(body.size()));
+    return std::string(reinterpret_cast<const char*>(&header), sizeof(header)) + body;
+}
+
+/// Connects `client` to `server` (threads running) and logs it in the way
+/// a table does, waiting until the server has handed the login on; the
+/// connection id.
+int connectTable(CNetWorkServer& server, CNetWorkClient& client, const TransportTimings& timings) {
+    client.setTimings(timings);
+    client.open("127.0.0.1", server.localPort());
+    client.startThreads();
+    tagENVC_NETWORK_MSG event;
+    int connection = 0;
+    while (connection == 0) {
+        if (server.popEvent(event) == 0 && event.listening == 0 && event.kind == kNetEventConnected)
+            connection = event.socket;
+    }
+    const std::string login = frameBytes(1, CMD_LOGIN, "{}");
+    client.sendPacket(tagNetWorkRawData::create(0, login.data(), static_cast<int>(login.size())));
+    RawDataPtr received;
+    while (server.popReceived(received) != 0 || received->header()->nCommand != CMD_LOGIN) std::this_thread::yield();
+    return connection;
+}
+
+/// A listening server with its threads running.
+void openServer(CNetWorkServer& server, const TransportTimings& timings) {
+    server.setTimings(timings);
+    server.open("127.0.0.1", 0);
+    server.startThreads();
+}
+
+/// A connected and logged-in server and client, threads running.
 struct TransportPair {
     CNetWorkServer server;
     CNetWorkClient client;
     int connection = 0;
     explicit TransportPair(const TransportTimings& timings) {
-        server.setTimings(timings);
-        client.setTimings(timings);
-        server.open("127.0.0.1", 0);
-        server.startThreads();
-        client.open("127.0.0.1", server.localPort());
-        client.startThreads();
-        tagENVC_NETWORK_MSG event;
-        while (connection == 0) {
-            if (server.popEvent(event) == 0 && event.listening == 0 && event.kind == kNetEventConnected)
-                connection = event.socket;
-        }
+        openServer(server, timings);
+        connection = connectTable(server, client, timings);
     }
     ~TransportPair() {
         client.stopThreads();
@@ -257,16 +287,12 @@ void BM_IdleTransportCpu(benchmark::State& state) {
         TransportPair pair{TransportTimings()};
         const double cpuBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        // The main process's engine thread: answers heartbeats once a frame.
+        // The engine threads take what arrived once a frame; the server's
+        // transport answers the heartbeats itself.
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-            RawDataPtr received;
-            while (pair.server.popReceived(received) == 0)
-                if (received->header()->nCommand == CMD_HEARTBEAT) {
-                    RawDataPtr answer = frame(CMD_HEARTBEAT, 0);
-                    answer->socket = received->socket;
-                    pair.server.sendPacket(answer);
-                }
             RawDataPtr ignored;
+            while (pair.server.popReceived(ignored) == 0) {
+            }
             while (pair.client.popReceived(ignored) == 0) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -323,43 +349,217 @@ void BM_ServerMemoryPerConnection(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerMemoryPerConnection)->Iterations(1)->UseRealTime();
 
-/// Console output plus the figures the closing ratios need.
-class RatioReporter : public benchmark::ConsoleReporter {
+constexpr int kBurstTables = 6;
+constexpr int kBurstMessages = 10000;
+constexpr size_t kBurstBody = 1024;
+
+/// One table's burst as bytes on the wire: one message frame.
+std::string burstFrame() { return frameBytes(1, CMD_MESSAGE, std::string(kBurstBody, 'b')); }
+
+/// Six raw loopback streams, each written with the burst's frames one send
+/// at a time by a thread of its own, read by one thread polling all six
+/// until every byte has arrived.
+void BM_RawSixStreamBurst(benchmark::State& state) {
+    int port;
+    const int listener = listenLoopback(&port);
+    std::vector<int> writers, readers;
+    for (int i = 0; i < kBurstTables; ++i) {
+        writers.push_back(connectLoopback(port));
+        readers.push_back(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    }
+    const std::string chunk = burstFrame();
+    const size_t total = static_cast<size_t>(kBurstTables) * kBurstMessages * chunk.size();
+    std::vector<char> buffer(1 << 16);
+    for (auto _ : state) {
+        std::vector<std::thread> senders;
+        for (int fd : writers)
+            senders.emplace_back([fd, &chunk] {
+                for (int i = 0; i < kBurstMessages; ++i) writeFull(fd, chunk.data(), chunk.size());
+            });
+        size_t received = 0;
+        std::vector<pollfd> fds;
+        for (int fd : readers) fds.push_back({fd, POLLIN, 0});
+        while (received < total) {
+            ::poll(fds.data(), fds.size(), 100);
+            for (const pollfd& ready : fds) {
+                if (!ready.revents) continue;
+                const ssize_t n = ::recv(ready.fd, buffer.data(), buffer.size(), 0);
+                if (n > 0) received += static_cast<size_t>(n);
+            }
+        }
+        for (std::thread& sender : senders) sender.join();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+    for (int fd : writers) ::close(fd);
+    for (int fd : readers) ::close(fd);
+    ::close(listener);
+}
+BENCHMARK(BM_RawSixStreamBurst)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Six logged-in tables each queue 10,000 messages of 1 KiB as fast as
+/// their threads can; the main's engine side takes frames until it has all
+/// 60,000.
+void BM_TransportSixTableBurst(benchmark::State& state) {
+    engine::LogSink quiet = engine::setLogSink([](const std::string&) {});
+    {
+        CNetWorkServer server;
+        openServer(server, benchTimings());
+        std::vector<std::unique_ptr<CNetWorkClient>> tables;
+        for (int i = 0; i < kBurstTables; ++i) {
+            tables.push_back(std::make_unique<CNetWorkClient>());
+            connectTable(server, *tables.back(), benchTimings());
+        }
+        const std::string message = burstFrame();
+        const size_t total = static_cast<size_t>(kBurstTables) * kBurstMessages;
+        for (auto _ : state) {
+            std::vector<std::thread> senders;
+            for (auto& table : tables)
+                senders.emplace_back([&table, &message] {
+                    for (int i = 0; i < kBurstMessages; ++i)
+                        table->sendPacket(tagNetWorkRawData::create(0, message.data(), static_cast<int>(message.size())));
+                });
+            size_t taken = 0;
+            RawDataPtr received;
+            while (taken < total) {
+                if (server.popReceived(received) == 0) {
+                    ++taken;
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+            for (std::thread& sender : senders) sender.join();
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total * message.size()));
+        for (auto& table : tables) {
+            table->stopThreads();
+            table->close();
+        }
+        server.stopThreads();
+        server.close();
+    }
+    engine::setLogSink(quiet);
+}
+BENCHMARK(BM_TransportSixTableBurst)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long statusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+/// Starts a new peak of resident memory at the present level.
+void resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+/// Floods the server with 1 MiB message frames from raw connections for
+/// `seconds`, logging in first when asked, reconnecting after each cut;
+/// the number of cuts.
+int floodServer(int port, bool login, double seconds) {
+    const std::string flood = frameBytes(0, CMD_MESSAGE, std::string(1 << 20, 'f'));
+    const std::string hello = frameBytes(9, CMD_LOGIN, "{}");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int cuts = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const int fd = connectLoopback(port);
+        timeval wait{0, 200000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+        bool cut = login && !writeFull(fd, hello.data(), hello.size());
+        while (!cut && std::chrono::steady_clock::now() < end) {
+            const ssize_t n = ::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL);
+            cut = n <= 0 && errno != EAGAIN && errno != EINTR;
+        }
+        cuts += cut;
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return cuts;
+}
+
+/// Peak resident memory of the main's transport while a local process
+/// floods it with 1 MiB frames for 3 s: arg 0 without logging in while the
+/// engine side takes every frame; arg 1 logged in while the engine side
+/// takes none (the worst case of the bound on what may wait for it).
+void BM_MainUnderFlood(benchmark::State& state) {
+    const bool loggedInEngineStalled = state.range(0) == 1;
+    engine::LogSink quiet = engine::setLogSink([](const std::string&) {});
+    for (auto _ : state) {
+        CNetWorkServer server;
+        openServer(server, benchTimings());
+        std::atomic<bool> done{false};
+        std::thread engineSide([&] {
+            RawDataPtr received;
+            while (!done.load()) {
+                if (loggedInEngineStalled || server.popReceived(received) != 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const long before = statusKib("VmRSS");
+        resetPeakResident();
+        const int cuts = floodServer(server.localPort(), loggedInEngineStalled, 3.0);
+        const long peak = statusKib("VmHWM");
+        done.store(true);
+        engineSide.join();
+        server.stopThreads();
+        server.close();
+        state.counters["peak_rss_mib"] = peak / 1024.0;
+        state.counters["rise_mib"] = (peak - before) / 1024.0;
+        state.counters["cut_offs"] = cuts;
+    }
+    engine::setLogSink(quiet);
+}
+BENCHMARK(BM_MainUnderFlood)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+/// Console output plus the rates and counters the closing lines need.
+class TransportReporter : public bench_support::RatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            _time[name] = run.GetAdjustedRealTime();
             auto bytes = run.counters.find("bytes_per_second");
             if (bytes != run.counters.end()) _rate[name] = bytes->second;
+            for (const char* counter : {"peak_rss_mib", "rise_mib", "cut_offs"}) {
+                auto found = run.counters.find(counter);
+                if (found != run.counters.end()) _counter[name + " " + counter] = found->second;
+            }
         }
+        RatioReporter::ReportRuns(runs);
     }
     void printRatios() const {
-        auto time = [this](const char* name) {
-            auto it = _time.find(name);
-            return it == _time.end() ? 0.0 : it->second;
-        };
         auto rate = [this](const char* name) {
             auto it = _rate.find(name);
             return it == _rate.end() ? 0.0 : it->second;
         };
-        const double rawEcho = time("BM_RawEcho/real_time");
-        const double rawStream = rate("BM_RawStream/real_time");
-        if (rawEcho > 0) {
-            std::printf("round trip, echo frame / raw echo:         %.2fx (goal <= 3)\n",
-                        time("BM_TransportEcho/real_time") / rawEcho);
+        const double echo = ratio("BM_TransportEcho/real_time", "BM_RawEcho/real_time");
+        if (echo > 0) {
+            std::printf("round trip, echo frame / raw echo:         %.2fx (goal <= 3)\n", echo);
             std::printf("round trip, answered message / raw echo:  %.2fx\n",
-                        time("BM_TransportMessageRoundTrip/real_time") / rawEcho);
+                        ratio("BM_TransportMessageRoundTrip/real_time", "BM_RawEcho/real_time"));
         }
+        const double rawStream = rate("BM_RawStream/real_time");
         if (rawStream > 0)
             std::printf("throughput, 1 MiB frames / raw stream:    %.2f (goal >= 0.5)\n",
                         rate("BM_TransportStream/real_time") / rawStream);
+        const double burst = ratio("BM_TransportSixTableBurst/real_time", "BM_RawSixStreamBurst/real_time");
+        if (burst > 0) std::printf("six tables' burst drained / raw streams:  %.2fx\n", burst);
+        for (const char* run : {"BM_MainUnderFlood/0/iterations:1/real_time", "BM_MainUnderFlood/1/iterations:1/real_time"}) {
+            const std::string name(run);
+            auto peak = _counter.find(name + " peak_rss_mib");
+            if (peak == _counter.end()) continue;
+            std::printf("flood (%s): peak resident %.1f MiB (+%.1f MiB), %.0f cut-offs\n",
+                        name.find("/1/") != std::string::npos ? "logged in, engine taking nothing"
+                                                              : "no login, engine taking all",
+                        peak->second, _counter.at(name + " rise_mib"), _counter.at(name + " cut_offs"));
+        }
     }
 
 private:
-    std::map<std::string, double> _time;
     std::map<std::string, double> _rate;
+    std::map<std::string, double> _counter;
 };
 
 }  // namespace
@@ -367,7 +567,7 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    TransportReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

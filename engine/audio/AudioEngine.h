@@ -1,43 +1,81 @@
 #pragma once
-// The experimental audio engine, as far as the script bindings use it: sound
-// ids, audio profiles and the finish callbacks of playing sounds. There is no
-// sound output here; a sound plays until finish() reports its end (the audio
-// back end calls it on the engine thread).
+// The experimental audio engine: sounds played through OpenAL, each under an
+// id. Every function is called on the engine thread; finish and preload
+// callbacks run there too, at a frame after the event. Files are found
+// through FileUtils' search paths and decoded in the background: a sound is
+// INITIALIZING until its file is loaded, then PLAYING or PAUSED. A missing or
+// undecodable file is logged and gives INVALID_AUDIO_ID.
 #include <functional>
-#include <map>
 #include <string>
+
+#include "engine/audio/AudioProfiles.h"
 
 namespace engine {
 namespace experimental {
 
-struct AudioProfile {
-    std::string name;
-    unsigned int maxInstances = 0;
-    double minDelay = 0.0;
-};
+enum class AudioState { ERROR = -1, INITIALIZING = 0, PLAYING = 1, PAUSED = 2 };
 
 class AudioEngine {
 public:
-    static const int INVALID_AUDIO_ID = -1;
+    static constexpr int INVALID_AUDIO_ID = -1;
+    static constexpr float TIME_UNKNOWN = -1.0f;
+    /// How many sounds may play at once unless setMaxAudioInstance says otherwise.
+    static constexpr int DEFAULT_MAX_INSTANCES = 32;
 
-    /// Starts a sound and returns its id.
-    static int play2d(const std::string& filePath);
-    /// Replaces the sound's finish callback; ignored for an id that is not playing.
-    static void setFinishCallback(int audioID, const std::function<void(int, const std::string&)>& callback);
-    /// The sound ended: calls its finish callback once and forgets the sound.
-    static void finish(int audioID);
-    /// Stops a sound without calling its finish callback.
-    static void stop(int audioID);
-    static AudioProfile* getDefaultProfile();
-    /// Stops every sound (callbacks dropped) and resets the default profile.
+    /// Opens the audio output (called by the first play or preload). False
+    /// when there is no output at all.
+    static bool lazyInit();
+    /// Stops every sound (their finish callbacks dropped), forgets the
+    /// decoded files, closes the output and resets the default profile.
     static void end();
 
-private:
-    struct Playing {
-        std::string filePath;
-        std::function<void(int, const std::string&)> finishCallback;
-    };
-    static std::map<int, Playing>& playing();
+    /// Plays a file; the sound's id, or INVALID_AUDIO_ID. A profile limits
+    /// how many sounds of it play at once and how close together they start.
+    static int play2d(const std::string& filePath, bool loop = false, float volume = 1.0f,
+                      const AudioProfile* profile = nullptr);
+
+    static void setLoop(int audioID, bool loop);
+    static bool isLoop(int audioID);
+    /// 0 to 1.
+    static void setVolume(int audioID, float volume);
+    static float getVolume(int audioID);
+    static void pause(int audioID);
+    static void pauseAll();
+    static void resume(int audioID);
+    static void resumeAll();
+    /// Ends a sound without calling its finish callback.
+    static void stop(int audioID);
+    static void stopAll();
+    /// Seconds from the start of the sound; false for an unknown id or a
+    /// time outside the sound.
+    static bool setCurrentTime(int audioID, float seconds);
+    static float getCurrentTime(int audioID);
+    /// TIME_UNKNOWN for an unknown id or while the file loads.
+    static float getDuration(int audioID);
+    static AudioState getState(int audioID);
+
+    /// Called once, with the id and the file path as given to play2d, when
+    /// the sound has played to its end (not when it is stopped). A new
+    /// callback replaces the sound's old one; for an unknown id the callback
+    /// is dropped.
+    static void setFinishCallback(int audioID, const std::function<void(int, const std::string&)>& callback);
+
+    static int getMaxAudioInstance();
+    /// False (and no change) outside 1 to 256.
+    static bool setMaxAudioInstance(int maxInstances);
+    static int getPlayingAudioCount();
+
+    /// Decodes a file ahead of its first play; `callback` gets whether it
+    /// loaded.
+    static void preload(const std::string& filePath, const std::function<void(bool)>& callback = nullptr);
+    /// Stops the file's sounds and forgets its decoded data.
+    static void uncache(const std::string& filePath);
+    static void uncacheAll();
+
+    static AudioProfile* getDefaultProfile();
+    /// The profile a sound was played with (the default one when none), or null.
+    static AudioProfile* getProfile(int audioID);
+    static AudioProfile* getProfile(const std::string& profileName);
 };
 
 }  // namespace experimental

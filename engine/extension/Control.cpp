@@ -2,7 +2,6 @@
 
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 namespace extension {
@@ -12,6 +11,62 @@ Control* Control::create() {
     control->init();
     control->autorelease();
     return control;
+}
+
+bool Control::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void Control::setEnabled(bool enabled) {
+    _enabled = enabled;
+    if (!enabled) _highlighted = false;
+}
+
+bool Control::isTouchInside(Touch* touch) {
+    const Vec2 local = convertToNodeSpace(touch->getLocation());
+    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
+}
+
+bool Control::onTouchBegan(Touch* touch, Event*) {
+    if (!isTouchInside(touch) || !_enabled || !isVisible()) return false;
+    for (Node* ancestor = getParent(); ancestor; ancestor = ancestor->getParent())
+        if (!ancestor->isVisible()) return false;
+    setHighlighted(true);
+    sendActionsForControlEvents(static_cast<int>(EventType::TOUCH_DOWN));
+    return true;
+}
+
+void Control::onTouchMoved(Touch* touch, Event*) {
+    if (!_enabled) return;
+    const bool inside = isTouchInside(touch);
+    EventType type;
+    if (inside) {
+        type = _highlighted ? EventType::DRAG_INSIDE : EventType::DRAG_ENTER;
+    } else {
+        type = _highlighted ? EventType::DRAG_EXIT : EventType::DRAG_OUTSIDE;
+    }
+    setHighlighted(inside);
+    sendActionsForControlEvents(static_cast<int>(type));
+}
+
+void Control::onTouchEnded(Touch* touch, Event*) {
+    setHighlighted(false);
+    sendActionsForControlEvents(
+        static_cast<int>(isTouchInside(touch) ? EventType::TOUCH_UP_INSIDE : EventType::TOUCH_UP_OUTSIDE));
+}
+
+void Control::onTouchCancelled(Touch*, Event*) {
+    setHighlighted(false);
+    sendActionsForControlEvents(static_cast<int>(EventType::TOUCH_CANCEL));
 }
 
 void Control::sendActionsForControlEvents(int controlEvents) {
@@ -26,77 +81,6 @@ void Control::sendActionsForControlEvents(int controlEvents) {
         scriptEngine->sendEvent(&event);
     }
     release();
-}
-
-AssetsManager* AssetsManager::create() {
-    auto* manager = new AssetsManager();
-    manager->init();
-    manager->autorelease();
-    return manager;
-}
-
-void AssetsManager::reportProgress(int percent) {
-    if (_delegate) _delegate->onProgress(percent);
-}
-
-void AssetsManager::reportSuccess() {
-    if (_delegate) _delegate->onSuccess();
-}
-
-void AssetsManager::reportError(AssetsManagerDelegateProtocol::ErrorCode code) {
-    if (_delegate) _delegate->onError(code);
-}
-
-AssetsManagerEx* AssetsManagerEx::create() {
-    auto* manager = new AssetsManagerEx();
-    manager->autorelease();
-    return manager;
-}
-
-std::string AssetsManagerEx::getEventName() const { return "__assets_manager_" + std::to_string(_ID); }
-
-void AssetsManagerEx::dispatchUpdateEvent(EventAssetsManagerEx::EventCode code) {
-    EventAssetsManagerEx event(getEventName(), this, code);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
-}
-
-EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::create(
-    AssetsManagerEx* manager, const std::function<void(EventAssetsManagerEx*)>& callback) {
-    auto* listener = new EventListenerAssetsManagerEx();
-    listener->init(manager, callback);
-    listener->autorelease();
-    return listener;
-}
-
-bool EventListenerAssetsManagerEx::init(AssetsManagerEx* manager,
-                                        const std::function<void(EventAssetsManagerEx*)>& callback) {
-    _manager = manager;
-    _onAssetsManagerExEvent = callback;
-    return EventListener::init(Type::CUSTOM, manager ? manager->getEventName() : std::string(), [this](Event* event) {
-        if (_onAssetsManagerExEvent) _onAssetsManagerExEvent(static_cast<EventAssetsManagerEx*>(event));
-    });
-}
-
-bool EventListenerAssetsManagerEx::checkAvailable() { return _manager != nullptr && _onAssetsManagerExEvent != nullptr; }
-
-EventListenerAssetsManagerEx* EventListenerAssetsManagerEx::clone() {
-    return create(_manager, _onAssetsManagerExEvent);
-}
-
-ParticlePool::~ParticlePool() {
-    for (Particle3D* particle : _active) delete particle;
-}
-
-Particle3D* ParticlePool::createParticle() {
-    _active.push_back(new Particle3D());
-    return _active.back();
-}
-
-ParticleSystem3D* ParticleSystem3D::create() {
-    auto* system = new ParticleSystem3D();
-    system->init();
-    system->autorelease();
-    return system;
 }
 
 }  // namespace extension

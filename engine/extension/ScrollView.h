@@ -1,11 +1,22 @@
 #pragma once
-// The extension kit's scroll and table views, as far as the script bindings
-// use them: delegates and data sources, cells laid out from the data
-// source's answers, and the scroll, zoom and cell-touch reports.
+// The extension kit's scroll and table views: delegates and data sources,
+// cells laid out from the data source's answers, and the scroll, zoom and
+// cell-touch reports.
+//
+// A drag inside the view moves its container (along the view's direction);
+// once the finger lets go the content glides on and slows down, and content
+// dragged past its edges springs back (a view that does not bounce stops at
+// the edges). Every change of the offset, dragged, gliding or animated,
+// reports a scroll to the delegate. A tap on a table cell highlights it on
+// press and, released without dragging, unhighlights it and reports the
+// touch.
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Types.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -23,31 +34,82 @@ public:
 
 class ScrollView : public Node {
 public:
+    enum class Direction { NONE = -1, HORIZONTAL = 0, VERTICAL, BOTH };
+
     /// An autoreleased view of the size over the container (a new node when null).
     static ScrollView* create(const Size& size, Node* container = nullptr);
     bool initWithViewSize(const Size& size, Node* container);
+    ~ScrollView() override;
 
     void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
     ScrollViewDelegate* getDelegate() const { return _delegate; }
     const Size& getViewSize() const { return _viewSize; }
+    void setViewSize(const Size& size);
     Node* getContainer() const { return _container; }
+    /// The size of the content (the container's).
+    void setContentSize(const Size& size) override;
+    Size getContainerSize() const;
 
-    /// Moves the content; reports the scroll.
-    void setContentOffset(const Vec2& offset);
+    /// Moves the content; reports the scroll. Animated: the content moves
+    /// there in a short glide, reporting every frame.
+    void setContentOffset(const Vec2& offset, bool animated = false);
+    /// Moves the content there in `duration` seconds, reporting every frame.
+    void setContentOffsetInDuration(const Vec2& offset, float duration);
     const Vec2& getContentOffset() const { return _contentOffset; }
     /// Scales the content; reports the zoom.
     void setZoomScale(float scale);
     float getZoomScale() const { return _zoomScale; }
 
+    /// The offsets the content may take without bouncing.
+    Vec2 minContainerOffset() const;
+    Vec2 maxContainerOffset() const;
+
+    void setDirection(Direction direction) { _direction = direction; }
+    Direction getDirection() const { return _direction; }
+    void setBounceable(bool bounceable) { _bounceable = bounceable; }
+    bool isBounceable() const { return _bounceable; }
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return _touchListener != nullptr; }
+    bool isDragging() const { return _dragging; }
+    bool isTouchMoved() const { return _touchMoved; }
+
+    virtual bool onTouchBegan(Touch* touch, Event* event);
+    virtual void onTouchMoved(Touch* touch, Event* event);
+    virtual void onTouchEnded(Touch* touch, Event* event);
+    virtual void onTouchCancelled(Touch* touch, Event* event);
+
 protected:
     virtual void reportScroll();
     virtual void reportZoom();
+    /// The view's rectangle in world coordinates.
+    Rect getViewRect() const;
+    /// The nearest offset within the bounds.
+    Vec2 clampedOffset(const Vec2& offset) const;
+    /// Brings content that lies past its edges back (animated or at once).
+    void relocateContainer(bool animated);
+    void moveContainer(const Vec2& offset);
+    void stopScrollAnimation();
+    void deaccelerateScrolling(float dt);
 
     ScrollViewDelegate* _delegate = nullptr;
     Size _viewSize;
     Node* _container = nullptr;
     Vec2 _contentOffset;
     float _zoomScale = 1;
+    Direction _direction = Direction::BOTH;
+    bool _bounceable = true;
+    EventListener* _touchListener = nullptr;  // retained while installed
+    Touch* _touch = nullptr;                  // the touch followed, not retained
+    bool _dragging = false;
+    bool _touchMoved = false;
+    Vec2 _touchPoint;      // the last point of the touch, world
+    Vec2 _scrollDistance;  // the last move, for the glide
+    // A running animation of the offset.
+    bool _animating = false;
+    float _animationElapsed = 0;
+    float _animationDuration = 0;
+    Vec2 _animationFrom;
+    Vec2 _animationTo;
 };
 
 class TableViewCell : public Node {
@@ -80,6 +142,9 @@ public:
 
 class TableView : public ScrollView {
 public:
+    /// BOTTOM_UP puts cell 0 at the bottom of a vertical table, TOP_DOWN at the top.
+    enum class VerticalFillOrder { TOP_DOWN, BOTTOM_UP };
+
     static TableView* create(TableViewDataSource* dataSource, const Size& size, Node* container = nullptr);
     ~TableView() override;
 
@@ -97,12 +162,29 @@ public:
     Size cellSizeAtIndex(ssize_t idx) const;
     /// A touch on the cell at the index: highlight, touched, unhighlight.
     void touchCell(ssize_t idx);
+    /// The cell under a point of the world, or null.
+    TableViewCell* cellAtPoint(const Vec2& worldPoint) const;
+
+    void setVerticalFillOrder(VerticalFillOrder order);
+    VerticalFillOrder getVerticalFillOrder() const { return _fillOrder; }
+
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 protected:
     void reportScroll() override;
     void reportZoom() override;
 
 private:
+    /// Places the cells along the direction and sizes the container.
+    void layOutCells();
+    void unhighlightTouchedCell();
+
+    VerticalFillOrder _fillOrder = VerticalFillOrder::BOTTOM_UP;
+    TableViewCell* _touchedCell = nullptr;  // not retained: the table holds its cells
+    bool _laidOutOnce = false;
     TableViewDataSource* _dataSource = nullptr;
     TableViewDelegate* _tableViewDelegate = nullptr;
     std::vector<TableViewCell*> _cells;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/files/PropertyList.h"
 
 namespace engine {
 
@@ -204,6 +205,39 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
     std::string contents;
     if (getContents(filename, &contents, "rb") != Status::OK) return std::string();
     return contents;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) {
+    std::string text;
+    ValueMap map;
+    std::string error;
+    if (getContents(filename, &text) != Status::OK) {
+        log("FileUtils: cannot read the property list \"%s\"", filename.c_str());
+    } else if (!plist::readDictionary(text.data(), text.size(), &map, &error)) {
+        log("FileUtils: \"%s\" is not a property list of a dict: %s", filename.c_str(), error.c_str());
+    }
+    return map;
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, int size) {
+    ValueMap map;
+    std::string error;
+    if (size > 0 && !plist::readDictionary(data, static_cast<size_t>(size), &map, &error)) {
+        log("FileUtils: the data is not a property list of a dict: %s", error.c_str());
+    }
+    return map;
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) {
+    std::string text;
+    ValueVector vector;
+    std::string error;
+    if (getContents(filename, &text) != Status::OK) {
+        log("FileUtils: cannot read the property list \"%s\"", filename.c_str());
+    } else if (!plist::readArray(text.data(), text.size(), &vector, &error)) {
+        log("FileUtils: \"%s\" is not a property list of an array: %s", filename.c_str(), error.c_str());
+    }
+    return vector;
 }
 
 }  // namespace engine

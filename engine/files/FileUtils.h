@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Data.h"
+#include "engine/base/Value.h"
 
 namespace engine {
 
@@ -70,6 +71,13 @@ public:
     /// The whole file in a new malloc buffer that the caller frees; null with
     /// *size 0 when it cannot be read. `mode` is the fopen mode.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
+
+    /// The root dict of an XML property list file (PropertyList.h); an empty
+    /// map, and a log line naming the file, when it cannot be read.
+    virtual ValueMap getValueMapFromFile(const std::string& filename);
+    virtual ValueMap getValueMapFromData(const char* data, int size);
+    /// The root array of an XML property list file; empty as above.
+    virtual ValueVector getValueVectorFromFile(const std::string& filename);
 
 protected:
     /// Whether a file (not a folder) exists at an absolute path.

@@ -64,11 +64,13 @@ int register_all_engine(lua_State* L) {
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     register_engine_renderer_classes(L);
+    register_engine_sprite_frame_class(L);
     lua_engine_ComponentLua_register(L);
     addClassFunctions(L, "cc.EventDispatcher", engineEventDispatcherListenerFunctions());
     register_engine_menu_classes(L);
     register_engine_curve_action_classes(L);
     register_engine_helper_classes(L);
+    register_engine_particle_classes(L);
     return 1;
 }
 

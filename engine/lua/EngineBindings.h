@@ -27,9 +27,13 @@ int register_engine_menu_classes(lua_State* L);
 int register_engine_curve_action_classes(lua_State* L);
 /// GL programs, program states and textures, into "cc".
 int register_engine_renderer_classes(lua_State* L);
+/// Sprite frames, into "cc".
+int register_engine_sprite_frame_class(lua_State* L);
 /// Files, user defaults, console, tile maps, drawing, sprites, labels and
 /// cameras, into "cc"; the experimental tile-map layer, into "ccexp".
 int register_engine_helper_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);
+/// The particle systems and their batch node, into "cc".
+int register_engine_particle_classes(lua_State* L);
 /// An empty table, for classes that only need to exist.
 const luaL_Reg* engineNoFunctions();

@@ -1,6 +1,8 @@
 #pragma once
 // Immediate drawing of points, lines, shapes and curves in the current
-// colour and point size, in window coordinates of the current viewport.
+// colour and point size, in the coordinates of the GL view (its design
+// size) through the current model-view matrix; without a view, in window
+// coordinates of the current viewport.
 // Each function draws at once through the back end in use.
 #include <cstdint>
 

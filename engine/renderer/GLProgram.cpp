@@ -1,10 +1,14 @@
 #include "engine/renderer/GLProgram.h"
 
+#include <chrono>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/RenderBackend.h"
+#include "engine/renderer/ShaderPrelude.h"
 
 namespace engine {
 namespace {
@@ -20,6 +24,34 @@ const char* const GLProgram::ATTRIBUTE_NAME_POSITION = "a_position";
 const char* const GLProgram::ATTRIBUTE_NAME_COLOR = "a_color";
 const char* const GLProgram::ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
 const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST = "ShaderPositionTextureColorAlphaTest";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV = "ShaderPositionTextureColorAlphaTest_NoMV";
+const char* const GLProgram::SHADER_NAME_POSITION_COLOR = "ShaderPositionColor";
+const char* const GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP = "ShaderPositionColor_noMVP";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE = "ShaderPositionTexture";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR = "ShaderPositionTexture_uColor";
+const char* const GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR = "ShaderPositionTextureA8Color";
+const char* const GLProgram::SHADER_NAME_POSITION_U_COLOR = "ShaderPosition_uColor";
+const char* const GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR = "ShaderPositionLengthTextureColor";
+const char* const GLProgram::SHADER_NAME_POSITION_GRAYSCALE = "ShaderUIGrayScale";
+const char* const GLProgram::SHADER_NAME_LABEL_NORMAL = "ShaderLabelNormal";
+const char* const GLProgram::SHADER_NAME_LABEL_OUTLINE = "ShaderLabelOutline";
+const char* const GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL = "ShaderLabelDFNormal";
+const char* const GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW = "ShaderLabelDFGlow";
+
+const char* const GLProgram::UNIFORM_NAME_P_MATRIX = "CC_PMatrix";
+const char* const GLProgram::UNIFORM_NAME_MV_MATRIX = "CC_MVMatrix";
+const char* const GLProgram::UNIFORM_NAME_MVP_MATRIX = "CC_MVPMatrix";
+const char* const GLProgram::UNIFORM_NAME_TIME = "CC_Time";
+const char* const GLProgram::UNIFORM_NAME_SIN_TIME = "CC_SinTime";
+const char* const GLProgram::UNIFORM_NAME_COS_TIME = "CC_CosTime";
+const char* const GLProgram::UNIFORM_NAME_RANDOM01 = "CC_Random01";
+const char* const GLProgram::UNIFORM_NAME_SAMPLER0 = "CC_Texture0";
+const char* const GLProgram::UNIFORM_NAME_SAMPLER1 = "CC_Texture1";
+const char* const GLProgram::UNIFORM_NAME_SAMPLER2 = "CC_Texture2";
+const char* const GLProgram::UNIFORM_NAME_SAMPLER3 = "CC_Texture3";
+const char* const GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE = "CC_alpha_value";
 
 GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char* fragmentSource) {
     auto* program = new GLProgram();
@@ -36,15 +68,65 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
     _uniforms.clear();
     _attributes.clear();
     std::string log;
-    _program = renderBackend()->createProgram(vertexSource ? vertexSource : "", fragmentSource ? fragmentSource : "",
-                                              &log);
+    _program = renderBackend()->createProgram(withShaderPrelude(vertexSource ? vertexSource : ""),
+                                              withShaderPrelude(fragmentSource ? fragmentSource : ""), &log);
     if (!_program) {
         engine::log("GLProgram: the program did not build: %s", log.c_str());
         return false;
     }
     _uniforms = renderBackend()->activeUniforms(_program);
     _attributes = renderBackend()->activeAttribs(_program);
+    findBuiltIns();
     return true;
+}
+
+void GLProgram::findBuiltIns() {
+    const char* const names[kBuiltInCount] = {UNIFORM_NAME_P_MATRIX, UNIFORM_NAME_MV_MATRIX, UNIFORM_NAME_MVP_MATRIX,
+                                              UNIFORM_NAME_TIME,     UNIFORM_NAME_SIN_TIME,  UNIFORM_NAME_COS_TIME,
+                                              UNIFORM_NAME_RANDOM01};
+    for (int i = 0; i < kBuiltInCount; ++i) _builtIn[i] = getUniformLocation(names[i]);
+    // The samplers keep their units for the program's life.
+    const char* const samplers[] = {UNIFORM_NAME_SAMPLER0, UNIFORM_NAME_SAMPLER1, UNIFORM_NAME_SAMPLER2,
+                                    UNIFORM_NAME_SAMPLER3};
+    for (int unit = 0; unit < 4; ++unit) {
+        int location = getUniformLocation(samplers[unit]);
+        if (location < 0) continue;
+        use();
+        renderBackend()->setUniformInts(location, 1, &unit, 1);
+    }
+}
+
+int GLProgram::getUniformLocation(const std::string& name) const {
+    for (const Uniform& uniform : _uniforms) {
+        if (uniform.name == name) return uniform.location;
+    }
+    return -1;
+}
+
+void GLProgram::setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView) {
+    use();
+    RenderBackend* backend = renderBackend();
+    if (_builtIn[kPMatrix] >= 0) backend->setUniformMatrices(_builtIn[kPMatrix], 4, projection.m, 1);
+    if (_builtIn[kMVMatrix] >= 0) backend->setUniformMatrices(_builtIn[kMVMatrix], 4, modelView.m, 1);
+    if (_builtIn[kMVPMatrix] >= 0) {
+        Mat4 mvp = projection * modelView;
+        backend->setUniformMatrices(_builtIn[kMVPMatrix], 4, mvp.m, 1);
+    }
+    if (_builtIn[kTime] >= 0 || _builtIn[kSinTime] >= 0 || _builtIn[kCosTime] >= 0) {
+        static const auto start = std::chrono::steady_clock::now();
+        const float t = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+        const float time[4] = {t / 10.0f, t, t * 2.0f, t * 4.0f};
+        const float sinTime[4] = {std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)};
+        const float cosTime[4] = {std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)};
+        if (_builtIn[kTime] >= 0) backend->setUniformFloats(_builtIn[kTime], 4, time, 1);
+        if (_builtIn[kSinTime] >= 0) backend->setUniformFloats(_builtIn[kSinTime], 4, sinTime, 1);
+        if (_builtIn[kCosTime] >= 0) backend->setUniformFloats(_builtIn[kCosTime], 4, cosTime, 1);
+    }
+    if (_builtIn[kRandom01] >= 0) {
+        const float random[4] = {std::rand() / float(RAND_MAX), std::rand() / float(RAND_MAX),
+                                 std::rand() / float(RAND_MAX), std::rand() / float(RAND_MAX)};
+        backend->setUniformFloats(_builtIn[kRandom01], 4, random, 1);
+    }
 }
 
 bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {

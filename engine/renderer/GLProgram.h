@@ -1,9 +1,19 @@
 #pragma once
 // A linked GL program with the active uniforms and vertex attributes GL
 // reports for it. Its uniform setters make it the current program first.
+//
+// Every program binds the attributes "a_position", "a_color" and
+// "a_texCoord" to locations 0, 1 and 2 before it links. Sources may use the
+// engine's built-in uniforms without declaring them ("CC_PMatrix",
+// "CC_MVMatrix", "CC_MVPMatrix", "CC_Time", "CC_SinTime", "CC_CosTime",
+// "CC_Random01", "CC_Texture0" to "CC_Texture3", "CC_alpha_value"): the
+// declarations they lack are added, and on desktop GL the precision words
+// lowp, mediump and highp are defined away. The samplers "CC_Texture0" to
+// "CC_Texture3" read texture units 0 to 3.
 #include <string>
 #include <vector>
 
+#include "engine/base/Mat4.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Uniform.h"
 #include "engine/base/VertexAttrib.h"
@@ -19,8 +29,52 @@ public:
     static const char* const ATTRIBUTE_NAME_POSITION;
     static const char* const ATTRIBUTE_NAME_COLOR;
     static const char* const ATTRIBUTE_NAME_TEX_COORD;
-    /// Cache name of the default sprite program (no model-view-projection matrix).
+    /// Names of the programs the engine keeps in GLProgramCache.
+    /// Sprites: texture times vertex colour, positions in world space.
     static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+    /// The same with positions taken through CC_MVPMatrix.
+    static const char* const SHADER_NAME_POSITION_TEXTURE_COLOR;
+    /// Sprites that drop fragments whose alpha is not above CC_alpha_value.
+    static const char* const SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST;
+    static const char* const SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV;
+    /// Vertex colour only (layers, drawing nodes).
+    static const char* const SHADER_NAME_POSITION_COLOR;
+    static const char* const SHADER_NAME_POSITION_COLOR_NO_MVP;
+    /// Texture only; texture times the uniform colour "u_color".
+    static const char* const SHADER_NAME_POSITION_TEXTURE;
+    static const char* const SHADER_NAME_POSITION_TEXTURE_U_COLOR;
+    /// Vertex colour with the alpha of an A8 texture.
+    static const char* const SHADER_NAME_POSITION_TEXTURE_A8_COLOR;
+    /// One uniform colour "u_color" (with point size "u_pointSize").
+    static const char* const SHADER_NAME_POSITION_U_COLOR;
+    /// Anti-aliased drawing-node shapes: the texture coordinate carries the
+    /// distance from the shape's edge.
+    static const char* const SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR;
+    /// Texture in grey (luminance), times the vertex colour.
+    static const char* const SHADER_NAME_POSITION_GRAYSCALE;
+    /// Labels: glyph coverage in the texture's alpha. Normal: "u_textColor"
+    /// times the coverage. Outline: the glyph in "u_textColor" over its
+    /// outline in "u_effectColor" (the texture's red holds the glyph, its
+    /// alpha the outline). Distance field: the alpha is a signed distance;
+    /// the glow variant adds "u_effectColor" outside the glyph.
+    static const char* const SHADER_NAME_LABEL_NORMAL;
+    static const char* const SHADER_NAME_LABEL_OUTLINE;
+    static const char* const SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL;
+    static const char* const SHADER_NAME_LABEL_DISTANCEFIELD_GLOW;
+
+    /// The built-in uniforms.
+    static const char* const UNIFORM_NAME_P_MATRIX;
+    static const char* const UNIFORM_NAME_MV_MATRIX;
+    static const char* const UNIFORM_NAME_MVP_MATRIX;
+    static const char* const UNIFORM_NAME_TIME;
+    static const char* const UNIFORM_NAME_SIN_TIME;
+    static const char* const UNIFORM_NAME_COS_TIME;
+    static const char* const UNIFORM_NAME_RANDOM01;
+    static const char* const UNIFORM_NAME_SAMPLER0;
+    static const char* const UNIFORM_NAME_SAMPLER1;
+    static const char* const UNIFORM_NAME_SAMPLER2;
+    static const char* const UNIFORM_NAME_SAMPLER3;
+    static const char* const UNIFORM_NAME_ALPHA_TEST_VALUE;
 
     /// An autoreleased program built from the two sources; null when it does not build.
     static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource);
@@ -33,6 +87,13 @@ public:
     /// The GL program object name (0 when the program did not link).
     unsigned int getProgram() const { return _program; }
     void use();
+
+    /// Makes the program current and hands it the matrices of a draw:
+    /// CC_PMatrix = projection, CC_MVMatrix = modelView, CC_MVPMatrix =
+    /// projection x modelView, and the time uniforms.
+    void setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView);
+    /// The location of a uniform by name; -1 when the program has none.
+    int getUniformLocation(const std::string& name) const;
 
     /// The active uniform or attribute of that name; null when there is none.
     Uniform* getUniform(const std::string& name);
@@ -52,8 +113,12 @@ public:
     void setUniformLocationWithMatrix4fv(int location, const float* matrixArray, unsigned int numberOfMatrices);
 
 private:
-    void setFloats(int location, int components, const float* values, int count);
+    enum BuiltIn { kPMatrix, kMVMatrix, kMVPMatrix, kTime, kSinTime, kCosTime, kRandom01, kBuiltInCount };
 
+    void setFloats(int location, int components, const float* values, int count);
+    void findBuiltIns();
+
+    int _builtIn[kBuiltInCount] = {-1, -1, -1, -1, -1, -1, -1};
     unsigned int _program = 0;
     std::vector<Uniform> _uniforms;
     std::vector<VertexAttrib> _attributes;

@@ -1,6 +1,8 @@
 #include "engine/renderer/GLProgramCache.h"
 
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/SpriteShaders.h"
 
 namespace engine {
 
@@ -25,7 +27,45 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
     }
 }
 
+void GLProgramCache::loadDefaultGLPrograms() {
+    struct Default {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    };
+    const Default defaults[] = {
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, ccPositionTextureColor_noMVP_vert,
+         ccPositionTextureColor_frag},
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, ccPositionTextureColor_vert, ccPositionTextureColor_frag},
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, ccPositionTextureColor_vert,
+         ccPositionTextureColorAlphaTest_frag},
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, ccPositionTextureColor_noMVP_vert,
+         ccPositionTextureColorAlphaTest_frag},
+        {GLProgram::SHADER_NAME_POSITION_COLOR, ccPositionColor_vert, ccPositionColor_frag},
+        {GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, ccPositionColor_noMVP_vert, ccPositionColor_frag},
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE, ccPositionTexture_vert, ccPositionTexture_frag},
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR, ccPositionTexture_vert, ccPositionTexture_uColor_frag},
+        {GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, ccPositionTextureColor_noMVP_vert,
+         ccPositionTextureA8Color_frag},
+        {GLProgram::SHADER_NAME_POSITION_U_COLOR, ccPosition_uColor_vert, ccPosition_uColor_frag},
+        {GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, ccPositionColorLengthTexture_vert,
+         ccPositionColorLengthTexture_frag},
+        {GLProgram::SHADER_NAME_POSITION_GRAYSCALE, ccPositionTextureColor_noMVP_vert, ccPositionTextureGray_frag},
+        {GLProgram::SHADER_NAME_LABEL_NORMAL, ccPositionTextureColor_noMVP_vert, ccLabelNormal_frag},
+        {GLProgram::SHADER_NAME_LABEL_OUTLINE, ccPositionTextureColor_noMVP_vert, ccLabelOutline_frag},
+        {GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL, ccPositionTextureColor_noMVP_vert,
+         ccLabelDistanceFieldNormal_frag},
+        {GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW, ccPositionTextureColor_noMVP_vert,
+         ccLabelDistanceFieldGlow_frag},
+    };
+    for (const Default& d : defaults) {
+        if (getGLProgram(d.name)) continue;
+        if (GLProgram* program = GLProgram::createWithByteArrays(d.vertex, d.fragment)) addGLProgram(program, d.name);
+    }
+}
+
 void GLProgramCache::removeAllPrograms() {
+    GLProgramState::clearSharedStates();
     for (auto& entry : _programs) {
         if (entry.second) entry.second->release();
     }

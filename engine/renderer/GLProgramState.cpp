@@ -1,11 +1,25 @@
 #include "engine/renderer/GLProgramState.h"
 
 #include <new>
+#include <unordered_map>
 
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/RenderBackend.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
+namespace {
+
+// The shared states, by program (each holds one reference).
+std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
+    static std::unordered_map<GLProgram*, GLProgramState*> states;
+    return states;
+}
+
+}  // namespace
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
@@ -19,17 +33,42 @@ GLProgramState* GLProgramState::create(GLProgram* program) {
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) { return create(program); }
 
-void GLProgramState::setUniformFloats(const std::string& name, int components, const float* values) {
-    UniformFloats* slot = nullptr;
+GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& name) {
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(name);
+    if (!program) return nullptr;
+    auto& states = sharedStates();
+    auto it = states.find(program);
+    if (it != states.end()) return it->second;
+    GLProgramState* state = create(program);
+    if (!state) return nullptr;
+    state->retain();
+    states.emplace(program, state);
+    return state;
+}
+
+void GLProgramState::clearSharedStates() {
+    auto& states = sharedStates();
+    for (auto& entry : states) entry.second->release();
+    states.clear();
+}
+
+GLProgramState::~GLProgramState() {
+    if (_program) _program->release();
+}
+
+GLProgramState::UniformValue& GLProgramState::slot(const std::string& name) {
     for (auto& entry : _uniformValues) {
-        if (entry.first == name) slot = &entry.second;
+        if (entry.first == name) return entry.second;
     }
-    if (!slot) {
-        _uniformValues.emplace_back(name, UniformFloats());
-        slot = &_uniformValues.back().second;
-    }
-    slot->components = components;
-    for (int i = 0; i < components; ++i) slot->values[i] = values[i];
+    _uniformValues.emplace_back(name, UniformValue());
+    return _uniformValues.back().second;
+}
+
+void GLProgramState::setUniformFloats(const std::string& name, int components, const float* values) {
+    UniformValue& value = slot(name);
+    value.kind = UniformValue::Kind::Floats;
+    value.components = components;
+    for (int i = 0; i < components; ++i) value.floats[i] = values[i];
 }
 
 void GLProgramState::setUniformFloat(const std::string& name, float value) { setUniformFloats(name, 1, &value); }
@@ -49,27 +88,69 @@ void GLProgramState::setUniformVec4(const std::string& name, const Vec4& value) 
     setUniformFloats(name, 4, values);
 }
 
-GLProgramState::~GLProgramState() {
-    if (_program) _program->release();
+void GLProgramState::setUniformInt(const std::string& name, int v) {
+    UniformValue& value = slot(name);
+    value.kind = UniformValue::Kind::Ints;
+    value.components = 1;
+    value.ints[0] = v;
+}
+
+void GLProgramState::setUniformMat4(const std::string& name, const Mat4& m) {
+    UniformValue& value = slot(name);
+    value.kind = UniformValue::Kind::Matrix;
+    value.components = 16;
+    for (int i = 0; i < 16; ++i) value.floats[i] = m.m[i];
+}
+
+void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture) {
+    setUniformTexture(name, texture ? texture->getName() : 0u);
+}
+
+void GLProgramState::setUniformTexture(const std::string& name, unsigned int textureName) {
+    UniformValue& value = slot(name);
+    if (value.kind != UniformValue::Kind::Texture) {
+        value.kind = UniformValue::Kind::Texture;
+        value.textureUnit = _nextTextureUnit++;
+    }
+    value.textureName = textureName;
 }
 
 void GLProgramState::setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized,
                                             int stride, const void* pointer) {
-    VertexAttribPointer& value = _attributes[name];
-    value.size = size;
-    value.type = type;
-    value.normalized = normalized;
-    value.stride = stride;
-    value.pointer = pointer;
+    VertexAttribPointer* target = nullptr;
+    for (auto& entry : _attributes) {
+        if (entry.first == name) target = &entry.second;
+    }
+    if (!target) {
+        _attributes.emplace_back(name, VertexAttribPointer());
+        target = &_attributes.back().second;
+    }
+    target->size = size;
+    target->type = type;
+    target->normalized = normalized;
+    target->stride = stride;
+    target->pointer = pointer;
 }
 
 const VertexAttribPointer* GLProgramState::getVertexAttribPointer(const std::string& name) const {
-    auto it = _attributes.find(name);
-    return it == _attributes.end() ? nullptr : &it->second;
+    for (const auto& entry : _attributes) {
+        if (entry.first == name) return &entry.second;
+    }
+    return nullptr;
 }
 
-void GLProgramState::apply() {
-    _program->use();
+void GLProgramState::apply(const Mat4& modelView) {
+    apply(Director::getInstance()->getRenderer()->getProjection(), modelView);
+}
+
+void GLProgramState::apply(const Mat4& projection, const Mat4& modelView) {
+    _program->setUniformsForBuiltins(projection, modelView);
+    applyAttributes();
+    applyUniforms();
+}
+
+void GLProgramState::applyAttributes() {
+    if (_attributes.empty()) return;
     uint32_t flags = 0;
     for (const auto& entry : _attributes) {
         VertexAttrib* attribute = _program->getVertexAttrib(entry.first);
@@ -83,11 +164,28 @@ void GLProgramState::apply() {
         const VertexAttribPointer& v = entry.second;
         renderBackend()->vertexAttribPointer(attribute->index, v.size, v.type, v.normalized, v.stride, v.pointer);
     }
-    // Uniform values go to the uniforms the program has, by name.
+}
+
+void GLProgramState::applyUniforms() {
+    RenderBackend* backend = renderBackend();
+    // Values go to the uniforms the program has, by name.
     for (const auto& entry : _uniformValues) {
         Uniform* uniform = _program->getUniform(entry.first);
         if (!uniform) continue;
-        renderBackend()->setUniformFloats(uniform->location, entry.second.components, entry.second.values, 1);
+        const UniformValue& v = entry.second;
+        switch (v.kind) {
+            case UniformValue::Kind::Floats:
+                backend->setUniformFloats(uniform->location, v.components, v.floats, 1);
+                break;
+            case UniformValue::Kind::Ints: backend->setUniformInts(uniform->location, 1, v.ints, 1); break;
+            case UniformValue::Kind::Matrix: backend->setUniformMatrices(uniform->location, 4, v.floats, 1); break;
+            case UniformValue::Kind::Texture: {
+                const int unit = static_cast<int>(v.textureUnit);
+                backend->bindTexture(v.textureUnit, v.textureName);
+                backend->setUniformInts(uniform->location, 1, &unit, 1);
+                break;
+            }
+        }
     }
 }
 

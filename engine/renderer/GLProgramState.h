@@ -1,12 +1,12 @@
 #pragma once
-// The values a program draws with: here the vertex-attribute pointers that
-// scripts give by attribute name, applied when the state is applied.
-#include <map>
+// The values a program draws with: uniform values by GLSL name, textures
+// for extra sampler uniforms, and vertex-attribute pointers that scripts
+// give by attribute name. apply() hands them to GL before a draw.
 #include <string>
-
 #include <utility>
 #include <vector>
 
+#include "engine/base/Mat4.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
@@ -15,6 +15,7 @@
 namespace engine {
 
 class GLProgram;
+class Texture2D;
 
 struct VertexAttribPointer {
     int size = 0;
@@ -31,9 +32,15 @@ public:
     static GLProgramState* create(GLProgram* program);
     ~GLProgramState() override;
 
-    /// A state of `program` for a user that retains what it gets (here a
-    /// new autoreleased state each time); null for a null program.
+    /// A new state of `program` for a user that retains what it gets (an
+    /// autoreleased state each time, so users never share uniform values);
+    /// null for a null program.
     static GLProgramState* getOrCreateWithGLProgram(GLProgram* program);
+    /// The state shared by every node that draws with the cached program of
+    /// that name (GLProgramCache); null when the cache has no such program.
+    static GLProgramState* getOrCreateWithGLProgramName(const std::string& name);
+    /// Forgets the shared states (the program cache was emptied).
+    static void clearSharedStates();
 
     GLProgram* getGLProgram() const { return _program; }
 
@@ -42,27 +49,49 @@ public:
     void setUniformVec2(const std::string& name, const Vec2& value);
     void setUniformVec3(const std::string& name, const Vec3& value);
     void setUniformVec4(const std::string& name, const Vec4& value);
+    void setUniformInt(const std::string& name, int value);
+    void setUniformMat4(const std::string& name, const Mat4& value);
+    /// A texture for a sampler uniform; each sampler name gets a texture
+    /// unit of its own from unit 1 on (unit 0 holds the drawn texture).
+    /// The texture is not retained: its owner keeps it alive.
+    void setUniformTexture(const std::string& name, Texture2D* texture);
+    void setUniformTexture(const std::string& name, unsigned int textureName);
 
     void setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
                                 const void* pointer);
     /// The pointer set for `name`; null when none was.
     const VertexAttribPointer* getVertexAttribPointer(const std::string& name) const;
 
-    /// Makes the program current and hands GL the attribute pointers of the
-    /// attributes the program has, enabling exactly those.
-    void apply();
+    /// Makes the program current with the renderer's projection and the
+    /// given model-view matrix for the built-in uniforms, hands GL the
+    /// attribute pointers of the attributes the program has (enabling
+    /// exactly those), binds the sampler textures and sets the uniform values.
+    void apply(const Mat4& modelView = Mat4::IDENTITY);
+    /// The same with an explicit projection (the renderer's draws).
+    void apply(const Mat4& projection, const Mat4& modelView);
 
 private:
     GLProgramState() = default;
-    GLProgram* _program = nullptr;
-    std::map<std::string, VertexAttribPointer> _attributes;
-    struct UniformFloats {
+
+    struct UniformValue {
+        enum class Kind { Floats, Ints, Matrix, Texture };
+        Kind kind = Kind::Floats;
         int components = 0;
-        float values[4] = {0, 0, 0, 0};
+        float floats[16] = {};
+        int ints[4] = {};
+        unsigned int textureUnit = 0;
+        unsigned int textureName = 0;
     };
+    UniformValue& slot(const std::string& name);
     void setUniformFloats(const std::string& name, int components, const float* values);
+    void applyAttributes();
+    void applyUniforms();
+
+    GLProgram* _program = nullptr;
+    std::vector<std::pair<std::string, VertexAttribPointer>> _attributes;
     /// In the order first set, so that apply() hands them over in that order.
-    std::vector<std::pair<std::string, UniformFloats>> _uniformValues;
+    std::vector<std::pair<std::string, UniformValue>> _uniformValues;
+    unsigned int _nextTextureUnit = 1;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The back end that drives the current GL context (GLEW-loaded entry points).
 #include <GL/glew.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ bool glLoaded() { return glCreateProgram != nullptr; }
 class GLRenderBackend : public RenderBackend {
 public:
     void drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color,
-                       float pointSize) override {
+                       float pointSize, const Mat4* transform) override {
         if (!glLoaded()) return;
         if (!vertices || count == 0) return;
         if (!_primitiveProgram) {
@@ -71,8 +72,10 @@ public:
         glGetIntegerv(GL_VIEWPORT, viewport);
         float width = viewport[2] > 0 ? static_cast<float>(viewport[2]) : 1.0f;
         float height = viewport[3] > 0 ? static_cast<float>(viewport[3]) : 1.0f;
-        // Window coordinates of the viewport: (0, 0) is its lower-left corner.
-        const GLfloat mvp[16] = {2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+        // Without a transform: window coordinates of the viewport, (0, 0)
+        // being its lower-left corner.
+        const GLfloat windowMvp[16] = {2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+        const GLfloat* mvp = transform ? transform->m : windowMvp;
 
         glUseProgram(_primitiveProgram);
         glUniformMatrix4fv(glGetUniformLocation(_primitiveProgram, "u_mvp"), 1, GL_FALSE, mvp);
@@ -82,8 +85,7 @@ public:
         if (!_primitiveBuffer) glGenBuffers(1, &_primitiveBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, _primitiveBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vec2)), vertices, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        _enabledAttribs |= 1u;
+        enableVertexAttribs(1u);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
         if (mode == kPrimitivePoints) glPointSize(pointSize);
         glDrawArrays(mode, 0, static_cast<GLsizei>(count));
@@ -217,10 +219,10 @@ public:
 
     void enableVertexAttribs(uint32_t flags) override {
         if (!glLoaded()) return;
-        for (unsigned int i = 0; i < 32; ++i) {
+        for (unsigned int i = 0; i < kMaxAttribs; ++i) {
             uint32_t bit = 1u << i;
             bool wanted = (flags & bit) != 0;
-            if (wanted == ((_enabledAttribs & bit) != 0)) continue;
+            if (_attribsKnown && wanted == ((_enabledAttribs & bit) != 0)) continue;
             if (wanted) {
                 glEnableVertexAttribArray(i);
             } else {
@@ -228,6 +230,7 @@ public:
             }
         }
         _enabledAttribs = flags;
+        _attribsKnown = true;
     }
 
     void blendFunc(unsigned int src, unsigned int dst) override {
@@ -273,10 +276,181 @@ public:
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     }
 
+    void drawTriangles(const V3F_C4B_T2F* vertices, size_t vertexCount, const unsigned short* indices,
+                       size_t indexCount) override {
+        if (!glLoaded() || !vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+        if (!_vertexBuffer) glGenBuffers(1, &_vertexBuffer);
+        if (!_indexBuffer) glGenBuffers(1, &_indexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vertexCount), vertices,
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+        // Batches of quads repeat the same indices frame after frame: upload
+        // them only when they change.
+        if (indexCount != _uploadedIndices.size() ||
+            std::memcmp(indices, _uploadedIndices.data(), indexCount * sizeof(unsigned short)) != 0) {
+            _uploadedIndices.assign(indices, indices + indexCount);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * indexCount),
+                         indices, GL_STATIC_DRAW);
+        }
+        enableVertexAttribs(_enabledAttribs | 7u);
+        const GLsizei stride = sizeof(V3F_C4B_T2F);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(16));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+        // Scripts that draw with client-side arrays expect no buffer bound.
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+    void clear(unsigned int mask, const Color4F& color, float depth, int stencil) override {
+        if (!glLoaded()) return;
+        GLfloat previousColor[4] = {0, 0, 0, 0};
+        GLfloat previousDepth = 1.0f;
+        GLint previousStencil = 0;
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, previousColor);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &previousDepth);
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &previousStencil);
+        glClearColor(color.r, color.g, color.b, color.a);
+        glClearDepth(depth);
+        glClearStencil(stencil);
+        glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+        glClearColor(previousColor[0], previousColor[1], previousColor[2], previousColor[3]);
+        glClearDepth(previousDepth);
+        glClearStencil(previousStencil);
+    }
+
+    void viewport(int x, int y, int width, int height) override {
+        if (glLoaded()) glViewport(x, y, width, height);
+    }
+
+    void getViewport(int out[4]) override {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        if (glLoaded()) glGetIntegerv(GL_VIEWPORT, out);
+    }
+
+    void invalidateStateCache() override { _attribsKnown = false; }
+
+    unsigned int createTexture(const TexturePixels& p) override {
+        if (!glLoaded() || p.width <= 0 || p.height <= 0) return 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, p.alignment);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(p.format), p.width, p.height, 0, p.format, p.type,
+                     p.pixels);
+        const bool failed = glGetError() != GL_NO_ERROR;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        if (failed) {
+            glDeleteTextures(1, &name);
+            return 0;
+        }
+        return name;
+    }
+
+    void updateTexture(unsigned int texture, int x, int y, const TexturePixels& p) override {
+        if (!glLoaded() || !texture || p.width <= 0 || p.height <= 0) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, p.alignment);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, p.width, p.height, p.format, p.type, p.pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    }
+
+    void generateMipmap(unsigned int texture) override {
+        if (!glLoaded() || !texture) return;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    }
+
+    int maxTextureSize() override {
+        if (!glLoaded()) return 0;
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        return size;
+    }
+
+    void bindTexture(unsigned int unit, unsigned int texture) override {
+        if (!glLoaded()) return;
+        if (unit != 0) glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        if (unit != 0) glActiveTexture(GL_TEXTURE0);
+    }
+
+    unsigned int createFramebuffer(unsigned int texture, int width, int height, bool withDepthStencil,
+                                   unsigned int* renderbuffer) override {
+        if (renderbuffer) *renderbuffer = 0;
+        if (!glLoaded() || !glGenFramebuffers || !texture) return 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        GLuint depth = 0;
+        if (withDepthStencil) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (!complete) {
+            glDeleteFramebuffers(1, &framebuffer);
+            if (depth) glDeleteRenderbuffers(1, &depth);
+            return 0;
+        }
+        if (renderbuffer) *renderbuffer = depth;
+        return framebuffer;
+    }
+
+    void deleteFramebuffer(unsigned int framebuffer, unsigned int renderbuffer) override {
+        if (!glLoaded() || !glDeleteFramebuffers) return;
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
+    }
+
+    unsigned int bindFramebuffer(unsigned int framebuffer) override {
+        if (!glLoaded() || !glBindFramebuffer) return 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return static_cast<unsigned int>(previous);
+    }
+
+    void readPixels(int x, int y, int width, int height, void* rgba) override {
+        if (!glLoaded() || !rgba || width <= 0 || height <= 0) return;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+
 private:
+    static const unsigned int kMaxAttribs = 16;
     GLuint _primitiveProgram = 0;
     GLuint _primitiveBuffer = 0;
+    GLuint _vertexBuffer = 0;
+    GLuint _indexBuffer = 0;
+    std::vector<unsigned short> _uploadedIndices;
     uint32_t _enabledAttribs = 0;
+    bool _attribsKnown = false;
 };
 
 RenderBackend* s_current = nullptr;

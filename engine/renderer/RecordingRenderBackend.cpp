@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -37,7 +38,7 @@ std::vector<std::string> RecordingRenderBackend::callsStartingWith(const std::st
 }
 
 void RecordingRenderBackend::drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count,
-                                           const Color4F& color, float pointSize) {
+                                           const Color4F& color, float pointSize, const Mat4*) {
     std::string points = "[";
     for (size_t i = 0; i < count; ++i) {
         if (i) points += ",";
@@ -102,6 +103,71 @@ void RecordingRenderBackend::deleteTexture(unsigned int texture) { record("delet
 void RecordingRenderBackend::texParameters(unsigned int texture, const TexParams& p) {
     record("texParameters(" + number(texture) + "," + number(p.minFilter) + "," + number(p.magFilter) + "," +
            number(p.wrapS) + "," + number(p.wrapT) + ")");
+}
+
+void RecordingRenderBackend::drawTriangles(const V3F_C4B_T2F* vertices, size_t vertexCount, const unsigned short*,
+                                           size_t indexCount) {
+    lastTriangleVertices.assign(vertices, vertices + vertexCount);
+    record("drawTriangles(" + number(static_cast<double>(vertexCount)) + "," + number(static_cast<double>(indexCount)) +
+           ")");
+}
+
+void RecordingRenderBackend::clear(unsigned int mask, const Color4F& c, float depth, int stencil) {
+    record("clear(" + number(mask) + "," + number(c.r) + "/" + number(c.g) + "/" + number(c.b) + "/" + number(c.a) +
+           "," + number(depth) + "," + number(stencil) + ")");
+}
+
+void RecordingRenderBackend::viewport(int x, int y, int width, int height) {
+    _viewport[0] = x;
+    _viewport[1] = y;
+    _viewport[2] = width;
+    _viewport[3] = height;
+    record("viewport(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")");
+}
+
+unsigned int RecordingRenderBackend::createTexture(const TexturePixels& p) {
+    unsigned int name = _nextName++;
+    record("createTexture(" + number(name) + "," + number(p.width) + "," + number(p.height) + "," + number(p.format) +
+           "," + number(p.type) + ")");
+    return name;
+}
+
+void RecordingRenderBackend::updateTexture(unsigned int texture, int x, int y, const TexturePixels& p) {
+    record("updateTexture(" + number(texture) + "," + number(x) + "," + number(y) + "," + number(p.width) + "," +
+           number(p.height) + ")");
+}
+
+void RecordingRenderBackend::generateMipmap(unsigned int texture) {
+    record("generateMipmap(" + number(texture) + ")");
+}
+
+void RecordingRenderBackend::bindTexture(unsigned int unit, unsigned int texture) {
+    record("bindTexture(" + number(unit) + "," + number(texture) + ")");
+}
+
+unsigned int RecordingRenderBackend::createFramebuffer(unsigned int texture, int width, int height, bool,
+                                                       unsigned int* renderbuffer) {
+    unsigned int name = _nextName++;
+    if (renderbuffer) *renderbuffer = 0;
+    record("createFramebuffer(" + number(name) + "," + number(texture) + "," + number(width) + "," + number(height) +
+           ")");
+    return name;
+}
+
+void RecordingRenderBackend::deleteFramebuffer(unsigned int framebuffer, unsigned int) {
+    record("deleteFramebuffer(" + number(framebuffer) + ")");
+}
+
+unsigned int RecordingRenderBackend::bindFramebuffer(unsigned int framebuffer) {
+    unsigned int previous = _boundFramebuffer;
+    _boundFramebuffer = framebuffer;
+    record("bindFramebuffer(" + number(framebuffer) + ")");
+    return previous;
+}
+
+void RecordingRenderBackend::readPixels(int x, int y, int width, int height, void* rgba) {
+    if (rgba && width > 0 && height > 0) std::memset(rgba, 0, static_cast<size_t>(width) * height * 4);
+    record("readPixels(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")");
 }
 
 }  // namespace engine

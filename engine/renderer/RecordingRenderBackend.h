@@ -24,7 +24,15 @@ public:
     std::vector<VertexAttrib> attribs;
 
     void drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color,
-                       float pointSize) override;
+                       float pointSize, const Mat4* mvp) override;
+    void drawTriangles(const V3F_C4B_T2F* vertices, size_t vertexCount, const unsigned short* indices,
+                       size_t indexCount) override;
+    void clear(unsigned int mask, const Color4F& color, float depth, int stencil) override;
+    void viewport(int x, int y, int width, int height) override;
+    void getViewport(int out[4]) override {
+        for (int i = 0; i < 4; ++i) out[i] = _viewport[i];
+    }
+    void invalidateStateCache() override {}
     unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                std::string* log) override;
     void deleteProgram(unsigned int program) override;
@@ -41,6 +49,22 @@ public:
     unsigned int createTexture(int width, int height, const void* pixels) override;
     void deleteTexture(unsigned int texture) override;
     void texParameters(unsigned int texture, const TexParams& params) override;
+    unsigned int createTexture(const TexturePixels& pixels) override;
+    void updateTexture(unsigned int texture, int x, int y, const TexturePixels& pixels) override;
+    void generateMipmap(unsigned int texture) override;
+    int maxTextureSize() override { return maxTextureSide; }
+    void bindTexture(unsigned int unit, unsigned int texture) override;
+    unsigned int createFramebuffer(unsigned int texture, int width, int height, bool withDepthStencil,
+                                   unsigned int* renderbuffer) override;
+    void deleteFramebuffer(unsigned int framebuffer, unsigned int renderbuffer) override;
+    unsigned int bindFramebuffer(unsigned int framebuffer) override;
+    /// Reads transparent black.
+    void readPixels(int x, int y, int width, int height, void* rgba) override;
+
+    /// What maxTextureSize answers.
+    int maxTextureSide = 4096;
+    /// The vertices of the latest drawTriangles call, as handed over.
+    std::vector<V3F_C4B_T2F> lastTriangleVertices;
 
 private:
     void record(const std::string& line) { _calls.push_back(line); }
@@ -48,6 +72,8 @@ private:
     RenderBackend* _previous = nullptr;
     std::vector<std::string> _calls;
     unsigned int _nextName = 1;
+    unsigned int _boundFramebuffer = 0;
+    int _viewport[4] = {0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -1,18 +1,21 @@
 #pragma once
-// The GL work of the engine's renderer objects (primitives, programs,
-// textures, blending, the vertex-attribute cache) goes through one back end.
-// The GL back end drives the current GL context; the recording back end
-// (RecordingRenderBackend.h) draws nothing and writes down each call, so the
-// renderer objects run without a display. Engine thread only.
+// The GL work of the engine's renderer objects (primitives, triangles,
+// programs, textures, frame buffers, blending, the vertex-attribute cache)
+// goes through one back end. The GL back end drives the current GL context;
+// the recording back end (RecordingRenderBackend.h) draws nothing and writes
+// down each call, so the renderer objects run without a display. Engine
+// thread only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/base/Mat4.h"
 #include "engine/base/Types.h"
 #include "engine/base/Uniform.h"
 #include "engine/base/Vec2.h"
 #include "engine/base/VertexAttrib.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace engine {
 
@@ -22,7 +25,16 @@ enum : unsigned int {
     kPrimitiveLines = 0x0001,
     kPrimitiveLineLoop = 0x0002,
     kPrimitiveLineStrip = 0x0003,
+    kPrimitiveTriangles = 0x0004,
+    kPrimitiveTriangleStrip = 0x0005,
     kPrimitiveTriangleFan = 0x0006,
+};
+
+/// Buffers of clear (GL's own bits).
+enum : unsigned int {
+    kClearDepth = 0x00000100,
+    kClearStencil = 0x00000400,
+    kClearColor = 0x00004000,
 };
 
 struct TexParams {
@@ -32,14 +44,38 @@ struct TexParams {
     unsigned int wrapT = 0;
 };
 
+/// Pixels handed to GL: `format` and `type` as glTexImage2D takes them,
+/// rows from the first one GL stores, each starting on `alignment` bytes.
+struct TexturePixels {
+    int width = 0;
+    int height = 0;
+    unsigned int format = 0;
+    unsigned int type = 0;
+    int alignment = 4;
+    const void* pixels = nullptr;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
 
-    /// Draws `count` vertices in window coordinates of the current viewport
-    /// in one colour; `pointSize` applies to points.
+    /// Draws `count` vertices in one colour; `pointSize` applies to points.
+    /// With `mvp` the vertices are taken through it to clip space; without,
+    /// they are window coordinates of the current viewport.
     virtual void drawPrimitive(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color,
-                               float pointSize) = 0;
+                               float pointSize, const Mat4* mvp = nullptr) = 0;
+    /// Draws indexed triangles of the engine's vertex layout with the program
+    /// in use; positions to attribute 0, colours to 1, texture coordinates to 2.
+    virtual void drawTriangles(const V3F_C4B_T2F* vertices, size_t vertexCount, const unsigned short* indices,
+                               size_t indexCount) = 0;
+    /// Clears the buffers of `mask` (kClearColor | ...) of the bound frame buffer.
+    virtual void clear(unsigned int mask, const Color4F& color, float depth, int stencil) = 0;
+    virtual void viewport(int x, int y, int width, int height) = 0;
+    /// The viewport in use: x, y, width, height.
+    virtual void getViewport(int out[4]) = 0;
+    /// Forgets what the back end believes GL's state to be (after code that
+    /// used GL directly): the next call sets every state it needs.
+    virtual void invalidateStateCache() = 0;
 
     /// Compiles and links a program; 0 when that fails (`log` gets GL's text).
     virtual unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
@@ -61,8 +97,28 @@ public:
 
     /// A RGBA8888 texture of the given size (`pixels` may be null); its name.
     virtual unsigned int createTexture(int width, int height, const void* pixels) = 0;
+    /// A texture of the pixels' size and format; its name (0 on failure).
+    virtual unsigned int createTexture(const TexturePixels& pixels) = 0;
+    /// Replaces the rectangle at (x, y) of the texture's level 0.
+    virtual void updateTexture(unsigned int texture, int x, int y, const TexturePixels& pixels) = 0;
     virtual void deleteTexture(unsigned int texture) = 0;
     virtual void texParameters(unsigned int texture, const TexParams& params) = 0;
+    virtual void generateMipmap(unsigned int texture) = 0;
+    /// The largest width or height a texture may have.
+    virtual int maxTextureSize() = 0;
+    /// Binds the texture to texture unit `unit` (unit 0 stays active).
+    virtual void bindTexture(unsigned int unit, unsigned int texture) = 0;
+
+    /// A frame buffer that draws into the texture (level 0), with a depth and
+    /// stencil buffer of the size when `withDepthStencil`; 0 when GL refuses.
+    /// `renderbuffer` receives the depth-stencil buffer's name (or 0).
+    virtual unsigned int createFramebuffer(unsigned int texture, int width, int height, bool withDepthStencil,
+                                           unsigned int* renderbuffer) = 0;
+    virtual void deleteFramebuffer(unsigned int framebuffer, unsigned int renderbuffer) = 0;
+    /// Binds a frame buffer (0: the window's); returns the one bound before.
+    virtual unsigned int bindFramebuffer(unsigned int framebuffer) = 0;
+    /// Reads RGBA8888 rows (the bottom row first) of the bound frame buffer.
+    virtual void readPixels(int x, int y, int width, int height, void* rgba) = 0;
 };
 
 /// The back end in use (the GL back end unless one was set).

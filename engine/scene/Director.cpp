@@ -45,12 +45,57 @@ Vec2 Director::convertToGL(const Vec2& uiPoint) const {
     return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y);
 }
 
+Vec2 Director::convertToUI(const Vec2& glPoint) const {
+    return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y);
+}
+
+Size Director::getWinSizeInPixels() const {
+    if (!_openGLView) return _winSizeInPoints;
+    return Size(_winSizeInPoints.width * _openGLView->getScaleX() * _openGLView->getFrameZoomFactor(),
+                _winSizeInPoints.height * _openGLView->getScaleY() * _openGLView->getFrameZoomFactor());
+}
+
+Size Director::getVisibleSize() const { return _openGLView ? _openGLView->getVisibleSize() : _winSizeInPoints; }
+
+Vec2 Director::getVisibleOrigin() const { return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO; }
+
+void Director::updateWinSizeFromView() {
+    if (!_openGLView) return;
+    _winSizeInPoints = _openGLView->getDesignResolutionSize();
+    // Scene coordinates: (0, 0) at the bottom-left of the design, one unit a
+    // design point; z from -1024 to 1024.
+    Mat4 projection;
+    const float w = _winSizeInPoints.width > 0 ? _winSizeInPoints.width : 1.0f;
+    const float h = _winSizeInPoints.height > 0 ? _winSizeInPoints.height : 1.0f;
+    projection.m[0] = 2.0f / w;
+    projection.m[5] = 2.0f / h;
+    projection.m[10] = -1.0f / 1024.0f;
+    projection.m[12] = -1.0f;
+    projection.m[13] = -1.0f;
+    _renderer->setProjection(projection);
+}
+
 void Director::setOpenGLView(GLView* view) {
     if (view == _openGLView) return;
     if (view) view->retain();
     if (_openGLView) _openGLView->release();
     _openGLView = view;
-    if (view) _winSizeInPoints = view->getFrameSize();
+    updateWinSizeFromView();
+}
+
+void Director::drawScene() {
+    _renderer->clearDrawStats();
+    if (_openGLView) {
+        updateWinSizeFromView();
+        _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+        const Vec2 origin = _openGLView->getVisibleOrigin();
+        const Size size = _openGLView->getVisibleSize();
+        _renderer->setVisibleRect(Rect(origin.x, origin.y, size.width, size.height));
+    } else {
+        _renderer->setVisibleRect(Rect());
+    }
+    if (_runningScene) _runningScene->visit();
+    _renderer->render();
 }
 
 void Director::setAnimationInterval(float interval) {
@@ -130,8 +175,7 @@ void Director::mainLoop(float dt) {
         _scheduler->update(dt);
         _actionManager->update(dt);
         setNextScene();
-        if (_runningScene) _runningScene->visit();
-        _renderer->render();
+        drawScene();
         _scheduler->runFunctionsToPerform();
         ++_totalFrames;
     }

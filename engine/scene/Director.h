@@ -40,10 +40,22 @@ public:
     /// The renderer that runs the commands the frame's visit queues.
     Renderer* getRenderer() const { return _renderer; }
 
-    /// The window's size in points (the view's frame size; zero without a view).
+    /// The window's size in points: the view's design resolution (its frame
+    /// size when none was set); zero without a view.
     const Size& getWinSize() const { return _winSizeInPoints; }
+    /// The window's size in pixels (the design scaled into the frame).
+    Size getWinSizeInPixels() const;
+    /// The part of the design the window shows (GLView::getVisibleSize);
+    /// the window size without a view.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    /// The view changed its design resolution or frame: the window size and
+    /// the projection follow.
+    void updateWinSizeFromView();
     /// A point in view coordinates (origin top-left) in GL coordinates (origin bottom-left).
     Vec2 convertToGL(const Vec2& uiPoint) const;
+    /// A point in GL coordinates in view coordinates (origin top-left).
+    Vec2 convertToUI(const Vec2& glPoint) const;
     float getDeltaTime() const { return _deltaTime; }
 
     /// The window the frame loop draws into (retained); null before the shell sets it.
@@ -61,6 +73,9 @@ public:
 private:
     Director();
     void setNextScene();
+    /// The frame's drawing: viewport and projection of the view, the visit
+    /// of the running scene, the renderer's pass.
+    void drawScene();
     void purgeDirector();
 
     Scene* _runningScene = nullptr;

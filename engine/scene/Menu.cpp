@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -37,7 +39,75 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
     int z = 0;
     for (MenuItem* item : items) addChild(item, z++);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
+}
+
+MenuItem* Menu::getItemForTouch(Touch* touch) {
+    const Vec2 location = touch->getLocation();
+    for (ssize_t i = _children.size() - 1; i >= 0; --i) {
+        auto* item = dynamic_cast<MenuItem*>(_children.at(i));
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        const Vec2 local = item->convertToNodeSpace(location);
+        const Size& size = item->getContentSize();
+        if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;
+    }
+    return nullptr;
+}
+
+bool Menu::onTouchBegan(Touch* touch, Event*) {
+    if (_state != State::WAITING || !isVisible() || !_enabled) return false;
+    for (Node* ancestor = getParent(); ancestor; ancestor = ancestor->getParent())
+        if (!ancestor->isVisible()) return false;
+    _selectedItem = getItemForTouch(touch);
+    if (!_selectedItem) return false;
+    _state = State::TRACKING_TOUCH;
+    _selectedItem->selected();
+    return true;
+}
+
+void Menu::onTouchMoved(Touch* touch, Event*) {
+    if (_state != State::TRACKING_TOUCH) return;
+    MenuItem* current = getItemForTouch(touch);
+    if (current == _selectedItem) return;
+    if (_selectedItem) _selectedItem->unselected();
+    _selectedItem = current;
+    if (_selectedItem) _selectedItem->selected();
+}
+
+void Menu::onTouchEnded(Touch*, Event*) {
+    if (_state != State::TRACKING_TOUCH) return;
+    retain();  // the item's handler may remove the menu
+    MenuItem* item = _selectedItem;
+    _selectedItem = nullptr;
+    _state = State::WAITING;
+    if (item) {
+        item->retain();
+        item->unselected();
+        item->activate();
+        item->release();
+    }
+    release();
+}
+
+void Menu::onTouchCancelled(Touch*, Event*) {
+    if (_state != State::TRACKING_TOUCH) return;
+    if (_selectedItem) _selectedItem->unselected();
+    _selectedItem = nullptr;
+    _state = State::WAITING;
+}
+
+void Menu::removeChild(Node* child, bool cleanup) {
+    // A removed item can no longer be the one the touch follows.
+    if (child == _selectedItem) _selectedItem = nullptr;
+    Layer::removeChild(child, cleanup);
 }
 
 void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {

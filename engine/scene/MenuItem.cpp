@@ -1,6 +1,7 @@
 #include "engine/scene/MenuItem.h"
 
 #include "engine/base/ScriptSupport.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 namespace {
@@ -58,6 +59,19 @@ bool MenuItemLabel::initWithLabel(Node* label) {
     return true;
 }
 
+void MenuItemLabel::selected() {
+    if (!_enabled) return;
+    if (!_selected) _originalScale = getScaleX();
+    MenuItem::selected();
+    setScale(_originalScale * 1.2f);
+}
+
+void MenuItemLabel::unselected() {
+    if (!_enabled) return;
+    MenuItem::unselected();
+    setScale(_originalScale);
+}
+
 MenuItemFont* MenuItemFont::create(const std::string& value) {
     auto* item = new MenuItemFont();
     item->_string = value;
@@ -74,11 +88,40 @@ bool MenuItemSprite::initWithNormalSprite(Node* normalSprite, Node* selectedSpri
     _normalImage = normalSprite;
     _selectedImage = selectedSprite;
     _disabledImage = disabledSprite;
+    // The images fill the item from its corner.
     for (Node* image : {normalSprite, selectedSprite, disabledSprite}) {
-        if (image) addChild(image);
+        if (!image) continue;
+        image->setAnchorPoint(Vec2(0, 0));
+        image->setPosition(0, 0);
+        addChild(image);
     }
     setContentSize(sizeOf(normalSprite));
+    updateImagesVisibility();
     return true;
+}
+
+void MenuItemSprite::selected() {
+    MenuItem::selected();
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::unselected() {
+    MenuItem::unselected();
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::setEnabled(bool enabled) {
+    MenuItem::setEnabled(enabled);
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::updateImagesVisibility() {
+    Node* shown = _normalImage;
+    if (!_enabled && _disabledImage) shown = _disabledImage;
+    else if (_enabled && _selected && _selectedImage) shown = _selectedImage;
+    for (Node* image : {_normalImage, _selectedImage, _disabledImage}) {
+        if (image) image->setVisible(image == shown);
+    }
 }
 
 MenuItemImage* MenuItemImage::create() {
@@ -92,13 +135,13 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage) {
-    MenuItemImage* item = create();
-    if (item) {
-        item->_normalName = normalImage;
-        item->_selectedName = selectedImage;
-        item->_disabledName = disabledImage;
-    }
-    return item;
+    auto* item = new MenuItemImage();
+    item->_normalName = normalImage;
+    item->_selectedName = selectedImage;
+    item->_disabledName = disabledImage;
+    auto sprite = [](const std::string& name) -> Node* { return name.empty() ? nullptr : Sprite::create(name); };
+    return autoreleased(item, item->initWithNormalSprite(sprite(normalImage), sprite(selectedImage),
+                                                         sprite(disabledImage)));
 }
 
 MenuItemToggle* MenuItemToggle::create() {

@@ -35,17 +35,22 @@ protected:
     Callback _callback;
 };
 
-/// An item shown as a label node (its child); it takes the label's size.
+/// An item shown as a label node (its child); it takes the label's size and
+/// grows a little while the touch is on it.
 class MenuItemLabel : public MenuItem {
 public:
     static MenuItemLabel* create(Node* label);
     Node* getLabel() const { return _label; }
+
+    void selected() override;
+    void unselected() override;
 
 protected:
     MenuItemLabel() = default;
     bool initWithLabel(Node* label);
 
     Node* _label = nullptr;
+    float _originalScale = 1.0f;
 };
 
 /// A label item made from a text (the text is kept; nothing is rendered here).
@@ -60,7 +65,8 @@ protected:
     std::string _string;
 };
 
-/// An item shown as one of three nodes (children): normal, selected, disabled.
+/// An item shown as one of three nodes (children): normal, selected (while
+/// the touch is on it) and disabled; a missing one shows the normal node.
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite = nullptr);
@@ -68,16 +74,23 @@ public:
     Node* getSelectedImage() const { return _selectedImage; }
     Node* getDisabledImage() const { return _disabledImage; }
 
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+
 protected:
     MenuItemSprite() = default;
     bool initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite);
+    /// Shows the one image that fits the item's state.
+    void updateImagesVisibility();
 
     Node* _normalImage = nullptr;
     Node* _selectedImage = nullptr;
     Node* _disabledImage = nullptr;
 };
 
-/// A sprite item made from image files (the names are kept; nothing is loaded here).
+/// A sprite item made from image files: each named image that can be found
+/// becomes a sprite.
 class MenuItemImage : public MenuItemSprite {
 public:
     static MenuItemImage* create();

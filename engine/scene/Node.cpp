@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
@@ -94,6 +96,11 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     insertChild(child, localZOrder);
     child->_parent = this;
     child->_name = name;
+    child->_transformDirty = true;
+    // The child shows this node's opacity and colour only when they cascade
+    // (and forgets those of an earlier parent).
+    child->updateDisplayedOpacity(child->inheritedOpacity());
+    child->updateDisplayedColor(child->inheritedColor());
     if (_running) {
         child->onEnter();
         if (_isTransitionFinished) child->onEnterTransitionDidFinish();
@@ -230,16 +237,136 @@ void Node::setUserObject(Ref* userObject) {
 
 // Geometry --------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) { _position = position; }
+void Node::setPosition(const Vec2& position) {
+    _position = position;
+    _usingNormalizedPosition = false;
+    _transformDirty = true;
+}
+
+void Node::setPositionZ(float z) {
+    _positionZ = z;
+    _transformDirty = true;
+}
+
+void Node::setNormalizedPosition(const Vec2& position) {
+    _normalizedPosition = position;
+    _usingNormalizedPosition = true;
+    _transformDirty = true;
+}
 
 void Node::setContentSize(const Size& contentSize) {
     _contentSize = contentSize;
     _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    _transformDirty = true;
+    // Children placed by fractions of this size move with it.
+    for (Node* child : _children)
+        if (child->_usingNormalizedPosition) child->_transformDirty = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint) {
     _anchorPoint = anchorPoint;
     _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    _transformDirty = true;
+}
+
+void Node::setScale(float scaleX, float scaleY) {
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    _transformDirty = true;
+}
+
+void Node::setScaleZ(float scaleZ) {
+    _scaleZ = scaleZ;
+    _transformDirty = true;
+}
+
+float Node::getScale() const {
+    if (_scaleX != _scaleY) log("Node::getScale() - the x and y scales differ, use getScaleX() or getScaleY()");
+    return _scaleX;
+}
+
+void Node::setRotationSkew(float rotationX, float rotationY) {
+    _rotationX = rotationX;
+    _rotationY = rotationY;
+    _transformDirty = true;
+}
+
+float Node::getRotation() const {
+    if (_rotationX != _rotationY) log("Node::getRotation() - the x and y rotations differ, use getRotationSkewX()");
+    return _rotationX;
+}
+
+void Node::setSkewX(float degrees) {
+    _skewX = degrees;
+    _transformDirty = true;
+}
+
+void Node::setSkewY(float degrees) {
+    _skewY = degrees;
+    _transformDirty = true;
+}
+
+// Opacity and colour ----------------------------------------------------
+
+uint8_t Node::inheritedOpacity() const {
+    return (_parent && _parent->_cascadeOpacityEnabled) ? _parent->_displayedOpacity : 255;
+}
+
+Color3B Node::inheritedColor() const {
+    return (_parent && _parent->_cascadeColorEnabled) ? _parent->_displayedColor : Color3B::WHITE;
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    _realOpacity = opacity;
+    updateDisplayedOpacity(inheritedOpacity());
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    updateColor();
+    if (!_cascadeOpacityEnabled) return;
+    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (_cascadeOpacityEnabled == enabled) return;
+    _cascadeOpacityEnabled = enabled;
+    if (enabled) {
+        updateDisplayedOpacity(inheritedOpacity());
+    } else {
+        // The children no longer see this node's opacity.
+        for (Node* child : _children) child->updateDisplayedOpacity(255);
+    }
+}
+
+void Node::setColor(const Color3B& color) {
+    _realColor = color;
+    updateDisplayedColor(inheritedColor());
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
+    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
+    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    updateColor();
+    if (!_cascadeColorEnabled) return;
+    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (_cascadeColorEnabled == enabled) return;
+    _cascadeColorEnabled = enabled;
+    if (enabled) {
+        updateDisplayedColor(inheritedColor());
+    } else {
+        for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+    }
+}
+
+void Node::setCameraMask(unsigned short mask, bool applyChildren) {
+    _cameraMask = mask;
+    if (!applyChildren) return;
+    for (Node* child : _children) child->setCameraMask(mask, true);
 }
 
 void Node::getPosition(float* x, float* y) const {
@@ -255,19 +382,77 @@ void Node::setAdditionalTransform(const AffineTransform& t) {
     m.m[5] = t.d;
     m.m[12] = t.tx;
     m.m[13] = t.ty;
-    _additionalTransform = m;
+    setAdditionalTransform(m);
 }
 
-void Node::setAdditionalTransform(const Mat4& additionalTransform) { _additionalTransform = additionalTransform; }
+void Node::setAdditionalTransform(const Mat4& additionalTransform) {
+    _additionalTransform = additionalTransform;
+    _transformDirty = true;
+}
 
-void Node::ignoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchorPointForPosition = ignore;
+    _transformDirty = true;
+}
 
-Mat4 Node::getNodeToParentTransform() const {
-    Vec2 origin = _position;
-    if (!_ignoreAnchorPointForPosition) origin -= _anchorPointInPoints;
-    Mat4 transform;
-    Mat4::createTranslation(origin.x, origin.y, 0.0f, &transform);
-    return transform;
+const Mat4& Node::getNodeToParentTransform() const {
+    // A position by fractions depends on the parent's size, which the node
+    // is not told about when it changes hands: always rebuild it.
+    if (!_transformDirty && !_usingNormalizedPosition) return _transform;
+    Vec2 position = _position;
+    if (_usingNormalizedPosition && _parent) {
+        const Size& size = _parent->getContentSize();
+        position.set(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+    }
+    // With the anchor ignored the position places the node's origin; the
+    // anchor stays the pivot of rotation, skew and scale.
+    Vec2 pivot = _anchorPointInPoints;
+    if (_ignoreAnchorPointForPosition) position += pivot;
+
+    // Clockwise on screen: the x axis turns by -rotationX, the y axis by -rotationY.
+    const float radiansX = -_rotationX * static_cast<float>(M_PI) / 180.0f;
+    const float radiansY = -_rotationY * static_cast<float>(M_PI) / 180.0f;
+    const float tanSkewX = std::tan(_skewX * static_cast<float>(M_PI) / 180.0f);
+    const float tanSkewY = std::tan(_skewY * static_cast<float>(M_PI) / 180.0f);
+    // The 2x2 part: rotation * skew * scale.
+    const float rxx = std::cos(radiansX), rxy = std::sin(radiansX);  // image of x
+    const float ryx = -std::sin(radiansY), ryy = std::cos(radiansY);  // image of y
+    // skew * scale maps x to (sx, tanSkewY * sx) and y to (tanSkewX * sy, sy).
+    const float ax = _scaleX, ay = tanSkewY * _scaleX;
+    const float bx = tanSkewX * _scaleY, by = _scaleY;
+    const float a = rxx * ax + ryx * ay, b = rxy * ax + ryy * ay;  // column of x
+    const float c = rxx * bx + ryx * by, d = rxy * bx + ryy * by;  // column of y
+
+    Mat4& m = _transform;
+    m.setIdentity();
+    m.m[0] = a;
+    m.m[1] = b;
+    m.m[4] = c;
+    m.m[5] = d;
+    m.m[10] = _scaleZ;
+    // The pivot stays where the position puts it.
+    m.m[12] = position.x - (a * pivot.x + c * pivot.y);
+    m.m[13] = position.y - (b * pivot.x + d * pivot.y);
+    m.m[14] = _positionZ;
+    if (_additionalTransform != Mat4::IDENTITY) m = m * _additionalTransform;
+    _transformDirty = false;
+    return _transform;
+}
+
+Rect Node::getBoundingBox() const {
+    const Mat4& m = getNodeToParentTransform();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const float xs[2] = {0.0f, _contentSize.width};
+    const float ys[2] = {0.0f, _contentSize.height};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p(xs[i & 1], ys[i >> 1], 0.0f);
+        m.transformPoint(&p);
+        if (i == 0 || p.x < minX) minX = p.x;
+        if (i == 0 || p.x > maxX) maxX = p.x;
+        if (i == 0 || p.y < minY) minY = p.y;
+        if (i == 0 || p.y > maxY) maxY = p.y;
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 Mat4 Node::getNodeToWorldTransform() const {
@@ -352,18 +537,38 @@ void Node::cleanup() {
     for (Node* child : children) child->cleanup();
 }
 
-void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4(), 0); }
+void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4::IDENTITY, 0); }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
-    Mat4 transform = parentTransform * getNodeToParentTransform();
-    draw(renderer, transform, parentFlags);
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->visit(renderer, transform, parentFlags);
+    Mat4 modelView;
+    Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
+    uint32_t flags = parentFlags;
+    if (!_modelViewKnown || modelView != _modelViewTransform) flags |= FLAGS_TRANSFORM_DIRTY;
+    _modelViewTransform = modelView;
+    _modelViewKnown = true;
+
+    // The children keep their local z order (then arrival); a child may
+    // leave the tree while it draws, so walk by index over a checked size.
+    const ssize_t count = _children.size();
+    ssize_t i = 0;
+    for (; i < count && i < _children.size(); ++i) {
+        Node* child = _children.at(i);
+        if (child->_localZOrder >= 0) break;
+        child->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < count && i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
 void Node::setGLProgram(GLProgram* program) {
-    if (program == _glProgram) return;
+    if (program == _glProgram && (!program || (_glProgramState && _glProgramState->getGLProgram() == program))) return;
+    if (program && !(_glProgramState && _glProgramState->getGLProgram() == program)) {
+        // A program of its own: the node draws with a state of it (the one
+        // place its uniform values are kept).
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgram(program));
+        return;
+    }
     if (program) program->retain();
     if (_glProgram) _glProgram->release();
     _glProgram = program;

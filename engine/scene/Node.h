@@ -15,6 +15,7 @@
 #include "engine/base/Mat4.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Scheduler.h"
 
@@ -115,8 +116,77 @@ public:
     virtual void setVisible(bool visible) { _visible = visible; }
     bool isVisible() const { return _visible; }
 
+    // Position by parts, and relative to the parent's content.
+    virtual void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+    virtual void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+    float getPositionX() const { return _position.x; }
+    float getPositionY() const { return _position.y; }
+    /// The depth a node draws at (kept for drawing; ordering uses z orders).
+    virtual void setPositionZ(float z);
+    float getPositionZ() const { return _positionZ; }
+    /// A position in fractions of the parent's content size (0..1 on each
+    /// axis); it follows the parent's size until an absolute position is set.
+    virtual void setNormalizedPosition(const Vec2& position);
+    const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
+    bool isUsingNormalizedPosition() const { return _usingNormalizedPosition; }
+
+    // Scale, rotation and skew, all about the anchor point.
+    virtual void setScale(float scale) { setScale(scale, scale); }
+    virtual void setScale(float scaleX, float scaleY);
+    virtual void setScaleX(float scaleX) { setScale(scaleX, _scaleY); }
+    virtual void setScaleY(float scaleY) { setScale(_scaleX, scaleY); }
+    virtual void setScaleZ(float scaleZ);
+    /// The scale when both axes agree; the x scale otherwise (logged).
+    float getScale() const;
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    float getScaleZ() const { return _scaleZ; }
+    /// Degrees, clockwise on screen.
+    virtual void setRotation(float degrees) { setRotationSkew(degrees, degrees); }
+    /// The rotation of the x axis and of the y axis separately (degrees, clockwise).
+    virtual void setRotationSkewX(float degrees) { setRotationSkew(degrees, _rotationY); }
+    virtual void setRotationSkewY(float degrees) { setRotationSkew(_rotationX, degrees); }
+    /// The rotation when both axes agree; the x rotation otherwise (logged).
+    float getRotation() const;
+    float getRotationSkewX() const { return _rotationX; }
+    float getRotationSkewY() const { return _rotationY; }
+    /// Shear angles in degrees: x moves with y by tan(skewX), y with x by tan(skewY).
+    virtual void setSkewX(float degrees);
+    virtual void setSkewY(float degrees);
+    float getSkewX() const { return _skewX; }
+    float getSkewY() const { return _skewY; }
+
+    // Opacity and colour. The displayed values are the node's own values
+    // multiplied by its parent's displayed values when the parent cascades.
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return _realOpacity; }
+    uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return _realColor; }
+    const Color3B& getDisplayedColor() const { return _displayedColor; }
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+    virtual void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    /// Whether the node multiplies its colour by its opacity when drawing
+    /// (premultiplied textures do); a plain node keeps no such mode.
+    virtual void setOpacityModifyRGB(bool value) {}
+    virtual bool isOpacityModifyRGB() const { return false; }
+
+    /// Which cameras see the node (bit 1: the default camera).
+    virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+    unsigned short getCameraMask() const { return _cameraMask; }
+
+    /// The content rectangle in the parent's space (the axis-aligned box
+    /// around it when rotated or skewed).
+    Rect getBoundingBox() const;
+
     // Transforms.
-    virtual Mat4 getNodeToParentTransform() const;
+    /// Position, rotation, skew and scale about the anchor point, then the
+    /// additional transform; cached until one of them changes.
+    virtual const Mat4& getNodeToParentTransform() const;
     Mat4 getNodeToWorldTransform() const;
     Mat4 getWorldToNodeTransform() const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
@@ -133,15 +203,29 @@ public:
     /// Stops the node's actions and callbacks, and those of its children.
     virtual void cleanup();
     bool isRunning() const { return _running; }
+    /// Bits of the flags that visit hands to draw and to the children.
+    enum : uint32_t {
+        /// The model-view transform may have changed since the last frame.
+        FLAGS_TRANSFORM_DIRTY = 1 << 0,
+        /// The content size may have changed since the last frame.
+        FLAGS_CONTENT_SIZE_DIRTY = 1 << 1,
+        FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY,
+    };
     /// One frame of drawing: the visit below with the director's renderer,
     /// from the identity transform.
     virtual void visit();
-    /// The same with the frame's renderer: the node queues its own drawing
-    /// (draw) with its model-view transform, then visits its children.
+    /// The same with the frame's renderer. An invisible node draws nothing,
+    /// nor do its children. Otherwise, in local z order: the children below
+    /// z 0 are visited, then the node queues its own drawing (draw) with its
+    /// model-view transform (the parent's times its own), then the others
+    /// are visited. Commands run in global z order (setGlobalZOrder).
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     /// Queues the node's drawing with the renderer; a plain node draws nothing.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
-    /// The program the node draws with (retained; may be null).
+    /// The model-view transform of the latest visit.
+    const Mat4& getModelViewTransform() const { return _modelViewTransform; }
+    /// The program the node draws with (retained; may be null). Another
+    /// program than its state's gives the node a new state of that program.
     virtual void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const { return _glProgram; }
     /// The program state the node draws with (retained; may be null); its
@@ -194,6 +278,14 @@ protected:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, ssize_t index, bool cleanup);
     void sendScriptEvent(int phase);
+    void setRotationSkew(float rotationX, float rotationY);
+    /// Called when the displayed colour or opacity changed (drawing nodes
+    /// refresh their vertex colours).
+    virtual void updateColor() {}
+    /// The parent's displayed opacity and colour when it cascades them, else opaque white.
+    uint8_t inheritedOpacity() const;
+    Color3B inheritedColor() const;
+    void markTransformDirty() { _transformDirty = true; }
     void releaseUpdateScriptHandler();
 
     Vector<Node*> _children;
@@ -215,6 +307,28 @@ protected:
     ComponentContainer* _componentContainer = nullptr;  // owned, made on the first component
     Quaternion _rotationQuat;
     Mat4 _additionalTransform;
+    float _positionZ = 0.0f;
+    Vec2 _normalizedPosition;
+    bool _usingNormalizedPosition = false;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    uint8_t _realOpacity = 255;
+    uint8_t _displayedOpacity = 255;
+    Color3B _realColor = Color3B::WHITE;
+    Color3B _displayedColor = Color3B::WHITE;
+    bool _cascadeOpacityEnabled = false;
+    bool _cascadeColorEnabled = false;
+    unsigned short _cameraMask = 1;
+    mutable Mat4 _transform;
+    mutable bool _transformDirty = true;
+    Mat4 _modelViewTransform;
+    /// The transform the latest visit drew with, to tell draw whether it moved.
+    bool _modelViewKnown = false;
 
     EventDispatcher* _eventDispatcher = nullptr;  // retained
     GLProgram* _glProgram = nullptr;              // retained

@@ -23,8 +23,10 @@ Node* findChild(Node* node, const std::string& name);
 /// Every child of `node` that `name` selects, in enumeration order.
 std::vector<Node*> findChildren(const Node& node, const std::string& name);
 
-/// What draws the screen into a file for captureScreen; the default has no
-/// frame buffer to read and reports failure. Returns the previous one.
+/// What draws the screen into a file for captureScreen. The default reads
+/// the GL view's frame buffer and writes a PNG or JPEG (by the name's
+/// extension; false without a view or for another extension). An empty
+/// writer puts the default back. Returns the previous one.
 using ScreenWriter = std::function<bool(const std::string& fullPath)>;
 ScreenWriter setScreenWriter(ScreenWriter writer);
 

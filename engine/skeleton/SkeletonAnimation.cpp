@@ -1,125 +1,181 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
-#include <algorithm>
-
-#include <rapidjson/document.h>
-
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-
-spAtlas* spAtlas_createFromFile(const char* path, void* /*rendererObject*/) {
-    if (!path || !engine::FileUtils::getInstance()->isFileExist(path)) {
-        engine::log("Error reading atlas file: %s", path ? path : "");
-        return nullptr;
-    }
-    auto* atlas = new spAtlas;
-    atlas->path = path;
-    return atlas;
-}
-
-void spAtlas_dispose(spAtlas* atlas) { delete atlas; }
+#include "engine/renderer/Renderer.h"
+#include "engine/skeleton/TexturedProgram.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/skeleton/SkeletonJson.h"
 
 namespace spine {
 
 namespace {
-// An animation lasts until the last key of its timelines.
-float lastKeyTime(const rapidjson::Value& value) {
-    float last = 0;
-    if (value.IsObject()) {
-        for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-            if (it->name == "time" && it->value.IsNumber()) last = std::max(last, it->value.GetFloat());
-            else last = std::max(last, lastKeyTime(it->value));
-        }
-    } else if (value.IsArray()) {
-        for (const auto& item : value.GetArray()) last = std::max(last, lastKeyTime(item));
-    }
-    return last;
-}
+
+// GL blend factors.
+const unsigned int kOne = 1;
+const unsigned int kOneMinusSrcColor = 0x0301;
+const unsigned int kSrcAlpha = 0x0302;
+const unsigned int kOneMinusSrcAlpha = 0x0303;
+const unsigned int kDstColor = 0x0306;
+
+// Keeps the node alive while listeners run: a script may drop its last
+// reference from inside one.
+class KeepAlive {
+public:
+    explicit KeepAlive(engine::Ref* object) : _object(object) { _object->retain(); }
+    ~KeepAlive() { _object->release(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    engine::Ref* _object;
+};
+
 }  // namespace
 
-SkeletonAnimation::~SkeletonAnimation() = default;
+SkeletonAnimation::~SkeletonAnimation() {
+    // Entries still playing go without reporting: nothing may call out of
+    // a node being destroyed.
+    for (StartListener& listener : _listeners) listener = nullptr;
+    _eventListener = nullptr;
+    _state.setListener(nullptr);
+    if (_atlas) spAtlas_dispose(_atlas);
+}
 
 bool SkeletonAnimation::initWithJsonFile(const std::string& skeletonDataFile, spAtlas* atlas, float scale) {
-    init();
     _skeletonFile = skeletonDataFile;
     _scale = scale;
+    _atlas = atlas;
+    if (!Node::init()) return false;
     if (!atlas) {
         engine::log("Error: no atlas for skeleton %s", skeletonDataFile.c_str());
-        return true;
+        return false;
     }
-    std::string text = engine::FileUtils::getInstance()->getStringFromFile(skeletonDataFile);
-    rapidjson::Document json;
-    json.Parse(text.c_str());
-    if (text.empty() || json.HasParseError() || !json.IsObject()) {
-        engine::log("Error reading skeleton file: %s", skeletonDataFile.c_str());
-        return true;
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(skeletonDataFile);
+    std::string error = "the file is empty or missing";
+    if (!text.empty()) _data = readSkeletonJson(text, atlas, scale, &error);
+    if (!_data) {
+        engine::log("Error reading skeleton file %s: %s", skeletonDataFile.c_str(), error.c_str());
+        return false;
     }
-    auto animations = json.FindMember("animations");
-    if (animations != json.MemberEnd() && animations->value.IsObject()) {
-        for (auto it = animations->value.MemberBegin(); it != animations->value.MemberEnd(); ++it) {
-            auto animation = std::make_unique<spAnimation>();
-            animation->name = it->name.GetString();
-            animation->duration = lastKeyTime(it->value);
-            _animations[animation->name] = std::move(animation);
-        }
+    _skeleton = std::make_unique<Skeleton>(_data.get());
+    _state.setListener([this](EventType type, spTrackEntry* entry, spEvent* event) { dispatch(type, entry, event); });
+    // Straight-alpha pages blend as such.
+    if (!atlas->pages.empty() && atlas->pages[0]->texture && !atlas->pages[0]->texture->hasPremultipliedAlpha()) {
+        _blendFunc = engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
     }
+    scheduleUpdate();
     return true;
 }
 
-spTrackEntry* SkeletonAnimation::newEntry(int trackIndex, const std::string& name, bool loop, float delay) {
-    auto found = _animations.find(name);
-    if (found == _animations.end()) {
-        engine::log("Spine: Animation not found: %s", name.c_str());
-        return nullptr;
+void SkeletonAnimation::dispatch(EventType type, spTrackEntry* entry, spEvent* event) {
+    if (type == EventType::Event) {
+        EventListener listener = _eventListener;  // a listener may replace itself
+        if (listener) listener(entry, event);
+        return;
     }
-    auto entry = std::make_unique<spTrackEntry>();
-    entry->trackIndex = trackIndex;
-    entry->animation = found->second.get();
-    entry->loop = loop;
-    entry->delay = delay;
-    entry->animationEnd = found->second->duration;
-    _entries.push_back(std::move(entry));
-    return _entries.back().get();
+    StartListener listener = _listeners[static_cast<int>(type)];
+    if (listener) listener(entry);
+}
+
+spAnimation* SkeletonAnimation::findAnimation(const std::string& name) const {
+    spAnimation* animation = _data ? _data->findAnimation(name) : nullptr;
+    if (!animation) engine::log("Spine: Animation not found: %s", name.c_str());
+    return animation;
 }
 
 spTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop) {
-    spTrackEntry* entry = newEntry(trackIndex, name, loop, 0);
-    if (!entry) return nullptr;
-    auto& track = _tracks[trackIndex];
-    if (!track.empty()) notify(EventType::Interrupt, track.front());
-    track.clear();
-    track.push_back(entry);
-    notify(EventType::Start, entry);
-    return entry;
+    spAnimation* animation = findAnimation(name);
+    if (!animation) return nullptr;
+    KeepAlive keep(this);
+    return _state.setAnimation(trackIndex, animation, loop);
 }
 
 spTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay) {
-    spTrackEntry* entry = newEntry(trackIndex, name, loop, delay);
-    if (!entry) return nullptr;
-    auto& track = _tracks[trackIndex];
-    track.push_back(entry);
-    if (track.size() == 1) notify(EventType::Start, entry);
-    return entry;
+    spAnimation* animation = findAnimation(name);
+    if (!animation) return nullptr;
+    KeepAlive keep(this);
+    return _state.addAnimation(trackIndex, animation, loop, delay);
 }
 
-spTrackEntry* SkeletonAnimation::getCurrent(int trackIndex) {
-    auto it = _tracks.find(trackIndex);
-    return it == _tracks.end() || it->second.empty() ? nullptr : it->second.front();
+spTrackEntry* SkeletonAnimation::getCurrent(int trackIndex) { return _state.getCurrent(trackIndex); }
+
+void SkeletonAnimation::clearTracks() {
+    KeepAlive keep(this);
+    _state.clearTracks();
 }
 
-const std::deque<spTrackEntry*>* SkeletonAnimation::getTrack(int trackIndex) const {
-    auto it = _tracks.find(trackIndex);
-    return it == _tracks.end() ? nullptr : &it->second;
+void SkeletonAnimation::clearTrack(int trackIndex) {
+    KeepAlive keep(this);
+    _state.clearTrack(trackIndex);
 }
 
-void SkeletonAnimation::notify(EventType type, spTrackEntry* entry, spEvent* event) {
-    if (type == EventType::Event) {
-        if (_eventListener) _eventListener(entry, event);
-        return;
+bool SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration) {
+    spAnimation* from = findAnimation(fromAnimation);
+    spAnimation* to = findAnimation(toAnimation);
+    if (!from || !to) return false;
+    _state.setMix(from, to, duration);
+    return true;
+}
+
+void SkeletonAnimation::setToSetupPose() {
+    if (_skeleton) _skeleton->setToSetupPose();
+}
+
+void SkeletonAnimation::setBonesToSetupPose() {
+    if (_skeleton) _skeleton->setBonesToSetupPose();
+}
+
+void SkeletonAnimation::setSlotsToSetupPose() {
+    if (_skeleton) _skeleton->setSlotsToSetupPose();
+}
+
+bool SkeletonAnimation::setSkin(const std::string& skinName) { return _skeleton && _skeleton->setSkin(skinName); }
+
+bool SkeletonAnimation::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    return _skeleton && _skeleton->setAttachment(slotName, attachmentName);
+}
+
+void SkeletonAnimation::update(float delta) {
+    Node::update(delta);
+    if (!_skeleton) return;
+    KeepAlive keep(this);
+    _state.update(delta);
+    _state.apply(*_skeleton);
+    _skeleton->updateWorldTransform();
+}
+
+engine::BlendFunc SkeletonAnimation::blendFor(BlendMode mode, bool premultiplied) const {
+    switch (mode) {
+        case BlendMode::Additive: return {premultiplied ? kOne : kSrcAlpha, kOne};
+        case BlendMode::Multiply: return {kDstColor, kOneMinusSrcAlpha};
+        case BlendMode::Screen: return {kOne, kOneMinusSrcColor};
+        case BlendMode::Normal: break;
     }
-    // Copy: a listener may replace itself while it runs.
-    StartListener listener = _listeners[static_cast<int>(type)];
-    if (listener) listener(entry);
+    return _blendFunc;
+}
+
+void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
+    if (!_skeleton || !renderer) return;
+    if (!getGLProgramState()) setGLProgramState(engine::texturedProgramState());
+    if (!getGLProgramState()) return;
+    const engine::Color3B& tint = getDisplayedColor();
+    _triangles.build(*_skeleton, engine::Color4F(tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f,
+                                                 getDisplayedOpacity() / 255.0f));
+    const auto& runs = _triangles.runs();
+    if (_commands.size() < runs.size()) _commands.resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const SkeletonTriangles::Run& run = runs[i];
+        engine::TrianglesCommand::Triangles triangles;
+        triangles.verts = _triangles.vertices().data() + run.firstVertex;
+        triangles.indices = _triangles.indices().data() + run.firstIndex;
+        triangles.vertCount = run.vertexCount;
+        triangles.indexCount = run.indexCount;
+        const bool premultiplied = run.texture && run.texture->hasPremultipliedAlpha();
+        _commands[i].init(_globalZOrder, run.texture, getGLProgramState(), blendFor(run.blendMode, premultiplied),
+                          triangles, transform, flags);
+        renderer->addCommand(&_commands[i], this);
+    }
 }
 
 }  // namespace spine

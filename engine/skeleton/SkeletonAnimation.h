@@ -1,50 +1,22 @@
 #pragma once
-// The Spine runtime's skeletal-animation node, as far as the script bindings
-// use it: loading from a skeleton file and an atlas, the animation queue of
-// each track and the animation-state listeners. It draws nothing; the
-// runtime's state machine reports through notify() (on the engine thread).
-#include <deque>
-#include <functional>
-#include <map>
+// The skeletal-animation node: a skeleton loaded from a JSON export and its
+// texture atlas, posed every frame by its animation state on the engine's
+// clock (while the node runs), and drawn through the renderer. The
+// animation state's events reach the listeners set here, on the engine
+// thread, while the node updates or while a queue operation runs.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/renderer/TrianglesCommand.h"
 #include "engine/scene/Node.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/BlendProtocol.h"
-
-// The runtime's C records.
-struct spAtlas {
-    std::string path;
-};
-struct spAnimation {
-    std::string name;
-    float duration = 0;
-};
-struct spTrackEntry {
-    int trackIndex = 0;
-    spAnimation* animation = nullptr;
-    bool loop = false;
-    float delay = 0;
-    float trackTime = 0;
-    float animationEnd = 0;
-};
-struct spEventData {
-    std::string name;
-};
-struct spEvent {
-    spEventData* data = nullptr;
-    int intValue = 0;
-    float floatValue = 0;
-    std::string stringValue;
-};
-
-/// Reads an atlas file; null (logged) when it cannot be read.
-spAtlas* spAtlas_createFromFile(const char* path, void* rendererObject);
-void spAtlas_dispose(spAtlas* atlas);
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonTriangles.h"
 
 namespace spine {
-
-enum class EventType { Start, Interrupt, End, Complete, Dispose, Event };
 
 using StartListener = std::function<void(spTrackEntry*)>;
 using EventListener = std::function<void(spTrackEntry*, spEvent*)>;
@@ -53,18 +25,25 @@ class SkeletonAnimation : public engine::Node, public engine::BlendProtocol {
 public:
     ~SkeletonAnimation() override;
 
-    /// Loads the skeleton JSON file with the atlas. A file that cannot be read
-    /// is logged and leaves the node without animations. Returns true.
+    /// Loads the skeleton JSON file with the atlas, which the node takes
+    /// over (it is disposed with the node, or at once on failure). False
+    /// (logged) when there is no atlas or the file cannot be read as a
+    /// skeleton of that atlas.
     bool initWithJsonFile(const std::string& skeletonDataFile, spAtlas* atlas, float scale);
 
-    /// Replaces the track's queue with the animation; null (logged) when the
-    /// skeleton has no animation of that name.
+    /// Makes the animation the track's current entry; null (logged) when
+    /// the skeleton has no animation of that name. Listeners may run
+    /// during the call.
     spTrackEntry* setAnimation(int trackIndex, const std::string& name, bool loop);
-    /// Queues the animation after the track's last entry.
+    /// Queues the animation on the track (see AnimationState::addAnimation).
     spTrackEntry* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0);
     spTrackEntry* getCurrent(int trackIndex = 0);
-    /// The entries of a track, current first.
-    const std::deque<spTrackEntry*>* getTrack(int trackIndex) const;
+    void clearTracks();
+    void clearTrack(int trackIndex = 0);
+    /// Crossfade time between two animations by name; false when one is missing.
+    bool setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration);
+    void setTimeScale(float scale) { _state.setTimeScale(scale); }
+    float getTimeScale() const { return _state.getTimeScale(); }
 
     // Each setter replaces the previous listener.
     void setStartListener(const StartListener& listener) { _listeners[0] = listener; }
@@ -74,8 +53,21 @@ public:
     void setDisposeListener(const StartListener& listener) { _listeners[4] = listener; }
     void setEventListener(const EventListener& listener) { _eventListener = listener; }
 
-    /// The animation state reports an event of an entry to its listener.
-    void notify(EventType type, spTrackEntry* entry, spEvent* event = nullptr);
+    // The skeleton's pose.
+    void setToSetupPose();
+    void setBonesToSetupPose();
+    void setSlotsToSetupPose();
+    /// False when the skeleton has no skin of that name.
+    bool setSkin(const std::string& skinName);
+    /// False when the slot or the attachment does not exist.
+    bool setAttachment(const std::string& slotName, const std::string& attachmentName);
+    Skeleton* getSkeleton() const { return _skeleton.get(); }
+    AnimationState* getState() { return &_state; }
+
+    /// One frame: the state advances by `delta`, poses the skeleton, and the
+    /// bones' world transforms follow.
+    void update(float delta) override;
+    void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
 
     void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
@@ -87,16 +79,22 @@ protected:
     SkeletonAnimation() = default;
 
 private:
-    spTrackEntry* newEntry(int trackIndex, const std::string& name, bool loop, float delay);
+    void dispatch(EventType type, spTrackEntry* entry, spEvent* event);
+    spAnimation* findAnimation(const std::string& name) const;
+    engine::BlendFunc blendFor(BlendMode mode, bool premultiplied) const;
 
-    std::map<std::string, std::unique_ptr<spAnimation>> _animations;
-    std::map<int, std::deque<spTrackEntry*>> _tracks;
-    std::deque<std::unique_ptr<spTrackEntry>> _entries;
+    spAtlas* _atlas = nullptr;
+    std::unique_ptr<SkeletonData> _data;
+    std::unique_ptr<Skeleton> _skeleton;
+    AnimationState _state;
     StartListener _listeners[5];
     EventListener _eventListener;
     engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     std::string _skeletonFile;
     float _scale = 1;
+
+    SkeletonTriangles _triangles;
+    std::vector<engine::TrianglesCommand> _commands;
 };
 
 }  // namespace spine

@@ -2,6 +2,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonFields.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/GUIReader.h"
 #include "engine/studio/ObjectFactory.h"
 
@@ -9,15 +12,41 @@ namespace engine {
 
 namespace {
 
-Node* makeNode(const rapidjson::Value& json, const std::function<void(Ref*)>& callback) {
-    if (!json.IsObject()) return nullptr;
+// A point or size object {"x", "y"}; `fallback` for what it lacks.
+Vec2 pointOf(const rapidjson::Value& item, const char* name, const Vec2& fallback) {
+    const rapidjson::Value* value = json::member(item, name);
+    if (!value) return fallback;
+    return Vec2(json::number(*value, "x", fallback.x), json::number(*value, "y", fallback.y));
+}
+
+void readProperties(const rapidjson::Value& item, Node* node) {
+    node->setName(json::text(item, "name", node->getName()));
+    node->setTag(json::integer(item, "tag", node->getTag()));
+    node->setAnchorPoint(pointOf(item, "anchorPoint", node->getAnchorPoint()));
+    node->setPosition(pointOf(item, "position", node->getPosition()));
+    const Vec2 scale = pointOf(item, "scale", Vec2(node->getScaleX(), node->getScaleY()));
+    node->setScale(scale.x, scale.y);
+    node->setRotation(json::number(item, "rotation", node->getRotationSkewX()));
+    node->setOpacity(static_cast<uint8_t>(json::integer(item, "opacity", node->getOpacity())));
+    node->setVisible(json::boolean(item, "visible", node->isVisible()));
+}
+
+Node* makeNode(const rapidjson::Value& item, const std::function<void(Ref*)>& callback) {
+    if (!item.IsObject()) return nullptr;
     std::string className = "Node";
-    auto member = json.FindMember("classname");
-    if (member != json.MemberEnd() && member->value.IsString()) className = member->value.GetString();
+    auto member = item.FindMember("classname");
+    if (member != item.MemberEnd() && member->value.IsString()) className = member->value.GetString();
 
     Node* node = nullptr;
     if (className == "Node") {
         node = Node::create();
+    } else if (className == "Sprite") {
+        const std::string file = json::text(item, "fileName");
+        node = file.empty() ? Sprite::create() : Sprite::create(file);
+        if (!node) {
+            log("CSLoader: cannot show image %s", file.c_str());
+            return nullptr;
+        }
     } else {
         Ref* object = ObjectFactory::getInstance()->createObject(className);
         node = dynamic_cast<Node*>(object);
@@ -26,12 +55,11 @@ Node* makeNode(const rapidjson::Value& json, const std::function<void(Ref*)>& ca
             return nullptr;
         }
     }
-    member = json.FindMember("name");
-    if (member != json.MemberEnd() && member->value.IsString()) node->setName(member->value.GetString());
+    readProperties(item, node);
     if (callback) callback(node);
 
-    member = json.FindMember("customProperty");
-    if (member != json.MemberEnd()) {
+    member = item.FindMember("customProperty");
+    if (member != item.MemberEnd()) {
         if (member->value.IsString()) {
             rapidjson::Document options;
             options.Parse(member->value.GetString());
@@ -41,8 +69,8 @@ Node* makeNode(const rapidjson::Value& json, const std::function<void(Ref*)>& ca
         }
     }
 
-    member = json.FindMember("children");
-    if (member != json.MemberEnd() && member->value.IsArray()) {
+    member = item.FindMember("children");
+    if (member != item.MemberEnd() && member->value.IsArray()) {
         for (const auto& childJson : member->value.GetArray()) {
             if (Node* child = makeNode(childJson, callback)) node->addChild(child);
         }
@@ -57,18 +85,17 @@ Node* CSLoader::createNode(const std::string& filename) { return createNode(file
 Node* CSLoader::createNode(const std::string& filename, const std::function<void(Ref*)>& callback) {
     std::string text = FileUtils::getInstance()->getStringFromFile(filename);
     if (text.empty()) return nullptr;
-    rapidjson::Document json;
-    json.Parse(text.c_str());
-    if (json.HasParseError()) {
+    rapidjson::Document layout;
+    layout.Parse(text.c_str());
+    if (layout.HasParseError()) {
         log("CSLoader: cannot parse %s", filename.c_str());
         return nullptr;
     }
-    return makeNode(json, callback);
+    return makeNode(layout, callback);
 }
 
 studio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {
-    if (!FileUtils::getInstance()->isFileExist(filename)) return nullptr;
-    return studio::timeline::ActionTimeline::create();
+    return studio::timeline::ActionTimelineCache::getInstance()->createAction(filename);
 }
 
 }  // namespace engine

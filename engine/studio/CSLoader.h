@@ -1,9 +1,16 @@
 #pragma once
-// Loads node trees and timelines from layout files. A layout file is JSON:
-// {"classname": "Node", "name": "...", "customProperty": {...}, "children": [...]}.
-// A class name other than "Node" is made through the object factory; a
-// node's "customProperty" (an object, or JSON text) goes to the layout
-// reader's callback of its class.
+// Loads node trees and timelines from layout files. A layout file is JSON;
+// each node object reads:
+//   "classname": "Node" (default) | "Sprite" | a class of the object
+//       factory (custom widgets)
+//   "name", "tag", "position": {"x", "y"}, "anchorPoint": {"x", "y"},
+//   "scale": {"x", "y"}, "rotation" (degrees, clockwise), "opacity"
+//   (0..255), "visible"
+//   "fileName": the image a "Sprite" shows
+//   "customProperty": an object, or JSON text, handed to the layout
+//       reader's callback of its class
+//   "children": [node objects]
+// and the root's "animation" is its timeline (TimelineJson.h).
 #include <functional>
 #include <string>
 
@@ -18,7 +25,8 @@ public:
     static Node* createNode(const std::string& filename);
     /// As createNode, handing each object made to `callback` (parents first).
     static Node* createNode(const std::string& filename, const std::function<void(Ref*)>& callback);
-    /// The file's timeline; null when the file cannot be read.
+    /// A new copy of the file's timeline (ActionTimelineCache); null when
+    /// the file cannot be read or parsed.
     static studio::timeline::ActionTimeline* createTimeline(const std::string& filename);
 };
 

@@ -4,7 +4,12 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/IMEDispatcher.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/scene/Director.h"
 #include "engine/view/Application.h"
+#include "engine/view/KeyCodeMap.h"
 
 // GLFW's native-access header also pulls in the RandR headers; the one call
 // needed is declared here (an X11 Window is an XID, an unsigned long).
@@ -43,7 +48,21 @@ unsigned virtualKeyOf(int key) {
 
 void onKey(GLFWwindow* window, int key, int, int action, int) {
     if (action == GLFW_PRESS || action == GLFW_REPEAT) viewOf(window)->handleKeyPress(key);
+    viewOf(window)->handleKey(key, action);
 }
+
+void onChar(GLFWwindow* window, unsigned int codepoint) { viewOf(window)->handleChar(codepoint); }
+
+void onMouseButton(GLFWwindow* window, int button, int action, int) {
+    viewOf(window)->handleMouseButton(button, action == GLFW_PRESS);
+}
+
+void onCursorPos(GLFWwindow* window, double x, double y) { viewOf(window)->handleCursorMove(x, y); }
+
+void onScroll(GLFWwindow* window, double x, double y) { viewOf(window)->handleScroll(x, y); }
+
+void onFocus(GLFWwindow* window, int focused) { viewOf(window)->handleFocus(focused == GLFW_TRUE); }
+
 
 void onDrop(GLFWwindow* window, int count, const char** paths) {
     std::vector<std::string> list;
@@ -83,7 +102,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     }
 
     _viewName = viewName;
-    _frameSize = rect.size;
+    setFrameSize(rect.size.width, rect.size.height);
     _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
 
     const GLContextAttrs attrs = getGLContextAttrs();
@@ -119,9 +138,16 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         return false;  // the destructor closes the window
     }
     glfwSwapInterval(0);  // the application's loop paces the frames
+    // The engine's named programs exist from the view's first frame on.
+    GLProgramCache::getInstance()->loadDefaultGLPrograms();
 
     glfwSetWindowUserPointer(_mainWindow, this);
     glfwSetKeyCallback(_mainWindow, onKey);
+    glfwSetCharCallback(_mainWindow, onChar);
+    glfwSetMouseButtonCallback(_mainWindow, onMouseButton);
+    glfwSetCursorPosCallback(_mainWindow, onCursorPos);
+    glfwSetScrollCallback(_mainWindow, onScroll);
+    glfwSetWindowFocusCallback(_mainWindow, onFocus);
     glfwSetDropCallback(_mainWindow, onDrop);
     glfwSetWindowCloseCallback(_mainWindow, onClose);
     glfwSetWindowIconifyCallback(_mainWindow, onIconify);
@@ -163,6 +189,7 @@ void GLViewImpl::swapBuffers() {
 
 void GLViewImpl::pollEvents() {
     glfwPollEvents();
+    sendPendingContextMenu();
     drainWindowLog();
 }
 
@@ -171,6 +198,7 @@ void GLViewImpl::waitEvents(double seconds) {
         glfwWaitEventsTimeout(seconds);
     else
         glfwPollEvents();
+    sendPendingContextMenu();
     drainWindowLog();
 }
 
@@ -208,6 +236,107 @@ void GLViewImpl::handleKeyPress(int glfwKey) {
 void GLViewImpl::handleCloseRequest() {
     Application* app = Application::getInstance();
     if (_mainWindow && app && !app->windowShouldClose()) glfwSetWindowShouldClose(_mainWindow, GLFW_FALSE);
+}
+
+void GLViewImpl::dispatchMouseEvent(EventMouse& event) {
+    const Vec2 view = frameToViewPoint(Vec2(_mouseX, _mouseY));
+    const Vec2 gl = Director::getInstance()->convertToGL(view);
+    event.setCursorPosition(gl.x, gl.y);
+    event.setLocationInView(view.x, view.y);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLViewImpl::handleMouseButton(int button, bool pressed) {
+    const intptr_t id = 0;
+    if (button == GLFW_MOUSE_BUTTON_LEFT) {
+        const Vec2 frame(_mouseX, _mouseY);
+        if (pressed && !_captured && isFramePointInViewport(frame)) {
+            _captured = true;
+            handleTouchesBegin(1, &id, &_mouseX, &_mouseY);
+        } else if (!pressed && _captured) {
+            _captured = false;
+            handleTouchesEnd(1, &id, &_mouseX, &_mouseY);
+        }
+    }
+    if (pressed) {
+        _mouseButton = button;
+        EventMouse event(EventMouse::MouseEventType::MOUSE_DOWN);
+        event.setMouseButton(button);
+        dispatchMouseEvent(event);
+    } else {
+        if (_mouseButton == button) _mouseButton = -1;
+        EventMouse event(EventMouse::MouseEventType::MOUSE_UP);
+        event.setMouseButton(button);
+        dispatchMouseEvent(event);
+        if (button == GLFW_MOUSE_BUTTON_RIGHT) requestContextMenu();
+    }
+}
+
+void GLViewImpl::handleCursorMove(double windowX, double windowY) {
+    _mouseX = static_cast<float>(windowX / _frameZoomFactor);
+    _mouseY = static_cast<float>(windowY / _frameZoomFactor);
+    if (_captured) {
+        const intptr_t id = 0;
+        handleTouchesMove(1, &id, &_mouseX, &_mouseY);
+    }
+    EventMouse event(EventMouse::MouseEventType::MOUSE_MOVE);
+    event.setMouseButton(_mouseButton);
+    dispatchMouseEvent(event);
+}
+
+void GLViewImpl::handleScroll(double offsetX, double offsetY) {
+    EventMouse event(EventMouse::MouseEventType::MOUSE_SCROLL);
+    // A wheel turned away from the user scrolls up: a negative y.
+    event.setScrollData(static_cast<float>(offsetX), -static_cast<float>(offsetY));
+    dispatchMouseEvent(event);
+}
+
+void GLViewImpl::handleKey(int glfwKey, int action) {
+    const bool pressed = action == GLFW_PRESS || action == GLFW_REPEAT;
+    if (pressed && IMEDispatcher::sharedDispatcher()->isAnyDelegateAttachedWithIME()) {
+        if (glfwKey == GLFW_KEY_BACKSPACE) IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+        if (glfwKey == GLFW_KEY_ENTER || glfwKey == GLFW_KEY_KP_ENTER)
+            IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+    }
+    if (action == GLFW_PRESS && glfwKey == GLFW_KEY_F10) requestContextMenu();
+    EventKeyboard event(keyCodeFromGLFW(glfwKey), pressed);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLViewImpl::handleChar(unsigned int codepoint) {
+    if (codepoint < 0x20 || codepoint == 0x7F) return;  // control keys come as keys
+    const std::string text = utf8FromCodepoint(codepoint);
+    if (!text.empty()) IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
+}
+
+void GLViewImpl::handleFocus(bool focused) {
+    if (focused || !_captured) return;
+    // The release may never reach this window now: the touch cannot go on.
+    _captured = false;
+    const intptr_t id = 0;
+    handleTouchesCancel(1, &id, &_mouseX, &_mouseY);
+}
+
+void GLViewImpl::requestContextMenu() {
+    int left = 0, top = 0, width = 0, height = 0;
+    if (_mainWindow) {
+        glfwGetWindowPos(_mainWindow, &left, &top);
+        glfwGetWindowSize(_mainWindow, &width, &height);
+    }
+    int x = static_cast<int>(_mouseX * _frameZoomFactor);
+    int y = static_cast<int>(_mouseY * _frameZoomFactor);
+    if (x < 0 || y < 0 || x >= width || y >= height) x = y = 0;
+    _contextMenuPending = true;
+    _contextMenuX = left + x;
+    _contextMenuY = top + y;
+}
+
+void GLViewImpl::sendPendingContextMenu() {
+    if (!_contextMenuPending || _nativeWindow == 0) return;
+    _contextMenuPending = false;
+    const auto point = static_cast<intptr_t>((static_cast<uint32_t>(_contextMenuY & 0xFFFF) << 16) |
+                                             static_cast<uint32_t>(_contextMenuX & 0xFFFF));
+    sendWindowMessage(_nativeWindow, WM_CONTEXTMENU, _nativeWindow, point);
 }
 
 }  // namespace engine

@@ -1,8 +1,15 @@
 #pragma once
 // The engine's window: a GLFW window on X11 with a GL 2.1 compatibility
-// context whose functions GLEW loads. Input reaches the window's procedure
-// (WindowProcedure.h) as messages: key presses, dropped files; closing asks
-// the application; iconifying sends it to the background and back.
+// context whose functions GLEW loads.
+//
+// Input: the left mouse button is touch 0 (began on press inside the drawn
+// area, moved while it is held, ended on release, cancelled when the window
+// loses the focus); every button, move and wheel turn is also an EventMouse;
+// keys are EventKeyboard events (a held key repeats as pressed); typed text,
+// backspace and enter go to the text-input dispatcher (IMEDispatcher.h).
+// The window's procedure (WindowProcedure.h) gets key presses, dropped files
+// and requests for the context menu (right button released, or F10); closing
+// asks the application; iconifying sends it to the background and back.
 #include <string>
 #include <vector>
 
@@ -44,15 +51,41 @@ public:
     /// The window manager's close request: the application decides.
     void handleCloseRequest();
 
+    // Input from GLFW's callbacks; points in window pixels.
+    void handleMouseButton(int button, bool pressed);
+    void handleCursorMove(double windowX, double windowY);
+    void handleScroll(double offsetX, double offsetY);
+    void handleKey(int glfwKey, int action);
+    void handleChar(unsigned int codepoint);
+    void handleFocus(bool focused);
+
     GLFWwindow* getWindow() const { return _mainWindow; }
 
 private:
     GLViewImpl() = default;
     bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable);
 
+    void dispatchMouseEvent(EventMouse& event);
+    /// Asks the window's procedure for the context menu at the cursor (on
+    /// the window when the cursor is outside it).
+    void requestContextMenu();
+    void sendPendingContextMenu();
+
     GLFWwindow* _mainWindow = nullptr;
     NativeWindow _nativeWindow = 0;
     bool _ended = false;
+
+    // The cursor in frame coordinates, the button held (-1: none) and
+    // whether the left button's touch is down.
+    float _mouseX = 0.0f;
+    float _mouseY = 0.0f;
+    int _mouseButton = -1;
+    bool _captured = false;
+    // Asked for from a callback, sent once GLFW has returned: the menu runs
+    // its own event loop.
+    bool _contextMenuPending = false;
+    int _contextMenuX = 0;
+    int _contextMenuY = 0;
 };
 
 }  // namespace engine

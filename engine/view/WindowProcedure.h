@@ -6,7 +6,9 @@
 // The message numbers and their parameters follow the desktop convention the
 // host was written for: copy-data carries a CopyData record in lParam, a
 // drop carries a DropFiles handle in wParam, a key press its virtual key code
-// in wParam, a menu command its id in the low word of wParam.
+// in wParam, a menu command its id in the low word of wParam, a request for
+// the context menu (a right click, or F10) the window in wParam and the
+// screen point in lParam (x in the low word, y in the high word).
 //
 // The engine also delivers its log lines to the window that forwards the log
 // (copy-data of kind 1 with a NUL-terminated text), on the engine thread only:
@@ -25,6 +27,7 @@ using NativeWindow = unsigned long;
 enum WindowMessage : unsigned {
     WM_DESTROY = 0x0002,
     WM_COPYDATA = 0x004A,
+    WM_CONTEXTMENU = 0x007B,
     WM_KEYDOWN = 0x0100,
     WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112,
@@ -35,6 +38,7 @@ enum WindowMessage : unsigned {
 enum VirtualKey : unsigned {
     VK_F1 = 0x70,
     VK_F5 = 0x74,
+    VK_F10 = 0x79,
     VK_F12 = 0x7B,
 };
 

@@ -323,6 +323,17 @@ intptr_t SimulatorWin::windowProc(engine::NativeWindow window, unsigned message,
             engine::dragAcceptFiles(window, false);
             break;
 
+        case engine::WM_CONTEXTMENU: {
+            // The shell's menus as a popup at the point; a choice comes back
+            // as the command of its item.
+            const auto point = static_cast<uint32_t>(lParam);
+            const int x = static_cast<int16_t>(point & 0xFFFF);
+            const int y = static_cast<int16_t>(point >> 16);
+            const std::uint16_t command = player::trackPopupMenu(player::getWindowMenu(window), x, y, window);
+            if (command != 0) engine::sendWindowMessage(window, engine::WM_COMMAND, command, 0);
+            break;
+        }
+
         case engine::WM_COPYDATA: {
             auto* data = reinterpret_cast<const engine::CopyData*>(lParam);
             if (data && data->dwData == kCopyDataLogLine && shell->debugLogFile && data->lpData) {

@@ -26,12 +26,23 @@ TEST_F(Lsqlite3Test, ModuleFunctionsAndConstants)
     EXPECT_EQ(lua.run(R"LUA(
         eq(sqlite3.OK, 0); eq(sqlite3.ERROR, 1); eq(sqlite3.BUSY, 5); eq(sqlite3.LOCKED, 6)
         eq(sqlite3.CONSTRAINT, 19); eq(sqlite3.MISUSE, 21); eq(sqlite3.RANGE, 25)
-        eq(sqlite3.ROW, 100); eq(sqlite3.DONE, 101)
+        eq(sqlite3.ROW, 100); eq(sqlite3.DONE, 101); eq(sqlite3.NULL, 5); eq(sqlite3.UPDATE, 23)
+        eq(sqlite3.OPEN_CREATE, 4); eq(sqlite3.OPEN_PRIVATECACHE, 262144)
+        eq(sqlite3.lversion(), "0.9.5")
+        -- loading sets the global, and the table takes no new keys
+        eq(_G.sqlite3, sqlite3, "global sqlite3")
+        local ok, err = pcall(function() sqlite3.nothing = 1 end)
+        assert(not ok and err:find("attempt to change readonly table"), err)
+        sqlite3.OK = 0 -- existing keys may be set
         assert(sqlite3.version():match("^3%.%d+"), sqlite3.version())
         eq(sqlite3.complete("SELECT 1;"), true, "complete"); eq(sqlite3.complete("SELECT 1"), false, "incomplete")
         eq(db:isopen(), true, "isopen")
         eq(db:close(), sqlite3.OK, "close"); eq(db:isopen(), false, "isopen after close")
-        eq(db:close(), sqlite3.OK, "second close")
+        assert(tostring(db) == "sqlite database (closed)", tostring(db))
+        local ok, err = pcall(db.close, db)
+        eq(err, "bad argument #1 to '?' (attempt to use closed sqlite database)", "second close")
+        ok, err = pcall(function() db:close() end)
+        assert(err:find("bad argument #1 to 'close' %(attempt to use closed sqlite database%)"), err)
     )LUA"), "");
 }
 
@@ -67,6 +78,15 @@ TEST_F(Lsqlite3Test, BoundValuesStayDataAndRowsComeBack)
         local scores = {}
         for row in db:nrows("SELECT id, score FROM t ORDER BY id") do scores[row.id] = row.score end
         eq(scores[1], 2.5); eq(scores[2], nil); eq(scores[3], 8); eq(scores[4], 3)
+        -- numbers bind as doubles, booleans as 1/0
+        local typed = db:prepare("SELECT typeof(?), ?, typeof(?), ?")
+        typed:bind_values(5, true, false, false)
+        eq(typed:step(), sqlite3.ROW)
+        eq(typed:get_value(0), "real"); eq(typed:get_value(1), 1); eq(typed:get_value(2), "integer"); eq(typed:get_value(3), 0)
+        typed:finalize()
+        db:exec("CREATE TABLE txt (v TEXT)")
+        local put = db:prepare("INSERT INTO txt VALUES (?)"); put:bind(1, 5); put:step(); put:finalize()
+        for v in db:urows("SELECT v FROM txt") do eq(v, "5.0", "a whole number in a TEXT column") end
         local count = 0
         for id, name in db:urows("SELECT id, name FROM t ORDER BY id") do
             count = count + 1; eq(id, count, "urows id")
@@ -100,13 +120,16 @@ TEST_F(Lsqlite3Test, FailuresReturnNilCodeAndMessage)
     testing_support::TempDir dir;
     ASSERT_EQ(lua.run("missingPath = '" + dir.file("no/such/folder/x.db") + "'"), "");
     EXPECT_EQ(lua.run(R"LUA(
-        local stmt, code, message = db:prepare("SELEC * FROM t")
+        local stmt, code = db:prepare("SELEC * FROM t")
         eq(stmt, nil, "prepare result"); eq(code, sqlite3.ERROR, "prepare code")
-        assert(message:find("syntax error"), message)
-        stmt, code, message = db:prepare("SELECT * FROM missing")
-        eq(stmt, nil); eq(code, sqlite3.ERROR); assert(message:find("no such table"), message)
-        stmt, code, message = db:prepare("  -- nothing")
-        eq(stmt, nil, "empty SQL"); eq(code, sqlite3.ERROR)
+        assert(db:errmsg():find("syntax error"), db:errmsg())
+        stmt, code = db:prepare("SELECT * FROM missing")
+        eq(stmt, nil); eq(code, sqlite3.ERROR); assert(db:errmsg():find("no such table"), db:errmsg())
+        local tail
+        stmt, tail = db:prepare("  -- nothing")
+        eq(stmt:isopen(), false, "empty SQL gives a closed statement"); eq(tail, "")
+        stmt, tail = db:prepare("SELECT 1; SELECT 2")
+        eq(tail, " SELECT 2", "tail")
 
         local opened, code, message = sqlite3.open(missingPath)
         eq(opened, nil, "open result"); eq(code, sqlite3.CANTOPEN, "open code"); eq(type(message), "string")
@@ -118,7 +141,7 @@ TEST_F(Lsqlite3Test, FailuresReturnNilCodeAndMessage)
         insert:bind(1, 1); eq(insert:step(), sqlite3.DONE); insert:reset()
         eq(insert:step(), sqlite3.CONSTRAINT, "duplicate key")
         insert:reset()
-        eq(insert:bind(5, 1), sqlite3.RANGE, "bind out of range")
+        eq(insert:bind_blob(5, "x"), sqlite3.RANGE, "bind_blob out of range gives SQLite's code")
         insert:finalize()
     )LUA"), "");
 
@@ -130,12 +153,16 @@ TEST_F(Lsqlite3Test, FailuresReturnNilCodeAndMessage)
         {"for r in db:rows('SELEC') do end", "syntax error"},
         {"for r in db:nrows('SELECT abs(-9223372036854775807 - 1)') do end", "integer overflow"},
         {"db:prepare('SELECT ?'):bind_values(1, 2)", "incorrect number of parameters to bind (2 given, 1 to bind)"},
-        {"db:prepare('SELECT 1'):get_value(0)", "no current row"},
+        {"db:prepare('SELECT 1'):get_value(0)", "misuse of function"},
+        {"db:prepare('SELECT 1'):get_name(0)", "index out of range [0..-1]"},
+        {"db:prepare('SELECT ?'):bind(2, 1)", "bind index out of range [1..1]"},
+        {"db:prepare('SELECT ?'):bind_parameter_name(0)", "bind index out of range [1..1]"},
+        {"for r in db:nrows('SELECT ?, ?', 1) do end", "Required either 2 parameters or a single table, got 1."},
+        {"local s = db:prepare('SELECT 1'); s:finalize(); s:finalize()", "closed sqlite virtual machine"},
+        {"db:create_collation('c', 5)", "create_collation: function or nil expected"},
         {"local s = db:prepare('SELECT 1'); s:step(); s:get_value(1)", "index out of range [0..0]"},
-        {"local s = db:prepare('SELECT ?'); s:bind(1, {})", "cannot bind a table value"},
-        {"db:create_function('f', 1, print)", "create_function: not supported"},
-        {"db:update_hook(print)", "update_hook: not supported"},
-        {"db:prepare('SELECT 1'):bind_blob(1, 'x')", "bind_blob: not supported"},
+        {"local s = db:prepare('SELECT ?'); s:bind(1, {})", "index (1) - invalid data type for bind (table)"},
+        {"sqlite3.open_ptr(io.stdout)", "userdata expected, got userdata"},
         {"local d = sqlite3.open_memory(); d:close(); d:exec('SELECT 1')", "closed sqlite database"},
     };
     for (const Case& c : cases) {
@@ -159,14 +186,32 @@ TEST_F(Lsqlite3Test, ExecCallsTheCallbackPerRow)
 
         local calls = 0
         local function count() calls = calls + 1 end
-        eq(db:exec("SELECT id FROM t", count), sqlite3.OK, "callback returning nothing goes on")
+        eq(db:exec("SELECT id FROM t", count), sqlite3.ABORT, "callback returning nothing aborts")
+        eq(calls, 1)
+        calls = 0
+        eq(db:exec("SELECT id FROM t", function() calls = calls + 1; return "0" end), sqlite3.OK, "numeric string 0")
         eq(calls, 3)
         calls = 0
         eq(db:exec("SELECT id FROM t", function() calls = calls + 1; return 1 end), sqlite3.ABORT, "abort")
         eq(calls, 1, "stopped after the first row")
-        -- a raising callback aborts the statement; the database stays usable
-        eq(db:exec("SELECT id FROM t", function() error("boom") end), sqlite3.ABORT, "raising callback")
-        eq(db:exec("SELECT 1"), sqlite3.OK, "usable afterwards")
+        -- a raising callback aborts the statement, and exec raises its error;
+        -- the statements before it stay applied and the database stays usable
+        local ok, err = pcall(db.exec, db, "INSERT INTO t (name) VALUES ('c'); SELECT id FROM t; INSERT INTO t (name) VALUES ('d')",
+            function() error("boom") end)
+        assert(not ok and err:find("test:%d+: boom"), err)
+        eq(select(2, db:exec("SELECT 1")), nil); eq(db:exec("SELECT 1"), sqlite3.OK, "usable afterwards")
+        local names = {}
+        for name in db:urows("SELECT name FROM t WHERE name IN ('c', 'd')") do names[#names + 1] = name end
+        eq(table.concat(names, ","), "c", "earlier statements applied, later ones skipped")
+        -- values come as text, and the tables are reused from row to row
+        local firstValues, sameTable = nil, true
+        db:exec("SELECT 1.5, x'41', NULL UNION ALL SELECT 2, 'b', 3", function(_, n, values)
+            firstValues = firstValues or values
+            sameTable = sameTable and firstValues == values
+            eq(type(values[1]), "string", "text form")
+            return 0
+        end)
+        assert(sameTable, "values table reused")
         -- statements with different columns in one call
         seen = {}
         db:exec("SELECT 1, 2; SELECT 3", function(_, n, values) seen[#seen + 1] = n .. ":" .. table.concat(values, ",") return 0 end)
@@ -194,8 +239,14 @@ TEST_F(Lsqlite3Test, CollectorFinalizesStatementsAndClosesDatabases)
         local s = other:prepare("SELECT 1")
         eq(other:close(), sqlite3.OK, "close with an open statement")
         local ok, err = pcall(s.step, s)
-        assert(not ok and err:find("closed sqlite statement"), err)
-        eq(s:finalize(), sqlite3.OK, "finalize after close")
+        assert(not ok and err:find("closed sqlite virtual machine"), err)
+        ok, err = pcall(s.finalize, s)
+        assert(not ok and err:find("closed sqlite virtual machine"), err)
+
+        -- a statement keeps an unreachable database alive
+        local kept = sqlite3.open_memory():prepare("SELECT 7")
+        collectgarbage("collect")
+        eq(kept:step(), sqlite3.ROW, "database kept alive"); eq(kept:get_value(0), 7)
 
         -- a database and its statements unreachable together, in any order
         for i = 1, 50 do

@@ -42,26 +42,43 @@ local function showScene()
         return
     end
     local scene = Scene:create()
-    local LayerColor = class("cc.LayerColor")
-    if LayerColor and LayerColor.create then
-        scene:addChild(LayerColor:create({r = 20, g = 70, b = 40, a = 255}))
-    end
-    local Label = class("cc.Label")
-    if Label and Label.createWithSystemFont then
-        local label = Label:createWithSystemFont("client-host sample", "Arial", 32)
-        if label.setPosition then label:setPosition(480, 320) end
-        scene:addChild(label)
+    -- The table of sprites (app/table_view.lua); without it, one painted
+    -- with the gl module.
+    -- (A table window's search paths may miss "src": the working folder is
+    -- the project's in every process.)
+    package.path = "src/?.lua;" .. package.path
+    local ok, tableView = pcall(require, "app.table_view")
+    local sprites = ok and tableView.build(scene)
+    if not ok then print("sample: " .. tostring(tableView)) end
+    if not sprites then
+        local LayerColor = class("cc.LayerColor")
+        if LayerColor and LayerColor.create then
+            scene:addChild(LayerColor:create({r = 20, g = 70, b = 40, a = 255}))
+        end
+        local Label = class("cc.Label")
+        if Label and Label.createWithSystemFont then
+            local label = Label:createWithSystemFont("client-host sample", "Arial", 32)
+            if label.setPosition then label:setPosition(480, 320) end
+            scene:addChild(label)
+        end
     end
     local Node = class("cc.Node")
     if Node then scene:addChild(Node:create()) end
     local GLNode, Draw = class("cc.GLNode"), class("cc.DrawPrimitives")
     if GLNode and GLNode.create and Draw and type(gl) == "table" then
-        -- A poker table drawn with the gl module: the main window's felt is
-        -- green, a table window's is blue.
+        -- Drawn with the gl module: the whole table when there are no
+        -- sprites (the main window's felt green, a table window's blue), or
+        -- else a ring that marks the seat to act.
         local isTable = class("ManagerSubExport") and ManagerSubExport:getInstance() ~= nil
         local felt = isTable and {0.1, 0.3, 0.6} or {0.05, 0.45, 0.2}
         local painter = GLNode:create()
         painter:registerScriptDrawHandler(function()
+            if sprites then
+                Draw.drawColor4F(1, 0.85, 0.2, 1)
+                Draw.drawCircle({x = 480, y = 120}, 78, 0, 64, false, 1.25, 0.8)
+                Draw.drawColor4B(255, 255, 255, 255)
+                return
+            end
             gl.clearColor(0.08, 0.1, 0.09, 1)
             gl.clear(0x4000)
             Draw.drawColor4F(0.35, 0.2, 0.1, 1)
@@ -110,3 +127,6 @@ end
 
 showScene()
 openDemoTable()
+require("app.sound.deal_cards")
+require("app.effects.pot_sparkle")
+require("app.animation_demo")

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/x11/PopupMenu.h"
+
 namespace player {
 
 namespace {
@@ -135,6 +137,37 @@ void drawMenuBar(engine::NativeWindow window) { ++registry().drawCounts[window];
 unsigned menuBarDrawCount(engine::NativeWindow window) {
     auto it = registry().drawCounts.find(window);
     return it == registry().drawCounts.end() ? 0 : it->second;
+}
+
+namespace {
+
+// The popup's entries of a menu and, below them, of its sub-menus.
+std::vector<platform::x11::PopupEntry> popupEntries(MenuHandle handle, int depth = 0) {
+    std::vector<platform::x11::PopupEntry> entries;
+    Menu* menu = findMenu(handle);
+    if (!menu || depth > 32) return entries;
+    for (const MenuItemInfo& item : menu->items) {
+        platform::x11::PopupEntry entry;
+        entry.separator = item.type == MFT_SEPARATOR;
+        entry.text = item.text;
+        entry.id = item.commandId;
+        entry.checked = (item.state & MFS_CHECKED) != 0;
+        entry.disabled = (item.state & MFS_DISABLED) == MFS_DISABLED;
+        if (item.subMenu) entry.children = popupEntries(item.subMenu, depth + 1);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::uint16_t trackPopupMenu(MenuHandle menu, int x, int y, engine::NativeWindow owner) {
+    if (!isMenu(menu)) {
+        fail(kErrorInvalidMenuHandle);
+        return 0;
+    }
+    const std::vector<platform::x11::PopupEntry> entries = popupEntries(menu);
+    return static_cast<std::uint16_t>(platform::x11::runPopupMenu(owner, x, y, entries));
 }
 
 unsigned menuLastError() { return registry().lastError; }

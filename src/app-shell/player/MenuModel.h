@@ -3,8 +3,9 @@
 // menu bar for the engine's window, so the menu service keeps its menus here:
 // each menu is a handle with an ordered list of entries (a command id, a text
 // or a separator, a checked or disabled state, an optional sub-menu), and a
-// window can have one of them as its menu bar. Nothing is drawn; a chosen
-// entry reaches the window's procedure as WM_COMMAND with its command id.
+// window can have one of them as its menu bar. A menu is shown as a popup
+// (trackPopupMenu) drawn by the platform layer; the window's procedure turns
+// the chosen command id into WM_COMMAND.
 //
 // The calls mirror the desktop's menu calls: they return false (and leave a
 // reason for menuLastError) when a handle or a command id is unknown.
@@ -70,6 +71,10 @@ MenuHandle getWindowMenu(engine::NativeWindow window);
 /// Marks the window's menu bar as changed; the number of such marks.
 void drawMenuBar(engine::NativeWindow window);
 unsigned menuBarDrawCount(engine::NativeWindow window);
+
+/// Shows the menu as a popup at the screen point until the user chooses an
+/// entry (its command id) or dismisses it (0). Runs its own event loop.
+std::uint16_t trackPopupMenu(MenuHandle menu, int x, int y, engine::NativeWindow owner);
 
 /// Why the last failed call failed.
 unsigned menuLastError();

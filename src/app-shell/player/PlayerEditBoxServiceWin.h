@@ -1,12 +1,16 @@
 #pragma once
 // Two edit fields over the game view, a single-line and a multi-line one,
 // created hidden with the service and placed, shown and focused on demand.
-// The desktop offers no native edit control for the engine's window, so the
-// fields are kept here as the window's children (place, visibility, focus,
-// font); the engine's own text input does the editing.
+// Each is a text entry of the platform layer (a child window of the main
+// window) that the user types into; hidden on request, its text is handed
+// back by getText and, when Enter ends a single-line edit, to the return
+// handler. While a field shows, its input is handled once per frame.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/view/WindowProcedure.h"
+#include "platform/x11/EditField.h"
 #include "src/app-shell/player/PlayerEditBoxServiceProtocol.h"
 
 namespace player {
@@ -37,8 +41,13 @@ public:
 
     void showSingleLineEditBox(const engine::Rect& rect) override;
     void showMultiLineEditBox(const engine::Rect& rect) override;
-    void hide() override {}
-    void setText(const std::string& text) override {}
+    /// Hides both fields.
+    void hide() override;
+    /// The text of the field shown last.
+    void setText(const std::string& text) override;
+    std::string getText() const;
+    /// Called with the text when Enter ends an edit of the single-line field.
+    void setReturnHandler(std::function<void(const std::string&)> handler);
     void setFont(const std::string& name, int size) override;
     void setFontColor(unsigned color) override {}
     void setInputFormat(int format) override {}
@@ -50,11 +59,21 @@ public:
     /// The current font, or null.
     const EditFont* getFont() const { return font; }
 
+    /// The platform entries (null when no display could be reached).
+    platform::x11::EditField* getSingleLineField() const { return singleLineField.get(); }
+    platform::x11::EditField* getMultiLineField() const { return multiLineField.get(); }
+
 private:
     void show(EditWindow& edit, const engine::Rect& rect);
     void detachFont();
+    platform::x11::EditField* fieldOf(const EditWindow* edit) const;
+    /// Handles the fields' input every frame while one shows.
+    void schedulePump(bool on);
 
     engine::NativeWindow hwnd;
+    std::unique_ptr<platform::x11::EditField> singleLineField;
+    std::unique_ptr<platform::x11::EditField> multiLineField;
+    bool pumping = false;
     EditWindow singleLineEdit;
     EditWindow multiLineEdit;
     const EditWindow* focus = nullptr;

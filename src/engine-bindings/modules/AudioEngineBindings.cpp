@@ -1,11 +1,11 @@
 // Hand-written additions to ccexp.AudioProfile and ccexp.AudioEngine: the
 // profile's fields as script variables and the finish callback of a sound.
-#include <memory>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/engine-bindings/modules/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
@@ -72,31 +72,6 @@ int lua_set_AudioProfile_minDelay(lua_State* L) {
     return 0;
 }
 
-// The sound's Lua function, kept under a handler id for as long as the
-// engine holds the callback: a callback that is replaced, or whose sound is
-// stopped, releases its function as one that has run does.
-class FinishHandler {
-public:
-    explicit FinishHandler(int handler) : _handler(handler) {}
-    FinishHandler(const FinishHandler&) = delete;
-    FinishHandler& operator=(const FinishHandler&) = delete;
-    ~FinishHandler() {
-        if (auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated()) scriptEngine->removeScriptHandler(_handler);
-    }
-
-    void call(int audioID, const std::string& filePath) const {
-        auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
-        if (!scriptEngine) return;
-        engine::LuaStack* stack = scriptEngine->getLuaStack();
-        stack->pushInt(audioID);
-        stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
-        stack->executeFunctionByHandler(_handler, 2);
-    }
-
-private:
-    int _handler;
-};
-
 int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     const char* bindingName = "lua_engine_audioengine_AudioEngine_setFinishCallback";
     checkClassTable(L, "ccexp.AudioEngine", bindingName);
@@ -108,9 +83,14 @@ int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     int audioID = 0;
     if (!luaToInt32(L, 2, &audioID, "ccexp.AudioEngine:setFinishCallback")) return 0;
     checkFunction(L, 3, bindingName);
-    auto handler = std::make_shared<FinishHandler>(toluafix_keep_function(L, 3, 0));
+    // Called once, then its id is released; released too when the callback
+    // is replaced, the sound stops first or the id plays nothing.
+    auto handler = OneShotScriptHandler::take(toluafix_keep_function(L, 3, 0));
     AudioEngine::setFinishCallback(audioID, [handler](int id, const std::string& filePath) {
-        handler->call(id, filePath);
+        handler->call(2, [id, &filePath](engine::LuaStack* stack) {
+            stack->pushInt(id);
+            stack->pushString(filePath.c_str(), static_cast<int>(filePath.size()));
+        });
     });
     return 0;
 }

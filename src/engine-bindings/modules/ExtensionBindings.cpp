@@ -4,7 +4,10 @@
 #include <string>
 
 #include "engine/base/Dictionary.h"
+#include "engine/extension/AssetsManager.h"
+#include "engine/extension/AssetsManagerEx.h"
 #include "engine/extension/Control.h"
+#include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"

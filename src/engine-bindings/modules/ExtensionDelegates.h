@@ -4,6 +4,8 @@
 // scroll view's delegate look the handler up under the view; the assets
 // manager's delegate under itself.
 #include "engine/base/Ref.h"
+#include "engine/extension/AssetsManager.h"
+#include "engine/extension/AssetsManagerEx.h"
 #include "engine/extension/Control.h"
 #include "engine/extension/ScrollView.h"
 

@@ -21,6 +21,13 @@ int register_all_engine_ui(lua_State* L);
 
 namespace modules {
 
+// The generated functions of the assets managers' classes, for the rows of
+// register_all_engine_extension.
+const luaL_Reg* generatedAssetsManagerFunctions();
+const luaL_Reg* generatedAssetsManagerExFunctions();
+const luaL_Reg* generatedManifestFunctions();
+const luaL_Reg* generatedEventAssetsManagerExFunctions();
+
 /// The generated "create" of a class with a static create(): called on the
 /// class table, pushes the new (autoreleased) object or nil.
 template <class T>

@@ -1,5 +1,8 @@
 // Stand-in for the engine's generated extension classes of "cc".
+#include "engine/extension/AssetsManager.h"
+#include "engine/extension/AssetsManagerEx.h"
 #include "engine/extension/Control.h"
+#include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
@@ -32,14 +35,6 @@ int lua_engine_extension_TableView_reloadData(lua_State* L) {
     return 0;
 }
 
-int lua_engine_extension_EventAssetsManagerEx_getEventCode(lua_State* L) {
-    auto* self = checkSelf<EventAssetsManagerEx>(L, "cc.EventAssetsManagerEx",
-                                                 "lua_engine_extension_EventAssetsManagerEx_getEventCode",
-                                                 GoneSelf::Cobj, "lua_engine_extension_EventAssetsManagerEx_getEventCode");
-    lua_pushinteger(L, static_cast<int>(self->getEventCode()));
-    return 1;
-}
-
 const luaL_Reg kControlFunctions[] = {
     {"create", generatedCreate<Control>},
     {"sendActionsForControlEvents", lua_engine_extension_Control_sendActionsForControlEvents},
@@ -48,12 +43,6 @@ const luaL_Reg kControlFunctions[] = {
 const luaL_Reg kScrollViewFunctions[] = {{"create", lua_engine_extension_ScrollView_create}, {nullptr, nullptr}};
 const luaL_Reg kTableViewFunctions[] = {{"reloadData", lua_engine_extension_TableView_reloadData}, {nullptr, nullptr}};
 const luaL_Reg kCellFunctions[] = {{"create", generatedCreate<TableViewCell>}, {nullptr, nullptr}};
-const luaL_Reg kAssetsManagerFunctions[] = {{"create", generatedCreate<AssetsManager>}, {nullptr, nullptr}};
-const luaL_Reg kAssetsManagerExFunctions[] = {{"create", generatedCreate<AssetsManagerEx>}, {nullptr, nullptr}};
-const luaL_Reg kEventFunctions[] = {
-    {"getEventCode", lua_engine_extension_EventAssetsManagerEx_getEventCode},
-    {nullptr, nullptr},
-};
 const luaL_Reg kParticleSystemFunctions[] = {{"create", generatedCreate<ParticleSystem3D>}, {nullptr, nullptr}};
 const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 
@@ -66,10 +55,12 @@ int register_all_engine_extension(lua_State* L) {
         {"ScrollView", "cc.ScrollView", "cc.Node", &typeid(ScrollView), kScrollViewFunctions},
         {"TableView", "cc.TableView", "cc.ScrollView", &typeid(TableView), kTableViewFunctions},
         {"TableViewCell", "cc.TableViewCell", "cc.Node", &typeid(TableViewCell), kCellFunctions},
-        {"AssetsManager", "cc.AssetsManager", "cc.Node", &typeid(AssetsManager), kAssetsManagerFunctions},
-        {"AssetsManagerEx", "cc.AssetsManagerEx", "cc.Ref", &typeid(AssetsManagerEx), kAssetsManagerExFunctions},
+        {"AssetsManager", "cc.AssetsManager", "cc.Node", &typeid(AssetsManager), generatedAssetsManagerFunctions()},
+        {"AssetsManagerEx", "cc.AssetsManagerEx", "cc.Ref", &typeid(AssetsManagerEx),
+         generatedAssetsManagerExFunctions()},
+        {"Manifest", "cc.Manifest", "cc.Ref", &typeid(Manifest), generatedManifestFunctions()},
         {"EventAssetsManagerEx", "cc.EventAssetsManagerEx", "cc.EventCustom", &typeid(EventAssetsManagerEx),
-         kEventFunctions},
+         generatedEventAssetsManagerExFunctions()},
         {"EventListenerAssetsManagerEx", "cc.EventListenerAssetsManagerEx", "cc.EventListener",
          &typeid(EventListenerAssetsManagerEx), kNoFunctions},
         {"ParticleSystem3D", "cc.ParticleSystem3D", "cc.Node", &typeid(ParticleSystem3D), kParticleSystemFunctions},

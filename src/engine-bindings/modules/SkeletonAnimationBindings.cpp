@@ -25,15 +25,14 @@ const char* const kSkeletonType = "sp.SkeletonAnimation";
 struct SkeletonEventType {
     const char* name;
     ScriptHandlerKind kind;
-    spine::EventType runtimeType;
 };
 const SkeletonEventType kEventTypes[] = {
-    {"start", ScriptHandlerKind::SkeletonStart, spine::EventType::Start},
-    {"interrupt", ScriptHandlerKind::SkeletonInterrupt, spine::EventType::Interrupt},
-    {"end", ScriptHandlerKind::SkeletonEnd, spine::EventType::End},
-    {"complete", ScriptHandlerKind::SkeletonComplete, spine::EventType::Complete},
-    {"dispose", ScriptHandlerKind::SkeletonDispose, spine::EventType::Dispose},
-    {"event", ScriptHandlerKind::SkeletonEvent, spine::EventType::Event},
+    {"start", ScriptHandlerKind::SkeletonStart},
+    {"interrupt", ScriptHandlerKind::SkeletonInterrupt},
+    {"end", ScriptHandlerKind::SkeletonEnd},
+    {"complete", ScriptHandlerKind::SkeletonComplete},
+    {"dispose", ScriptHandlerKind::SkeletonDispose},
+    {"event", ScriptHandlerKind::SkeletonEvent},
 };
 const int kEventTypeCount = 6;
 
@@ -172,12 +171,17 @@ int queueAnimation(lua_State* L, bool add) {
     ok = ok && luaToBoolean(L, 4, &loop, functionName);
     if (argc == 4) ok = ok && luaToNumber(L, 5, &delay, functionName);
     if (!ok) return 0;
+    // Listeners may run during the call: they empty the Lua stack, and a
+    // script may drop the node. Self comes back from the saved pointer.
+    node->retain();
     if (add) {
         node->addAnimation(trackIndex, name, loop, static_cast<float>(delay));
     } else {
         node->setAnimation(trackIndex, name, loop);
     }
-    lua_settop(L, 1);
+    lua_settop(L, 0);
+    pushObject(L, node, kSkeletonType);
+    node->autorelease();
     return 1;
 }
 
@@ -192,7 +196,6 @@ int pushSkeletonEvent(spine::SkeletonAnimation* node, int handler, int type, spT
     engine::LuaStack* stack = scriptEngine ? scriptEngine->getLuaStack() : nullptr;
     if (!stack || !stack->getLuaState()) return 0;
 
-
     LuaBoxedValueDict table;
     table["type"] = LuaBoxedValue::stringValue(type >= 0 && type < kEventTypeCount ? kEventTypes[type].name : "");
     int trackIndex = 0;
@@ -202,7 +205,8 @@ int pushSkeletonEvent(spine::SkeletonAnimation* node, int handler, int type, spT
         trackIndex = entry->trackIndex;
         if (entry->animation) animation = entry->animation->name;
         // An animation of no length has no loops (and must not divide by zero).
-        if (entry->animationEnd > 0) loopCount = static_cast<int>(std::floor(entry->trackTime / entry->animationEnd));
+        const float trackTime = static_cast<float>(entry->trackTime);
+        if (entry->animationEnd > 0) loopCount = static_cast<int>(std::floor(trackTime / entry->animationEnd));
     }
     table["trackIndex"] = LuaBoxedValue::intValue(trackIndex);
     table["animation"] = LuaBoxedValue::stringValue(animation);

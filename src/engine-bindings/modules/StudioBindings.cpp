@@ -5,7 +5,9 @@
 
 #include "engine/base/Vector.h"
 #include "engine/studio/ActionTimeline.h"
+#include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/Armature.h"
+#include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/CSLoader.h"
 #include "src/engine-bindings/modules/CustomGUIReader.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"

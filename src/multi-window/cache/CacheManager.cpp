@@ -90,55 +90,64 @@ void CCacheManager::set(const std::string& key, const std::string& value) {
     platform::NamedMutexLock lock(_mutex);
     refresh();
     auto found = _localMap.find(key);
-    if (found == _localMap.end()) {
-        if (isRemoval(value)) return;
+    const bool had = found != _localMap.end();
+    if (!had && isRemoval(value)) return;
+    const std::string previous = had ? found->second : std::string();
+    if (!had) {
         _localMap.emplace(key, value);
     } else if (isRemoval(value)) {
         _localMap.erase(found);
     } else {
         found->second = value;
     }
-    updateMapToCache();
+    if (updateMapToCache()) return;
+    // Refused whole: the local copy goes back to what every process sees.
+    if (had) {
+        _localMap[key] = previous;
+    } else {
+        _localMap.erase(key);
+    }
 }
 
-void CCacheManager::updateMapToCache() {
+bool CCacheManager::updateMapToCache() {
     std::string text = encodeMap2Json(_localMap);
     if (text.empty()) {
         if (!_localMap.empty()) {
             engine::log("%s ---> encodeMap2Json error\n", "CCacheManager::updateMapToCache");
-            return;
+            return false;
         }
         // An emptied store must reach the region too; otherwise the next
         // refresh would bring the removed keys back.
         text = "{}";
     }
-    writeData(text);
+    return writeData(text);
 }
 
 std::size_t CCacheManager::writableSize() const {
     return std::min(static_cast<std::size_t>(_size), _memory.size());
 }
 
-void CCacheManager::writeData(const std::string& text) {
+bool CCacheManager::writeData(const std::string& text) {
     static const char* const where = "CCacheManager::writeData";
     platform::NamedMutexLock lock(_mutex);
-    if (!_memory.isOpen()) return;
+    if (!_memory.isOpen()) return true;  // no region: the local copy is the store
     if (!lock.locked()) {
         engine::log("%s ---> lock error\n", where);
-        return;
+        return false;
     }
     const std::size_t limit = writableSize();
     // A text that does not fit with its zero byte is refused: a cut text
     // would no longer decode, and the next writer would wipe every key. The
-    // region keeps its last whole text; the change stays in the local copy.
+    // region keeps its last whole text.
     if (text.size() >= limit) {
         engine::log("%s ---> ERROR size=%d>MaxSize=%d. 共享内存太小!\n", where, static_cast<int>(text.size()),
                     static_cast<int>(limit));
-        return;
+        return false;
     }
     char* data = _memory.data();
     std::memset(data, 0, limit);
     std::memcpy(data, text.data(), text.size());
+    return true;
 }
 
 void CCacheManager::close() {

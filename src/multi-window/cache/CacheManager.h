@@ -49,12 +49,23 @@ public:
     /// Sets the key; the value "" or "{}" removes it. Holds the mutex from
     /// the refresh to the end of the write, so concurrent sets never lose
     /// each other's keys.
+    ///
+    /// What a caller (and a script, through setCacheData) can rely on: a
+    /// change is either in the shared store for every process, or refused
+    /// whole when the whole store would not fit the region with its zero
+    /// byte. A refused change is logged ("... ERROR size=...") and seen by
+    /// no process, this one included: the region and this process's copy
+    /// keep the value the key had before (or its absence). Reading the key
+    /// back tells which happened. Without a region the store is this
+    /// process's copy alone, and every change is kept there.
     void set(const std::string& key, const std::string& value);
     /// Writes the whole local copy into the region; an emptied copy is
     /// written as "{}" so that removed keys do not come back. A text that
-    /// does not fit the region with its zero byte is refused with a log line:
-    /// the region keeps its last whole text and the change stays local.
-    void updateMapToCache();
+    /// does not fit the region with its zero byte is refused with a log line
+    /// and the region keeps its last whole text. False when the copy was
+    /// refused (or could not be encoded or locked); true when the region
+    /// holds it, or when there is no region.
+    bool updateMapToCache();
     /// Closes the mutex and the region, empties the local copy and forgets
     /// the names and the size.
     void close();
@@ -64,7 +75,8 @@ public:
     const std::string& mutexName() const { return _mutexName; }
 
 private:
-    void writeData(const std::string& text);
+    /// Writes the text into the region; false when refused (see above).
+    bool writeData(const std::string& text);
     /// Bytes of the region this process may write: its size, never more
     /// than the region really has.
     std::size_t writableSize() const;

@@ -97,13 +97,29 @@ void Manager::closeTransport() {
 
 void Manager::frameUpdate(float dt) {
     tick(dt);
-    if (!_transport) return;
-    tagENVC_NETWORK_MSG event;
-    if (_transport->popEvent(event) == 0) onEvent(event);
-    // The tick or the event may have replaced the transport.
-    if (!_transport) return;
-    RawDataPtr frame;
-    if (_transport->popReceived(frame) == 0 && frame && frame->header()) update(frame);
+    // One event and one frame per engine frame could not keep up with a
+    // table's burst: the backlog grew without end. So everything queued is
+    // handed on until the budget is spent; the queues keep each connection's
+    // order. The tick, an event or a script callback may replace or remove
+    // the transport: it is looked up again each time.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + _frameBudget;
+    bool eventTaken = false;
+    bool frameTaken = false;
+    while (_transport) {
+        const bool withinBudget = Clock::now() < deadline;
+        tagENVC_NETWORK_MSG event;
+        if ((withinBudget || !eventTaken) && _transport->popEvent(event) == 0) {
+            eventTaken = true;
+            onEvent(event);
+            continue;
+        }
+        if (!withinBudget && frameTaken) break;
+        RawDataPtr frame;
+        if (_transport->popReceived(frame) != 0) break;
+        frameTaken = true;
+        if (frame && frame->header()) update(frame);
+    }
 }
 
 int Manager::sendMsg(int socket, const char* bytes, int length) {

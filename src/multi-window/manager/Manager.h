@@ -1,9 +1,11 @@
 #pragma once
 // Common base of the two roles of a process in multi-window mode: the main
 // process (ManagerMain) and a table sub-process (ManagerSub). It owns the
-// transport and the shared cache, starts and stops them, hands one connection
-// event and one received frame per engine frame to its role, and turns what
-// the role reports into calls of the one script callback.
+// transport and the shared cache, starts and stops them, hands the received
+// connection events and frames to its role on the engine thread within a
+// time budget per frame, and turns what the role reports into calls of the
+// one script callback.
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -25,6 +27,10 @@ constexpr int kManagerRoleMain = 1;
 
 class Manager : public engine::Ref {
 public:
+    /// Engine-thread time per frame for handing received events and frames
+    /// to the role: a quarter of a 60 Hz frame, the rest is the game's.
+    static constexpr std::chrono::microseconds kDefaultFrameBudget{4000};
+
     /// The process's manager, or null.
     static Manager* getInstance();
 
@@ -37,10 +43,15 @@ public:
     /// Ends the per-frame update, the transport and the cache. 0.
     int stop();
 
-    /// One engine frame: the role's tick, then at most one connection event
-    /// and at most one received frame. The director's scheduler calls it
-    /// every frame from a successful start until stop.
+    /// One engine frame: the role's tick, then the queued connection events
+    /// and received frames, in the order they came, until both queues are
+    /// empty or the frame budget is spent (at least one event and one frame
+    /// each frame). The director's scheduler calls it every frame from a
+    /// successful start until stop.
     void frameUpdate(float dt);
+    /// Sets the frame budget; 0 hands on one event and one frame per frame.
+    void setFrameBudget(std::chrono::microseconds budget) { _frameBudget = budget; }
+    std::chrono::microseconds frameBudget() const { return _frameBudget; }
 
     /// Hands a whole frame (header included) to the transport for the
     /// connection `socket`. 0 when the transport took it, else 1.
@@ -100,4 +111,5 @@ private:
     void unschedule();
 
     bool _scheduled = false;
+    std::chrono::microseconds _frameBudget = kDefaultFrameBudget;
 };

@@ -18,8 +18,9 @@ CNetWorkClient::~CNetWorkClient() {
 int CNetWorkClient::sendPacket(RawDataPtr packet) {
     if (!packet) return kNetResultFailure;
     packet->socket = _socket.load();
-    _sendQueue.push(std::move(packet));
-    wakeSender();
+    // The send thread sleeps only after finding the queue empty: a queue
+    // that held frames already needs no wake-up.
+    if (_sendQueue.push(std::move(packet))) wakeSender();
     return kNetResultSuccess;
 }
 
@@ -75,7 +76,7 @@ void CNetWorkClient::heartbeatTick() {
     // Only this thread writes to the socket, so the heartbeat never lands
     // inside a queued frame.
     const PacketHeader heartbeat = makePacketHeader(0, CMD_HEARTBEAT, 0);
-    sendAll(_descriptor.load(), &heartbeat, sizeof(heartbeat), _timings.stallMs);
+    sendAll(_descriptor.load(), &heartbeat, sizeof(heartbeat), _timings.stallMs, stopFd());
     _lastHeartbeat.store(now != 0 ? now : 1);
 }
 
@@ -97,6 +98,9 @@ int CNetWorkClient::receiveStep() {
     if (waitForDescriptor(id != 0 ? descriptor : -1, POLLIN, wait) == kNetResultSuccess) {
         result = ReceiveNetWorkPacket(descriptor, id);
         if (result != kNetResultSuccess) {
+            // A read cut short by the owner's stop is no fault of the
+            // connection: the owner's close reports it.
+            if (stopRequested()) return result;
             _errorFlag.store(true);
         } else {
             _lastReceive.store(getTickCount());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,10 @@ namespace {
 constexpr uint32_t kIdleWaitMs = 1000;
 
 int pollTimeout(uint32_t ms) { return static_cast<int>(std::min<uint32_t>(ms, kIdleWaitMs)); }
+
+std::string tooMuchBeforeLogin() {
+    return "sent more than " + std::to_string(CNetWorkServer::kBeforeLoginLimit) + " bytes before its login";
+}
 
 void logGrowFailure(GrowResult result, int need, int64_t attempted) {
     if (result == GrowResult::AllocFailed)
@@ -37,7 +42,8 @@ tagNetWorkClientInfo::tagNetWorkClientInfo(int socket, int id, CNetWorkServer* s
       sendBuffer(kConnectionBufferStep),
       receiveBuffer(kConnectionBufferStep),
       sendCapacity(kConnectionBufferStep),
-      receiveCapacity(kConnectionBufferStep) {}
+      receiveCapacity(kConnectionBufferStep),
+      pendingBytes(std::make_shared<std::atomic<int64_t>>(0)) {}
 
 tagNetWorkClientInfo::~tagNetWorkClientInfo() {
     if (socket >= 0) closeSocket(socket);
@@ -166,11 +172,13 @@ int CNetWorkServer::receiveStep() {
     const std::vector<ConnectionPtr> set = copySocketSet(&wait, &listeningInSet);
     const int listening = _descriptor.load();
 
+    const bool watchListening = listeningInSet && listening > 0 && !acceptResting(&wait);
+
     std::vector<pollfd> fds;
     fds.reserve(set.size() + 3);
     fds.push_back({stopFd(), POLLIN, 0});
     fds.push_back({receiveWakeFd(), POLLIN, 0});
-    fds.push_back({listeningInSet && listening > 0 ? listening : -1, POLLIN, 0});
+    fds.push_back({watchListening ? listening : -1, POLLIN, 0});
     for (const auto& connection : set) fds.push_back({connection->socket, POLLIN, 0});
 
     int result = kNetResultFailure;
@@ -191,12 +199,38 @@ int CNetWorkServer::receiveStep() {
     return result;
 }
 
+bool CNetWorkServer::acceptResting(uint32_t* waitMs) {
+    if (!_acceptFailing) return false;
+    const uint32_t rested = getTickCount() - _acceptRestStart;
+    if (rested >= kAcceptRestMs) return false;
+    *waitMs = std::min(*waitMs, kAcceptRestMs - rested);
+    return true;
+}
+
 void CNetWorkServer::acceptConnection() {
     std::string peerIp = "0.0.0.0";
     int peerPort = 0;
     keepStandardDescriptors();
     const int socket = acceptSocket(_descriptor.load(), &peerIp, &peerPort);
-    if (socket < 1) return;
+    if (socket < 0) {
+        const int error = errno;
+        // A connection that went away before it was taken is no reason to rest.
+        if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED || error == EPROTO)
+            return;
+        // Out of descriptors or memory: the waiting connection keeps the
+        // listening socket readable, and polling it again at once would spin.
+        if (!_acceptFailing)
+            engine::log("CNetWorkServer: accept failed (%s); retrying every %u ms", std::strerror(error),
+                        kAcceptRestMs);
+        _acceptFailing = true;
+        _acceptRestStart = getTickCount();
+        return;
+    }
+    if (_acceptFailing) {
+        engine::log("CNetWorkServer: accepting connections again");
+        _acceptFailing = false;
+    }
+    if (socket == 0) return;  // never: descriptors 0 to 2 are kept open
     setLinger(socket);
     setNonBlocking(socket);
     setNoDelay(socket);
@@ -255,17 +289,32 @@ void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
     struct Sink : FrameSink {
         CNetWorkServer* server;
         tagNetWorkClientInfo* connection;
-        bool echoed = false;
+        bool replied = false;  // a reply waits in the send buffer
+        bool refused = false;  // the connection is cut off: the rest is dropped
         void onFrame(const char* bytes, uint32_t length) override {
-            RawDataPtr frame = tagNetWorkRawData::create(connection->id, bytes, static_cast<int>(length));
+            if (refused) return;
+            PacketHeader header;
+            std::memcpy(&header, bytes, sizeof(header));
+            if (header.nCommand == CMD_HEARTBEAT) {
+                // Answered here: a heartbeat carries nothing for the scripts,
+                // and its answer must not wait behind their backlog.
+                const PacketHeader answer = makePacketHeader(0, CMD_HEARTBEAT, 0);
+                replied |= server->queueReply(*connection, &answer);
+                return;
+            }
+            if (!server->admitFrame(*connection, header.nCommand, length)) {
+                refused = true;
+                return;
+            }
+            RawDataPtr frame = tagNetWorkRawData::createCounted(connection->id, bytes, static_cast<int>(length),
+                                                                connection->pendingBytes);
             if (!frame) return;
             frame->peerIp = connection->peerIp;
             frame->peerPort = connection->peerPort;
             server->pushReceived(std::move(frame));
         }
         void onEcho(const char* header) override {
-            std::lock_guard<std::mutex> lock(connection->mutex);
-            echoed |= server->appendToSendBuffer(*connection, header, static_cast<int>(kPacketHeaderSize));
+            if (!refused) replied |= server->queueReply(*connection, header);
         }
     } sink;
     sink.server = this;
@@ -274,12 +323,50 @@ void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
     tagNetWorkClientInfo& c = *connection;
     const CutResult cut = cutFrames(c.receiveBuffer.data(), static_cast<size_t>(c.receiveFill), sink);
     if (cut.tooLarge) c.closed.store(1);
+    const size_t rest = static_cast<size_t>(c.receiveFill) - cut.consumed;
+    if (!sink.refused && rest >= kPacketHeaderSize) checkIncompleteFrame(c, c.receiveBuffer.data() + cut.consumed);
     if (cut.consumed > 0) {
-        const size_t rest = static_cast<size_t>(c.receiveFill) - cut.consumed;
         std::memmove(c.receiveBuffer.data(), c.receiveBuffer.data() + cut.consumed, rest);
         c.receiveFill = static_cast<int>(rest);
     }
-    if (sink.echoed) wakeSender();
+    if (sink.replied) wakeSender();
+}
+
+bool CNetWorkServer::admitFrame(tagNetWorkClientInfo& c, int32_t command, uint32_t length) {
+    if (!c.loggedIn) {
+        c.bytesBeforeLogin += length;
+        if (c.bytesBeforeLogin > kBeforeLoginLimit) {
+            cutOff(c, tooMuchBeforeLogin());
+            return false;
+        }
+        if (command == CMD_LOGIN) c.loggedIn = true;
+        return true;
+    }
+    const int64_t pending = c.pendingBytes->load() + static_cast<int64_t>(length);
+    if (pending > static_cast<int64_t>(kPendingLimit)) {
+        cutOff(c, "would have " + std::to_string(pending) + " bytes waiting for the engine, more than " +
+                      std::to_string(kPendingLimit));
+        return false;
+    }
+    return true;
+}
+
+void CNetWorkServer::checkIncompleteFrame(tagNetWorkClientInfo& c, const char* header) {
+    if (c.loggedIn) return;
+    PacketHeader parsed;
+    std::memcpy(&parsed, header, sizeof(parsed));
+    const uint64_t announced = static_cast<uint64_t>(kPacketHeaderSize) + parsed.bodyLength;
+    if (c.bytesBeforeLogin + announced > kBeforeLoginLimit) cutOff(c, tooMuchBeforeLogin());
+}
+
+void CNetWorkServer::cutOff(tagNetWorkClientInfo& c, const std::string& why) {
+    engine::log("CNetWorkServer: connection %d (%s:%d) %s: closed", c.id, c.peerIp.c_str(), c.peerPort, why.c_str());
+    c.closed.store(1);
+}
+
+bool CNetWorkServer::queueReply(tagNetWorkClientInfo& c, const void* header) {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return appendToSendBuffer(c, static_cast<const char*>(header), static_cast<int>(kPacketHeaderSize));
 }
 
 bool CNetWorkServer::appendToSendBuffer(tagNetWorkClientInfo& c, const char* bytes, int length) {
@@ -369,9 +456,11 @@ void CNetWorkServer::sweep() {
         ::shutdown(connection->socket, SHUT_RDWR);
         connection->closed.store(1);
         const int id = connection->id;
+        // Its frames go first: once the closed event is out, nothing of the
+        // connection is left for the engine thread.
+        clearQueues(id, 0);
         pushEvent(id, kNetEventClosed, 0, peerIp, peerPort);
         it = _connections.erase(it);
         removeFromSocketSet(id);
-        clearQueues(id, 0);
     }
 }

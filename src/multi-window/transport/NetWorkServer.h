@@ -4,6 +4,14 @@
 // threads over one poll set of at most 64 sockets. Each connection keeps a
 // receive buffer that the receive thread cuts into frames and a send buffer
 // that the engine thread fills and the send thread drains.
+//
+// The receive thread answers echo frames and heartbeats itself, so a table
+// keeps its connection however far behind the engine thread is; and it
+// bounds what each connection may leave for the engine thread (little before
+// its login, a generous amount after), so one flooding peer cannot make the
+// process grow without end. For these bounds a connection has logged in once
+// its first login frame has been cut from its stream; whether the login is
+// accepted is the manager's matter.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -35,6 +43,13 @@ struct tagNetWorkClientInfo {
     int receiveFill = 0;
     std::string peerIp = "0.0.0.0";
     int peerPort = 0;
+    // Receive thread only: whether the peer's login frame has come, and the
+    // bytes of the frames it handed on before and with it.
+    bool loggedIn = false;
+    size_t bytesBeforeLogin = 0;
+    /// Bytes of this connection's received frames still alive: waiting in
+    /// the receive queue or being handled by the engine thread.
+    std::shared_ptr<std::atomic<int64_t>> pendingBytes;
 
     tagNetWorkClientInfo(int socket, int id, CNetWorkServer* server);
     ~tagNetWorkClientInfo();
@@ -48,6 +63,17 @@ public:
     static constexpr int kSocketSetSize = 64;
     /// Largest write of one send pass to one connection.
     static constexpr int kMaxWrite = 0x100000;
+    /// What a connection may hand on before its login, the login frame
+    /// included (a login is a few hundred bytes): a local process that sends
+    /// more without logging in is cut off.
+    static constexpr size_t kBeforeLoginLimit = 0x40000;
+    /// What a logged-in connection may have waiting for the engine thread:
+    /// more than its largest frame and than any burst of a table's script. A
+    /// connection that would pass it is cut off, and its frames dropped.
+    static constexpr size_t kPendingLimit = 0x4000000;
+    /// How long the listening socket rests after accept failed for want of
+    /// descriptors or memory: the waiting connection keeps it readable.
+    static constexpr uint32_t kAcceptRestMs = 100;
 
     CNetWorkServer();
     /// Stops the threads and closes every socket.
@@ -73,10 +99,23 @@ private:
     using ConnectionPtr = std::shared_ptr<tagNetWorkClientInfo>;
 
     void acceptConnection();
+    /// Whether the listening socket rests after a failed accept; lowers
+    /// *waitMs to the end of the rest.
+    bool acceptResting(uint32_t* waitMs);
     void readConnection(const ConnectionPtr& connection);
     void cutConnectionFrames(const ConnectionPtr& connection);
+    /// Whether a received frame of `length` bytes may go to the engine
+    /// thread; a connection past its bounds is closed (with a log line).
+    bool admitFrame(tagNetWorkClientInfo& connection, int32_t command, uint32_t length);
+    /// Before the login: closes a connection whose incomplete frame would
+    /// take it past its bound, so its buffer does not grow for it.
+    void checkIncompleteFrame(tagNetWorkClientInfo& connection, const char* header);
+    /// Logs why the connection is cut off and marks it closed.
+    void cutOff(tagNetWorkClientInfo& connection, const std::string& why);
     /// Appends bytes to a connection's send buffer; its mutex must be held.
     bool appendToSendBuffer(tagNetWorkClientInfo& connection, const char* bytes, int length);
+    /// Queues a 32-byte reply (echo or heartbeat) for the connection.
+    bool queueReply(tagNetWorkClientInfo& connection, const void* header);
     /// Removes closed and silent connections, reporting each; also from close.
     void sweep();
     void addToSocketSet(int id);     // map mutex held
@@ -89,4 +128,7 @@ private:
     std::mutex _mapMutex;                       // guards _connections and the socket set
     int _socketSetCount = 0;
     int _socketSet[kSocketSetSize] = {};  // ids, in order of arrival
+    // Receive thread only: accept failing for want of resources.
+    bool _acceptFailing = false;
+    uint32_t _acceptRestStart = 0;
 };

@@ -24,16 +24,18 @@ namespace {
 int currentThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
 
 /// Waits until `fd` reports one of `events` (or an error or hang-up), for at
-/// most timeoutMs. 0 when it did; -1 on timeout or failure.
-int waitFor(int fd, short events, int timeoutMs) {
+/// most timeoutMs, or until `cancelFd` (when not -1) becomes readable. 0 when
+/// `fd` did; -1 on timeout, cancellation or failure.
+int waitFor(int fd, short events, int timeoutMs, int cancelFd) {
     const uint32_t start = getTickCount();
     for (;;) {
-        pollfd fds = {fd, events, 0};
+        pollfd fds[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
         const uint32_t spent = getTickCount() - start;
         const int left = spent >= static_cast<uint32_t>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(spent);
-        const int n = ::poll(&fds, 1, left);
+        const int n = ::poll(fds, cancelFd >= 0 ? 2 : 1, left);
         if (n < 0 && errno == EINTR) continue;
-        return n > 0 && fds.revents ? 0 : -1;
+        if (n <= 0 || (cancelFd >= 0 && fds[1].revents)) return -1;
+        return fds[0].revents ? 0 : -1;
     }
 }
 
@@ -90,7 +92,7 @@ int getPeerAddress(int socket, std::string* ip, int* port) {
     return 0;
 }
 
-int recvAll(int socket, void* buffer, int n, int stallMs) {
+int recvAll(int socket, void* buffer, int n, int stallMs, int cancelFd) {
     if (n < 0 || (n > 0 && !buffer)) return -1;
     char* out = static_cast<char*>(buffer);
     int got = 0;
@@ -103,12 +105,12 @@ int recvAll(int socket, void* buffer, int n, int stallMs) {
         if (r == 0) return -1;  // the peer closed in the middle
         if (errno == EINTR) continue;
         if (!wouldBlock(errno)) return -1;
-        if (waitFor(socket, POLLIN, stallMs) != 0) return -1;
+        if (waitFor(socket, POLLIN, stallMs, cancelFd) != 0) return -1;
     }
     return n;
 }
 
-int sendAll(int socket, const void* bytes, int n, int stallMs) {
+int sendAll(int socket, const void* bytes, int n, int stallMs, int cancelFd) {
     if (n < 0 || (n > 0 && !bytes)) return -1;
     const char* in = static_cast<const char*>(bytes);
     int sent = 0;
@@ -121,16 +123,16 @@ int sendAll(int socket, const void* bytes, int n, int stallMs) {
         }
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 && !wouldBlock(errno)) return -1;
-        if (waitFor(socket, POLLOUT, stallMs) != 0) return -1;
+        if (waitFor(socket, POLLOUT, stallMs, cancelFd) != 0) return -1;
     }
     return n;
 }
 
 namespace AvcNetWork {
 
-int GetHeader(int socket, void* buffer, int stallMs) {
+int GetHeader(int socket, void* buffer, int stallMs, int cancelFd) {
     if (!buffer) return -1;
-    if (recvAll(socket, buffer, static_cast<int>(kPacketHeaderSize), stallMs) !=
+    if (recvAll(socket, buffer, static_cast<int>(kPacketHeaderSize), stallMs, cancelFd) !=
         static_cast<int>(kPacketHeaderSize)) {
         engine::log("%s ---> GetHeaderread error,socket: %d\n", "AvcNetWork::GetHeader", socket);
         return -1;
@@ -138,9 +140,9 @@ int GetHeader(int socket, void* buffer, int stallMs) {
     return 0;
 }
 
-int GetBody(int socket, int n, void* buffer, int stallMs) {
+int GetBody(int socket, int n, void* buffer, int stallMs, int cancelFd) {
     if (n <= 0 || !buffer) return -1;
-    if (recvAll(socket, buffer, n, stallMs) != n) {
+    if (recvAll(socket, buffer, n, stallMs, cancelFd) != n) {
         engine::log("%s ---> GetBody error,socket: %d\n", "AvcNetWork::GetBody", socket);
         return -1;
     }
@@ -305,8 +307,7 @@ NetworkBase::~NetworkBase() {
 
 int NetworkBase::sendPacket(RawDataPtr packet) {
     if (!packet) return kNetResultSuccess;  // nothing to send
-    _sendQueue.push(std::move(packet));
-    wakeSender();
+    if (_sendQueue.push(std::move(packet))) wakeSender();
     return kNetResultSuccess;
 }
 
@@ -400,14 +401,35 @@ int NetworkBase::sendStep() {
     if (!frame || !ownsSocket(frame->socket)) return kNetResultFailure;
     const int descriptor = _descriptor.load();
     if (descriptor < 0) return kNetResultFailure;
-    return sendAll(descriptor, frame->data, frame->length, _timings.stallMs) == frame->length
-               ? kNetResultSuccess
-               : kNetResultFailure;
+    // Small frames queued behind this one go out with it in one write: a
+    // burst of messages costs a few writes, not one each. The bytes on the
+    // wire are the same, in the same order.
+    _sendBatch.clear();
+    while (frame && _sendBatch.size() + static_cast<size_t>(frame->length) <= kSendBatchBytes) {
+        _sendBatch.append(frame->data, static_cast<size_t>(frame->length));
+        frame.reset();
+        RawDataPtr next;
+        while (popSend(next) == 0) {
+            // A frame for another connection is dropped, as it would be on its own.
+            if (next && ownsSocket(next->socket)) {
+                frame = std::move(next);
+                break;
+            }
+        }
+    }
+    // A stop ends a write at once, even when the peer has stopped reading.
+    bool written = _sendBatch.empty() ||
+                   sendAll(descriptor, _sendBatch.data(), static_cast<int>(_sendBatch.size()), _timings.stallMs,
+                           stopFd()) == static_cast<int>(_sendBatch.size());
+    if (frame)
+        written = sendAll(descriptor, frame->data, frame->length, _timings.stallMs, stopFd()) == frame->length &&
+                  written;
+    return written ? kNetResultSuccess : kNetResultFailure;
 }
 
 int NetworkBase::ReceiveNetWorkPacket(int descriptor, int socket) {
     PacketHeader header;
-    if (AvcNetWork::GetHeader(descriptor, &header, _timings.stallMs) != 0) {
+    if (AvcNetWork::GetHeader(descriptor, &header, _timings.stallMs, stopFd()) != 0) {
         engine::log(" NetworkBase::ReceiveNetWorkPacket get header failed,sockdet:%d\n", descriptor);
         return kNetResultHeader;
     }
@@ -418,7 +440,7 @@ int NetworkBase::ReceiveNetWorkPacket(int descriptor, int socket) {
     std::memcpy(block, &header, sizeof(header));
     if (header.bodyLength != 0 &&
         AvcNetWork::GetBody(descriptor, static_cast<int>(header.bodyLength), block + kPacketHeaderSize,
-                            _timings.stallMs) != 0) {
+                            _timings.stallMs, stopFd()) != 0) {
         std::free(block);
         return kNetResultBody;
     }

@@ -61,17 +61,18 @@ void keepStandardDescriptors();
 /// outputs stay as they were. 0 in both cases; -1 without outputs.
 int getPeerAddress(int socket, std::string* ip, int* port);
 /// Reads exactly n bytes, waiting up to stallMs for each stretch of
-/// silence. Returns n, or -1.
-int recvAll(int socket, void* buffer, int n, int stallMs = 5000);
+/// silence. A readable cancelFd (when not -1) ends a wait at once. Returns
+/// n, or -1.
+int recvAll(int socket, void* buffer, int n, int stallMs = 5000, int cancelFd = -1);
 /// Writes exactly n bytes (never raising SIGPIPE), waiting up to stallMs
-/// for each stall. Returns n, or -1.
-int sendAll(int socket, const void* bytes, int n, int stallMs = 5000);
+/// for each stall; a readable cancelFd ends a wait at once. Returns n, or -1.
+int sendAll(int socket, const void* bytes, int n, int stallMs = 5000, int cancelFd = -1);
 
 namespace AvcNetWork {
 /// One header: 0, or -1 after logging.
-int GetHeader(int socket, void* buffer, int stallMs = 5000);
+int GetHeader(int socket, void* buffer, int stallMs = 5000, int cancelFd = -1);
 /// n body bytes into buffer: 0, or -1 (logged when the read fell short).
-int GetBody(int socket, int n, void* buffer, int stallMs = 5000);
+int GetBody(int socket, int n, void* buffer, int stallMs = 5000, int cancelFd = -1);
 }  // namespace AvcNetWork
 
 int closeSocket(int socket);
@@ -146,7 +147,8 @@ public:
     void pushEvent(int socket, int kind, int listening, const std::string& peerIp, int peerPort,
                    int reserved = 0);
 
-    /// One pass of the send thread: writes the next queued frame.
+    /// One pass of the send thread: writes the next queued frame, and the
+    /// small frames queued behind it in the same write.
     virtual int sendStep();
     /// Reads one frame from the descriptor and queues it under connection id
     /// `socket`. 0, 1 (no memory), 0x1002 (header, or body above the
@@ -187,13 +189,18 @@ protected:
     /// heartbeat bounds it).
     virtual uint32_t sendIdleWaitMs() { return 1000; }
 
-    NetWorkPacketList _sendQueue;
-    NetWorkPacketList _receiveQueue;
-    NetWorkMsgList _eventQueue;
+    NetWorkPacketList _sendQueue{"send queue"};
+    NetWorkPacketList _receiveQueue{"receive queue"};
+    NetWorkMsgList _eventQueue{"event queue"};
     TransportTimings _timings;
     std::atomic<int> _socket{0};       // connection id, see getSocket
     std::atomic<int> _descriptor{-1};  // its descriptor
     std::atomic<int> _lastError{0};
+
+    /// Frames are gathered into writes of up to this size; a larger frame
+    /// goes out on its own.
+    static constexpr size_t kSendBatchBytes = 0x10000;
+    std::string _sendBatch;  // send thread only
 
 private:
     WakeEvent _stopEvent;

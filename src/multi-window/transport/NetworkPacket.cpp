@@ -36,6 +36,31 @@ std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adopt(int socket, char* bl
     }
 }
 
+std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::createCounted(
+    int socket, const void* bytes, int length, const std::shared_ptr<std::atomic<int64_t>>& counter) {
+    if (!counter) return create(socket, bytes, length);
+    if (length < 0 || (length > 0 && !bytes)) return nullptr;
+    std::unique_ptr<tagNetWorkRawData> record(new (std::nothrow) tagNetWorkRawData());
+    if (!record) return nullptr;
+    record->data = static_cast<char*>(std::malloc(length > 0 ? static_cast<size_t>(length) : 1));
+    if (!record->data) return nullptr;
+    if (length > 0) std::memcpy(record->data, bytes, static_cast<size_t>(length));
+    record->socket = socket;
+    record->length = length;
+    auto release = [counter](tagNetWorkRawData* counted) {
+        counter->fetch_sub(counted->length);
+        delete counted;
+    };
+    // Counted before the shared pointer exists: should making it fail, the
+    // deleter runs (and uncounts) all the same.
+    counter->fetch_add(length);
+    try {
+        return std::shared_ptr<tagNetWorkRawData>(record.release(), release);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 const PacketHeader* tagNetWorkRawData::header() const {
     if (!data || length < static_cast<int>(kPacketHeaderSize)) return nullptr;
     return reinterpret_cast<const PacketHeader*>(data);

@@ -6,12 +6,15 @@
 // A frame is a 32-byte header followed by the body. The header is eight
 // little-endian 32-bit words copied to and from memory unchanged; peers of
 // other builds read it the same way, so its layout never changes.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "engine/base/Log.h"
 
 struct PacketHeader {
     int32_t uId;          // user id of the sending sub-process; 0 from the main process
@@ -57,6 +60,10 @@ struct tagNetWorkRawData {
     /// Takes ownership of a malloc'd block; frees it and returns null when the
     /// record itself cannot be made.
     static std::shared_ptr<tagNetWorkRawData> adopt(int socket, char* block, int length);
+    /// Like create, and the record's length counts in `bytes` for as long as
+    /// the record lives (wherever it goes and however it ends).
+    static std::shared_ptr<tagNetWorkRawData> createCounted(int socket, const void* bytes, int length,
+                                                            const std::shared_ptr<std::atomic<int64_t>>& counter);
 
     /// The header, or null when the record is shorter than a header.
     const PacketHeader* header() const;
@@ -88,18 +95,38 @@ template <typename T>
 class StoreData {
 public:
     /// A queue that nobody drains must not eat the process: past this many
-    /// entries the next push drops them all first.
+    /// entries the next push drops them all first, says so in the log and
+    /// counts them.
     static constexpr size_t kMaxEntries = 100000;
 
-    StoreData() = default;
+    /// `name` (a literal) names the queue in the log.
+    explicit StoreData(const char* name = "queue") : _name(name) {}
     virtual ~StoreData() { clear(); }
     StoreData(const StoreData&) = delete;
     StoreData& operator=(const StoreData&) = delete;
 
-    void push(T item) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_items.size() > kMaxEntries) _items.clear();
-        _items.push_back(std::move(item));
+    /// Appends the item; true when the queue was empty before (a consumer
+    /// that found it empty may be waiting to be told).
+    bool push(T item) {
+        bool wasEmpty = false;
+        size_t dropped = 0;
+        size_t droppedInAll = 0;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_items.size() > kMaxEntries) {
+                dropped = _items.size();
+                _dropped += dropped;
+                droppedInAll = _dropped;
+                _items.clear();
+            }
+            wasEmpty = _items.empty();
+            _items.push_back(std::move(item));
+        }
+        // Logged outside the lock: the log may take its time.
+        if (dropped)
+            engine::log("%s: more than %zu entries waited; %zu dropped (%zu since the start)", _name, kMaxEntries,
+                        dropped, droppedInAll);
+        return wasEmpty;
     }
 
     /// 0 when an item was taken, 1 when the queue was empty (out untouched).
@@ -126,10 +153,24 @@ public:
         _items.clear();
     }
 
+    /// Entries dropped by pushes onto a full queue since construction.
+    size_t droppedCount() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _dropped;
+    }
+
 private:
+    const char* _name;
     std::mutex _mutex;
     std::list<T> _items;
+    size_t _dropped = 0;
 };
 
-class NetWorkPacketList : public StoreData<RawDataPtr> {};
-class NetWorkMsgList : public StoreData<tagENVC_NETWORK_MSG> {};
+class NetWorkPacketList : public StoreData<RawDataPtr> {
+public:
+    explicit NetWorkPacketList(const char* name = "frame queue") : StoreData(name) {}
+};
+class NetWorkMsgList : public StoreData<tagENVC_NETWORK_MSG> {
+public:
+    explicit NetWorkMsgList(const char* name = "event queue") : StoreData(name) {}
+};

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/base/ScriptSupport.h"
-#include "engine/renderer/Image.h"
+#include "engine/image/Image.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

@@ -5,9 +5,12 @@
 LuaSkeletonAnimation* LuaSkeletonAnimation::createWithFile(const std::string& skeletonDataFile,
                                                            const std::string& atlasFile, float scale) {
     auto* node = new LuaSkeletonAnimation();
+    // The node takes the atlas over, also when it cannot use it.
     spAtlas* atlas = spAtlas_createFromFile(atlasFile.c_str(), nullptr);
-    node->initWithJsonFile(skeletonDataFile, atlas, scale);
-    spAtlas_dispose(atlas);
+    if (!node->initWithJsonFile(skeletonDataFile, atlas, scale)) {
+        node->release();
+        return nullptr;
+    }
     node->autorelease();
     return node;
 }

@@ -8,7 +8,7 @@
 class LuaSkeletonAnimation : public spine::SkeletonAnimation {
 public:
     /// An autoreleased node loaded from the skeleton JSON file with the atlas
-    /// file. Returned in every case; loading failures are logged by the runtime.
+    /// file; null (logged) when either file is missing or cannot be read.
     static LuaSkeletonAnimation* createWithFile(const std::string& skeletonDataFile, const std::string& atlasFile,
                                                 float scale = 1);
 

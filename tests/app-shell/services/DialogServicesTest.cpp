@@ -124,8 +124,10 @@ TEST(EditBoxServiceTest, FieldsArePlacedShownAndFocused) {
 
     edits.showMultiLineEditBox(engine::Rect(0, 0, 300, 200));
     EXPECT_EQ(edits.getFocus(), &edits.getMultiLineEdit());
-    edits.hide();  // does nothing
-    EXPECT_TRUE(edits.getMultiLineEdit().visible);
+    edits.hide();
+    EXPECT_FALSE(edits.getMultiLineEdit().visible);
+    EXPECT_FALSE(edits.getSingleLineEdit().visible);
+    EXPECT_EQ(edits.getFocus(), nullptr);
 
     edits.setFont("Sans", 12);
     ASSERT_NE(edits.getFont(), nullptr);

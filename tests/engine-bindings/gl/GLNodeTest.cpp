@@ -31,7 +31,7 @@ TEST_F(HeadlessGlTest, HandlerGetsTheTransformInStorageOrderAndTheFlags) {
     EXPECT_EQ(host.eval("#calls"), "1");
     EXPECT_EQ(host.eval("calls[1].n"), "2");
     EXPECT_EQ(host.eval("calls[1].keys"), "16");
-    EXPECT_EQ(host.eval("calls[1].flags"), "0");
+    EXPECT_EQ(host.eval("calls[1].flags"), "1");  // the transform changed since the last frame
     EXPECT_EQ(host.eval("table.concat(calls[1].t, ',')"),
               "1,0,0,0,0,1,0,0,0,0,1,0,7,9,0,1");
 }

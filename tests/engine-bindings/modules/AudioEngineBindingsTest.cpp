@@ -2,15 +2,27 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine-bindings/modules/ModulesFixture.h"
+#include "engine/files/FileUtils.h"
+#include "support/FrameRunner.h"
+#include "support/SoundFiles.h"
+#include "support/TempDir.h"
 
 using engine::experimental::AudioEngine;
-using testing_support::ModulesTest;
+using namespace testing_support;
+using namespace std::chrono_literals;
 
 namespace {
 
 class AudioEngineBindingsTest : public ModulesTest {
 protected:
+    AudioEngineBindingsTest() {
+        SoundOutput::ofThisProcess();
+        writeTone(dir.file("chip.wav"), SoundContainer::Wav, 0.1);
+        engine::FileUtils::getInstance()->addSearchPath(dir.path());
+    }
     ~AudioEngineBindingsTest() override { AudioEngine::end(); }
+
+    TempDir dir;
 };
 
 TEST_F(AudioEngineBindingsTest, ProfileFieldsReadAndWriteInPlace) {
@@ -53,45 +65,121 @@ TEST_F(AudioEngineBindingsTest, FinishCallbackRunsOnceWithIdAndPathThenReleasesI
     int kept = keptFunctionCount();
     host.run(R"(
         calls = {}
-        id = ccexp.AudioEngine:play2d("sounds/chip.ogg")
+        id = ccexp.AudioEngine:play2d("chip.wav")
         ccexp.AudioEngine:setFinishCallback(id, function(audioId, path)
             calls[#calls + 1] = audioId .. ":" .. path
         end)
     )");
     int id = number("id");
+    ASSERT_GE(id, 0);
     EXPECT_EQ(keptFunctionCount(), kept + 1);
-    AudioEngine::finish(id);
-    AudioEngine::finish(id);
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("#calls") == "1"; }, 3s));
     EXPECT_EQ(keptFunctionCount(), kept);
-    EXPECT_EQ(host.eval("#calls"), "1");
-    EXPECT_EQ(host.eval("calls[1]"), std::to_string(id) + ":sounds/chip.ogg");
+    EXPECT_EQ(host.eval("calls[1]"), std::to_string(id) + ":chip.wav");
 }
 
-TEST_F(AudioEngineBindingsTest, NewFinishCallbackReplacesTheOld) {
+// A replaced callback, one set for an id that plays nothing, and one whose
+// sound is stopped each release their function.
+TEST_F(AudioEngineBindingsTest, FinishCallbacksThatCannotRunAreReleased) {
+    int kept = keptFunctionCount();
     host.run(R"(
-        id = ccexp.AudioEngine:play2d("a.ogg")
+        id = ccexp.AudioEngine:play2d("chip.wav")
         first, second = 0, 0
         ccexp.AudioEngine:setFinishCallback(id, function() first = first + 1 end)
         ccexp.AudioEngine:setFinishCallback(id, function() second = second + 1 end)
     )");
-    AudioEngine::finish(number("id"));
-    EXPECT_EQ(host.eval("first .. ',' .. second"), "0,1");
+    EXPECT_EQ(keptFunctionCount(), kept + 1);
+    host.run("ccexp.AudioEngine:setFinishCallback(id + 1000, function() end)");
+    EXPECT_EQ(keptFunctionCount(), kept + 1);
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("second") == "1"; }, 3s));
+    EXPECT_EQ(host.eval("first"), "0");
+    EXPECT_EQ(keptFunctionCount(), kept);
+
+    host.run(R"(
+        id = ccexp.AudioEngine:play2d("chip.wav")
+        ccexp.AudioEngine:setFinishCallback(id, function() first = first + 1 end)
+    )");
+    EXPECT_EQ(keptFunctionCount(), kept + 1);
+    host.run("ccexp.AudioEngine:stop(id)");
+    EXPECT_EQ(keptFunctionCount(), kept);
 }
 
-// A callback that never runs (replaced, or its sound stopped) lets its
-// function go: none stays kept under a handler id.
-TEST_F(AudioEngineBindingsTest, CallbacksThatNeverRunAreReleased) {
-    const int kept = keptFunctionCount();
+TEST_F(AudioEngineBindingsTest, ScriptsPlayPauseSeekAndAskAboutASound) {
     host.run(R"(
-        id = ccexp.AudioEngine:play2d("a.ogg")
-        for i = 1, 3 do ccexp.AudioEngine:setFinishCallback(id, function() end) end
-        stopped = ccexp.AudioEngine:play2d("b.ogg")
-        ccexp.AudioEngine:setFinishCallback(stopped, function() end)
+        local engine = ccexp.AudioEngine
+        id = engine:play2d("chip.wav", true, 0.25)
+        loop, volume = engine:isLoop(id), engine:getVolume(id)
+        engine:setLoop(id, false)
+        engine:setVolume(id, 2)
+        loopAfter, volumeAfter = engine:isLoop(id), engine:getVolume(id)
+        missing = engine:play2d("not-there.wav")
+        unknownState, unknownDuration = engine:getState(12345), engine:getDuration(12345)
     )");
-    EXPECT_EQ(keptFunctionCount(), kept + 2);
-    AudioEngine::stop(number("stopped"));
-    EXPECT_EQ(keptFunctionCount(), kept + 1);
-    AudioEngine::finish(number("id"));
+    EXPECT_EQ(host.eval("tostring(loop) .. ',' .. volume"), "true,0.25");
+    EXPECT_EQ(host.eval("tostring(loopAfter) .. ',' .. volumeAfter"), "false,1");
+    EXPECT_EQ(host.eval("missing"), "-1");
+    EXPECT_EQ(host.eval("unknownState .. ',' .. unknownDuration"), "-1,-1");
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("ccexp.AudioEngine:getState(id)") == "1"; }, 3s));
+    EXPECT_EQ(host.eval("ccexp.AudioEngine:getDuration(id)"), "0.10000000149012");
+    host.run("ccexp.AudioEngine:pause(id) paused = ccexp.AudioEngine:getState(id)");
+    EXPECT_EQ(host.eval("paused"), "2");
+    host.run("ccexp.AudioEngine:resume(id) seeked = ccexp.AudioEngine:setCurrentTime(id, 0.05)");
+    EXPECT_EQ(host.eval("seeked"), "true");
+    EXPECT_EQ(host.eval("ccexp.AudioEngine:getPlayingAudioCount()"), "1");
+    host.run("ccexp.AudioEngine:stopAll()");
+    EXPECT_EQ(host.eval("ccexp.AudioEngine:getPlayingAudioCount()"), "0");
+}
+
+TEST_F(AudioEngineBindingsTest, ScriptProfilesLimitTheirSounds) {
+    host.run(R"(
+        local engine = ccexp.AudioEngine
+        profile = ccexp.AudioProfile:new()
+        profile.name = "chips"
+        profile.maxInstances = 1
+        first = engine:play2d("chip.wav", false, 1, profile)
+        second = engine:play2d("chip.wav", false, 1, profile)
+        named = engine:getProfile("chips").name
+        ofSound = engine:getProfile(first).maxInstances
+        none = engine:getProfile("nobody")
+        profile = nil
+        collectgarbage()
+    )");
+    EXPECT_NE(host.eval("first"), "-1");
+    EXPECT_EQ(host.eval("second"), "-1");
+    EXPECT_EQ(host.eval("named .. ',' .. ofSound"), "chips,1");
+    EXPECT_EQ(host.eval("none"), "nil");
+    // The engine keeps its own record of a collected profile.
+    EXPECT_EQ(host.eval("ccexp.AudioEngine:getProfile(first).name"), "chips");
+}
+
+// The collector is reachable from scripts: calling it leaves a dead profile,
+// and the collection that follows frees nothing twice.
+TEST_F(AudioEngineBindingsTest, ScriptCalledCollectorFreesAProfileOnce) {
+    host.run(R"(
+        local profile = ccexp.AudioProfile:new()
+        local collect = profile[".collector"]
+        if collect then
+            collect(profile)
+            collect(profile)
+        end
+        ok, message = pcall(function() return profile.name end)
+        profile = nil
+        collectgarbage()
+        collectgarbage()
+    )");
+    EXPECT_EQ(host.eval("ok"), "false");
+    EXPECT_NE(host.eval("message").find("invalid 'self'"), std::string::npos) << host.eval("message");
+}
+
+TEST_F(AudioEngineBindingsTest, PreloadCallsItsFunctionOnceAndReleasesIt) {
+    int kept = keptFunctionCount();
+    host.run(R"(
+        results = {}
+        ccexp.AudioEngine:preload("chip.wav", function(ok) results[#results + 1] = tostring(ok) end)
+        ccexp.AudioEngine:preload("not-there.wav", function(ok) results[#results + 1] = tostring(ok) end)
+    )");
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("#results") == "2"; }, 3s));
+    EXPECT_EQ(host.eval("table.concat(results, ',')"), "false,true");
     EXPECT_EQ(keptFunctionCount(), kept);
 }
 

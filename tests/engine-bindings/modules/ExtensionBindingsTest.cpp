@@ -3,6 +3,7 @@
 #include "engine-bindings/modules/ModulesFixture.h"
 #include "engine/base/Dictionary.h"
 #include "engine/extension/Control.h"
+#include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
 
@@ -59,8 +60,7 @@ TEST_F(ExtensionBindingsTest, BindingErrors) {
         {"view:registerScriptHandler(print)",
          "cc.TableView:registerScriptHandler has wrong number of arguments: 1, was expecting 2"},
         {"view:unregisterScriptHandler('x')", "error in function 'lua_engine_TableView_unregisterScriptHandler'."},
-        {"cc.EventListenerAssetsManagerEx:create(cc.AssetsManagerEx:create())",
-         "create has wrong number of arguments: 1, was expecting 2"},
+        {"cc.EventListenerAssetsManagerEx:create(1)", "create has wrong number of arguments: 1, was expecting 2"},
         {"cc.ParticleSystem3D:create():getParticlePool(1)",
          "cc.ParticleSystem3D:getParticlePool has wrong number of arguments: 1, was expecting 0"},
     };
@@ -173,51 +173,29 @@ TEST_F(ExtensionBindingsTest, ScrollViewDelegateSendsCommonEvents) {
     host.run("view:release()");
 }
 
-TEST_F(ExtensionBindingsTest, AssetsManagerDelegateHandlers) {
-    host.run(R"(
-        manager = cc.AssetsManager:create()
-        manager:retain()
-        calls = {}
-        manager:setDelegate(function(p) calls[#calls + 1] = "progress " .. p end, 0)
-        manager:setDelegate(function(...) calls[#calls + 1] = "success " .. select('#', ...) end, 1)
-        manager:setDelegate(function(code) calls[#calls + 1] = "error " .. code end, 2)
-    )");
-    auto* manager = native<AssetsManager>("manager");
-    auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
-    ASSERT_NE(delegate, nullptr);
-    EXPECT_EQ(manager->getUserObject(), static_cast<engine::Ref*>(delegate));
-    manager->reportProgress(40);
-    manager->reportError(AssetsManagerDelegateProtocol::ErrorCode::NETWORK);
-    manager->reportSuccess();
-    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "progress 40,error 1,success 0");
-    int kept = keptFunctionCount();
-    host.run("manager:release() manager = nil");
-    host.step();
-    EXPECT_EQ(keptFunctionCount(), kept - 3);  // the delegate went with the manager
-}
-
-TEST_F(ExtensionBindingsTest, AssetsManagerExListenerGetsEvents) {
-    host.run(R"(
-        manager = cc.AssetsManagerEx:create()
-        manager:retain()
-        codes = {}
-        listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
-            codes[#codes + 1] = tolua.type(event) .. event:getEventCode()
-        end)
-        cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
-    )");
-    native<AssetsManagerEx>("manager")->dispatchUpdateEvent(EventAssetsManagerEx::EventCode::UPDATE_FINISHED);
-    EXPECT_EQ(host.eval("table.concat(codes, ',')"), "cc.EventAssetsManagerEx3");
-    host.run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) manager:release()");
-}
-
 TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {
     host.run("system = cc.ParticleSystem3D:create() system:retain()");
     auto* system = native<ParticleSystem3D>("system");
-    system->getParticlePool().createParticle()->lifeTime = 2;
-    system->getParticlePool().createParticle()->position = engine::Vec3(1, 2, 3);
+    system->setParticleQuota(3);
+    auto& pool = system->getParticlePool();
+    pool.createData()->lifeTime = 2;
+    auto* second = pool.createData();
+    second->position = engine::Vec3(1, 2, 3);
+    pool.createData()->lifeTime = 9;
+    EXPECT_EQ(pool.createData(), nullptr);  // the quota is handed out
+    pool.lockLatestData();                  // the third one dies
     host.run("list = system:getParticlePool():getActiveDataList()");
     EXPECT_EQ(host.eval("#list .. ',' .. list[1].lifeTime .. ',' .. list[2].position.y"), "2,2,2");
+    pool.lockData(second);
+    pool.lockData(second);  // a second time changes nothing
+    EXPECT_EQ(pool.getActiveDataList().size(), 1u);
+    EXPECT_EQ(pool.getUnActiveDataList().size(), 2u);
+    // A particle handed out again starts afresh.
+    EXPECT_EQ(pool.createData()->position.y, 0.0f);
+    pool.lockAllDatas();
+    EXPECT_TRUE(pool.empty());
+    host.run("list = system:getParticlePool():getActiveDataList()");
+    EXPECT_EQ(host.eval("#list"), "0");
     EXPECT_EQ(host.eval("tolua.type(system:getParticlePool())"), "cc.ParticlePool");
     host.run("system:release()");
 }

@@ -61,6 +61,23 @@ protected:
         return count;
     }
 
+    /// Frames of 1/60 s of the director; scripts see the frame's number in
+    /// the global `frame` (counted from 0 by the test).
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            host.run("frame = (frame or 0) + 1");
+            host.step();
+        }
+    }
+
+    /// The items of the Lua list in the global `name`, joined by ", ";
+    /// the list is emptied.
+    std::string takeList(const std::string& name) {
+        std::string text = host.eval("table.concat(" + name + ", ', ')");
+        host.run(name + " = {}");
+        return text;
+    }
+
     int handlerOf(void* object, engine::ScriptHandlerKind kind) {
         return engine::ScriptHandlerMgr::getInstance()->getObjectHandler(object, kind);
     }

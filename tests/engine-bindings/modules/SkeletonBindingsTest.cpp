@@ -1,7 +1,14 @@
+// sp.SkeletonAnimation from scripts: creation from export files, the queue
+// methods, the event handlers as the animation state fires them on the
+// director's frames, and drawing.
+#include <algorithm>
 #include <string>
 
 #include "engine-bindings/modules/ModulesFixture.h"
+#include "engine/renderer/RecordingRenderBackend.h"
+#include "engine/renderer/TextureCache.h"
 #include "src/script-runtime/skeleton/LuaSkeletonAnimation.h"
+#include "support/AnimationFixtures.h"
 #include "support/TempDir.h"
 
 using engine::ScriptHandlerKind;
@@ -9,35 +16,68 @@ using testing_support::ModulesTest;
 
 namespace {
 
-class SkeletonBindingsTest : public ModulesTest {
+// Textures go to a back end that draws nothing and records; it outlives
+// the host, whose nodes hold textures until they go.
+struct RecordingBackendFirst {
+    engine::RecordingRenderBackend backend;
+};
+
+class SkeletonBindingsTest : public RecordingBackendFirst, public ModulesTest {
 protected:
     SkeletonBindingsTest() {
-        // "walk" lasts until its last key at 0.8 s.
-        dir.write("hero.json", R"({"skeleton": {}, "animations": {
-            "walk": {"bones": {"hip": {"rotate": [{"time": 0}, {"time": 0.8, "angle": 10}]}}},
-            "jump": {"slots": {"arm": {"color": [{"time": 0.5}]}}}}})");
-        dir.write("hero.atlas", "hero.png\nsize: 64,64\n");
-        host.run("node = sp.SkeletonAnimation:create('" + dir.file("hero.json") + "', '" + dir.file("hero.atlas") +
-                 "') node:retain()");
+        files = testing_support::writeSkeletonFixture(dir);
+        host.run("json, atlas = '" + files.json + "', '" + files.atlas + "'");
+        // A running scene with the node in it: the director's frames drive it.
+        host.run(R"(
+            node = sp.SkeletonAnimation:create(json, atlas)
+            scene = cc.Scene:create()
+            scene:addChild(node)
+            cc.Director:getInstance():runWithScene(scene)
+            events = {}
+            function record(e)
+                local data = e.eventData
+                events[#events + 1] = string.format("@%d %s/%d/%s/%d%s", frame, e.type, e.trackIndex, e.animation,
+                    e.loopCount, data and (" " .. data.name .. ":" .. data.intValue .. ":" .. data.floatValue .. ":"
+                    .. data.stringValue) or "")
+            end
+            frame = 0
+        )");
+        host.step();  // the scene starts: from now on the node updates each frame
         node = native<spine::SkeletonAnimation>("node");
     }
-    ~SkeletonBindingsTest() override { host.run("node:release()"); }
+    ~SkeletonBindingsTest() override { engine::TextureCache::destroyInstance(); }
+
+    std::string takeEvents() { return takeList("events"); }
 
     testing_support::TempDir dir;
+    testing_support::SkeletonFiles files;
     spine::SkeletonAnimation* node = nullptr;
 };
 
-TEST_F(SkeletonBindingsTest, CreateMakesTheScriptAwareNode) {
+TEST_F(SkeletonBindingsTest, CreateMakesTheScriptAwareNodeAndNilForFilesItCannotRead) {
     ASSERT_NE(node, nullptr);
     EXPECT_NE(dynamic_cast<LuaSkeletonAnimation*>(node), nullptr);
     EXPECT_EQ(host.eval("tolua.type(node)"), "sp.SkeletonAnimation");
     EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
-    host.run("scaled = sp.SkeletonAnimation:create('" + dir.file("hero.json") + "', '" + dir.file("hero.atlas") +
-             "', 0.5)");
+    host.run("scaled = sp.SkeletonAnimation:create(json, atlas, 0.5)");
     EXPECT_FLOAT_EQ(native<spine::SkeletonAnimation>("scaled")->getScale(), 0.5f);
-    // A missing file is the runtime's failure: the node still comes back.
-    EXPECT_EQ(host.eval("tolua.type(sp.SkeletonAnimation:create('missing.json', 'missing.atlas'))"),
-              "sp.SkeletonAnimation");
+
+    dir.write("broken.json", "{\"bones\": [{\"name\": \"a\", \"parent\": \"nobody\"}]}");
+    dir.write("noregion.json", "{\"bones\": [{\"name\": \"a\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"a\"}],"
+                               " \"skins\": {\"default\": {\"s\": {\"face\": {}}}}}");
+    dir.write("nopage.atlas", "missing.png\nsize: 4,4\ncard\n  xy: 0, 0\n  size: 4, 4\n");
+    dir.write("text.json", "this is no JSON");
+    struct Case {
+        std::string json, atlas;
+    } cases[] = {
+        {dir.file("missing.json"), files.atlas},  {files.json, dir.file("missing.atlas")},
+        {files.json, dir.file("nopage.atlas")},   {dir.file("broken.json"), files.atlas},
+        {dir.file("noregion.json"), files.atlas}, {dir.file("text.json"), files.atlas},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host.eval("tostring(sp.SkeletonAnimation:create('" + c.json + "', '" + c.atlas + "'))"), "nil")
+            << c.json << " with " << c.atlas;
+    }
 }
 
 TEST_F(SkeletonBindingsTest, ArgumentErrors) {
@@ -52,6 +92,8 @@ TEST_F(SkeletonBindingsTest, ArgumentErrors) {
         {"node:registerSpineEventHandler(function() end, 1, 2)", "error in function 'registerSpineEventHandler'."},
         {"node:unregisterSpineEventHandler('start')", "error in function 'unregisterScriptHandler'."},
         {"sp.SkeletonAnimation.setBlendFunc(cc.Node:create(), 1, 2)", "error in function 'setBlendFunc'."},
+        {"node:setMix('walk', 'idle')", "sp.SkeletonAnimation:setMix has wrong number of arguments: 2, was expecting 3"},
+        {"node:setTimeScale('fast')", "error in function 'lua_engine_SkeletonAnimation_setTimeScale'."},
     };
     for (const Case& c : cases) {
         std::string error = host.runExpectingError(c.code);
@@ -73,55 +115,77 @@ TEST_F(SkeletonBindingsTest, HandlersAreRecordedUnderTheKindOfTheirType) {
     EXPECT_EQ(keptFunctionCount(), kept + 3);
 }
 
-TEST_F(SkeletonBindingsTest, EventTablesPerType) {
+// The walk loops every 0.5 s with its event at 0.25 s: at 60 frames a
+// second, complete every 30 frames and the event at frames 15, 45, ...
+TEST_F(SkeletonBindingsTest, EventsReachTheirHandlersOnTheDirectorsFrames) {
     host.run(R"(
-        events = {}
-        for type = 0, 5 do
-            node:registerSpineEventHandler(function(e)
-                local data = e.eventData
-                events[#events + 1] = string.format("%s/%d/%s/%d/%s", e.type, e.trackIndex, e.animation, e.loopCount,
-                    data and (data.name .. ":" .. data.intValue .. ":" .. data.floatValue .. ":" .. data.stringValue)
-                    or "-")
-            end, type)
-        end
-        node:setAnimation(1, "walk", true)
+        for type = 0, 5 do node:registerSpineEventHandler(record, type) end
+        node:setAnimation(0, "walk", true)
     )");
-    spTrackEntry* entry = node->getCurrent(1);
-    ASSERT_NE(entry, nullptr);
-    entry->trackTime = 2.0f;  // 2.5 loops of 0.8 s
-    spEventData data{"footstep"};
-    spEvent event;
-    event.data = &data;
-    event.intValue = 7;
-    event.floatValue = 0.5f;
-    event.stringValue = "left";
-    node->notify(spine::EventType::Complete, entry);
-    node->notify(spine::EventType::Event, entry, &event);
-    node->notify(spine::EventType::End, entry);
-    node->notify(spine::EventType::Event, entry, nullptr);
-
-    EXPECT_EQ(host.eval("table.concat(events, ' ')"),
-              "start/1/walk/0/- complete/1/walk/2/- event/1/walk/2/footstep:7:0.5:left end/1/walk/2/- event/1/walk/2/-");
+    EXPECT_EQ(takeEvents(), "@0 start/0/walk/0");
+    frames(60);
+    EXPECT_EQ(takeEvents(),
+              "@15 event/0/walk/0 step:7:0.5:left, @30 complete/0/walk/1, "
+              "@45 event/0/walk/1 step:7:0.5:left, @60 complete/0/walk/2");
+    // Replaced: interrupted at once, ended and disposed on the next frame.
+    host.run("node:setAnimation(0, 'idle', false)");
+    EXPECT_EQ(takeEvents(), "@60 interrupt/0/walk/2, @60 start/0/idle/0");
+    frames(1);
+    EXPECT_EQ(takeEvents(), "@61 end/0/walk/2, @61 dispose/0/walk/2");
+    // Cleared: the current entry ends and goes.
+    frames(2);
+    host.run("node:clearTracks()");
+    EXPECT_EQ(takeEvents(), "@63 end/0/idle/0, @63 dispose/0/idle/0");
+    frames(30);
+    EXPECT_EQ(takeEvents(), "");
 }
 
-TEST_F(SkeletonBindingsTest, EntryWithoutAnimationLengthHasNoLoops) {
-    host.run("node:registerSpineEventHandler(function(e) loops, name = e.loopCount, e.animation end, 1)");
-    spTrackEntry entry;
-    entry.trackTime = 3;
-    node->notify(spine::EventType::Interrupt, &entry);
-    EXPECT_EQ(host.eval("loops .. '|' .. name"), "0|");
+TEST_F(SkeletonBindingsTest, ChainedQueueCallsReturnTheNodeWhileHandlersRun) {
+    host.run(R"(
+        -- A start handler that runs inside setAnimation and addAnimation and
+        -- leaves the Lua stack as handler calls do: empty.
+        node:registerSpineEventHandler(function(e) record(e) end, 0)
+        node:registerSpineEventHandler(record, 1)
+        chained = node:setAnimation(0, "walk", false):addAnimation(0, "idle", true)
+        onTrack1 = node:addAnimation(1, "idle", false, 0.5)
+    )");
+    EXPECT_EQ(host.eval("rawequal(chained, node)"), "true");
+    EXPECT_EQ(host.eval("rawequal(onTrack1, node)"), "true");
+    EXPECT_EQ(takeEvents(), "@0 start/0/walk/0, @0 start/1/idle/0");
+    frames(31);
+    EXPECT_EQ(takeEvents(), "@31 interrupt/0/walk/1, @31 start/0/idle/0");
+}
+
+TEST_F(SkeletonBindingsTest, AHandlerThatDropsTheNodeDoesNotBreakTheCall) {
+    host.run(R"(
+        node:registerSpineEventHandler(function() node:removeFromParent() end, 0)
+        back = node:setAnimation(0, "walk", true)
+    )");
+    EXPECT_EQ(host.eval("rawequal(back, node)"), "true");
+    host.step();  // the node goes with the frame's autorelease pool
+    EXPECT_EQ(host.eval("tostring(tolua.isnull(back))"), "true");
+}
+
+TEST_F(SkeletonBindingsTest, AHandlerThatDropsTheNodeInAFrameEndsItsUpdates) {
+    host.run(R"(
+        node:registerSpineEventHandler(function(e) record(e) node:removeFromParent() end, 3)
+        node:registerSpineEventHandler(record, 5)
+        node:setAnimation(0, "walk", true)
+    )");
+    frames(45);
+    EXPECT_EQ(takeEvents(), "@15 event/0/walk/0 step:7:0.5:left, @30 complete/0/walk/1");
+    EXPECT_EQ(host.eval("tostring(tolua.isnull(node))"), "true");
 }
 
 TEST_F(SkeletonBindingsTest, SecondRegistrationReplacesAndReleasesTheFirst) {
     host.run(R"(
         calls = ""
-        node:registerSpineEventHandler(function() calls = calls .. "a" end, 2)
+        node:registerSpineEventHandler(function() calls = calls .. "a" end, 0)
     )");
-    int first = handlerOf(node, ScriptHandlerKind::SkeletonEnd);
-    host.run(R"(node:registerSpineEventHandler(function() calls = calls .. "b" end, 2))");
+    int first = handlerOf(node, ScriptHandlerKind::SkeletonStart);
+    host.run(R"(node:registerSpineEventHandler(function() calls = calls .. "b" end, 0))");
     EXPECT_FALSE(handlerAlive(first));
-    spTrackEntry entry;
-    node->notify(spine::EventType::End, &entry);
+    host.run("node:setAnimation(0, 'walk', true)");
     EXPECT_EQ(host.eval("calls"), "b");
 }
 
@@ -132,17 +196,16 @@ TEST_F(SkeletonBindingsTest, UnregisterSilencesThatTypeOnly) {
         node:registerSpineEventHandler(function() calls = calls .. "e" end, 2)
         node:unregisterSpineEventHandler(0)
         node:unregisterSpineEventHandler(9)
+        node:setAnimation(0, 'walk', true)
+        node:clearTracks()
     )");
-    spTrackEntry entry;
-    node->notify(spine::EventType::Start, &entry);
-    node->notify(spine::EventType::End, &entry);
     EXPECT_EQ(host.eval("calls"), "e");
     EXPECT_EQ(handlerOf(node, ScriptHandlerKind::SkeletonStart), 0);
 }
 
 TEST_F(SkeletonBindingsTest, DestroyingTheNodeReleasesItsHandlers) {
     host.run(R"(
-        local temp = sp.SkeletonAnimation:create('a.json', 'a.atlas')
+        local temp = sp.SkeletonAnimation:create(json, atlas)
         temp:registerSpineEventHandler(function() end, 5)
     )");
     int kept = keptFunctionCount();
@@ -150,16 +213,7 @@ TEST_F(SkeletonBindingsTest, DestroyingTheNodeReleasesItsHandlers) {
     EXPECT_EQ(keptFunctionCount(), kept - 1);
 }
 
-TEST_F(SkeletonBindingsTest, QueueMethodsChainAndCheckArguments) {
-    EXPECT_EQ(host.eval("node:setAnimation(0, 'walk', true):addAnimation(0, 'jump', false, 0.25) == node"), "true");
-    const auto* track = node->getTrack(0);
-    ASSERT_NE(track, nullptr);
-    ASSERT_EQ(track->size(), 2u);
-    EXPECT_EQ(track->at(0)->animation->name, "walk");
-    EXPECT_TRUE(track->at(0)->loop);
-    EXPECT_EQ(track->at(1)->animation->name, "jump");
-    EXPECT_FLOAT_EQ(track->at(1)->delay, 0.25f);
-
+TEST_F(SkeletonBindingsTest, QueueMethodsCheckArguments) {
     std::string error = host.runExpectingError("node:addAnimation(0, 'walk')");
     EXPECT_NE(error.find("addAnimation has wrong number of arguments: 2, was expecting 3"), std::string::npos) << error;
     error = host.runExpectingError("node:setAnimation(0, 'walk', true, 1)");
@@ -169,6 +223,52 @@ TEST_F(SkeletonBindingsTest, QueueMethodsChainAndCheckArguments) {
     error = host.runExpectingError("sp.SkeletonAnimation.addAnimation(cc.Node:create(), 0, 'walk', true)");
     EXPECT_NE(error.find("error in function 'lua_engine_spine_SkeletonAnimation_addAnimation'."), std::string::npos)
         << error;
+    // An animation the skeleton lacks queues nothing.
+    EXPECT_EQ(host.eval("rawequal(node:setAnimation(0, 'fly', true), node)"), "true");
+    EXPECT_EQ(node->getCurrent(0), nullptr);
+}
+
+TEST_F(SkeletonBindingsTest, MixTimeScaleAndPoseFunctions) {
+    host.run(R"(
+        for type = 0, 5 do node:registerSpineEventHandler(record, type) end
+        node:setMix("walk", "idle", 0.1)
+        node:setTimeScale(2)
+        scale = node:getTimeScale()
+        node:setAnimation(0, "walk", true)
+    )");
+    EXPECT_EQ(host.eval("scale"), "2");
+    frames(15);  // twice as fast: one loop
+    host.run("node:setAnimation(0, 'idle', true)");
+    frames(4);  // the 0.1 s mix runs at double speed: done after 3 frames
+    EXPECT_EQ(takeEvents(),
+              "@0 start/0/walk/0, @8 event/0/walk/0 step:7:0.5:left, @15 complete/0/walk/1, "
+              "@15 interrupt/0/walk/1, @15 start/0/idle/0, @19 end/0/walk/1, @19 dispose/0/walk/1");
+    EXPECT_EQ(host.eval("tostring(node:setSkin('gold'))"), "false");
+    EXPECT_EQ(host.eval("tostring(node:setAttachment('card', nil))"), "true");
+    EXPECT_EQ(node->getSkeleton()->slots()[0].attachment, nullptr);
+    EXPECT_EQ(host.eval("rawequal(node:setToSetupPose(), node)"), "true");
+    EXPECT_NE(node->getSkeleton()->slots()[0].attachment, nullptr);
+    host.run("node:clearTrack(0)");
+    EXPECT_EQ(node->getCurrent(0), nullptr);
+}
+
+// The card's quad sits on the arm, 40 right of the root at (200, 200); the
+// walk moves the root 200 to the right by a quarter second.
+TEST_F(SkeletonBindingsTest, TheDrawnQuadFollowsTheBones) {
+    auto drawnLeftEdge = [&]() {
+        const auto& vertices = backend.lastTriangleVertices;
+        float left = 1e9f;
+        for (const auto& vertex : vertices) left = std::min(left, vertex.vertices.x);
+        return vertices.size() == 4 ? left : -1.0f;
+    };
+    frames(1);
+    EXPECT_FLOAT_EQ(drawnLeftEdge(), 240 - 24);
+    EXPECT_FLOAT_EQ(backend.lastTriangleVertices[0].colors.r, 255);
+    host.run("node:setAnimation(0, 'walk', true)");
+    frames(15);
+    EXPECT_NEAR(drawnLeftEdge(), 240 - 24 + 200, 0.01);
+    frames(15);
+    EXPECT_NEAR(drawnLeftEdge(), 240 - 24, 0.01);
 }
 
 TEST_F(SkeletonBindingsTest, TwoNumberBlendFuncLogsTheNoticeAndSets) {

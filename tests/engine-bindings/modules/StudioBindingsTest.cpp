@@ -1,9 +1,20 @@
+// The studio classes from scripts: armatures made from loaded exports and
+// their movement and frame events on the director's frames, asynchronous
+// loading, timelines from layout files, and the layout loader.
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "engine-bindings/modules/ModulesFixture.h"
-#include "engine/studio/ActionTimeline.h"
+#include "engine/renderer/RecordingRenderBackend.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/Armature.h"
+#include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/GUIReader.h"
+#include "support/AnimationFixtures.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 using engine::ScriptHandlerKind;
@@ -11,47 +22,189 @@ using testing_support::ModulesTest;
 
 namespace {
 
-class StudioBindingsTest : public ModulesTest {
-protected:
-    ~StudioBindingsTest() override { studio::ArmatureDataManager::getInstance()->finishAsyncLoads(); }
-    testing_support::TempDir dir;
+struct RecordingBackendFirst {
+    engine::RecordingRenderBackend backend;
 };
 
-TEST_F(StudioBindingsTest, MovementAndFrameEventsReachTheLatestFunction) {
+class StudioBindingsTest : public RecordingBackendFirst, public ModulesTest {
+protected:
+    StudioBindingsTest() {
+        armatureFiles = testing_support::writeArmatureFixture(dir);
+        layout = testing_support::writeLayoutFixture(dir);
+        host.run("config, plist, image, layout = '" + armatureFiles.config + "', '" + armatureFiles.plist + "', '" +
+                 armatureFiles.image + "', '" + layout + "'");
+        host.run(R"(
+            scene = cc.Scene:create()
+            cc.Director:getInstance():runWithScene(scene)
+            calls = {}
+            frame = 0
+            function onMovement(armature, type, id)
+                calls[#calls + 1] = string.format("@%d move %d %s %s", frame, type, id, armature:getName())
+            end
+            function onFrame(bone, name, origin, current)
+                calls[#calls + 1] = string.format("@%d frame %s %s %d %d", frame, bone:getName(), name, origin, current)
+            end
+        )");
+        host.step();  // the scene runs from here on
+    }
+    ~StudioBindingsTest() override {
+        studio::ArmatureDataManager::destroyInstance();
+        studio::timeline::ActionTimelineCache::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+    }
+
+    std::string takeCalls() { return takeList("calls"); }
+
+    /// A dealer armature in the running scene, with both callbacks.
+    void makeDealer() {
+        host.run(R"(
+            assert(ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(config))
+            dealer = ccs.Armature:create("dealer")
+            scene:addChild(dealer)
+            dealer:getAnimation():setMovementEventCallFunc(onMovement)
+            dealer:getAnimation():setFrameEventCallFunc(onFrame)
+        )");
+    }
+
+    testing_support::TempDir dir;
+    testing_support::ArmatureFiles armatureFiles;
+    std::string layout;
+};
+
+// "deal" loops over 30 frames: "pick" keyed at 0, "drop" at 15.
+TEST_F(StudioBindingsTest, MovementAndFrameEventsOnTheDirectorsFrames) {
+    makeDealer();
+    host.run("dealer:getAnimation():play('deal')");
+    frames(60);
+    EXPECT_EQ(takeCalls(),
+              "@1 move 0 deal dealer, @1 frame hand pick 0 1, @15 frame hand drop 15 15, "
+              "@30 move 2 deal dealer, @30 frame hand pick 0 0, @45 frame hand drop 15 15, "
+              "@60 move 2 deal dealer, @60 frame hand pick 0 0");
+    // "bow" plays once: complete at its 20th frame, then nothing.
+    host.run("dealer:getAnimation():playWithIndex(1)");
+    frames(40);
+    EXPECT_EQ(takeCalls(), "@61 move 0 bow dealer, @70 frame body down 10 10, @80 move 1 bow dealer");
+    EXPECT_EQ(host.eval("tostring(dealer:getAnimation():isPlaying())"), "false");
+}
+
+TEST_F(StudioBindingsTest, PauseResumeStopAndTheSpeedScale) {
+    makeDealer();
+    host.run("anim = dealer:getAnimation() anim:play('deal') anim:setSpeedScale(0.5)");
+    frames(10);  // five frames of the movement
+    host.run("anim:pause()");
+    frames(20);
+    EXPECT_EQ(host.eval("anim:getCurrentFrameIndex()"), "5");
+    host.run("anim:resume()");
+    frames(20);  // frame 15 of the movement at the 20th
+    EXPECT_EQ(takeCalls(), "@1 move 0 deal dealer, @1 frame hand pick 0 0, @50 frame hand drop 15 15");
+    host.run("anim:stop()");
+    frames(60);
+    EXPECT_EQ(takeCalls(), "");
+    EXPECT_EQ(host.eval("anim:getCurrentMovementID() .. ' ' .. anim:getMovementCount()"), "deal 2");
+}
+
+TEST_F(StudioBindingsTest, ACallbackThatDropsTheArmatureEndsItsUpdates) {
+    makeDealer();
     host.run(R"(
-        armature = ccs.Armature:create()
-        armature:retain()
-        bone = ccs.Bone:create()
-        bone:retain()
-        calls = {}
-        local animation = armature:getAnimation()
-        animation:setMovementEventCallFunc(function() calls[#calls + 1] = "old" end)
-        animation:setMovementEventCallFunc(function(a, type, id)
-            calls[#calls + 1] = string.format("move %s %d %s", tostring(a == armature), type, id)
+        dealer:getAnimation():setMovementEventCallFunc(function(armature, type, id)
+            onMovement(armature, type, id)
+            if type == 2 then dealer:removeFromParent() end
         end)
-        animation:setFrameEventCallFunc(function(b, name, origin, current)
-            calls[#calls + 1] = string.format("frame %s %s %d %d", tostring(b == bone), name, origin, current)
-        end)
+        dealer:getAnimation():play("deal")
     )");
-    auto* armature = native<studio::Armature>("armature");
-    armature->getAnimation()->emitMovementEvent(studio::COMPLETE, "deal");
-    armature->getAnimation()->emitFrameEvent(native<studio::Bone>("bone"), "chip", 3, 5);
-    EXPECT_EQ(host.eval("table.concat(calls, ';')"), "move true 1 deal;frame true chip 3 5");
-    host.run("armature:release() bone:release()");
+    frames(50);
+    EXPECT_EQ(takeCalls(), "@1 move 0 deal dealer, @1 frame hand pick 0 1, @15 frame hand drop 15 15, "
+                           "@30 move 2 deal dealer, @30 frame hand pick 0 0");
+    EXPECT_EQ(host.eval("tostring(tolua.isnull(dealer))"), "true");
+}
+
+// The hand stands 60 to the right half way through "deal"; "bow" does not
+// move it: over 10 blend-in frames it goes back.
+TEST_F(StudioBindingsTest, AMovementBlendsInFromThePoseShown) {
+    makeDealer();
+    host.run("dealer:getAnimation():play('deal')");
+    frames(15);
+    studio::Bone* hand = native<studio::Armature>("dealer")->getBone("hand");
+    EXPECT_NEAR(hand->getPose().transform.x, 60, 0.01);
+    host.run("dealer:getAnimation():play('bow', 10)");
+    frames(5);
+    EXPECT_NEAR(hand->getPose().transform.x, 30, 0.01);
+    frames(5);
+    EXPECT_NEAR(hand->getPose().transform.x, 0, 0.01);
+}
+
+TEST_F(StudioBindingsTest, ArmaturesComeFromLoadedDataOnly) {
+    EXPECT_EQ(host.eval("tostring(ccs.ArmatureDataManager:getInstance():addArmatureFileInfo('missing.ExportJson'))"),
+              "false");
+    EXPECT_EQ(host.eval("tostring(ccs.Armature:create('dealer'))"), "nil");
+    EXPECT_EQ(host.eval("tostring(ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(image, plist, config))"),
+              "true");
+    host.run("armature = ccs.Armature:create('dealer')");
+    EXPECT_EQ(host.eval("tolua.type(armature:getBone('hand'))"), "ccs.Bone");
+    EXPECT_EQ(host.eval("tostring(armature:getBone('foot'))"), "nil");
+    EXPECT_EQ(host.eval("tolua.type(ccs.Armature:create())"), "ccs.Armature");
+    host.run("ccs.ArmatureDataManager:getInstance():removeArmatureFileInfo(config)");
+    EXPECT_EQ(host.eval("tostring(ccs.Armature:create('dealer'))"), "nil");
+    // An armature made before keeps its data.
+    EXPECT_EQ(host.eval("armature:getAnimation():getMovementCount()"), "2");
+}
+
+// Body 32 x 32 at (600, 200); hand 16 x 16 on top, 40 to the right, moving
+// 60 further by the middle of "deal".
+TEST_F(StudioBindingsTest, BonesDrawTheirDisplaysInOneBatch) {
+    makeDealer();
+    frames(1);
+    const auto& vertices = backend.lastTriangleVertices;
+    ASSERT_EQ(vertices.size(), 8u);
+    auto leftOfQuad = [&](size_t quad) {
+        float left = 1e9f;
+        for (size_t i = quad * 4; i < quad * 4 + 4; ++i) left = std::min(left, vertices[i].vertices.x);
+        return left;
+    };
+    EXPECT_FLOAT_EQ(leftOfQuad(0), 584);
+    EXPECT_FLOAT_EQ(leftOfQuad(1), 632);
+    host.run("dealer:getAnimation():play('deal')");
+    frames(15);
+    EXPECT_NEAR(leftOfQuad(1), 692, 0.01);
+    EXPECT_NEAR(leftOfQuad(0), 584, 0.01);
+}
+
+TEST_F(StudioBindingsTest, AsyncLoadReportsProgressOnFramesAndReleasesItsHandler) {
+    int kept = keptFunctionCount();
+    host.run(R"(
+        progress, explicit, missing = {}, {}, {}
+        local manager = ccs.ArmatureDataManager:getInstance()
+        manager:addArmatureFileInfoAsync(config, function(p) progress[#progress + 1] = p end)
+        manager:addArmatureFileInfoAsync(image, plist, config, function(p) explicit[#explicit + 1] = p end)
+        manager:addArmatureFileInfoAsync("missing.ExportJson", function(p) missing[#missing + 1] = p end)
+        during = #progress + #explicit + #missing
+    )");
+    EXPECT_EQ(keptFunctionCount(), kept + 3);
+    EXPECT_EQ(host.eval("during"), "0");  // nothing before the call returned
+    const bool finished = testing_support::waitUntil(
+        [&] {
+            host.step();
+            return host.eval("progress[#progress] == 1 and explicit[#explicit] == 1") == "true";
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(finished) << host.eval("table.concat(progress, ',')");
+    EXPECT_EQ(host.eval("table.concat(progress, ',')"), "0.5,1");
+    EXPECT_EQ(host.eval("table.concat(explicit, ',')"), "0.5,1");
+    EXPECT_EQ(host.eval("table.concat(missing, ',')"), "1");
+    host.step();
+    // Done loading: the wrappers go, and their handlers with them.
+    EXPECT_EQ(keptFunctionCount(), kept);
+    EXPECT_EQ(host.eval("tolua.type(ccs.Armature:create('dealer'))"), "ccs.Armature");
 }
 
 TEST_F(StudioBindingsTest, ReplacedCallbackReleasesItsWrapperAndHandler) {
-    host.run(R"(
-        armature = ccs.Armature:create()
-        armature:retain()
-        armature:getAnimation():setMovementEventCallFunc(function() end)
-    )");
+    makeDealer();
     host.step();
     int kept = keptFunctionCount();
-    host.run("armature:getAnimation():setMovementEventCallFunc(function() end)");
+    host.run("dealer:getAnimation():setMovementEventCallFunc(function() end)");
     host.step();  // the new wrapper leaves the autorelease pool; the old one is gone with its callback
     EXPECT_EQ(keptFunctionCount(), kept);
-    host.run("armature:release()");
 }
 
 TEST_F(StudioBindingsTest, ArmatureCallbackErrors) {
@@ -82,6 +235,8 @@ TEST_F(StudioBindingsTest, ArmatureCallbackErrors) {
         {"ccs.CustomGUIReader:create('W', print)",
          "ccs.CustomGUIReader:create has wrong number of arguments: 2, was expecting 3"},
         {"ccs.CustomGUIReader:create('W', print, 1)", "error in function 'lua_engine_CustomGUIReader_create'."},
+        {"anim:play()", "ccs.ArmatureAnimation:play has wrong number of arguments: 0, was expecting 1"},
+        {"anim:playWithIndex('first')", "error in function 'lua_engine_ArmatureAnimation_playWithIndex'."},
     };
     for (const Case& c : cases) {
         std::string error = host.runExpectingError(c.code);
@@ -89,58 +244,69 @@ TEST_F(StudioBindingsTest, ArmatureCallbackErrors) {
     }
 }
 
-TEST_F(StudioBindingsTest, AsyncDataLoadReportsProgressInPathOrder) {
-    int kept = keptFunctionCount();
+TEST_F(StudioBindingsTest, BoneFlagNilSetsFalseAndKeepsTheBoneOutOfMovements) {
+    makeDealer();
     host.run(R"(
-        progress = {}
-        local manager = ccs.ArmatureDataManager:getInstance()
-        manager:addArmatureFileInfoAsync("hero.ExportJson", function(p) progress[#progress + 1] = p end)
-        manager:addArmatureFileInfoAsync("hero.png", "hero.plist", "hero2.ExportJson",
-            function(p) progress[#progress + 1] = p * 10 end)
-    )");
-    auto loads = studio::ArmatureDataManager::getInstance()->pendingLoads();
-    ASSERT_EQ(loads.size(), 2u);
-    EXPECT_EQ(loads[0], std::vector<std::string>({"hero.ExportJson"}));
-    EXPECT_EQ(loads[1], std::vector<std::string>({"hero.png", "hero.plist", "hero2.ExportJson"}));
-    host.step();  // the wrappers live on while the loads are pending
-    studio::ArmatureDataManager::getInstance()->finishAsyncLoads();
-    EXPECT_EQ(host.eval("table.concat(progress, ',')"), "1,10");
-    // Done loading: the wrappers go, and their handlers with them.
-    EXPECT_EQ(keptFunctionCount(), kept);
-}
-
-TEST_F(StudioBindingsTest, BoneFlagNilSetsFalse) {
-    host.run(R"(
-        local bone = ccs.Bone:create()
+        local bone = dealer:getBone("hand")
         bone:setIgnoreMovementBoneData(true)
         first = bone:getIgnoreMovementBoneData()
-        bone:setIgnoreMovementBoneData(nil)
-        second = bone:getIgnoreMovementBoneData()
+        dealer:getAnimation():play("deal")
         cacheType = tolua.type(ccs.ActionTimelineCache:getInstance())
     )");
+    frames(15);
+    EXPECT_FLOAT_EQ(native<studio::Armature>("dealer")->getBone("hand")->getPose().transform.x, 0);
+    host.run(R"(
+        dealer:getBone("hand"):setIgnoreMovementBoneData(nil)
+        second = dealer:getBone("hand"):getIgnoreMovementBoneData()
+    )");
+    frames(1);
+    EXPECT_GT(native<studio::Armature>("dealer")->getBone("hand")->getPose().transform.x, 50);
     EXPECT_EQ(host.eval("tostring(first) .. ',' .. tostring(second)"), "true,false");
     EXPECT_EQ(host.eval("cacheType"), "ccs.ActionTimelineCache");
 }
 
-TEST_F(StudioBindingsTest, TimelineCallbacks) {
+// The table layout's timeline moves "chip" from (10, 20) to (70, 20) over 30
+// frames, with events at frames 10 and 20.
+TEST_F(StudioBindingsTest, TimelinesRunOnTheirNodeWithTheirCallbacks) {
     host.run(R"(
-        timeline = ccs.ActionTimeline:create()
-        timeline:retain()
-        calls = {}
-        timeline:setFrameEventCallFunc(function(frame) calls[#calls + 1] = tolua.type(frame) end)
-        timeline:setLastFrameCallFunc(function(...) calls[#calls + 1] = "last" .. select('#', ...) end)
-        frame = ccs.Frame:create()
+        layoutRoot = cc.CSLoader:createNode(layout)
+        scene:addChild(layoutRoot)
+        timeline = cc.CSLoader:createTimeline(layout)
+        timeline:setFrameEventCallFunc(function(f)
+            calls[#calls + 1] = string.format("@%d %s %s %d", frame, tolua.type(f), f:getEvent(), f:getFrameIndex())
+        end)
+        timeline:setLastFrameCallFunc(function(...) calls[#calls + 1] = "@" .. frame .. " last" .. select('#', ...) end)
+        layoutRoot:runAction(timeline)
+        timeline:gotoFrameAndPlay(0, false)
     )");
-    auto* timeline = native<studio::timeline::ActionTimeline>("timeline");
-    timeline->emitFrameEvent(native<studio::timeline::Frame>("frame"));
-    timeline->emitLastFrame();
-    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "ccs.Frame,last0");
-    host.run("timeline:release()");
+    frames(15);
+    engine::Node* chip = native<engine::Node>("layoutRoot")->getChildByName("chip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_NEAR(chip->getPosition().x, 40, 0.01);
+    frames(20);
+    EXPECT_EQ(takeCalls(), "@10 ccs.EventFrame chipOut 10, @20 ccs.EventFrame chipIn 20, @30 last0");
+    EXPECT_FLOAT_EQ(chip->getPosition().x, 70);
+    EXPECT_EQ(host.eval("tostring(timeline:isPlaying()) .. ' ' .. timeline:getDuration()"), "false 30");
+
+    // A named span, looping: the last frame comes at its end, each time.
+    host.run("timeline:play('out', true)");
+    frames(32);
+    EXPECT_EQ(takeCalls(), "@45 ccs.EventFrame chipOut 10, @50 last0, @60 ccs.EventFrame chipOut 10, @65 last0");
+}
+
+TEST_F(StudioBindingsTest, TheTimelineCacheMakesFreshCopies) {
+    host.run(R"(
+        local cache = ccs.ActionTimelineCache:getInstance()
+        a = cache:createAction(layout)
+        b = cache:createAction(layout)
+        missing = cache:createAction("missing.json")
+    )");
+    EXPECT_EQ(host.eval("tostring(rawequal(a, b)) .. ' ' .. a:getDuration() .. ' ' .. tostring(missing)"), "false 30 nil");
 }
 
 TEST_F(StudioBindingsTest, LoaderCreatesNodesAndTimelines) {
-    dir.write("table.json", R"({"name": "root", "children": [{"name": "seat"}, {"name": "pot"}]})");
-    host.run("path = '" + dir.file("table.json") + "'");
+    dir.write("table2.json", R"({"name": "root", "children": [{"name": "seat"}, {"name": "pot"}]})");
+    host.run("path = '" + dir.file("table2.json") + "'");
     host.run(R"(
         seen = {}
         root = cc.CSLoader:createNode(path, function(object) seen[#seen + 1] = object:getName() end)
@@ -169,19 +335,19 @@ TEST_F(StudioBindingsTest, LoaderCallbackIdGoesWithTheNode) {
 }
 
 TEST_F(StudioBindingsTest, CustomWidgetClassGetsItsPropertiesAsCompactJson) {
-    dir.write("layout.json",
+    dir.write("widgets.json",
               R"({"children": [{"classname": "ChipStack", "name": "stack",
                   "customProperty": {"chips": [1, 5, 25], "label": "pot size"}}]})");
-    host.run("path = '" + dir.file("layout.json") + "'");
+    host.run("path = '" + dir.file("widgets.json") + "'");
     host.run(R"(
         reader = ccs.CustomGUIReader:create("ChipStack",
             function() return cc.Node:create() end,
             function(classType, widget, json) props = classType .. "|" .. tolua.type(widget) .. "|" .. json end)
-        layout = cc.CSLoader:createNode(path)
+        widgets = cc.CSLoader:createNode(path)
     )");
     EXPECT_EQ(host.eval("tolua.type(reader)"), "ccs.CustomGUIReader");
     EXPECT_EQ(host.eval("props"), R"(ChipStack|cc.Node|{"chips":[1,5,25],"label":"pot size"})");
-    EXPECT_EQ(host.eval("layout:getChildren()[1]:getName()"), "stack");
+    EXPECT_EQ(host.eval("widgets:getChildren()[1]:getName()"), "stack");
     EXPECT_NE(studio::GUIReader::getInstance()->getObject("ChipStack"), nullptr);
 }
 

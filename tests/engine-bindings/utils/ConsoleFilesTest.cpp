@@ -24,7 +24,11 @@ namespace {
 
 class TestView : public testing_support::FixedSizeView {
 public:
-    void press(engine::Touch* touch) { _touches.push_back(touch); }
+    // The view holds a reference to each touch that is down.
+    void press(engine::Touch* touch) {
+        if (touch) touch->retain();
+        _touches.push_back(touch);
+    }
 };
 
 class TestApplication : public engine::Application {

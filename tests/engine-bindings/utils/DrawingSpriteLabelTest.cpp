@@ -2,16 +2,19 @@
 // textures, cameras and batch-node descendants, from Lua.
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/scene/AutoPolygon.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/text/SystemFonts.h"
 #include "engine/scene/Sprite.h"
 #include "engine/renderer/TextureCache.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/LuaStack.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "tests/engine-bindings/utils/UtilsTestSupport.h"
 
 using testing_support::TempDir;
@@ -107,7 +110,7 @@ TEST_F(UtilsBindingTest, HugePointCountsAreRefusedAtOnce) {
 
 TEST_F(UtilsBindingTest, SpritesFromFilesAndPolygons) {
     TempDir dir;
-    std::string image = dir.write("hero.png", "png");
+    std::string image = testing_support::writeSolidPng(dir.file("hero.png"), 8, 8, {0, 0, 255, 255});
     host.run("image = '" + image + "'");
     ASSERT_TRUE(host.run(R"(
       assert(tolua.type(cc.Sprite:create()) == "cc.Sprite")
@@ -159,8 +162,8 @@ TEST_F(UtilsBindingTest, SpritesFromFilesAndPolygons) {
 }
 
 TEST_F(UtilsBindingTest, LabelCreateWithTTFTakesBothForms) {
-    TempDir dir;
-    std::string font = dir.write("font.ttf", "ttf");
+    // Labels need a font FreeType reads: the installed sans font.
+    std::string font = engine::text::findSystemFont("DejaVu Sans").path;
     host.run("font = '" + font + "'");
     ASSERT_TRUE(host.run(R"(
       a = cc.Label:createWithTTF("hi", font, 20)
@@ -192,14 +195,19 @@ TEST_F(UtilsBindingTest, LabelCreateWithTTFTakesBothForms) {
 
 TEST_F(UtilsBindingTest, AddImageAsyncCallsItsHandlerOnceInALaterFrame) {
     TempDir dir;
-    std::string image = dir.write("tex.png", "png");
+    std::string image = testing_support::writeSolidPng(dir.file("tex.png"), 2, 2, {255, 0, 0, 255});
     setGlobal("cache", engine::TextureCache::getInstance(), "cc.TextureCache");
     ASSERT_TRUE(host.run("calls = 0 cache:addImageAsync('" + image +
                          "', function(t) calls = calls + 1 kind = tolua.type(t) end)"
                          "cache:addImageAsync('" + dir.file("missing.png") +
                          "', function(t) missing = (t == nil) end)"));
     EXPECT_EQ(host.eval("calls"), "0");
-    host.step(3);
+    // The worker decodes while frames go on; wait for the answer with a deadline.
+    for (int frame = 0; frame < 200 && (host.eval("calls") == "0" || host.eval("missing") == "nil"); ++frame) {
+        host.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    host.step(2);
     EXPECT_EQ(host.eval("calls"), "1");
     EXPECT_EQ(host.eval("kind"), "cc.Texture2D");
     EXPECT_EQ(host.eval("missing"), "true");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Ref.h"
+#include "engine/renderer/RecordingRenderBackend.h"
 #include "src/engine-bindings/core/CoreBindingSupport.h"
 #include "support/LogCapture.h"
 #include "support/LuaTestHost.h"
@@ -38,6 +39,9 @@ inline int keptFunctionCount(lua_State* L) {
 /// with helpers to hand native objects to Lua.
 class UtilsBindingTest : public testing_support::LuaTest {
 protected:
+    // Textures and sprites need a renderer back end; these tests run without a window.
+    engine::RecordingRenderBackend backend;
+
     /// Makes an engine object a Lua global under `type`.
     void setGlobal(const char* name, engine::Ref* object, const char* type) {
         corebind::pushObject(host.L(), object, type);

@@ -167,6 +167,102 @@ TEST_F(NodeTest, TransformsToWorldSpaceFollowPositionAndAnchor) {
     EXPECT_EQ(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(5, 5));
 }
 
+// Where a point of a node's content lands in its parent, for each way of
+// placing the node. Rotation is clockwise on screen; scale, skew and
+// rotation turn about the anchor point.
+TEST_F(NodeTest, ScaleRotationAndSkewTurnAboutTheAnchor) {
+    struct Case {
+        const char* name;
+        void (*place)(Node*);
+        Vec2 point;     // in the node's content (40 x 20, anchor at its middle)
+        Vec2 expected;  // in the parent (the node stands at 100, 50)
+    };
+    const Case cases[] = {
+        {"plain", [](Node*) {}, Vec2(20, 10), Vec2(100, 50)},
+        {"scale 2 keeps the anchor", [](Node* n) { n->setScale(2); }, Vec2(20, 10), Vec2(100, 50)},
+        {"scale 2 doubles distances", [](Node* n) { n->setScale(2); }, Vec2(40, 20), Vec2(140, 70)},
+        {"scale x only", [](Node* n) { n->setScaleX(-1); }, Vec2(40, 20), Vec2(80, 60)},
+        {"rotation 90 is clockwise", [](Node* n) { n->setRotation(90); }, Vec2(40, 10), Vec2(100, 30)},
+        {"rotation skew x turns the x axis", [](Node* n) { n->setRotationSkewX(45); }, Vec2(40, 10),
+         Vec2(114.1421f, 35.8579f)},
+        {"rotation skew x leaves the y axis", [](Node* n) { n->setRotationSkewX(45); }, Vec2(20, 20), Vec2(100, 60)},
+        {"skew x shears along x", [](Node* n) { n->setSkewX(45); }, Vec2(20, 20), Vec2(110, 60)},
+        {"skew y shears along y", [](Node* n) { n->setSkewY(45); }, Vec2(40, 10), Vec2(120, 70)},
+    };
+    for (const Case& c : cases) {
+        Node* node = make("n");
+        node->setContentSize(engine::Size(40, 20));
+        node->setAnchorPoint(Vec2(0.5f, 0.5f));
+        node->setPosition(100, 50);
+        c.place(node);
+        Vec2 got = node->convertToWorldSpace(c.point);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-3) << c.name;
+        EXPECT_NEAR(got.y, c.expected.y, 1e-3) << c.name;
+        Vec2 back = node->convertToNodeSpace(got);
+        EXPECT_NEAR(back.x, c.point.x, 1e-3) << c.name;
+        EXPECT_NEAR(back.y, c.point.y, 1e-3) << c.name;
+    }
+}
+
+TEST_F(NodeTest, TransformFollowsEveryChangeAndTheBoundingBoxWrapsIt) {
+    Node* parent = make("p");
+    Node* node = make("n");
+    parent->addChild(node);
+    node->setContentSize(engine::Size(40, 20));
+    EXPECT_EQ(node->getBoundingBox(), engine::Rect(0, 0, 40, 20));
+    node->setPosition(10, 10);  // cached transform must follow
+    EXPECT_EQ(node->getBoundingBox(), engine::Rect(10, 10, 40, 20));
+    node->setRotation(90);
+    engine::Rect box = node->getBoundingBox();
+    EXPECT_NEAR(box.size.width, 20, 1e-3);
+    EXPECT_NEAR(box.size.height, 40, 1e-3);
+
+    // A position by fractions follows the parent's size.
+    node->setRotation(0);
+    parent->setContentSize(engine::Size(200, 100));
+    node->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    EXPECT_EQ(node->convertToWorldSpace(Vec2(0, 0)), Vec2(100, 50));
+    parent->setContentSize(engine::Size(400, 100));
+    EXPECT_EQ(node->convertToWorldSpace(Vec2(0, 0)), Vec2(200, 50));
+    node->setPosition(1, 2);
+    EXPECT_FALSE(node->isUsingNormalizedPosition());
+    EXPECT_EQ(node->convertToWorldSpace(Vec2(0, 0)), Vec2(1, 2));
+}
+
+TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
+    Node* parent = make("p");
+    Node* child = make("c");
+    Node* grandchild = make("g");
+    parent->addChild(child);
+    child->addChild(grandchild);
+    parent->setOpacity(128);
+    parent->setColor(engine::Color3B(255, 0, 128));
+    EXPECT_EQ(child->getDisplayedOpacity(), 255) << "no cascade by default";
+
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(child->getDisplayedColor(), engine::Color3B(255, 0, 128));
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255) << "the child does not cascade";
+
+    child->setCascadeOpacityEnabled(true);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getOpacity(), 128);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 64);
+
+    // A node added later takes the parent's values; one moved away drops them.
+    Node* late = make("l");
+    parent->addChild(late);
+    EXPECT_EQ(late->getDisplayedOpacity(), 128);
+    parent->removeChild(late, false);
+    make("other")->addChild(late);
+    EXPECT_EQ(late->getDisplayedOpacity(), 255);
+
+    parent->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128) << "its own opacity only";
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 128);
+}
+
 TEST_F(NodeTest, UserObjectIsRetainedUntilReplaced) {
     Node* node = make("n");
     Node* payload = Node::create();

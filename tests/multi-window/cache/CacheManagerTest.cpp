@@ -147,6 +147,36 @@ TEST_F(Cache, SixtyFourByteRegionTakesSixtyThreeBytesAndRefusesSixtyFour) {
     EXPECT_EQ("2", main.get("k"));
 }
 
+// A change that would not fit the region is refused whole: no process sees
+// it, the one that made it included, whether or not anything was written
+// before, and it stands in the way of no later change.
+TEST_F(Cache, ARefusedChangeIsSeenByNoProcessAndBlocksNothing) {
+    for (bool written : {false, true}) {
+        SCOPED_TRACE(written ? "region written before" : "empty region");
+        CCacheManager main, sub;
+        ASSERT_TRUE(main.createMemoryMapping(true, 64, id));
+        ASSERT_TRUE(sub.createMemoryMapping(false, 64, id));
+        if (written) main.set("a", "1");
+        LogCapture log;
+
+        main.set("big", valueOfLength(100));
+        EXPECT_TRUE(log.contains("CCacheManager::writeData ---> ERROR size="));
+        EXPECT_EQ("", main.get("big"));
+        EXPECT_EQ("", sub.get("big"));
+
+        main.set("k", "2");  // fits
+        EXPECT_EQ("2", sub.get("k"));
+        EXPECT_EQ(written ? "1" : "", sub.get("a"));
+
+        // A refused replacement keeps the old value everywhere; a refused
+        // set from the other process too.
+        main.set("k", valueOfLength(100));
+        sub.set("k", valueOfLength(100));
+        EXPECT_EQ("2", main.get("k"));
+        EXPECT_EQ("2", sub.get("k"));
+    }
+}
+
 TEST_F(Cache, SubProcessStaysInsideTheRealMappingWhateverSizeItWasTold) {
     CCacheManager main, large, small;
     ASSERT_TRUE(main.createMemoryMapping(true, 64, id));

@@ -264,6 +264,40 @@ TEST_F(TransportClient, FramesOfNoOrAnEarlierConnectionAreDropped) {
     EXPECT_TRUE(staysQuiet(peer, 200));
 }
 
+// Frames queued together go out gathered into few writes: the peer reads the
+// same frames in the same order, large ones included, and a frame queued for
+// another connection is still dropped.
+TEST_F(TransportClient, QueuedFramesGoOutWholeAndInOrderWhateverTheirSizes) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    client.setTimings(timings);
+    connect();
+    std::string expected;
+    auto queue = [&](const std::string& frame) {
+        client.sendPacket(tagNetWorkRawData::create(0, frame.data(), static_cast<int>(frame.size())));
+        expected += frame;
+    };
+    queue(frameBytes(1, CMD_MESSAGE, "first"));
+    const std::string stale = frameBytes(1, CMD_MESSAGE, "stale");
+    client.NetworkBase::sendPacket(tagNetWorkRawData::create(client.getSocket() + 1, stale.data(),
+                                                             static_cast<int>(stale.size())));
+    queue(frameBytes(1, CMD_MESSAGE, "second"));
+    queue(frameBytes(1, CMD_MESSAGE, std::string(0x12000, 'L')));  // larger than one write
+    for (int i = 0; i < 300; ++i) queue(frameBytes(1, CMD_MESSAGE, std::string(600, static_cast<char>('a' + i % 26))));
+    queue(frameBytes(1, CMD_MESSAGE, std::string(0xFFFF, 'M')));
+    client.startThreads();
+
+    std::string received;
+    while (received.size() < expected.size()) {
+        const std::string frame = nextNonHeartbeat();
+        if (frame.empty()) break;
+        received += frame;
+    }
+    EXPECT_EQ(expected.size(), received.size());
+    EXPECT_TRUE(expected == received);
+    EXPECT_TRUE(staysQuiet(peer, 100) || isHeartbeat(readFrame(peer)));
+}
+
 TEST_F(TransportClient, ReconnectsAfterALoss) {
     connect();
     const int first = client.getSocket();
@@ -318,4 +352,41 @@ TEST_F(TransportClient, APeerKilledMidStreamDoesNotKillTheWriter) {
     ASSERT_TRUE(popEvent(client, event));  // connected
     ASSERT_TRUE(popEvent(client, event, 5000));
     EXPECT_EQ(kNetEventClosed, event.kind);
+}
+
+// A main process that is alive but reads nothing (or stopped in the middle of
+// a frame) must not hold up a table's stop: with the protocol's real waits of
+// five seconds per write or read, stopping still ends within 100 ms.
+TEST_F(TransportClient, RealTimingStopEndsWithinAHundredMillisecondsWhileTheMainStalls) {
+    struct Case {
+        const char* name;
+        bool stallWrites;  // else: the main stops in the middle of a frame to the table
+    };
+    for (const Case& c : {Case{"writes", true}, Case{"reads", false}}) {
+        SCOPED_TRACE(c.name);
+        client.setTimings(TransportTimings());
+        connect();
+        const int localPort = peerPortOf(peer);
+        client.startThreads();
+        if (c.stallWrites) {
+            const std::string big = frameBytes(3, CMD_MESSAGE, std::string(kClientMaxBody, 'm'));
+            for (int i = 0; i < 8; ++i)
+                client.sendPacket(tagNetWorkRawData::create(0, big.data(), static_cast<int>(big.size())));
+            // The socket is full: the send thread waits for room that never comes.
+            ASSERT_TRUE(waitUntil([&] { return tcpQueuedBytes(localPort, false) > 0; }));
+        } else {
+            ASSERT_TRUE(writeAll(peer, headerBytes(0, CMD_MESSAGE, 100) + "ten bytes."));
+            // The receive thread has taken the header and waits for the body.
+            ASSERT_TRUE(waitUntil([&] { return tcpQueuedBytes(localPort, true) == 0; }));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        client.stopThreads();
+        client.close();
+        EXPECT_LT(elapsedMs(start), 100);
+        ::close(peer);
+        peer = -1;
+        tagENVC_NETWORK_MSG event;
+        while (client.popEvent(event) == 0) {
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/multi-window/transport/NetworkPacket.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -54,15 +55,18 @@ TEST(TransportPacket, RecordsRefuseImpossibleBlocks) {
     EXPECT_EQ(nullptr, shortRecord->header());  // shorter than a header: no header to read
 }
 
-TEST(TransportQueue, PushEmptiesAQueueHoldingMoreThanTheLimit) {
+TEST(TransportQueue, PushEmptiesAQueueHoldingMoreThanTheLimitAndSaysSo) {
     struct Case {
         size_t held;
         size_t expected;
+        size_t dropped;
     };
-    for (const Case& c : {Case{StoreData<int>::kMaxEntries, StoreData<int>::kMaxEntries + 1},
-                          Case{StoreData<int>::kMaxEntries + 1, 1}}) {
-        StoreData<int> queue;
+    for (const Case& c : {Case{StoreData<int>::kMaxEntries, StoreData<int>::kMaxEntries + 1, 0},
+                          Case{StoreData<int>::kMaxEntries + 1, 1, StoreData<int>::kMaxEntries + 1}}) {
+        NetWorkMsgList events;  // a named queue, as the transport's are
+        StoreData<int> queue("test queue");
         for (size_t i = 0; i < c.held; ++i) queue.push(static_cast<int>(i));
+        testing_support::LogCapture log;
         queue.push(-7);
         size_t count = 0;
         int item = 0;
@@ -73,6 +77,12 @@ TEST(TransportQueue, PushEmptiesAQueueHoldingMoreThanTheLimit) {
         }
         EXPECT_EQ(c.expected, count) << "held " << c.held;
         EXPECT_EQ(-7, last);
+        EXPECT_EQ(c.dropped, queue.droppedCount()) << "held " << c.held;
+        const std::string line = "test queue: more than 100000 entries waited; " + std::to_string(c.dropped) +
+                                 " dropped (" + std::to_string(c.dropped) + " since the start)";
+        EXPECT_EQ(c.dropped != 0, log.has(line)) << "held " << c.held;
+        EXPECT_EQ(c.dropped != 0, log.lines().size() == 1u);
+        EXPECT_EQ(0u, events.droppedCount());
     }
 }
 

@@ -14,53 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "ServerFixture.h"
 #include "TransportTestSupport.h"
 #include "src/multi-window/transport/NetWorkServer.h"
 #include "support/LogCapture.h"
 
 using namespace transport_test;
-
-namespace {
-
-class TransportServer : public testing::Test {
-protected:
-    void SetUp() override {
-        server.setTimings(fastTimings());
-        ASSERT_EQ(kNetResultSuccess, server.open("127.0.0.1", 0));
-        tagENVC_NETWORK_MSG event;
-        ASSERT_EQ(0, server.popEvent(event));
-        EXPECT_EQ(1, event.listening);
-        EXPECT_EQ(kNetEventConnected, event.kind);
-        EXPECT_EQ(server.getSocket(), event.socket);
-        server.startThreads();
-    }
-    void TearDown() override {
-        server.stopThreads();
-        server.close();
-        for (int fd : peers) ::close(fd);
-    }
-
-    /// Connects a raw peer and returns its connection id from the accept event.
-    int connectPeer(int* fd) {
-        *fd = rawConnect(server.localPort());
-        peers.push_back(*fd);
-        tagENVC_NETWORK_MSG event;
-        if (!popEvent(server, event)) return 0;
-        EXPECT_EQ(kNetEventConnected, event.kind);
-        EXPECT_EQ(0, event.listening);
-        return event.socket;
-    }
-
-    RawDataPtr frameFor(int id, const std::string& bytes) {
-        return tagNetWorkRawData::create(id, bytes.data(), static_cast<int>(bytes.size()));
-    }
-
-    testing_support::LogCapture log;
-    CNetWorkServer server;
-    std::vector<int> peers;
-};
-
-}  // namespace
 
 TEST(TransportServerOpen, ListensOnLoopbackOnly) {
     testing_support::LogCapture log;
@@ -181,6 +140,8 @@ TEST_F(TransportServer, TheLargestAnnouncedFrameWaitsButNeverFits) {
     server.startThreads();
     int peer;
     const int id = connectPeer(&peer);
+    ASSERT_TRUE(writeAll(peer, frameBytes(5, CMD_LOGIN, "{}")));
+    ASSERT_TRUE(popFrame(server));
     ASSERT_TRUE(writeAll(peer, headerBytes(0, CMD_MESSAGE, kServerMaxFrame - kPacketHeaderSize)));
     EXPECT_TRUE(staysQuiet(peer, 200));  // waited for, not refused
     // The buffer reaches its largest size before the frame is complete.
@@ -227,7 +188,7 @@ TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     server.stopThreads();
     server.setTimings(timings);
     server.startThreads();
-    const std::string heartbeat = frameBytes(0, CMD_HEARTBEAT, "");
+    const std::string alive = frameBytes(0, CMD_MESSAGE, "alive");
     // The listening socket and 63 connections fill the set; the ones made
     // first are kept alive while the others connect.
     std::vector<int> fds(64);
@@ -235,7 +196,7 @@ TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     for (int i = 0; i < 64; ++i) {
         ids[i] = connectPeer(&fds[i]);
         ASSERT_GT(ids[i], 0) << i;
-        for (int j = 0; j < std::min(i, 63); ++j) ASSERT_TRUE(writeAll(fds[j], heartbeat));
+        for (int j = 0; j < std::min(i, 63); ++j) ASSERT_TRUE(writeAll(fds[j], alive));
     }
     ASSERT_TRUE(writeAll(fds[63], frameBytes(0, CMD_MESSAGE, "unread")));
     // Keeps the 63 alive while the last one stays unread until the sweep drops it.
@@ -243,7 +204,7 @@ TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     bool dropped = false;
     const auto start = std::chrono::steady_clock::now();
     while (!dropped && elapsedMs(start) < 5000) {
-        for (int i = 0; i < 63; ++i) ASSERT_TRUE(writeAll(fds[i], heartbeat));
+        for (int i = 0; i < 63; ++i) ASSERT_TRUE(writeAll(fds[i], alive));
         if (popEvent(server, event, 100)) {
             EXPECT_EQ(kNetEventClosed, event.kind);
             EXPECT_EQ(ids[63], event.socket);
@@ -252,12 +213,12 @@ TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     }
     ASSERT_TRUE(dropped);
     RawDataPtr frame;
-    size_t heartbeats = 0;
+    size_t kept = 0;
     while (server.popReceived(frame) == 0) {
-        EXPECT_EQ(heartbeat, bytesOf(frame));  // nothing of the 64th arrived
-        ++heartbeats;
+        EXPECT_EQ(alive, bytesOf(frame));  // nothing of the 64th arrived
+        ++kept;
     }
-    EXPECT_GE(heartbeats, 63u);
+    EXPECT_GE(kept, 63u);
     EXPECT_EQ(1, server.popEvent(event));  // the 63 stayed
 }
 

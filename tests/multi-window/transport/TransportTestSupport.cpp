@@ -8,7 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace transport_test {
@@ -157,6 +162,37 @@ int openDescriptorCount() {
         if (entry->d_name[0] != '.') ++count;
     ::closedir(dir);
     return count - 1;  // the directory stream itself
+}
+
+int peerPortOf(int fd) {
+    sockaddr_in address;
+    socklen_t size = sizeof(address);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+int64_t tcpQueuedBytes(int localPort, bool receive) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // column titles
+    char wanted[8];
+    std::snprintf(wanted, sizeof(wanted), ":%04X", static_cast<unsigned>(localPort));
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
+        if (local.size() < 5 || local.compare(local.size() - 5, 5, wanted) != 0) continue;
+        const size_t colon = queues.find(':');
+        if (colon == std::string::npos) continue;
+        return std::stoll(receive ? queues.substr(colon + 1) : queues.substr(0, colon), nullptr, 16);
+    }
+    return -1;
+}
+
+double processCpuSeconds() {
+    rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 }  // namespace transport_test

@@ -62,4 +62,14 @@ int64_t elapsedMs(std::chrono::steady_clock::time_point start);
 /// Number of open descriptors of this process.
 int openDescriptorCount();
 
+/// The port of the socket's peer (host order), or 0.
+int peerPortOf(int fd);
+/// Bytes waiting in the kernel on the loopback TCP socket bound to
+/// localPort: unread ones (receive) or unacknowledged ones (send); -1 when
+/// no such socket is listed.
+int64_t tcpQueuedBytes(int localPort, bool receive);
+
+/// CPU seconds this process has used so far, all threads together.
+double processCpuSeconds();
+
 }  // namespace transport_test

@@ -39,8 +39,10 @@ TEST_F(RecordedFilterTest, OneFilterSpriteDrawsWithItsFilterUntilCleared) {
 
     sprite->clearFilter();
     EXPECT_EQ(sprite->getFilter(), nullptr);
-    EXPECT_EQ(sprite->getGLProgramState(), nullptr);
     EXPECT_EQ(sprite->getGLProgram(), defaultProgram);
+    // The sprite draws with a state of the default program again.
+    ASSERT_NE(sprite->getGLProgramState(), nullptr);
+    EXPECT_EQ(sprite->getGLProgramState()->getGLProgram(), defaultProgram);
 }
 
 TEST_F(RecordedFilterTest, OneFilterSpriteRefusesMisuse) {

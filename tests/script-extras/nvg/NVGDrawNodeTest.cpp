@@ -16,7 +16,7 @@
 #include "engine/view/GLViewImpl.h"
 #include "script-extras/ExtrasFixture.h"
 #include "src/script-extras/nvg/NVGDrawNode.h"
-#include "support/XvfbDisplay.h"
+#include "support/PrivateGLWindow.h"
 
 using engine::extension::NVGDrawNode;
 
@@ -299,20 +299,10 @@ TEST_F(NVGDrawNodeTest, PositionedNodeIsTakenToWorldSpace) {
 
 class NVGDrawNodeGLTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        display = new testing_support::XvfbDisplay("320x240x24");
-        setenv("DISPLAY", display->name().c_str(), 1);
-        view = engine::GLViewImpl::createWithRect("nvg-test", engine::Rect(0, 0, 64, 64));
-        if (view) view->retain();
-    }
+    static void SetUpTestSuite() { window = new testing_support::PrivateGLWindow("nvg-test", 64, 64); }
     static void TearDownTestSuite() {
-        if (view) {
-            view->end();
-            view->release();
-            view = nullptr;
-        }
-        delete display;
-        display = nullptr;
+        delete window;
+        window = nullptr;
     }
     static std::array<int, 4> pixel(int x, int y) {
         unsigned char rgba[4] = {0, 0, 0, 0};
@@ -320,18 +310,16 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
-    static testing_support::XvfbDisplay* display;
-    static engine::GLViewImpl* view;
+    static testing_support::PrivateGLWindow* window;
 };
-testing_support::XvfbDisplay* NVGDrawNodeGLTest::display = nullptr;
-engine::GLViewImpl* NVGDrawNodeGLTest::view = nullptr;
+testing_support::PrivateGLWindow* NVGDrawNodeGLTest::window = nullptr;
 
 TEST_F(NVGDrawNodeGLTest, FilledCircleCoversItsInsideOnly) {
-    ASSERT_NE(view, nullptr) << "no GL window on the private X server";
+    ASSERT_NE(window->view(), nullptr) << "no GL window on the private X server";
     {
         testing_support::LuaTestHost host;
         registerScriptExtras();
-        engine::Director::getInstance()->setOpenGLView(view);
+        engine::Director::getInstance()->setOpenGLView(window->view());
         engine::Director::getInstance()->runWithScene(engine::Scene::create());
         host.step();
         glViewport(0, 0, 64, 64);

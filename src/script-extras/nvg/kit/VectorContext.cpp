@@ -87,9 +87,17 @@ void VectorContext::beginFrame(int width, int height, float) {
 
 void VectorContext::endFrame() {
     auto* backend = engine::renderBackend();
+    // The frame's points are in its own width x height, origin bottom-left,
+    // whatever the window's pixels are (a design resolution may scale them).
+    engine::Mat4 frame;
+    frame.m[0] = _width > 0 ? 2.0f / static_cast<float>(_width) : 1.0f;
+    frame.m[5] = _height > 0 ? 2.0f / static_cast<float>(_height) : 1.0f;
+    frame.m[12] = -1.0f;
+    frame.m[13] = -1.0f;
     for (const auto& batch : _batches) {
         if (batch.triangles.empty()) continue;
-        backend->drawPrimitive(kPrimitiveTriangles, batch.triangles.data(), batch.triangles.size(), batch.color, 1.0f);
+        backend->drawPrimitive(kPrimitiveTriangles, batch.triangles.data(), batch.triangles.size(), batch.color, 1.0f,
+                               &frame);
     }
 }
 

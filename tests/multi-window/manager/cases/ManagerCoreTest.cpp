@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,11 +28,13 @@ public:
     int close() override { return 0; }
 };
 
-/// A manager that records what its role would handle.
+/// A manager that records what its role would handle; each frame costs
+/// `frameCost` of the engine thread's time.
 class RecordingManager : public Manager {
 public:
     std::vector<int> events;  // sockets of the events, in order
     std::vector<int> frames;  // sockets of the frames, in order
+    std::chrono::microseconds frameCost{0};
     QueueTransport* queues() { return static_cast<QueueTransport*>(_transport); }
 
 protected:
@@ -42,33 +45,74 @@ protected:
         return 0;
     }
     void onEvent(const tagENVC_NETWORK_MSG& event) override { events.push_back(event.socket); }
-    void update(const RawDataPtr& frame) override { frames.push_back(frame->socket); }
+    void update(const RawDataPtr& frame) override {
+        frames.push_back(frame->socket);
+        const auto until = std::chrono::steady_clock::now() + frameCost;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
 };
 
-TEST(ManagerCore, DrainsOneEventAndOneFramePerEngineFrame) {
+/// Queues `n` events and `n` frames for sockets 11, 12, ...
+void queueWork(RecordingManager& manager, int n) {
+    for (int socket = 11; socket < 11 + n; ++socket) {
+        manager.queues()->pushEvent(socket, kNetEventConnected, 0, "", 0);
+        manager.queues()->pushReceived(makeFrame(socket, 0, CMD_MESSAGE, "x"));
+    }
+}
+
+std::vector<int> socketsFrom11(int n) {
+    std::vector<int> sockets;
+    for (int socket = 11; socket < 11 + n; ++socket) sockets.push_back(socket);
+    return sockets;
+}
+
+// Each engine frame hands the role what is queued, in order, until the
+// frame's budget is spent; at least one event and one frame per engine frame,
+// which is all a budget of 0 allows.
+TEST(ManagerCore, HandsOnQueuedEventsAndFramesWithinTheFrameBudget) {
     testing_support::LogCapture log;
     RefPtr<RecordingManager> manager(new RecordingManager());
     ASSERT_EQ(0, manager->start("127.0.0.1", 1, 4096, 0));
     EXPECT_TRUE(manager->isScheduled());
-    for (int socket : {11, 12, 13}) {
-        manager->queues()->pushEvent(socket, kNetEventConnected, 0, "", 0);
-        manager->queues()->pushReceived(makeFrame(socket, 0, CMD_MESSAGE, "x"));
-    }
+    EXPECT_EQ(Manager::kDefaultFrameBudget, manager->frameBudget());
+
+    queueWork(*manager, 3);
+    stepFrames(1);
+    EXPECT_EQ(socketsFrom11(3), manager->events);
+    EXPECT_EQ(socketsFrom11(3), manager->frames);
+
+    manager->events.clear();
+    manager->frames.clear();
+    manager->setFrameBudget(std::chrono::microseconds(0));
+    queueWork(*manager, 3);
     for (size_t frame = 1; frame <= 3; ++frame) {
         stepFrames(1);
         EXPECT_EQ(frame, manager->events.size());
         EXPECT_EQ(frame, manager->frames.size());
     }
-    stepFrames(2);
-    EXPECT_EQ((std::vector<int>{11, 12, 13}), manager->events);
-    EXPECT_EQ((std::vector<int>{11, 12, 13}), manager->frames);
+
+    // Frames of 3 ms against a budget of 4 ms: one or two per engine frame.
+    manager->events.clear();
+    manager->frames.clear();
+    manager->setFrameBudget(std::chrono::milliseconds(4));
+    manager->frameCost = std::chrono::milliseconds(3);
+    queueWork(*manager, 6);
+    for (int frame = 1; frame <= 6 && manager->frames.size() < 6; ++frame) {
+        const size_t before = manager->frames.size();
+        stepFrames(1);
+        EXPECT_GE(manager->frames.size() - before, 1u);
+        EXPECT_LE(manager->frames.size() - before, 2u);
+    }
+    EXPECT_EQ(socketsFrom11(6), manager->events);
+    EXPECT_EQ(socketsFrom11(6), manager->frames);
 
     EXPECT_EQ(0, manager->stop());
     EXPECT_FALSE(manager->isScheduled());
     EXPECT_EQ(nullptr, manager->getTransport());
     EXPECT_EQ(nullptr, manager->getCache());
     stepFrames(1);
-    EXPECT_EQ(3u, manager->events.size());
+    EXPECT_EQ(6u, manager->frames.size());
 }
 
 TEST(ManagerCore, StopOnAManagerThatNeverStarted) {

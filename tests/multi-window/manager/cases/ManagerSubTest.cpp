@@ -1,5 +1,12 @@
 // A sub-process manager in this process against a server transport of the
 // test: login, messages, unknown commands and the reconnection tick.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "ManagerTestSupport.h"
@@ -12,6 +19,59 @@ using namespace manager_test;
 using namespace std::chrono_literals;
 
 namespace {
+
+/// A main process of raw sockets: it accepts one table and reads its frames
+/// (skipping the table transport's own heartbeats, uId 0) while the
+/// director's frames run.
+class RawMain {
+public:
+    RawMain() {
+        _listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(_listening, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(_listening, 4);
+        ::getsockname(_listening, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~RawMain() {
+        if (_table >= 0) ::close(_table);
+        ::close(_listening);
+    }
+    int port() const { return _port; }
+    bool accept() {
+        _table = ::accept4(_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        return _table >= 0;
+    }
+    /// The next frame other than a uId-0 heartbeat; "" after 5 s.
+    std::string nextFrame() {
+        std::string frame;
+        stepUntil([&] { return takeFrame(&frame); }, 5s);
+        return frame;
+    }
+
+private:
+    bool takeFrame(std::string* frame) {
+        char chunk[4096];
+        for (ssize_t n; (n = ::recv(_table, chunk, sizeof(chunk), 0)) > 0;) _bytes.append(chunk, n);
+        while (_bytes.size() >= 32) {
+            PacketHeader header;
+            std::memcpy(&header, _bytes.data(), sizeof(header));
+            if (_bytes.size() < 32 + header.bodyLength) return false;
+            *frame = _bytes.substr(0, 32 + header.bodyLength);
+            _bytes.erase(0, frame->size());
+            if (!(header.uId == 0 && header.nCommand == CMD_HEARTBEAT)) return true;
+        }
+        return false;
+    }
+
+    int _listening = -1;
+    int _table = -1;
+    int _port = 0;
+    std::string _bytes;
+};
 
 class ManagerSubTest : public testing_support::LuaTest {
 protected:
@@ -57,20 +117,18 @@ protected:
 };
 
 TEST_F(ManagerSubTest, LogsInWithItsParametersThenHeartbeats) {
+    // A raw main process, which shows every frame (the server transport
+    // answers heartbeats itself and hands none on).
+    RawMain main;
     host.run("ManagerSubExport:getInstance():registerLuaCallback(record)");
-    ASSERT_TRUE(sub->connect("127.0.0.1", server.localPort(), 4096, 1234));
+    ASSERT_TRUE(sub->connect("127.0.0.1", main.port(), 4096, 1234));
+    ASSERT_TRUE(main.accept());
 
-    RawDataPtr login = nextServerFrame();
-    ASSERT_TRUE(login);
-    EXPECT_EQ(7, login->header()->uId);
-    EXPECT_EQ(CMD_LOGIN, login->header()->nCommand);
-    EXPECT_EQ(R"({"flag":"1234","ip":"127.0.0.1","port":"55797","roomId":"12","uId":"7"})",
-              std::string(login->data + 32, login->length - 32));
-    RawDataPtr heartbeat = nextServerFrame();
-    ASSERT_TRUE(heartbeat);
-    EXPECT_EQ(7, heartbeat->header()->uId);
-    EXPECT_EQ(CMD_HEARTBEAT, heartbeat->header()->nCommand);
-    EXPECT_EQ(32, heartbeat->length);
+    const std::string login = main.nextFrame();
+    ASSERT_GE(login.size(), 32u);
+    EXPECT_EQ(frameBytes(7, CMD_LOGIN, R"({"flag":"1234","ip":"127.0.0.1","port":"55797","roomId":"12","uId":"7"})"),
+              login);
+    EXPECT_EQ(frameBytes(7, CMD_HEARTBEAT), main.nextFrame());
 
     EXPECT_EQ("1", host.eval("#received"));
     EXPECT_EQ("flag=\"1234\";ip=\"127.0.0.1\";msgType=12;port=\"55797\";roomId=\"12\";uId=\"7\"",

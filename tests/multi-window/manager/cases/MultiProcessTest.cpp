@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MainWithTablesFixture.h"
 #include "ManagerTestSupport.h"
 #include "src/multi-window/manager/ManagerMain.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
@@ -32,55 +33,7 @@ namespace {
 /// True once `pid` has been reaped (it is no child of ours any more).
 bool reaped(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
-// ---------------------------------------------------------------------------
-// A main process in this process, its script recording every callback table.
-
-class MainWithTables : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        registerMutiWinManagerClasses(host.L());
-        ASSERT_TRUE(host.run(kRecorderScript));
-        main.reset(new ManagerMain());
-        ASSERT_TRUE(main->init());
-        main->setSubProcessExecutable(MANAGER_SUB_HELPER);
-        ASSERT_TRUE(host.run(R"(
-            m = ManagerMainExport:getInstance()
-            m:registerLuaCallback(record)
-            assert(m:startTcp('127.0.0.1', 0, 65536))
-        )"));
-    }
-    void TearDown() override {
-        if (main) main->closeSubProcess(0);
-        main.reset();
-    }
-    /// Starts tables 1..n from the script and waits for their logins.
-    void startTables(int n) {
-        for (int uId = 1; uId <= n; ++uId) {
-            ASSERT_TRUE(host.run("assert(m:createSubProcess({uId = '" + std::to_string(uId) + "', roomId = '" +
-                                 std::to_string(100 + uId) + "'}))"));
-            pids.push_back(main->subProcessPid(uId));
-            ASSERT_GT(pids.back(), 0);
-        }
-        ASSERT_TRUE(stepUntil([&] { return host.eval("count(12)") == std::to_string(n); }, 20s))
-            << host.eval("count(12)") << " logins";
-    }
-
-    testing_support::LuaTestHost host;
-    RefPtr<ManagerMain> main;
-    std::vector<pid_t> pids;
-};
+class MainWithTables : public MainWithTablesFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MainWithTables, EveryTableLogsInAndEchoesBinaryMessages) {
     const int n = GetParam();
@@ -124,7 +77,7 @@ TEST_P(MainWithTables, EveryTableLogsInAndEchoesBinaryMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, MainWithTables, ::testing::Values(1, 3, 6));
 
-class MainWithOneTable : public MainWithTables {};
+class MainWithOneTable : public MainWithTablesFixture {};
 
 TEST_F(MainWithOneTable, AKilledTableIsReportedWithinASecondAndReaped) {
     startTables(1);

@@ -1,6 +1,9 @@
 // A table sub-process for the manager tests. It reads its parameters from its
 // command line as the real program does, connects a ManagerSub, and runs a
-// Lua callback that echoes every message to the main process. When its
+// Lua callback that echoes every message to the main process, except
+// "burst:<count>:<size>", on which it sends <count> messages of <size> bytes
+// as fast as it can, each starting with "seq:" and its number in six digits
+// (from 000001). When its
 // parameters name a "report" file it appends one line per script
 // notification and per reconnection attempt there, with a millisecond time:
 //   E <msgType> <uId or length> <ms>      R <ms>
@@ -47,7 +50,16 @@ local m = ManagerSubExport:getInstance()
 m:registerLuaCallback(function(t)
     if t.msgType == 10 then
         report_line("E 10 " .. t.length)
-        m:sendMsgToMain(t.msg, t.length)
+        local count, size = t.msg:match("^burst:(%d+):(%d+)$")
+        if count then
+            local padding = string.rep("b", tonumber(size) - 10)
+            for i = 1, tonumber(count) do
+                local msg = string.format("seq:%06d", i) .. padding
+                m:sendMsgToMain(msg, #msg)
+            end
+        else
+            m:sendMsgToMain(t.msg, t.length)
+        end
     elseif t.msgType == 12 then
         report_line("E 12 " .. tostring(t.uId))
     elseif t.msgType == 11 then

@@ -1,0 +1,96 @@
+#pragma once
+// One sound file as the audio engine keeps it: its format and, for a short
+// sound, the whole decoded sound in one OpenAL buffer that every player of
+// the file shares. A long sound is streamed: each player decodes it anew.
+// Files are decoded by the loader's thread; the cache entry is completed on
+// the engine thread.
+#include <AL/al.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioDecoder.h"
+
+namespace engine {
+namespace experimental {
+
+class AudioCache {
+public:
+    /// Sounds longer than this are streamed.
+    static constexpr double kStreamAboveSeconds = 10.0;
+
+    enum class State { Loading, Ready, Failed };
+
+    explicit AudioCache(const std::string& fullPath) : _fullPath(fullPath) {}
+    ~AudioCache();
+    AudioCache(const AudioCache&) = delete;
+    AudioCache& operator=(const AudioCache&) = delete;
+
+    const std::string& fullPath() const { return _fullPath; }
+    State state() const { return _state; }
+    const AudioFormat& format() const { return _format; }
+    bool isStreamed() const { return _streamed; }
+    /// The whole sound (0 for a streamed one).
+    ALuint buffer() const { return _buffer; }
+
+    /// Runs `callback` (true when the file loaded) once the entry is ready or
+    /// failed; at once when it is already. Engine thread.
+    void whenLoaded(const std::function<void(bool)>& callback);
+
+    /// What the loader's thread found in the file.
+    struct Decoded {
+        bool ok = false;
+        std::string error;
+        AudioFormat format;
+        bool streamed = false;
+        std::vector<int16_t> samples;  // the whole sound unless streamed
+    };
+    /// Completes the entry with what the loader decoded and runs the waiting
+    /// callbacks. Engine thread.
+    void complete(Decoded& decoded);
+
+    /// Decodes a file as the loader does (any thread).
+    static Decoded decode(const std::string& fullPath);
+
+private:
+    std::string _fullPath;
+    State _state = State::Loading;
+    AudioFormat _format;
+    bool _streamed = false;
+    ALuint _buffer = 0;
+    std::vector<std::function<void(bool)>> _waiting;
+};
+
+/// The thread that decodes files for the cache, one file at a time, and
+/// hands each result to `deliver` (called on the loader's thread).
+class AudioLoader {
+public:
+    using Deliver = std::function<void(const std::string& fullPath, std::shared_ptr<AudioCache::Decoded> decoded)>;
+
+    explicit AudioLoader(Deliver deliver);
+    /// Drops the files that wait and waits for the one being decoded.
+    ~AudioLoader();
+    AudioLoader(const AudioLoader&) = delete;
+    AudioLoader& operator=(const AudioLoader&) = delete;
+
+    void load(const std::string& fullPath);
+
+private:
+    void run();
+
+    Deliver _deliver;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::string> _queue;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+}  // namespace experimental
+}  // namespace engine

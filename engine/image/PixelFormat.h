@@ -1,0 +1,34 @@
+#pragma once
+// The pixel layouts that images hold and textures upload.
+namespace engine {
+
+enum class PixelFormat {
+    /// Let the texture choose: the image's own layout, or for images with
+    /// alpha the default alpha format of Texture2D.
+    AUTO,
+    /// 32 bits: red, green, blue, alpha bytes.
+    RGBA8888,
+    /// 24 bits: red, green, blue bytes.
+    RGB888,
+    /// 16 bits: 5 red, 6 green, 5 blue.
+    RGB565,
+    /// 16 bits: 4 bits per channel.
+    RGBA4444,
+    /// 16 bits: 5 bits per colour, 1 alpha bit.
+    RGB5A1,
+    /// 8 bits of alpha only.
+    A8,
+    /// 8 bits of intensity (grey).
+    I8,
+    /// 16 bits: intensity byte, alpha byte.
+    AI88,
+    NONE,
+    DEFAULT = AUTO,
+};
+
+/// Bits one pixel takes in `format` (0 for AUTO and NONE).
+int bitsPerPixelOf(PixelFormat format);
+/// A short name ("RGBA8888"), for log lines.
+const char* pixelFormatName(PixelFormat format);
+
+}  // namespace engine

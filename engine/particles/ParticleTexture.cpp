@@ -1,0 +1,102 @@
+#include "engine/particles/ParticleTexture.h"
+
+#include <zlib.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/image/Image.h"
+#include "engine/renderer/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+std::string stringOf(const ValueMap& dictionary, const char* key) {
+    auto it = dictionary.find(key);
+    return it == dictionary.end() ? std::string() : it->second.asString();
+}
+
+// Standard base64; blanks and line ends are skipped, anything else ends it.
+std::vector<unsigned char> decodeBase64(const std::string& text) {
+    std::vector<unsigned char> bytes;
+    unsigned int buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        int value;
+        if (c >= 'A' && c <= 'Z') value = c - 'A';
+        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') value = c - '0' + 52;
+        else if (c == '+') value = 62;
+        else if (c == '/') value = 63;
+        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        else break;  // "=" padding, or the end
+        buffer = (buffer << 6) | static_cast<unsigned int>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<unsigned char>((buffer >> bits) & 0xff));
+        }
+    }
+    return bytes;
+}
+
+// Inflates a gzip or zlib stream (the header tells which); empty when it is
+// neither. At most 64 MB come out: an image that size is no particle.
+std::vector<unsigned char> inflateStream(const std::vector<unsigned char>& packed) {
+    const size_t limit = 64u << 20;
+    std::vector<unsigned char> out;
+    z_stream stream = {};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return out;
+    stream.next_in = const_cast<unsigned char*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    unsigned char chunk[16384];
+    int result = Z_OK;
+    while (result == Z_OK && out.size() < limit) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof(chunk);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) out.clear();
+    return out;
+}
+
+Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
+    std::vector<unsigned char> image = inflateStream(decodeBase64(data));
+    if (image.empty()) return nullptr;
+    Image* decoded = new Image();
+    Texture2D* texture = nullptr;
+    if (decoded->initWithImageData(image.data(), static_cast<ssize_t>(image.size())))
+        texture = TextureCache::getInstance()->addImage(decoded, key);
+    decoded->release();
+    return texture;
+}
+
+}  // namespace
+
+Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname) {
+    const std::string name = stringOf(dictionary, "textureFileName");
+    TextureCache* cache = TextureCache::getInstance();
+    if (!name.empty()) {
+        FileUtils* files = FileUtils::getInstance();
+        const std::string beside = dirname + name;
+        if (!dirname.empty() && files->isFileExist(beside)) return cache->addImage(beside);
+        if (files->isFileExist(name)) return cache->addImage(name);
+        if (Texture2D* kept = cache->getTextureForKey(name)) return kept;
+    }
+    const std::string data = stringOf(dictionary, "textureImageData");
+    if (!data.empty()) {
+        // Lists that embed an image under no name keep it under its contents.
+        const std::string key = name.empty() ? "particle-image:" + std::to_string(std::hash<std::string>()(data)) : name;
+        if (Texture2D* texture = embeddedTexture(data, key))
+            return texture;
+    }
+    log("ParticleSystem - no texture for the particles (%s)", name.empty() ? "none named" : name.c_str());
+    return nullptr;
+}
+
+}  // namespace engine

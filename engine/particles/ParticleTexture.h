@@ -1,0 +1,16 @@
+#pragma once
+// The texture a particle property list names: "textureFileName" (beside the
+// list, or on the search paths), else the image embedded in
+// "textureImageData" (base64 of a gzip or zlib stream of a PNG or JPEG).
+#include <string>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+class Texture2D;
+
+/// Null (logged) when the list names no texture that can be read.
+Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname);
+
+}  // namespace engine

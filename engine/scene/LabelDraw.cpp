@@ -1,0 +1,86 @@
+// Label drawing. The text is not rendered into a texture of its own: each
+// glyph is a quad cut from the page it lives on (the shared glyph atlas for
+// system and outline fonts, the font's own pages for bitmap fonts and char
+// maps), so a label whose text changes every frame costs a layout and new
+// vertices, no rasterising and no upload, and labels drawn one after the
+// other batch into one draw call. Pages are premultiplied RGBA, drawn with
+// the ordinary textured-quad program.
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Label.h"
+#include "engine/text/PageTextures.h"
+
+namespace engine {
+
+namespace {
+
+// A straight-alpha colour times the node's displayed colour and opacity, as
+// the premultiplied vertex colour the page textures need.
+Color4B vertexColour(const Color4B& c, const Color3B& tint, uint8_t opacity) {
+    const unsigned a = c.a * opacity / 255u;
+    auto channel = [a](unsigned value, unsigned tintValue) {
+        return static_cast<uint8_t>(value * tintValue / 255u * a / 255u);
+    };
+    return Color4B(channel(c.r, tint.r), channel(c.g, tint.g), channel(c.b, tint.b), static_cast<uint8_t>(a));
+}
+
+V3F_C4B_T2F_Quad quadOf(const LabelQuad& q, const Color4B& colour) {
+    const text::TextPage& page = *q.source.page;
+    const float u0 = static_cast<float>(q.source.x) / page.width;
+    const float v0 = static_cast<float>(q.source.y) / page.height;  // the page's first row is v = 0
+    const float u1 = static_cast<float>(q.source.x + q.source.width) / page.width;
+    const float v1 = static_cast<float>(q.source.y + q.source.height) / page.height;
+    const float x0 = q.destination.origin.x;
+    const float y0 = q.destination.origin.y;
+    const float x1 = x0 + q.destination.size.width;
+    const float y1 = y0 + q.destination.size.height;
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {Vec3(x0, y1, 0), colour, Tex2F(u0, v0)};
+    quad.bl = {Vec3(x0, y0, 0), colour, Tex2F(u0, v1)};
+    quad.tr = {Vec3(x1, y1, 0), colour, Tex2F(u1, v0)};
+    quad.br = {Vec3(x1, y0, 0), colour, Tex2F(u1, v1)};
+    return quad;
+}
+
+}  // namespace
+
+void Label::buildVertices() {
+    _verticesDirty = false;
+    _vertexColor = _displayedColor;
+    _vertexOpacity = _displayedOpacity;
+    _vertices.clear();
+    _runs.clear();
+    for (const LabelQuad& q : _quads) {
+        if (_runs.empty() || _runs.back().page != q.source.page || _runs.back().count * 4 >= TrianglesCommand::kMaxVertices)
+            _runs.push_back({q.source.page, _vertices.size(), 0});
+        _vertices.push_back(quadOf(q, vertexColour(q.color, _displayedColor, _displayedOpacity)));
+        ++_runs.back().count;
+    }
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (_quadsDirty) {
+        rebuildQuads();
+        _verticesDirty = true;
+    }
+    if (_quads.empty()) return;
+    if (!_glProgramState) {
+        GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        if (!state) return;
+        setGLProgramState(state);
+    }
+    if (_verticesDirty || !(_vertexColor == _displayedColor) || _vertexOpacity != _displayedOpacity) buildVertices();
+    // Commands stay where they are until the renderer has run them.
+    if (_commands.size() < _runs.size()) _commands.resize(_runs.size());
+    for (size_t i = 0; i < _runs.size(); ++i) {
+        const PageRun& run = _runs[i];
+        Texture2D* texture = text::textureForPage(run.page);
+        if (!texture) continue;
+        _commands[i].init(_globalZOrder, texture, _glProgramState, _blendFunc, &_vertices[run.first],
+                          static_cast<int>(run.count), transform, flags);
+        renderer->addCommand(&_commands[i], this);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,288 @@
+#include "engine/skeleton/AnimationState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/skeleton/Skeleton.h"
+
+namespace spine {
+
+namespace {
+
+// The time within the animation at `trackTime`: wrapped for a loop, held at
+// the end otherwise.
+double animationTime(const spTrackEntry* entry, double trackTime) {
+    const double duration = entry->animationEnd;
+    if (entry->loop && duration > 0) return std::fmod(trackTime, duration);
+    return std::min(trackTime, duration);
+}
+
+}  // namespace
+
+AnimationState::~AnimationState() {
+    for (spTrackEntry* entry : _entries) delete entry;
+}
+
+// Entries ------------------------------------------------------------------
+
+spTrackEntry* AnimationState::newEntry(int trackIndex, spAnimation* animation, bool loop, const spTrackEntry* last) {
+    auto* entry = new spTrackEntry();
+    entry->trackIndex = trackIndex;
+    entry->animation = animation;
+    entry->loop = loop;
+    entry->animationEnd = animation->duration;
+    entry->mixDuration = last ? getMix(last->animation, animation) : 0;
+    _entries.insert(entry);
+    return entry;
+}
+
+void AnimationState::free(spTrackEntry* entry) {
+    _entries.erase(entry);
+    delete entry;
+}
+
+spTrackEntry* AnimationState::getCurrent(int trackIndex) const {
+    if (trackIndex < 0 || static_cast<size_t>(trackIndex) >= _tracks.size()) return nullptr;
+    return _tracks[static_cast<size_t>(trackIndex)];
+}
+
+void AnimationState::setCurrent(int trackIndex, spTrackEntry* entry, bool interrupt) {
+    if (static_cast<size_t>(trackIndex) >= _tracks.size()) _tracks.resize(static_cast<size_t>(trackIndex) + 1);
+    spTrackEntry* from = _tracks[static_cast<size_t>(trackIndex)];
+    _tracks[static_cast<size_t>(trackIndex)] = entry;
+    if (from) {
+        if (interrupt) queue(EventType::Interrupt, from);
+        entry->mixingFrom = from;
+        entry->mixTime = 0;
+    }
+    queue(EventType::Start, entry);
+}
+
+void AnimationState::disposeNext(spTrackEntry* entry) {
+    spTrackEntry* next = entry->next;
+    entry->next = nullptr;
+    while (next) {
+        spTrackEntry* after = next->next;
+        next->next = nullptr;
+        queue(EventType::Dispose, next);
+        next = after;
+    }
+}
+
+// Queue operations ---------------------------------------------------------
+
+spTrackEntry* AnimationState::setAnimation(int trackIndex, spAnimation* animation, bool loop) {
+    if (trackIndex < 0 || !animation) return nullptr;
+    bool interrupt = true;
+    spTrackEntry* current = getCurrent(trackIndex);
+    if (current) {
+        disposeNext(current);
+        if (current->trackLast < 0) {
+            // Never shown: nothing to mix from; it goes at once.
+            _tracks[static_cast<size_t>(trackIndex)] = current->mixingFrom;
+            current->mixingFrom = nullptr;
+            queue(EventType::Interrupt, current);
+            queue(EventType::End, current);
+            current = getCurrent(trackIndex);
+            interrupt = false;
+        }
+    }
+    spTrackEntry* entry = newEntry(trackIndex, animation, loop, current);
+    setCurrent(trackIndex, entry, interrupt);
+    drain();
+    return entry;
+}
+
+spTrackEntry* AnimationState::addAnimation(int trackIndex, spAnimation* animation, bool loop, float delay) {
+    if (trackIndex < 0 || !animation) return nullptr;
+    spTrackEntry* last = getCurrent(trackIndex);
+    while (last && last->next) last = last->next;
+    spTrackEntry* entry = newEntry(trackIndex, animation, loop, last);
+    if (!last) {
+        setCurrent(trackIndex, entry, true);
+        entry->delay = delay;
+        drain();
+        return entry;
+    }
+    last->next = entry;
+    if (delay <= 0) {
+        const double duration = last->animationEnd;
+        if (duration > 0) {
+            const double end = last->loop ? duration * (1 + std::floor(last->trackTime / duration))
+                                          : std::max(duration, last->trackTime);
+            entry->delay = delay + end - entry->mixDuration;
+        } else {
+            entry->delay = last->trackTime;
+        }
+        return entry;
+    }
+    entry->delay = delay;
+    return entry;
+}
+
+void AnimationState::clearTrackQuietly(int trackIndex) {
+    spTrackEntry* current = getCurrent(trackIndex);
+    if (!current) return;
+    queue(EventType::End, current);
+    disposeNext(current);
+    for (spTrackEntry* entry = current; entry->mixingFrom;) {
+        spTrackEntry* from = entry->mixingFrom;
+        entry->mixingFrom = nullptr;
+        queue(EventType::End, from);
+        entry = from;
+    }
+    _tracks[static_cast<size_t>(trackIndex)] = nullptr;
+}
+
+void AnimationState::clearTrack(int trackIndex) {
+    clearTrackQuietly(trackIndex);
+    drain();
+}
+
+void AnimationState::clearTracks() {
+    for (size_t i = 0; i < _tracks.size(); ++i) clearTrackQuietly(static_cast<int>(i));
+    _tracks.clear();
+    drain();
+}
+
+void AnimationState::setMix(const spAnimation* from, const spAnimation* to, float duration) {
+    _mixes[{from, to}] = duration;
+}
+
+float AnimationState::getMix(const spAnimation* from, const spAnimation* to) const {
+    auto it = _mixes.find({from, to});
+    return it == _mixes.end() ? _defaultMix : it->second;
+}
+
+// Time ---------------------------------------------------------------------
+
+void AnimationState::update(float delta) {
+    delta *= _timeScale;
+    for (size_t i = 0; i < _tracks.size(); ++i) {
+        spTrackEntry* current = _tracks[i];
+        if (!current) continue;
+        double currentDelta = static_cast<double>(delta) * current->timeScale;
+        if (current->delay > 0) {
+            current->delay -= currentDelta;
+            if (current->delay > 0) continue;
+            currentDelta = -current->delay;
+            current->delay = 0;
+        }
+        // A queued entry takes over once the current one has been shown at
+        // the time it starts.
+        spTrackEntry* next = current->next;
+        if (next && current->trackLast >= 0) {
+            const double nextTime = current->trackLast - next->delay;
+            if (nextTime >= 0) {
+                const double leftover = current->timeScale != 0 ? nextTime / current->timeScale : 0;
+                next->delay = 0;
+                next->trackTime = (leftover + delta) * next->timeScale;
+                current->trackTime += currentDelta;
+                current->next = nullptr;
+                setCurrent(static_cast<int>(i), next, true);
+                next->mixTime += delta;
+                continue;
+            }
+        }
+        if (current->mixingFrom) updateMixingFrom(current, delta);
+        current->trackTime += currentDelta;
+    }
+    drain();
+}
+
+// The entries a mix fades out keep playing until the mix is done; then
+// they end.
+void AnimationState::updateMixingFrom(spTrackEntry* to, float delta) {
+    spTrackEntry* from = to->mixingFrom;
+    if (from->mixingFrom) updateMixingFrom(from, delta);
+    if (to->mixTime >= to->mixDuration) {
+        to->mixingFrom = from->mixingFrom;
+        from->mixingFrom = nullptr;
+        queue(EventType::End, from);
+        return;
+    }
+    from->trackTime += static_cast<double>(delta) * from->timeScale;
+    to->mixTime += delta;
+}
+
+void AnimationState::apply(Skeleton& skeleton) {
+    skeleton.setBonesToSetupPose();
+    for (spTrackEntry* current : _tracks) {
+        if (!current || current->delay > 0) continue;
+        // Those it mixes from first (the oldest first), fully; then the
+        // current entry blended over them.
+        std::vector<spTrackEntry*> fading;
+        for (spTrackEntry* from = current->mixingFrom; from; from = from->mixingFrom) fading.push_back(from);
+        for (auto it = fading.rbegin(); it != fading.rend(); ++it) applyEntry(skeleton, *it, 1);
+        float alpha = 1;
+        if (current->mixingFrom && current->mixDuration > 0) {
+            alpha = static_cast<float>(std::min(1.0, current->mixTime / current->mixDuration));
+        }
+        applyEntry(skeleton, current, alpha);
+    }
+    drain();
+}
+
+void AnimationState::applyEntry(Skeleton& skeleton, spTrackEntry* entry, float alpha) {
+    entry->animation->apply(skeleton, static_cast<float>(animationTime(entry, entry->trackTime)), alpha);
+    queueEvents(entry);
+    entry->trackLast = entry->trackTime;
+}
+
+// The user events keyed in the time played since the last apply, and the
+// completion when an end was reached: for a loop, the events up to the end,
+// the completion, then those from the start of the new loop.
+void AnimationState::queueEvents(spTrackEntry* entry) {
+    const double last = entry->trackLast;
+    const double now = entry->trackTime;
+    if (last >= 0 && now <= last) return;
+    const double duration = entry->animationEnd;
+    std::vector<spEvent*> events;
+    if (entry->loop && duration > 0) {
+        const double lastLoop = last < 0 ? 0 : std::floor(last / duration);
+        const double lastInLoop = last < 0 ? -1 : std::fmod(last, duration);
+        const double nowInLoop = std::fmod(now, duration);
+        if (std::floor(now / duration) > lastLoop) {
+            entry->animation->collectEvents(static_cast<float>(lastInLoop), static_cast<float>(duration), &events);
+            for (spEvent* event : events) queue(EventType::Event, entry, event);
+            queue(EventType::Complete, entry);
+            events.clear();
+            entry->animation->collectEvents(-1, static_cast<float>(nowInLoop), &events);
+        } else {
+            entry->animation->collectEvents(static_cast<float>(lastInLoop), static_cast<float>(nowInLoop), &events);
+        }
+        for (spEvent* event : events) queue(EventType::Event, entry, event);
+        return;
+    }
+    const double from = last < 0 ? -1 : std::min(last, duration);
+    entry->animation->collectEvents(static_cast<float>(from), static_cast<float>(std::min(now, duration)), &events);
+    for (spEvent* event : events) queue(EventType::Event, entry, event);
+    if ((last < 0 || last < duration) && now >= duration) queue(EventType::Complete, entry);
+}
+
+// Delivery -----------------------------------------------------------------
+
+void AnimationState::queue(EventType type, spTrackEntry* entry, spEvent* event) {
+    _queue.push_back({type, entry, event});
+}
+
+// Runs the queue in order; events queued by listeners join its end. An
+// ended entry is also disposed, and a disposed entry freed.
+void AnimationState::drain() {
+    if (_draining) return;
+    _draining = true;
+    for (size_t i = 0; i < _queue.size(); ++i) {
+        const Queued item = _queue[i];
+        if (item.type == EventType::End || item.type == EventType::Dispose) {
+            if (_listener && item.type == EventType::End) _listener(EventType::End, item.entry, nullptr);
+            if (_listener) _listener(EventType::Dispose, item.entry, nullptr);
+            free(item.entry);
+            continue;
+        }
+        if (_listener) _listener(item.type, item.entry, item.event);
+    }
+    _queue.clear();
+    _draining = false;
+}
+
+}  // namespace spine

@@ -1,0 +1,200 @@
+#include "engine/studio/ArmatureAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/studio/Armature.h"
+#include "engine/studio/TweenFunction.h"
+
+namespace studio {
+
+namespace {
+
+const double kFramesPerSecond = 60;
+
+float mix(float from, float to, float t) { return from + (to - from) * t; }
+
+Transform mix(const Transform& from, const Transform& to, float t) {
+    Transform out;
+    out.x = mix(from.x, to.x, t);
+    out.y = mix(from.y, to.y, t);
+    out.skewX = mix(from.skewX, to.skewX, t);
+    out.skewY = mix(from.skewY, to.skewY, t);
+    out.scaleX = mix(from.scaleX, to.scaleX, t);
+    out.scaleY = mix(from.scaleY, to.scaleY, t);
+    return out;
+}
+
+Tint mix(const Tint& from, const Tint& to, float t) {
+    return {mix(from.a, to.a, t), mix(from.r, to.r, t), mix(from.g, to.g, t), mix(from.b, to.b, t)};
+}
+
+BonePose poseOfKey(const FrameData& key) {
+    BonePose pose;
+    pose.transform = key.transform;
+    pose.tint = key.tint;
+    pose.displayIndex = key.displayIndex;
+    pose.zOrder = key.zOrder;
+    return pose;
+}
+
+// A bone's pose at `frame` of its key frames: the key at or before the
+// frame, eased toward the next when it tweens.
+BonePose poseAt(const MovementBoneData& track, double frame) {
+    const std::vector<FrameData>& keys = track.frames;
+    if (keys.empty()) return BonePose();
+    size_t key = 0;
+    while (key + 1 < keys.size() && keys[key + 1].frameIndex <= frame) ++key;
+    BonePose pose = poseOfKey(keys[key]);
+    if (key + 1 >= keys.size() || !keys[key].tween || frame < keys[key].frameIndex) return pose;
+    const FrameData& next = keys[key + 1];
+    const double span = next.frameIndex - keys[key].frameIndex;
+    const float t = tweenTo(static_cast<float>((frame - keys[key].frameIndex) / span), keys[key].tweenEasing);
+    pose.transform = mix(keys[key].transform, next.transform, t);
+    pose.tint = mix(keys[key].tint, next.tint, t);
+    return pose;
+}
+
+}  // namespace
+
+ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
+    auto* animation = new ArmatureAnimation();
+    animation->_armature = armature;
+    animation->autorelease();
+    return animation;
+}
+
+int ArmatureAnimation::getMovementCount() const { return _data ? static_cast<int>(_data->movements.size()) : 0; }
+
+void ArmatureAnimation::play(const std::string& movementName, int durationTo, int loop) {
+    const MovementData* movement = _data ? _data->findMovement(movementName) : nullptr;
+    if (!movement) {
+        engine::log("Armature: no movement %s", movementName.c_str());
+        return;
+    }
+    // Blend from what the bones show now, when a movement showed before.
+    _blendFrom.clear();
+    if (_movement && _armature) {
+        for (Bone* bone : _armature->getBones()) _blendFrom.push_back(bone->getPose());
+    }
+    _movement = movement;
+    _movementID = movementName;
+    _durationTo = _blendFrom.empty() ? 0 : (durationTo < 0 ? movement->durationTo : durationTo);
+    _loop = loop < 0 ? movement->loop : loop > 0;
+    _frame = 0;
+    _lastFrame = -1;
+    _blendFrames = 0;
+    _playing = true;
+    _paused = false;
+    _complete = false;
+    _started = false;
+    poseBones();
+}
+
+void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
+    if (!_data || index < 0 || index >= getMovementCount()) {
+        engine::log("Armature: no movement at index %d", index);
+        return;
+    }
+    play(_data->movements[static_cast<size_t>(index)].name, durationTo, loop);
+}
+
+void ArmatureAnimation::pause() { _paused = true; }
+
+void ArmatureAnimation::resume() { _paused = false; }
+
+void ArmatureAnimation::stop() {
+    _playing = false;
+    _paused = false;
+}
+
+void ArmatureAnimation::update(float delta) {
+    if (!_movement || !_playing || _paused) return;
+    std::vector<Delivery> deliveries;
+    if (!_started) {
+        _started = true;
+        deliveries.push_back({START, nullptr, _movementID, 0});
+    }
+    const double advance = static_cast<double>(delta) * kFramesPerSecond * _speedScale * _movement->scale;
+    const double duration = _movement->duration;
+    const double from = _lastFrame < 0 ? -1 : _frame;
+    _frame += advance;
+    _blendFrames += advance;
+    if (_frame >= duration) {
+        collectFrameEvents(from, duration, &deliveries);
+        if (_loop && duration > 0) {
+            deliveries.push_back({LOOP_COMPLETE, nullptr, _movementID, 0});
+            _frame = std::fmod(_frame, duration);
+            collectFrameEvents(-1, _frame, &deliveries);
+        } else {
+            _frame = duration;
+            _playing = false;
+            _complete = true;
+            deliveries.push_back({COMPLETE, nullptr, _movementID, 0});
+        }
+    } else {
+        collectFrameEvents(from, _frame, &deliveries);
+    }
+    _lastFrame = _frame;
+    poseBones();
+    deliver(deliveries);
+}
+
+void ArmatureAnimation::collectFrameEvents(double from, double to, std::vector<Delivery>* out) const {
+    if (!_armature) return;
+    std::vector<Delivery> found;
+    for (const MovementBoneData& track : _movement->bones) {
+        Bone* bone = _armature->getBone(track.name);
+        if (!bone) continue;
+        for (const FrameData& key : track.frames) {
+            if (!key.event.empty() && key.frameIndex > from && key.frameIndex <= to) {
+                found.push_back({START, bone, key.event, key.frameIndex});
+            }
+        }
+    }
+    // In the order the keys are reached.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Delivery& a, const Delivery& b) { return a.originFrameIndex < b.originFrameIndex; });
+    out->insert(out->end(), found.begin(), found.end());
+}
+
+void ArmatureAnimation::poseBones() {
+    if (!_armature || !_movement) return;
+    const engine::Vector<Bone*>& bones = _armature->getBones();
+    const bool blending = _durationTo > 0 && _blendFrames < _durationTo;
+    for (ssize_t i = 0; i < bones.size(); ++i) {
+        Bone* bone = bones.at(i);
+        if (bone->getIgnoreMovementBoneData()) continue;
+        BonePose pose;
+        for (const MovementBoneData& track : _movement->bones) {
+            if (track.name == bone->getName()) {
+                pose = poseAt(track, _frame);
+                break;
+            }
+        }
+        if (blending && static_cast<size_t>(i) < _blendFrom.size()) {
+            const float t = static_cast<float>(_blendFrames / _durationTo);
+            const BonePose& before = _blendFrom[static_cast<size_t>(i)];
+            pose.transform = mix(before.transform, pose.transform, t);
+            pose.tint = mix(before.tint, pose.tint, t);
+        }
+        bone->setPose(pose);
+    }
+}
+
+void ArmatureAnimation::deliver(const std::vector<Delivery>& deliveries) {
+    const int currentFrameIndex = static_cast<int>(_frame);
+    for (const Delivery& delivery : deliveries) {
+        // Copies: a callback may replace itself.
+        if (delivery.bone) {
+            FrameCallback callback = _frameCallback;
+            if (callback) callback(delivery.bone, delivery.name, delivery.originFrameIndex, currentFrameIndex);
+        } else {
+            MovementCallback callback = _movementCallback;
+            if (callback) callback(_armature, delivery.type, delivery.name);
+        }
+    }
+}
+
+}  // namespace studio

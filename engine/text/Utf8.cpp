@@ -1,0 +1,79 @@
+#include "engine/text/Utf8.h"
+
+namespace engine {
+namespace text {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The length of the sequence a lead byte starts, 0 for a byte that cannot
+// start one.
+int sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Overlong forms, surrogates and values past U+10FFFF are refused as a whole.
+bool isValidScalar(char32_t c, int length) {
+    static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return c >= kSmallest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+}  // namespace
+
+std::u32string utf8ToUtf32(const std::string& utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    const size_t n = utf8.size();
+    size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = sequenceLength(lead);
+        if (length == 0) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        if (length == 1) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = lead & (0x7F >> length);
+        int taken = 1;
+        while (taken < length && i + taken < n && isContinuation(static_cast<unsigned char>(utf8[i + taken]))) {
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
+            ++taken;
+        }
+        out.push_back(taken == length && isValidScalar(c, length) ? c : kReplacement);
+        i += taken;
+    }
+    return out;
+}
+
+bool isCJK(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) ||    // hangul jamo
+           (c >= 0x2E80 && c <= 0x2FDF) ||    // radicals
+           (c >= 0x3000 && c <= 0x303F) ||    // CJK punctuation
+           (c >= 0x3040 && c <= 0x30FF) ||    // kana
+           (c >= 0x3100 && c <= 0x31FF) ||    // bopomofo, kana extensions
+           (c >= 0x3400 && c <= 0x4DBF) ||    // ideographs extension A
+           (c >= 0x4E00 && c <= 0x9FFF) ||    // unified ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||    // hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms
+           (c >= 0x20000 && c <= 0x2FA1F);   // supplementary ideographs
+}
+
+bool isBreakingSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000 || (c >= 0x2000 && c <= 0x200B && c != 0x2007);
+}
+
+}  // namespace text
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// Check boxes and radio buttons: a background image with a cross (check
+// mark) on it while selected. A click on a check box turns it on or off; a
+// click on a radio button turns it on, and its group turns the others off.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Widget.h"
+
+namespace engine {
+namespace ui {
+
+class AbstractCheckButton : public Widget {
+public:
+    bool init() override;
+    void loadTextures(const std::string& background, const std::string& backgroundSelected,
+                      const std::string& cross, const std::string& backgroundDisabled = "",
+                      const std::string& frontCrossDisabled = "", TextureResType texType = TextureResType::LOCAL);
+    void loadTextureBackGround(const std::string& name, TextureResType texType = TextureResType::LOCAL);
+    void loadTextureFrontCross(const std::string& name, TextureResType texType = TextureResType::LOCAL);
+
+    virtual void setSelected(bool selected);
+    bool isSelected() const { return _isSelected; }
+
+    Node* getRendererBackground() const { return _background; }
+    Node* getRendererFrontCross() const { return _frontCross; }
+
+protected:
+    AbstractCheckButton() = default;
+    void onPressStateChangedToNormal() override;
+    void onPressStateChangedToPressed() override;
+    void onPressStateChangedToDisabled() override;
+
+    Node* _background = nullptr;
+    Node* _backgroundSelected = nullptr;
+    Node* _frontCross = nullptr;
+    Node* _backgroundDisabled = nullptr;
+    Node* _frontCrossDisabled = nullptr;
+    bool _isSelected = false;
+};
+
+class CheckBox : public AbstractCheckButton {
+public:
+    enum class EventType { SELECTED, UNSELECTED };
+    using ccCheckBoxCallback = std::function<void(CheckBox*, EventType)>;
+
+    static CheckBox* create();
+    static CheckBox* create(const std::string& background, const std::string& cross,
+                            TextureResType texType = TextureResType::LOCAL);
+    void addEventListener(const ccCheckBoxCallback& callback) { _callback = callback; }
+    void emitEvent(EventType type);
+
+protected:
+    CheckBox() = default;
+    void releaseUpEvent() override;
+
+private:
+    ccCheckBoxCallback _callback;
+};
+
+class RadioButtonGroup;
+
+class RadioButton : public AbstractCheckButton {
+public:
+    enum class EventType { SELECTED, UNSELECTED };
+    using ccRadioButtonCallback = std::function<void(RadioButton*, EventType)>;
+
+    static RadioButton* create();
+    static RadioButton* create(const std::string& background, const std::string& cross,
+                               TextureResType texType = TextureResType::LOCAL);
+    ~RadioButton() override;
+    void addEventListener(const ccRadioButtonCallback& callback) { _callback = callback; }
+    void emitEvent(EventType type);
+    RadioButtonGroup* getGroup() const { return _group; }
+
+protected:
+    friend class RadioButtonGroup;
+    RadioButton() = default;
+    void releaseUpEvent() override;
+
+private:
+    ccRadioButtonCallback _callback;
+    RadioButtonGroup* _group = nullptr;  // not retained: the group holds its buttons
+};
+
+class RadioButtonGroup : public Widget {
+public:
+    enum class EventType { SELECT_CHANGED };
+    using ccRadioButtonGroupCallback = std::function<void(RadioButton*, int, EventType)>;
+
+    static RadioButtonGroup* create();
+    ~RadioButtonGroup() override;
+    void addEventListener(const ccRadioButtonGroupCallback& callback) { _callback = callback; }
+    void addRadioButton(RadioButton* button);
+    void removeRadioButton(RadioButton* button);
+    /// Selects the button at the index (the others go off) and reports the change.
+    void setSelectedButton(int index);
+    int getSelectedButtonIndex() const;
+    int getNumberOfRadioButtons() const { return static_cast<int>(_buttons.size()); }
+    RadioButton* getRadioButtonByIndex(int index) const;
+
+private:
+    friend class RadioButton;
+    /// `button` was turned on by a click.
+    void onChangedRadioButtonSelect(RadioButton* button);
+
+    std::vector<RadioButton*> _buttons;  // retained
+    RadioButton* _selected = nullptr;
+    ccRadioButtonGroupCallback _callback;
+};
+
+}  // namespace ui
+}  // namespace engine

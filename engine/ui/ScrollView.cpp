@@ -1,0 +1,361 @@
+#include "engine/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Scheduler.h"
+
+namespace engine {
+namespace ui {
+
+namespace {
+
+// A drag shorter than this (in points) is not yet a scroll.
+constexpr float kScrollThreshold = 7.0f;
+// The glide covers this share of one second at the release speed.
+constexpr float kInertiaMovementFactor = 0.7f;
+constexpr float kBounceBackDuration = 1.0f;
+constexpr std::size_t kMoveSamples = 5;
+constexpr const char* kAutoScrollKey = "ui.ScrollView.autoScroll";
+
+float length(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// Fast at first, slowing towards the end.
+float easeOut(float t) { return 1.0f - std::pow(1.0f - t, 5.0f); }
+
+}  // namespace
+
+ScrollView* ScrollView::create() {
+    auto* view = new ScrollView();
+    view->init();
+    view->autorelease();
+    return view;
+}
+
+bool ScrollView::init() {
+    if (!Widget::init()) return false;
+    _innerContainer = Widget::create();
+    _innerContainer->setAnchorPoint(Vec2(0, 0));
+    Widget::addChild(_innerContainer, 1);
+    setTouchEnabled(true);
+    return true;
+}
+
+void ScrollView::emitScrollEvent(EventType type) {
+    retain();
+    callWidgetCallback(_scrollViewCallback, static_cast<Ref*>(this), type);
+    release();
+}
+
+// --- size and children -------------------------------------------------------
+
+void ScrollView::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    if (_innerContainer) setInnerContainerSize(_innerContainer->getContentSize());
+}
+
+void ScrollView::setInnerContainerSize(const Size& size) {
+    const Size inner(std::max(size.width, _contentSize.width), std::max(size.height, _contentSize.height));
+    const Size before = _innerContainer->getContentSize();
+    _innerContainer->setContentSize(inner);
+    // The top stays where it was: a taller inner container grows downwards.
+    Vec2 at = _innerContainer->getPosition();
+    if (before.width == 0 && before.height == 0)
+        at = Vec2(0, _contentSize.height - inner.height);
+    else
+        at.y -= inner.height - before.height;
+    _innerContainer->setPosition(at);
+    const Vec2 back = getHowMuchOutOfBoundary();
+    if (back.x != 0 || back.y != 0) _innerContainer->setPosition(at + back);
+}
+
+const Size& ScrollView::getInnerContainerSize() const { return _innerContainer->getContentSize(); }
+
+void ScrollView::setInnerContainerPosition(const Vec2& position) {
+    moveInnerContainer(position - _innerContainer->getPosition());
+}
+
+const Vec2& ScrollView::getInnerContainerPosition() const { return _innerContainer->getPosition(); }
+
+void ScrollView::addChild(Node* child) { _innerContainer->addChild(child); }
+void ScrollView::addChild(Node* child, int localZOrder) { _innerContainer->addChild(child, localZOrder); }
+void ScrollView::addChild(Node* child, int localZOrder, int tag) { _innerContainer->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
+    _innerContainer->addChild(child, localZOrder, name);
+}
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child && child->getParent() == _innerContainer)
+        _innerContainer->removeChild(child, cleanup);
+    else
+        Widget::removeChild(child, cleanup);
+}
+void ScrollView::removeAllChildren() { _innerContainer->removeAllChildren(); }
+
+// --- edges -------------------------------------------------------------------
+
+Vec2 ScrollView::getHowMuchOutOfBoundary(const Vec2& addition) const {
+    const Vec2 at = _innerContainer->getPosition() + addition;
+    const Size& inner = _innerContainer->getContentSize();
+    Vec2 back;
+    if (at.x > 0)
+        back.x = -at.x;
+    else if (at.x + inner.width < _contentSize.width)
+        back.x = _contentSize.width - (at.x + inner.width);
+    if (at.y + inner.height < _contentSize.height)
+        back.y = _contentSize.height - (at.y + inner.height);
+    else if (at.y > 0)
+        back.y = -at.y;
+    return back;
+}
+
+bool ScrollView::isOutOfBoundary() const {
+    const Vec2 back = getHowMuchOutOfBoundary();
+    return back.x != 0 || back.y != 0;
+}
+
+void ScrollView::moveInnerContainer(const Vec2& delta) {
+    if (delta.x == 0 && delta.y == 0) return;
+    const Vec2 before = _innerContainer->getPosition();
+    const Size& inner = _innerContainer->getContentSize();
+    const Vec2 after = before + delta;
+    _innerContainer->setPosition(after);
+    retain();
+    emitScrollEvent(EventType::SCROLLING);
+    emitScrollEvent(EventType::CONTAINER_MOVED);
+    // An edge reached (or passed) by this move.
+    const float top = _contentSize.height - inner.height;  // the inner y that shows the top
+    if (delta.y < 0 && before.y > top && after.y <= top) emitScrollEvent(EventType::SCROLL_TO_TOP);
+    if (delta.y > 0 && before.y < 0 && after.y >= 0) emitScrollEvent(EventType::SCROLL_TO_BOTTOM);
+    const float right = _contentSize.width - inner.width;  // the inner x that shows the right end
+    if (delta.x > 0 && before.x < 0 && after.x >= 0) emitScrollEvent(EventType::SCROLL_TO_LEFT);
+    if (delta.x < 0 && before.x > right && after.x <= right) emitScrollEvent(EventType::SCROLL_TO_RIGHT);
+    release();
+}
+
+Vec2 ScrollView::dragMove(const Vec2& delta) const {
+    Vec2 move = delta;
+    switch (_direction) {
+        case Direction::VERTICAL: move.x = 0; break;
+        case Direction::HORIZONTAL: move.y = 0; break;
+        case Direction::NONE: return Vec2(0, 0);
+        case Direction::BOTH: break;
+    }
+    if (_bounceEnabled) {
+        // Past an edge the content follows the finger at half speed.
+        const Vec2 out = getHowMuchOutOfBoundary(move);
+        if (out.x != 0) move.x *= 0.5f;
+        if (out.y != 0) move.y *= 0.5f;
+    } else {
+        move = move + getHowMuchOutOfBoundary(move);
+    }
+    return move;
+}
+
+// --- automatic moves ---------------------------------------------------------
+
+void ScrollView::startAutoScroll(const Vec2& delta, float time, bool attenuated) {
+    stopAutoScroll();
+    if (length(delta) == 0) return;
+    _autoScrolling = true;
+    _autoScrollAttenuated = attenuated;
+    _autoScrollTime = std::max(time, 0.0001f);
+    _autoScrollElapsed = 0;
+    _autoScrollStart = _innerContainer->getPosition();
+    _autoScrollDelta = delta;
+    getScheduler()->schedule([this](float dt) { processAutoScrolling(dt); }, this, 0.0f, !isRunning(),
+                             kAutoScrollKey);
+}
+
+void ScrollView::stopAutoScroll() {
+    if (!_autoScrolling) return;
+    _autoScrolling = false;
+    _autoScrollIsBounce = false;
+    getScheduler()->unschedule(kAutoScrollKey, this);
+}
+
+void ScrollView::processAutoScrolling(float dt) {
+    _autoScrollElapsed += dt;
+    float t = std::min(1.0f, _autoScrollElapsed / _autoScrollTime);
+    const float fraction = _autoScrollAttenuated ? easeOut(t) : t;
+    Vec2 target = _autoScrollStart + _autoScrollDelta * fraction;
+    bool done = t >= 1.0f;
+    if (!_autoScrollIsBounce) {
+        const Vec2 out = getHowMuchOutOfBoundary(target - _innerContainer->getPosition());
+        if (!_bounceEnabled) {
+            // Without bounce a glide stops at the edge.
+            if (out.x != 0 || out.y != 0) done = true;
+            target = target + out;
+        } else if (length(out) > _contentSize.height / 8 + _contentSize.width / 8) {
+            done = true;  // far enough past the edge: spring back from here
+        }
+    }
+    retain();
+    moveInnerContainer(target - _innerContainer->getPosition());
+    if (done) {
+        const bool wasBounce = _autoScrollIsBounce;
+        stopAutoScroll();
+        if (wasBounce || !startBounceBackIfNeeded()) emitScrollEvent(EventType::AUTOSCROLL_ENDED);
+    }
+    release();
+}
+
+bool ScrollView::startBounceBackIfNeeded() {
+    if (!_bounceEnabled) return false;
+    const Vec2 back = getHowMuchOutOfBoundary();
+    if (back.x == 0 && back.y == 0) return false;
+    if (back.y < 0) emitScrollEvent(EventType::BOUNCE_TOP);
+    if (back.y > 0) emitScrollEvent(EventType::BOUNCE_BOTTOM);
+    if (back.x < 0) emitScrollEvent(EventType::BOUNCE_LEFT);
+    if (back.x > 0) emitScrollEvent(EventType::BOUNCE_RIGHT);
+    startAutoScroll(back, kBounceBackDuration, true);
+    _autoScrollIsBounce = true;
+    return true;
+}
+
+void ScrollView::startInertiaScroll(const Vec2& velocity) {
+    const Vec2 movement = velocity * kInertiaMovementFactor;
+    const float time = std::sqrt(std::sqrt(length(movement) / 5.0f));
+    startAutoScroll(movement, time, true);
+}
+
+// --- scrolling to ------------------------------------------------------------
+
+void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
+    const float range = _innerContainer->getContentSize().height - _contentSize.height;
+    const float y = _contentSize.height - _innerContainer->getContentSize().height + range * percent / 100.0f;
+    const Vec2 at = _innerContainer->getPosition();
+    startAutoScroll(Vec2(0, y - at.y), time, attenuated);
+}
+
+void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
+    const float range = _innerContainer->getContentSize().width - _contentSize.width;
+    const Vec2 at = _innerContainer->getPosition();
+    startAutoScroll(Vec2(-range * percent / 100.0f - at.x, 0), time, attenuated);
+}
+
+void ScrollView::scrollToTop(float time, bool attenuated) { scrollToPercentVertical(0, time, attenuated); }
+void ScrollView::scrollToBottom(float time, bool attenuated) { scrollToPercentVertical(100, time, attenuated); }
+void ScrollView::scrollToLeft(float time, bool attenuated) { scrollToPercentHorizontal(0, time, attenuated); }
+void ScrollView::scrollToRight(float time, bool attenuated) { scrollToPercentHorizontal(100, time, attenuated); }
+
+void ScrollView::jumpToTop() {
+    stopAutoScroll();
+    const Vec2 at = _innerContainer->getPosition();
+    moveInnerContainer(Vec2(0, _contentSize.height - _innerContainer->getContentSize().height - at.y));
+}
+void ScrollView::jumpToBottom() {
+    stopAutoScroll();
+    moveInnerContainer(Vec2(0, -_innerContainer->getPosition().y));
+}
+void ScrollView::jumpToLeft() {
+    stopAutoScroll();
+    moveInnerContainer(Vec2(-_innerContainer->getPosition().x, 0));
+}
+void ScrollView::jumpToRight() {
+    stopAutoScroll();
+    const Vec2 at = _innerContainer->getPosition();
+    moveInnerContainer(Vec2(_contentSize.width - _innerContainer->getContentSize().width - at.x, 0));
+}
+
+// --- touches -----------------------------------------------------------------
+
+void ScrollView::handlePressLogic(Touch*) {
+    stopAutoScroll();
+    _scrolling = false;
+    _moveSamples.clear();
+    _lastMoveTime = std::chrono::steady_clock::now();
+}
+
+void ScrollView::handleMoveLogic(Touch* touch) {
+    const auto now = std::chrono::steady_clock::now();
+    const float seconds = std::chrono::duration<float>(now - _lastMoveTime).count();
+    _lastMoveTime = now;
+    const Vec2 move = dragMove(touch->getLocation() - touch->getPreviousLocation());
+    if (!_scrolling) {
+        _scrolling = true;
+        emitScrollEvent(EventType::SCROLLING_BEGAN);
+    }
+    _moveSamples.push_back(Sample{move, seconds});
+    if (_moveSamples.size() > kMoveSamples) _moveSamples.pop_front();
+    moveInnerContainer(move);
+}
+
+void ScrollView::handleReleaseLogic(Touch*) {
+    retain();
+    // A finger that rested before letting go gives no glide.
+    const float rested = std::chrono::duration<float>(std::chrono::steady_clock::now() - _lastMoveTime).count();
+    if (rested > 0.1f) _moveSamples.clear();
+    if (_scrolling) emitScrollEvent(EventType::SCROLLING_ENDED);
+    _scrolling = false;
+    if (!startBounceBackIfNeeded() && _inertiaScrollEnabled) {
+        const Vec2 velocity = calculateTouchMoveVelocity();
+        if (length(velocity) > 0) startInertiaScroll(velocity);
+    }
+    release();
+}
+
+Vec2 ScrollView::calculateTouchMoveVelocity() const {
+    Vec2 total;
+    float seconds = 0;
+    for (const Sample& sample : _moveSamples) {
+        total = total + sample.delta;
+        seconds += sample.seconds;
+    }
+    if (seconds <= 0 || length(total) == 0) return Vec2(0, 0);
+    return total * (1.0f / seconds);
+}
+
+bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
+    const bool taken = Widget::onTouchBegan(touch, event);
+    if (!_isInterceptTouch && _hitted) handlePressLogic(touch);
+    return taken;
+}
+
+void ScrollView::onTouchMoved(Touch* touch, Event* event) {
+    Widget::onTouchMoved(touch, event);
+    if (!_isInterceptTouch) handleMoveLogic(touch);
+}
+
+void ScrollView::onTouchEnded(Touch* touch, Event* event) {
+    Widget::onTouchEnded(touch, event);
+    if (!_isInterceptTouch) handleReleaseLogic(touch);
+    _isInterceptTouch = false;
+}
+
+void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
+    Widget::onTouchCancelled(touch, event);
+    if (!_isInterceptTouch) handleReleaseLogic(touch);
+    _isInterceptTouch = false;
+}
+
+void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+    if (!_touchEnabled) {
+        Widget::interceptTouchEvent(event, sender, touch);
+        return;
+    }
+    if (_direction == Direction::NONE) return;
+    switch (event) {
+        case TouchEventType::BEGAN:
+            _isInterceptTouch = true;
+            _touchBeganPosition = touch->getLocation();
+            handlePressLogic(touch);
+            break;
+        case TouchEventType::MOVED:
+            _touchMovePosition = touch->getLocation();
+            // Far enough: the drag belongs to the scroll view, not the widget.
+            if (_scrolling || length(_touchMovePosition - _touchBeganPosition) > kScrollThreshold) {
+                sender->setHighlighted(false);
+                handleMoveLogic(touch);
+            }
+            break;
+        case TouchEventType::ENDED:
+        case TouchEventType::CANCELED:
+            _touchEndPosition = touch->getLocation();
+            handleReleaseLogic(touch);
+            if (sender->isSwallowTouches()) _isInterceptTouch = false;
+            break;
+    }
+}
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/ui/Widget.h"
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace engine {
+namespace ui {
+
+Widget* Widget::create() {
+    auto* widget = new Widget();
+    widget->init();
+    widget->autorelease();
+    return widget;
+}
+
+bool Widget::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+Widget::~Widget() {
+    if (_touchListener) _touchListener->release();
+}
+
+void Widget::emitTouchEvent(TouchEventType type) {
+    retain();  // a handler may release the widget
+    callWidgetCallback(_touchEventCallback, static_cast<Ref*>(this), type);
+    if (type == TouchEventType::ENDED) callWidgetCallback(_clickEventCallback, static_cast<Ref*>(this));
+    release();
+}
+
+void Widget::setTouchEnabled(bool enabled) {
+    if (enabled == _touchEnabled) return;
+    _touchEnabled = enabled;
+    if (!enabled) {
+        getEventDispatcher()->removeEventListener(_touchListener);
+        _touchListener->release();
+        _touchListener = nullptr;
+        return;
+    }
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->retain();
+    _touchListener->setSwallowTouches(_swallowTouches);
+    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+}
+
+void Widget::setSwallowTouches(bool swallow) {
+    _swallowTouches = swallow;
+    if (_touchListener) _touchListener->setSwallowTouches(swallow);
+}
+
+void Widget::setEnabled(bool enabled) {
+    _enabled = enabled;
+    updateLook();
+}
+
+void Widget::setHighlighted(bool highlighted) {
+    if (highlighted == _highlighted) return;
+    _highlighted = highlighted;
+    updateLook();
+}
+
+void Widget::updateLook() {
+    if (!_enabled)
+        onPressStateChangedToDisabled();
+    else if (_highlighted)
+        onPressStateChangedToPressed();
+    else
+        onPressStateChangedToNormal();
+}
+
+bool Widget::hitTest(const Vec2& worldPoint) const {
+    const Vec2 local = convertToNodeSpace(worldPoint);
+    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
+}
+
+Widget* Widget::getWidgetParent() const {
+    for (Node* node = getParent(); node; node = node->getParent())
+        if (auto* widget = dynamic_cast<Widget*>(node)) return widget;
+    return nullptr;
+}
+
+bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
+    for (Widget* parent = getWidgetParent(); parent; parent = parent->getWidgetParent())
+        if (parent->isClippingEnabled() && !parent->hitTest(worldPoint)) return false;
+    return true;
+}
+
+bool Widget::isReachable() const {
+    if (!isVisible() || !_enabled) return false;
+    for (Node* node = getParent(); node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        auto* widget = dynamic_cast<Widget*>(node);
+        if (widget && !widget->isEnabled()) return false;
+    }
+    return true;
+}
+
+bool Widget::onTouchBegan(Touch* touch, Event*) {
+    _hitted = false;
+    if (isReachable()) {
+        _touchBeganPosition = touch->getLocation();
+        _hitted = hitTest(_touchBeganPosition) && isClippingParentContainsPoint(_touchBeganPosition);
+    }
+    if (!_hitted) return false;
+    setHighlighted(true);
+    retain();  // handlers may let the widget go
+    if (_propagateTouchEvents) propagateTouchEvent(TouchEventType::BEGAN, touch);
+    emitTouchEvent(TouchEventType::BEGAN);
+    release();
+    return true;
+}
+
+void Widget::onTouchMoved(Touch* touch, Event*) {
+    _touchMovePosition = touch->getLocation();
+    setHighlighted(hitTest(_touchMovePosition));
+    retain();
+    if (_propagateTouchEvents) propagateTouchEvent(TouchEventType::MOVED, touch);
+    emitTouchEvent(TouchEventType::MOVED);
+    release();
+}
+
+void Widget::onTouchEnded(Touch* touch, Event*) {
+    _touchEndPosition = touch->getLocation();
+    retain();
+    // A widget the touch lies in may take the highlight away (a scroll view that scrolled).
+    if (_propagateTouchEvents) propagateTouchEvent(TouchEventType::ENDED, touch);
+    const bool highlighted = _highlighted;
+    setHighlighted(false);
+    if (highlighted)
+        releaseUpEvent();
+    else
+        cancelUpEvent();
+    release();
+}
+
+void Widget::onTouchCancelled(Touch* touch, Event*) {
+    setHighlighted(false);
+    retain();
+    if (_propagateTouchEvents) propagateTouchEvent(TouchEventType::CANCELED, touch);
+    cancelUpEvent();
+    release();
+}
+
+void Widget::releaseUpEvent() { emitTouchEvent(TouchEventType::ENDED); }
+
+void Widget::cancelUpEvent() { emitTouchEvent(TouchEventType::CANCELED); }
+
+void Widget::propagateTouchEvent(TouchEventType event, Touch* touch) {
+    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, this, touch);
+}
+
+void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
+}
+
+Node* Widget::makeImage(const std::string& name, TextureResType type) {
+    if (name.empty()) return nullptr;
+    return type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
+}
+
+void Widget::replaceImage(Node** slot, Node* image, int localZOrder) {
+    if (*slot) removeChild(*slot, true);
+    *slot = image;
+    if (image) addChild(image, localZOrder);
+}
+
+void Widget::centreImage(Node* image) const {
+    if (!image) return;
+    image->setAnchorPoint(Vec2(0.5f, 0.5f));
+    image->setPosition(_contentSize.width / 2, _contentSize.height / 2);
+}
+
+void Widget::scaleImage(Node* image, float scaleX, float scaleY) {
+    if (image) image->setScale(scaleX, scaleY);
+}
+
+LayoutParameter* LayoutParameter::create() {
+    auto* parameter = new LayoutParameter();
+    parameter->autorelease();
+    return parameter;
+}
+
+}  // namespace ui
+}  // namespace engine

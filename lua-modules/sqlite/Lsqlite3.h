@@ -1,0 +1,157 @@
+#pragma once
+// Shared pieces of "lsqlite3", the SQLite binding for scripts.
+//
+// Objects: databases (":sqlite3"), statements (":sqlite3:vm"), backups
+// (":sqlite3:bu") and function contexts (":sqlite3:ctx"), all full userdata.
+// Two database objects may share one connection (open_ptr), so a database
+// object points to a Connection that counts its owners.
+//
+// Callbacks. SQLite calls back into scripts (exec rows, user functions,
+// aggregates, collations, hooks). Lua is built as C++ here, so a Lua error is
+// a C++ exception, and none may unwind through SQLite's C frames: every
+// callback runs its Lua work under lua_cpcall on the thread that made the
+// current call, and an error is kept on the connection and raised, with its
+// message, once SQLite has returned. A callback may not close or finalize
+// what is running it; such calls raise instead.
+#include <lua.hpp>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace lsqlite3 {
+
+extern const char kDatabaseMeta[];
+extern const char kStatementMeta[];
+extern const char kBackupMeta[];
+extern const char kContextMeta[];
+
+struct Statement;
+
+struct Connection {
+    sqlite3* db = nullptr; // nullptr once closed
+    int owners = 0;        // database objects sharing it
+    lua_State* L = nullptr; // the thread of the call in progress
+    int running = 0;        // SQLite calls in progress that may call back
+    bool closing = false;   // callbacks are skipped while it closes
+    Statement* statements = nullptr; // open statements
+    bool failed = false;    // a callback raised an error not yet reported
+    std::string error;
+};
+
+struct Database {
+    Connection* conn;
+};
+
+struct Statement {
+    sqlite3_stmt* stmt; // nullptr once finalized
+    Connection* conn;
+    Statement* prev;
+    Statement* next;
+    bool hasRow;    // the last step gave a row
+    bool temporary; // made by a database iterator
+    bool running;   // inside sqlite3_step
+};
+
+// ---- objects -------------------------------------------------------------------
+
+/// Raises "bad argument #N to 'm' (attempt to use closed <what>)".
+void raiseClosed(lua_State* L, int index, const char* what);
+Database* toDatabase(lua_State* L, int index);
+/// The open connection of the database at `index`; raises for a closed one.
+Connection& checkConnection(lua_State* L, int index);
+Statement* toStatement(lua_State* L, int index);
+/// An open statement; with `idle`, also one not running a step.
+Statement* checkStatement(lua_State* L, int index, bool idle = true);
+
+/// Makes a statement object for sql on the connection of the database at
+/// `dbIndex` and pushes it; on failure pushes nothing and returns the code.
+int prepareStatement(lua_State* L, int dbIndex, const char* sql, size_t size, bool temporary, const char** tail);
+int finalizeStatement(Statement* s);
+void finalizeStatements(Connection& conn, bool temporaryOnly);
+/// Closes the connection: finalizes its statements, drops its callbacks and
+/// closes it even when SQLite answers BUSY (an unfinished backup).
+int closeConnection(lua_State* L, Connection& conn);
+
+/// Pushes the Lua data of a connection (its callbacks), kept in the
+/// environment table of its database objects; nil when there is none.
+void pushConnectionData(lua_State* L, const Connection& conn);
+/// Registers a database object for pushConnectionData and open_ptr.
+void registerDatabase(lua_State* L, int index);
+/// Pushes a live database object of a raw connection, or nil.
+void pushDatabaseOf(lua_State* L, sqlite3* db);
+
+// ---- calls and callbacks ---------------------------------------------------------
+
+/// Scope of a script call on a connection: callbacks run on its thread, and
+/// an error of a callback is raised by raiseCallbackError. Nested calls keep
+/// the outer call's state.
+class SqlCall {
+public:
+    SqlCall(lua_State* L, Connection& conn);
+    ~SqlCall();
+    SqlCall(const SqlCall&) = delete;
+    SqlCall& operator=(const SqlCall&) = delete;
+
+    /// Raises the first error a callback reported during this call, if any.
+    void raiseCallbackError();
+    bool raisesCallbackError() const { return _conn.failed; }
+
+private:
+    lua_State* _L;
+    Connection& _conn;
+    lua_State* _outerThread;
+    bool _outerFailed;
+    std::string _outerError;
+};
+
+/// Counts a SQLite call that may call back while it runs.
+class Running {
+public:
+    explicit Running(Connection& conn) : _conn(conn) { ++_conn.running; }
+    ~Running() { --_conn.running; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    Connection& _conn;
+};
+
+/// Runs body(args) under lua_cpcall on the connection's current thread. On
+/// an error keeps its message on the connection (the first one counts) and
+/// returns false; returns false too when no call is in progress or the
+/// connection is closing. Never raises.
+bool runCallback(Connection& conn, lua_CFunction body, void* args);
+/// The message of the error kept from the last failed runCallback.
+const char* callbackErrorText(const Connection& conn);
+
+// ---- values ----------------------------------------------------------------------
+
+/// Binds the Lua value at `index`: strings as text, numbers as doubles,
+/// booleans as 1/0, nil as NULL; other types raise.
+int bindValue(lua_State* L, sqlite3_stmt* stmt, int param, int index);
+void pushColumn(lua_State* L, sqlite3_stmt* stmt, int column);
+void pushValue(lua_State* L, sqlite3_value* value);
+/// "<kind> (0x...)" or "<kind> (closed)".
+void pushObjectName(lua_State* L, const char* kind, const void* object);
+
+/// Binds a table by parameter name (":x", "$x") or position; the first
+/// failure code or OK.
+int bindNamedTable(lua_State* L, sqlite3_stmt* stmt, int tableIndex);
+/// Pushes (iterator, statement) for a generic for over the statement's rows;
+/// kind 0 gives arrays, 1 tables by column name, 2 the values themselves.
+int statementIterator(lua_State* L, int stmtIndex, int kind);
+
+/// Creates a metatable whose __index is itself, with the given methods.
+void newClass(lua_State* L, const char* name, const luaL_Reg* methods);
+
+extern const luaL_Reg kDatabaseMethods[];
+extern const luaL_Reg kDatabaseCallbackMethods[];
+extern const luaL_Reg kHookMethods[];
+extern const luaL_Reg kStatementMethods[];
+extern const luaL_Reg kBackupMethods[];
+extern const luaL_Reg kContextMethods[];
+
+/// backup_init(tdb, tname, sdb, sname), a module function.
+int backupInit(lua_State* L);
+
+} // namespace lsqlite3

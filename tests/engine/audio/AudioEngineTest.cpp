@@ -1,0 +1,307 @@
+// The audio engine plays through OpenAL Soft's wave-file back end: sounds
+// end on time, and what was mixed is read back from the file it wrote.
+#include <memory>
+#include <vector>
+
+#include "AudioTestFixture.h"
+
+namespace testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AudioEngineTest : public AudioTest {};
+
+TEST_F(AudioEngineTest, WavPlaysToItsEndAndItsFinishCallbackComesOnTime) {
+    tone("deal.wav", 0.3);
+    const Clock::time_point start = Clock::now();
+    const int id = AudioEngine::play2d("deal.wav");
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    int calls = 0, calledId = -2;
+    std::string calledPath;
+    double at = 0;
+    AudioEngine::setFinishCallback(id, [&](int audioID, const std::string& path) {
+        ++calls;
+        calledId = audioID;
+        calledPath = path;
+        at = secondsSince(start);
+    });
+    ASSERT_TRUE(runFramesUntil([&] { return calls > 0; }, 3s));
+    EXPECT_GE(at, 0.3);
+    EXPECT_LE(at, 0.5);
+    EXPECT_EQ(calledId, id);
+    EXPECT_EQ(calledPath, "deal.wav");
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::ERROR);
+    runFramesFor(0.1);
+    EXPECT_EQ(calls, 1);
+
+    AudioEngine::end();  // the back end completes its file
+    HeardSound heard = output.listen();
+    ASSERT_TRUE(heard.readable);
+    EXPECT_NEAR(heard.seconds, 0.3, 0.03);
+    EXPECT_NEAR(heard.hertz, 440.0, 10.0);
+}
+
+TEST_F(AudioEngineTest, EachDecoderGivesTheLengthOfItsFile) {
+    struct Case {
+        const char* name;
+        SoundContainer container;
+        int sampleRate;
+        int channels;
+    };
+    const Case cases[] = {
+        {"tone.wav", SoundContainer::Wav, 44100, 1},
+        {"tone.ogg", SoundContainer::Ogg, 44100, 2},
+        {"tone.flac", SoundContainer::Flac, 22050, 1},
+        {"tone.mp3", SoundContainer::Mp3, 44100, 2},
+        {"mono.mp3", SoundContainer::Mp3, 22050, 1},
+    };
+    const double length = 0.4;
+    for (const Case& c : cases) tone(c.name, length, c.container, c.sampleRate, c.channels);
+    const Clock::time_point start = Clock::now();
+    std::vector<int> ids;
+    std::vector<double> endedAt(std::size(cases), 0.0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        int id = AudioEngine::play2d(c.name);
+        ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID) << c.name;
+        AudioEngine::setFinishCallback(id, [&endedAt, i, start](int, const std::string&) {
+            endedAt[i] = secondsSince(start);
+        });
+        ids.push_back(id);
+    }
+    ASSERT_TRUE(runFramesUntil([&] {
+        for (int id : ids)
+            if (AudioEngine::getState(id) == AudioState::INITIALIZING) return false;
+        return true;
+    }, 3s));
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_NEAR(AudioEngine::getDuration(ids[i]), length, 0.03) << cases[i].name;
+    ASSERT_TRUE(runFramesUntil([&] {
+        for (double at : endedAt)
+            if (at == 0.0) return false;
+        return true;
+    }, 3s));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_GE(endedAt[i], length - 0.03) << cases[i].name;
+        EXPECT_LE(endedAt[i], length + 0.25) << cases[i].name;
+    }
+}
+
+TEST_F(AudioEngineTest, MissingOrUndecodableFilesGiveTheErrorIdAndALogLine) {
+    dir.write("text.wav", "this is no sound at all\n");
+    dir.write("text.mp3", std::string(4000, 'x'));
+    dir.write("empty.ogg", "");
+    dir.write("cut.wav", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
+    for (const char* name : {"nothing-here.wav", "text.wav", "text.mp3", "empty.ogg", "cut.wav", ""}) {
+        log.clear();
+        EXPECT_EQ(AudioEngine::play2d(name), AudioEngine::INVALID_AUDIO_ID) << name;
+        EXPECT_TRUE(log.contains("AudioEngine::play2d - ")) << name;
+        if (*name) {
+            EXPECT_TRUE(log.contains(name)) << name;
+        }
+    }
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+
+    // Preloading them reports a failure.
+    std::vector<std::pair<std::string, bool>> reports;
+    for (const char* name : {"nothing-here.wav", "text.wav"})
+        AudioEngine::preload(name, [&reports, name](bool ok) { reports.emplace_back(name, ok); });
+    ASSERT_TRUE(runFramesUntil([&] { return reports.size() == 2; }, 3s));
+    for (auto& report : reports) EXPECT_FALSE(report.second) << report.first;
+}
+
+TEST_F(AudioEngineTest, PauseKeepsTheTimeAndResumeAndSeekGoOn) {
+    tone("long.wav", 1.0);
+    const int id = AudioEngine::play2d("long.wav");
+    bool finished = false;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+    ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(id) == AudioState::PLAYING; }, 3s));
+    EXPECT_FLOAT_EQ(AudioEngine::getDuration(id), 1.0f);
+    runFramesFor(0.2);
+    float played = AudioEngine::getCurrentTime(id);
+    EXPECT_GT(played, 0.1f);
+    EXPECT_LT(played, 0.4f);
+
+    AudioEngine::pause(id);
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::PAUSED);
+    float pausedAt = AudioEngine::getCurrentTime(id);
+    runFramesFor(0.15);
+    EXPECT_NEAR(AudioEngine::getCurrentTime(id), pausedAt, 0.001);
+    EXPECT_FALSE(finished);
+
+    AudioEngine::resume(id);
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::PLAYING);
+    EXPECT_FALSE(AudioEngine::setCurrentTime(id, 1.5f));
+    EXPECT_FALSE(AudioEngine::setCurrentTime(id, -1.0f));
+    ASSERT_TRUE(AudioEngine::setCurrentTime(id, 0.85f));
+    const Clock::time_point seekedAt = Clock::now();
+    ASSERT_TRUE(runFramesUntil([&] { return finished; }, 2s));
+    EXPECT_GE(secondsSince(seekedAt), 0.1);
+    EXPECT_LE(secondsSince(seekedAt), 0.35);
+}
+
+TEST_F(AudioEngineTest, StoppedSoundsNeverCallBack) {
+    tone("short.wav", 0.2);
+    int calls = 0;
+    auto count = [&](int, const std::string&) { ++calls; };
+    const int one = AudioEngine::play2d("short.wav");
+    const int two = AudioEngine::play2d("short.wav");
+    const int three = AudioEngine::play2d("short.wav");
+    for (int id : {one, two, three}) AudioEngine::setFinishCallback(id, count);
+    AudioEngine::stop(one);
+    EXPECT_EQ(AudioEngine::getState(one), AudioState::ERROR);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 2);
+    AudioEngine::stopAll();
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+    runFramesFor(0.4);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(AudioEngineTest, LoopingSoundPlaysOnUntilItsLoopIsCleared) {
+    tone("loop.wav", 0.15);
+    const int id = AudioEngine::play2d("loop.wav", true, 0.5f);
+    EXPECT_TRUE(AudioEngine::isLoop(id));
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.5f);
+    bool finished = false;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+    runFramesFor(0.5);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::PLAYING);
+    AudioEngine::setLoop(id, false);
+    EXPECT_TRUE(runFramesUntil([&] { return finished; }, 1s));
+}
+
+// Sounds longer than the cache keeps whole are decoded while they play.
+TEST_F(AudioEngineTest, LongFilesStreamSeekAndLoop) {
+    for (SoundContainer container : {SoundContainer::Wav, SoundContainer::Mp3}) {
+        const std::string name = container == SoundContainer::Wav ? "music.wav" : "music.mp3";
+        tone(name, 12.0, container);
+        const int id = AudioEngine::play2d(name);
+        bool finished = false;
+        AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+        ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(id) == AudioState::PLAYING; }, 3s)) << name;
+        EXPECT_NEAR(AudioEngine::getDuration(id), 12.0, 0.03) << name;
+        ASSERT_TRUE(AudioEngine::setCurrentTime(id, 11.6f)) << name;
+        EXPECT_NEAR(AudioEngine::getCurrentTime(id), 11.6, 0.05) << name;
+        const Clock::time_point seekedAt = Clock::now();
+        ASSERT_TRUE(runFramesUntil([&] { return finished; }, 3s)) << name;
+        EXPECT_GE(secondsSince(seekedAt), 0.35) << name;
+        EXPECT_LE(secondsSince(seekedAt), 0.65) << name;
+
+        // Looping, it comes round to the start.
+        const int looped = AudioEngine::play2d(name, true);
+        bool loopFinished = false;
+        AudioEngine::setFinishCallback(looped, [&](int, const std::string&) { loopFinished = true; });
+        ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(looped) == AudioState::PLAYING; }, 3s));
+        ASSERT_TRUE(AudioEngine::setCurrentTime(looped, 11.8f));
+        runFramesFor(0.5);
+        EXPECT_FALSE(loopFinished) << name;
+        EXPECT_EQ(AudioEngine::getState(looped), AudioState::PLAYING) << name;
+        EXPECT_GT(AudioEngine::getCurrentTime(looped), 0.1f) << name;
+        EXPECT_LT(AudioEngine::getCurrentTime(looped), 0.6f) << name;
+        AudioEngine::stop(looped);
+    }
+}
+
+TEST_F(AudioEngineTest, PreloadReportsAndUncacheStopsTheFilesSounds) {
+    tone("chip.wav", 0.5);
+    tone("card.wav", 0.5);
+    std::vector<bool> reports;
+    AudioEngine::preload("chip.wav", [&](bool ok) { reports.push_back(ok); });
+    EXPECT_TRUE(reports.empty());  // the file loads in the background
+    ASSERT_TRUE(runFramesUntil([&] { return !reports.empty(); }, 3s));
+    EXPECT_TRUE(reports[0]);
+    // A loaded file plays at once.
+    const int chip = AudioEngine::play2d("chip.wav");
+    EXPECT_EQ(AudioEngine::getState(chip), AudioState::PLAYING);
+    AudioEngine::preload("chip.wav", [&](bool ok) { reports.push_back(ok); });
+    EXPECT_EQ(reports.size(), 2u);
+
+    const int card = AudioEngine::play2d("card.wav");
+    bool called = false;
+    for (int id : {chip, card}) AudioEngine::setFinishCallback(id, [&](int, const std::string&) { called = true; });
+    AudioEngine::uncache("chip.wav");
+    EXPECT_EQ(AudioEngine::getState(chip), AudioState::ERROR);
+    EXPECT_NE(AudioEngine::getState(card), AudioState::ERROR);
+    AudioEngine::uncacheAll();
+    EXPECT_EQ(AudioEngine::getState(card), AudioState::ERROR);
+    runFramesFor(0.6);
+    EXPECT_FALSE(called);
+    // An uncached file loads again.
+    EXPECT_NE(AudioEngine::play2d("chip.wav"), AudioEngine::INVALID_AUDIO_ID);
+}
+
+TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing) {
+    tone("chip.wav", 1.0);
+    engine::experimental::AudioProfile chips;
+    chips.name = "chips";
+    chips.maxInstances = 2;
+    const int a = AudioEngine::play2d("chip.wav", false, 1.0f, &chips);
+    const int b = AudioEngine::play2d("chip.wav", false, 1.0f, &chips);
+    ASSERT_NE(a, AudioEngine::INVALID_AUDIO_ID);
+    ASSERT_NE(b, AudioEngine::INVALID_AUDIO_ID);
+    log.clear();
+    EXPECT_EQ(AudioEngine::play2d("chip.wav", false, 1.0f, &chips), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_TRUE(log.contains("profile \"chips\""));
+    // Another profile and the default one are not limited by it.
+    EXPECT_NE(AudioEngine::play2d("chip.wav"), AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::stop(a);
+    const int c = AudioEngine::play2d("chip.wav", false, 1.0f, &chips);
+    ASSERT_NE(c, AudioEngine::INVALID_AUDIO_ID);
+    ASSERT_NE(AudioEngine::getProfile(c), nullptr);
+    EXPECT_EQ(AudioEngine::getProfile(c)->name, "chips");
+    EXPECT_EQ(AudioEngine::getProfile("chips"), AudioEngine::getProfile(c));
+    EXPECT_EQ(AudioEngine::getProfile("nobody"), nullptr);
+
+    // The default profile limits the sounds played without one.
+    AudioEngine::getDefaultProfile()->maxInstances = 1;
+    EXPECT_EQ(AudioEngine::play2d("chip.wav"), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::getProfile(b), AudioEngine::getProfile("chips"));
+
+    // A minimum delay spaces the sounds of a profile.
+    engine::experimental::AudioProfile spaced;
+    spaced.name = "spaced";
+    spaced.minDelay = 0.2;
+    EXPECT_NE(AudioEngine::play2d("chip.wav", false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::play2d("chip.wav", false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+    runFramesFor(0.25);
+    EXPECT_NE(AudioEngine::play2d("chip.wav", false, 1.0f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+}
+
+TEST_F(AudioEngineTest, AtMostMaxAudioInstanceSoundsPlay) {
+    tone("chip.wav", 1.0);
+    EXPECT_EQ(AudioEngine::getMaxAudioInstance(), AudioEngine::DEFAULT_MAX_INSTANCES);
+    EXPECT_FALSE(AudioEngine::setMaxAudioInstance(0));
+    EXPECT_FALSE(AudioEngine::setMaxAudioInstance(257));
+    ASSERT_TRUE(AudioEngine::setMaxAudioInstance(3));
+    for (int i = 0; i < 3; ++i) EXPECT_NE(AudioEngine::play2d("chip.wav"), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::play2d("chip.wav"), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 3);
+}
+
+// A callback that is replaced, set for an id that plays nothing, or whose
+// sound stops, is destroyed then, not kept until the engine ends.
+TEST_F(AudioEngineTest, FinishCallbacksThatCannotRunAreDestroyed) {
+    tone("chip.wav", 1.0);
+    auto callbackHolding = [](const std::shared_ptr<int>& token) {
+        return [token](int, const std::string&) {};
+    };
+    auto first = std::make_shared<int>(1), second = std::make_shared<int>(2), stray = std::make_shared<int>(3);
+    std::weak_ptr<int> firstAlive = first, secondAlive = second, strayAlive = stray;
+    const int id = AudioEngine::play2d("chip.wav");
+    AudioEngine::setFinishCallback(id, callbackHolding(first));
+    AudioEngine::setFinishCallback(id, callbackHolding(second));
+    AudioEngine::setFinishCallback(id + 100, callbackHolding(stray));
+    first.reset();
+    second.reset();
+    stray.reset();
+    EXPECT_TRUE(firstAlive.expired());
+    EXPECT_TRUE(strayAlive.expired());
+    EXPECT_FALSE(secondAlive.expired());
+    AudioEngine::stop(id);
+    EXPECT_TRUE(secondAlive.expired());
+}
+
+}  // namespace
+}  // namespace testing_support

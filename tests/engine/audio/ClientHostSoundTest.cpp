@@ -1,0 +1,140 @@
+// The real client-host plays a script's sound: the engine's own frame loop
+// and clock run it, the finish callback reaches the script, and OpenAL
+// Soft's wave-file back end writes what was heard. Without any audio
+// device the sound still takes its time.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/SoundFiles.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+namespace testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kClientHost[] = CLIENT_HOST_PATH;
+
+// Plays res/deal.wav, writes "<id> <path> <seconds to the finish callback>"
+// to `result` and ends the client at the next frame.
+std::string makeProject(const TempDir& dir) {
+    EXPECT_TRUE(writeTone(dir.file("project/res/deal.wav"), SoundContainer::Wav, 0.3));
+    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+    dir.write("project/src/ignore_update/main.lua", R"(
+local socket = require("socket")
+local engine = ccexp.AudioEngine
+local function report(text)
+    local f = io.open(")" + dir.file("result") + R"(", "w")
+    f:write(text)
+    f:close()
+end
+engine:lazyInit()
+local started = socket.gettime()
+local id = engine:play2d("deal.wav")
+if id < 0 then
+    report("refused")
+    os.exit(0)
+end
+engine:setFinishCallback(id, function(audioId, path)
+    report(string.format("%d %s %.3f", audioId, path, socket.gettime() - started))
+    cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() os.exit(0) end, 0, false)
+end)
+)");
+    return dir.file("project");
+}
+
+// The client on `project` in a small window: drawing in software costs
+// little next to the sound the tests time.
+std::vector<std::string> smallWindow(const std::string& project) {
+    return {"client-host", "-workdir", project, "-resolution", "160x120"};
+}
+
+struct Finished {
+    int id = -2;
+    std::string path;
+    double seconds = -1;
+};
+
+// Runs the client on the project until it ends by itself.
+Finished runClient(const TempDir& dir, const std::string& project, std::vector<std::string> environment) {
+    XvfbDisplay x;
+    environment.push_back("DISPLAY=" + x.name());
+    ChildProcess host = ChildProcess::spawn(kClientHost, smallWindow(project), environment);
+    EXPECT_TRUE(host.waitExit(20s)) << "the client did not end";
+    EXPECT_TRUE(host.exited());
+    EXPECT_EQ(host.exitCode(), 0);
+    Finished finished;
+    std::istringstream(readFile(dir.file("result"))) >> finished.id >> finished.path >> finished.seconds;
+    return finished;
+}
+
+TEST(ClientHostSoundTest, ScriptSoundEndsOnTimeAndIsHeard) {
+    TempDir dir;
+    std::string project = makeProject(dir);
+    SoundOutput output(dir);
+    Finished finished = runClient(dir, project, output.environment());
+    EXPECT_EQ(finished.id, 0);
+    EXPECT_EQ(finished.path, "deal.wav");
+    EXPECT_GE(finished.seconds, 0.3);
+    EXPECT_LE(finished.seconds, 0.5);
+    HeardSound heard = output.listen();
+    ASSERT_TRUE(heard.readable) << "no output file";
+    EXPECT_NEAR(heard.seconds, 0.3, 0.03);
+    EXPECT_NEAR(heard.hertz, 440.0, 10.0);
+}
+
+TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
+    TempDir dir;
+    std::string project = makeProject(dir);
+    dir.write("openal.conf", "");
+    Finished finished = runClient(dir, project, {"ALSOFT_CONF=" + dir.file("openal.conf"), "ALSOFT_DRIVERS=none"});
+    EXPECT_EQ(finished.path, "deal.wav");
+    EXPECT_GE(finished.seconds, 0.3);
+    EXPECT_LE(finished.seconds, 0.5);
+}
+
+// The bundled sample deals cards with a sound for each (in one window here:
+// its multi-window mode would open a table process too).
+TEST(ClientHostSoundTest, SampleDealsCardsWithASoundForEach) {
+    TempDir dir;
+    const std::string project = dir.file("sample");
+    std::filesystem::copy(CLIENT_SAMPLE_DIR, project, std::filesystem::copy_options::recursive);
+    std::string settings = readFile(project + "/client.lua");
+    settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
+    settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
+    dir.write("sample/client.lua", settings);
+
+    SoundOutput output(dir);
+    XvfbDisplay x;
+    std::vector<std::string> environment = output.environment();
+    environment.push_back("DISPLAY=" + x.name());
+    ChildProcess host = ChildProcess::spawn(kClientHost, smallWindow(project), environment);
+    // Listens to the output as it grows (every quarter second of it) until
+    // five cards are out.
+    const uintmax_t quarterSecond = 44100 * 2 * 4 / 4;
+    uintmax_t listenedAt = 0;
+    HeardSound heard;
+    EXPECT_TRUE(waitUntil([&] {
+        std::error_code ec;
+        uintmax_t size = std::filesystem::file_size(output.path(), ec);
+        if (ec || size < listenedAt + quarterSecond) return false;
+        listenedAt = size;
+        heard = output.listen();
+        return heard.onsets.size() >= 5;
+    }, 30s)) << "cards heard: " << heard.onsets.size();
+    host.stop();
+    ASSERT_GE(heard.onsets.size(), 5u);
+    // One card every 0.3 s (a slow first frame may bunch the first two).
+    const double spacing = (heard.onsets.back() - heard.onsets.front()) / static_cast<double>(heard.onsets.size() - 1);
+    EXPECT_NEAR(spacing, 0.3, 0.05);
+}
+
+}  // namespace
+}  // namespace testing_support

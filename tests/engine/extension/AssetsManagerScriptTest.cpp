@@ -1,0 +1,130 @@
+// The assets managers as scripts use them: cc.AssetsManager with its Lua
+// delegate handlers, cc.AssetsManagerEx with an event listener, each
+// against a local HTTP server; and the real client-host running a script
+// tree that updates itself.
+#include <filesystem>
+
+#include "AssetsFixture.h"
+#include "support/ChildProcess.h"
+#include "support/LuaTestHost.h"
+#include "support/XvfbDisplay.h"
+
+int registerScriptModules(lua_State* L);
+
+namespace testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class AssetsManagerScriptTest : public AssetsTest {
+public:
+    AssetsManagerScriptTest() {
+        registerScriptModules(host.L());
+        engine::FileUtils::getInstance()->addSearchPath(bundle.path());
+    }
+
+    std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+    LuaTestHost host;
+};
+
+TEST_F(AssetsManagerScriptTest, DelegateHandlersHearProgressSuccessAndErrors) {
+    serve("/version", "7");
+    serve("/package.zip", zipBytes({{"src/update.lua", "return 7"}, {"big.bin", std::string(200000, 'b')}}));
+    host.run("manager = cc.AssetsManager:create(" + quoted(server.url("/package.zip")) + ", " +
+             quoted(server.url("/version")) + ", " + quoted(storage.path()) + R"()
+        manager:retain()
+        calls = {}
+        manager:setDelegate(function(p) calls[#calls + 1] = "progress " .. p end, 0)
+        manager:setDelegate(function(...) calls[#calls + 1] = "success " .. select('#', ...) end, 1)
+        manager:setDelegate(function(code) calls[#calls + 1] = "error " .. code end, 2)
+        manager:update()
+    )");
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("calls[#calls]") == "success 0"; }, 10s))
+        << host.eval("table.concat(calls, ',')");
+    EXPECT_EQ(host.eval("calls[#calls - 1]"), "progress 100");
+    EXPECT_EQ(host.eval("manager:getVersion()"), "7");
+    EXPECT_EQ(readFile(storage.file("src/update.lua")), "return 7");
+
+    host.run("calls = {} manager:update()");
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("#calls") == "1"; }, 10s));
+    EXPECT_EQ(host.eval("calls[1]"), "error 2");  // no new version
+    host.run("manager:release()");
+}
+
+TEST_F(AssetsManagerScriptTest, ListenerHearsTheEventsOfAnUpdate) {
+    bundle.write("project.manifest", manifest("1.0", {}));
+    publish("1.1", {{"a.txt", "alpha"}, {"b.zip", zipBytes({{"b/c.txt", "gamma"}}), true}});
+    host.run("manager = cc.AssetsManagerEx:create('project.manifest', " + quoted(storage.path()) + R"()
+        manager:retain()
+        events = {}
+        listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
+            local code = event:getEventCode()
+            if code ~= 5 then events[#events + 1] = code .. ":" .. event:getAssetId() end
+            if code == 8 then
+                done = {event:getPercent(), event:getPercentByFile(), tostring(event:getAssetsManagerEx() == manager)}
+            end
+        end)
+        cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+        local localManifest = manager:getLocalManifest()
+        before = localManifest:getVersion() .. " " .. tostring(localManifest:isLoaded())
+        manager:update()
+    )");
+    ASSERT_TRUE(runFramesUntil([&] { return host.eval("done ~= nil") == "true"; }, 10s))
+        << host.eval("table.concat(events, ',')");
+    EXPECT_EQ(host.eval("before"), "1.0 true");
+    // New version, both assets (in the order they arrive), finished.
+    EXPECT_EQ(host.eval("events[1]"), "3:");
+    EXPECT_EQ(host.eval("events[#events]"), "8:");
+    EXPECT_EQ(host.eval("#events"), "4");
+    EXPECT_EQ(host.eval("table.concat(done, ',')"), "100,100,true");
+    EXPECT_EQ(host.eval("manager:getState()"), "9");
+    EXPECT_EQ(host.eval("manager:getLocalManifest():getVersion()"), "1.1");
+    EXPECT_EQ(host.eval("manager:getRemoteManifest():getPackageUrl()"), server.url("/files/"));
+    EXPECT_EQ(readFile(storage.file("b/c.txt")), "gamma");
+    host.run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) manager:release()");
+}
+
+// The whole road in the running program: the entry script updates its tree
+// from the server with the engine's own frames, then exits.
+TEST_F(AssetsManagerScriptTest, ClientHostUpdatesItsScriptTree) {
+    TempDir tree;
+    const std::string project = tree.file("project");
+    tree.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+    tree.write("project/res/project.manifest", manifest("1.0", {}));
+    publish("2.0", {{"src/greeting.lua", "return 'updated'"},
+                    {"pack.zip", zipBytes({{"res/img/card.txt", "card"}}), true}},
+            {"src/"});
+    tree.write("project/src/ignore_update/main.lua", R"(
+local report = io.open(")" + tree.file("events") + R"(", "w")
+local manager = cc.AssetsManagerEx:create("project.manifest", ")" + tree.file("storage") + R"(")
+manager:retain()
+local listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
+    local code = event:getEventCode()
+    if code ~= 5 then report:write(code, " ", event:getAssetId(), "\n") end
+    if code == 8 or code == 9 or code < 3 then
+        local ok, greeting = pcall(require, "greeting")
+        report:write("greeting ", tostring(greeting), "\n")
+        report:close()
+        os.exit(0)
+    end
+end)
+cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+manager:update()
+)");
+    XvfbDisplay x;
+    ChildProcess client = ChildProcess::spawn(CLIENT_HOST_PATH, {"client-host", "-workdir", project, "-resolution", "160x120"},
+                                              {"DISPLAY=" + x.name()});
+    ASSERT_TRUE(client.waitExit(20s));
+    EXPECT_EQ(client.exitCode(), 0);
+    const std::string events = readFile(tree.file("events"));
+    EXPECT_EQ(events.substr(0, 2), "3 ") << events;
+    EXPECT_NE(events.find("6 src/greeting.lua\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("6 pack.zip\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("8 \ngreeting updated\n"), std::string::npos) << events;
+    EXPECT_EQ(readFile(tree.file("storage/res/img/card.txt")), "card");
+}
+
+}  // namespace
+}  // namespace testing_support

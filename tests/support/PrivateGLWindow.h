@@ -1,0 +1,30 @@
+#pragma once
+// A GL window on a private X server, for as long as the object lives: the
+// view that a GL test suite draws in and reads back. Made in
+// SetUpTestSuite, deleted in TearDownTestSuite.
+#include <string>
+
+#include "tests/support/XvfbDisplay.h"
+
+namespace engine {
+class GLViewImpl;
+}
+
+namespace testing_support {
+
+class PrivateGLWindow {
+public:
+    PrivateGLWindow(const std::string& name, int width, int height, const std::string& screen = "320x240x24");
+    ~PrivateGLWindow();
+    PrivateGLWindow(const PrivateGLWindow&) = delete;
+    PrivateGLWindow& operator=(const PrivateGLWindow&) = delete;
+
+    /// Null when no GL window could be made.
+    engine::GLViewImpl* view() const { return _view; }
+
+private:
+    XvfbDisplay _display;
+    engine::GLViewImpl* _view = nullptr;
+};
+
+}  // namespace testing_support
