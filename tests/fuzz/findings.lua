@@ -22,4 +22,6 @@ return {
    "(sanitizer build)"},
   {seed = 3, round = 50, case = 3682, note = "CCArray:createWithCapacity(2^31) reserved gigabytes for a hint " ..
    "(ContainersTest)"},
+  {seed = 1, round = 7, case = 1907, note = "cc.ParticleBatchNode.createWithTexture(class table, 3): the " ..
+   "texture test wrote its error record through a null pointer (ScriptSafetyTest.ParticleBatchNodeFromNoTexture)"},
 }

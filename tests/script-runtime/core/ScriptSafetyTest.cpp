@@ -228,6 +228,14 @@ TEST_F(ScriptSafetyTest, NativeExceptionsFailCallsWithAMessage) {
     EXPECT_TRUE(host.log().contains("[LUA ERROR] a native function failed with a C++ exception"));
 }
 
+// A batch node made from something that is no texture takes it as an image
+// file name: a number names no image (nil), a table is refused.
+TEST_F(ScriptSafetyTest, ParticleBatchNodeFromNoTexture) {
+    EXPECT_EQ(host.eval("cc.ParticleBatchNode:createWithTexture(3)"), "nil");
+    EXPECT_EQ(host.eval("cc.ParticleBatchNode.createWithTexture(cc.ParticleBatchNode, 3)"), "nil");
+    EXPECT_EQ(host.eval("pcall(cc.ParticleBatchNode.create, cc.ParticleBatchNode, {})"), "false");
+}
+
 // An allocation that fails inside a binding is reported as such.
 TEST_F(ScriptSafetyTest, FailedAllocationInABindingIsNotEnoughMemory) {
 #if defined(__SANITIZE_ADDRESS__)
