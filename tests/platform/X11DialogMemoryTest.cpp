@@ -18,6 +18,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "ViewableWindow.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -29,25 +31,6 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr int kValgrindFound = 99;
-
-Window findViewable(Display* d, const std::string& caption) {
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(d, children[i], &name) && name) {
-                XWindowAttributes a;
-                if (caption == name && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                    found = children[i];
-                XFree(name);
-            }
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 // A key as the keyboard gives it: press and release through XTest.
 void typeKey(Display* d, KeySym sym) {
@@ -76,7 +59,7 @@ int answerDialog(const testing_support::XvfbDisplay& x, const std::string& kind,
     Display* d = XOpenDisplay(x.name().c_str());
     if (!d) return -1;
     Window w = 0;
-    testing_support::waitUntil([&] { return (w = findViewable(d, caption)) != 0; }, 30s);
+    testing_support::waitUntil([&] { return (w = platform_tests::findViewableWindow(d, caption)) != 0; }, 30s);
     if (w) {
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
         XSync(d, False);
