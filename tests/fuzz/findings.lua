@@ -24,4 +24,6 @@ return {
    "(ContainersTest)"},
   {seed = 1, round = 7, case = 1907, note = "cc.ParticleBatchNode.createWithTexture(class table, 3): the " ..
    "texture test wrote its error record through a null pointer (ScriptSafetyTest.ParticleBatchNodeFromNoTexture)"},
+  {seed = 2, round = 1, case = 1376, note = "ccexp.AudioProfile['.collector'](io.stdout) deleted a foreign " ..
+   "userdata as a profile (AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
 }
