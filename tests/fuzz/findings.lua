@@ -26,4 +26,6 @@ return {
    "texture test wrote its error record through a null pointer (ScriptSafetyTest.ParticleBatchNodeFromNoTexture)"},
   {seed = 2, round = 1, case = 1376, note = "ccexp.AudioProfile['.collector'](io.stdout) deleted a foreign " ..
    "userdata as a profile (AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
+  {seed = 3, round = 13, case = 1857, note = "ccexp.AudioProfile['.collector'](nil): the type test passes nil " ..
+   "(AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
 }

@@ -257,8 +257,9 @@ bool takeFromLua(lua_State* L, void* pointer) {
 // Only a script-made profile is freed: anything else (another userdata, the
 // engine's default profile) is left alone.
 int lua_engine_audioengine_AudioProfile_finalize(lua_State* L) {
+    // The type test also passes nil: ask for a userdata first.
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, kProfileType, 0, &err)) return 0;
+    if (lua_type(L, 1) != LUA_TUSERDATA || !tolua_isusertype(L, 1, kProfileType, 0, &err)) return 0;
     void** slot = static_cast<void**>(lua_touserdata(L, 1));
     if (!*slot) return 0;
     // The binding runtime's own collection has already taken the object

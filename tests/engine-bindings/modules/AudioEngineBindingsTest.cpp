@@ -176,10 +176,10 @@ TEST_F(AudioEngineBindingsTest, ScriptCalledCollectorFreesAProfileOnce) {
 TEST_F(AudioEngineBindingsTest, CollectorLeavesWhatNoScriptOwns) {
     host.run(R"(
         local collect = ccexp.AudioProfile[".collector"]
-        for _, value in ipairs({io.stdout, newproxy(true), ccexp.AudioEngine:getDefaultProfile(),
-                                ccexp.AudioProfile, 5}) do
-            pcall(collect, value)
-        end
+        local values = {io.stdout, newproxy(true), ccexp.AudioEngine:getDefaultProfile(), ccexp.AudioProfile, 5}
+        for i = 1, #values do pcall(collect, values[i]) end
+        pcall(collect, nil)
+        pcall(collect)
         ccexp.AudioEngine:getDefaultProfile().name = "still here"
         written = io.stdout:write("")
     )");
