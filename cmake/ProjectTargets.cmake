@@ -40,13 +40,13 @@ function(project_library name)
   endif()
 endfunction()
 
-# project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY] [ENVIRONMENT VAR=value ...])
+# project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY])
 # One GoogleTest executable of every .cpp below DIR (but the EXCLUDE
 # sub-folders, which build tests of their own), registered with CTest.
 # DISPLAY marks tests that need an X server: the test command runs them under
-# xvfb-run; they also get the label "display". ENVIRONMENT is set for each case.
+# xvfb-run; they also get the label "display".
 function(project_tests name)
-  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;EXCLUDE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;EXCLUDE" ${ARGN})
   if(NOT PT_DIR)
     set(PT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -62,9 +62,6 @@ function(project_tests name)
   set(props TIMEOUT ${PT_TIMEOUT})
   if(PT_DISPLAY)
     list(APPEND props LABELS display)
-  endif()
-  if(PT_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${PT_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
