@@ -28,4 +28,6 @@ return {
    "userdata as a profile (AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
   {seed = 3, round = 13, case = 1857, note = "ccexp.AudioProfile['.collector'](nil): the type test passes nil " ..
    "(AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
+  {seed = 5, round = 30, case = 653, note = "cc.Node.removeAllChildren(page view) after its inner container " ..
+   "was taken out: the view kept a freed pointer (UiEventBindingsTest.ScrollViewWorksAfterLosingItsInnerContainer)"},
 }

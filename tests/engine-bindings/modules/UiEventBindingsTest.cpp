@@ -30,6 +30,26 @@ TEST_F(UiEventBindingsTest, ButtonTouchPhasesAndClick) {
     host.run("button:release()");
 }
 
+// A scroll view whose inner container was taken out by the node's own
+// removal (the fuzzer reached it from scripts: seed 5, round 30) goes on
+// working on the container it keeps.
+TEST_F(UiEventBindingsTest, ScrollViewWorksAfterLosingItsInnerContainer) {
+    host.run("views = {ccui.ScrollView:create(), ccui.PageView:create(), ccui.ListView:create()}\n"
+             "for _, view in ipairs(views) do view:retain() end\n"
+             "scroll, page, list = views[1], views[2], views[3]");
+    for (const char* name : {"scroll", "page", "list"}) native<ScrollView>(name)->engine::Node::removeAllChildren();
+    host.step();
+    host.run(R"(
+        for _, view in ipairs(views) do
+            view:removeAllChildren()
+            view:addChild(cc.Node:create())
+            view:release()
+        end
+        done = true
+    )");
+    EXPECT_EQ(host.eval("done"), "true");
+}
+
 TEST_F(UiEventBindingsTest, SenderAndEventTypeListeners) {
     struct Case {
         const char* type;
