@@ -109,7 +109,7 @@ TEST_F(XmlHttpRequestTest, HeadersWithLineBreaksAreRefused) {
              "xhr:setRequestHeader('X-Injected: yes\\r\\nX-B', '2')\n"
              "xhr:setRequestHeader('X-C', '3')");
     sendAndWait("GET", "/data");
-    const HttpRecord& seen = server.requests().at(0);
+    const HttpRecord seen = server.requests().at(0);  // requests() hands out a copy
     EXPECT_EQ(seen.header("x-injected"), "");
     EXPECT_EQ(seen.header("x-a"), "");
     EXPECT_EQ(seen.header("x-c"), "3");
