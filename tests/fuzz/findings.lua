@@ -30,4 +30,7 @@ return {
    "(AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
   {seed = 5, round = 30, case = 653, note = "cc.Node.removeAllChildren(page view) after its inner container " ..
    "was taken out: the view kept a freed pointer (UiEventBindingsTest.ScrollViewWorksAfterLosingItsInnerContainer)"},
+  {seed = 6, round = 108, case = 1440, note = "tolua.takeownership(GL node in the scene): its collection deleted " ..
+   "the node the scene still drew (HeadlessGlTest.NodeInTheSceneOutlivesItsCollectedUserdata)"},
+  {seed = 9, round = 79, case = 2400, note = "the same GL node collection, met in another round"},
 }
