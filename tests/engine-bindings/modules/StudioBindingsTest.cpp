@@ -73,6 +73,15 @@ protected:
 };
 
 // "deal" loops over 30 frames: "pick" keyed at 0, "drop" at 15.
+// The file functions called without a manager raise instead of calling
+// through nothing.
+TEST_F(StudioBindingsTest, ArmatureFileFunctionsWithoutAManagerRaise) {
+    for (const char* call : {"ccs.ArmatureDataManager.addArmatureFileInfo(nil, 'a.json')",
+                             "ccs.ArmatureDataManager.removeArmatureFileInfo(nil, 'a.json')"}) {
+        EXPECT_NE(host.runExpectingError(call).find("invalid 'cobj'"), std::string::npos) << call;
+    }
+}
+
 TEST_F(StudioBindingsTest, MovementAndFrameEventsOnTheDirectorsFrames) {
     makeDealer();
     host.run("dealer:getAnimation():play('deal')");
