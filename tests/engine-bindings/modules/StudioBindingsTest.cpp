@@ -82,6 +82,19 @@ TEST_F(StudioBindingsTest, ArmatureFileFunctionsWithoutAManagerRaise) {
     }
 }
 
+// Frame numbers at the ends of int play and pause without overflowing (the
+// sanitized build reports an overflow as a failure).
+TEST_F(StudioBindingsTest, TimelineFramesAtTheEndsOfInt) {
+    host.run(R"(
+        timeline = ccs.ActionTimeline:create()
+        timeline:gotoFrameAndPlay(-2147483648, 2147483647, -2147483648, true)
+        timeline:gotoFrameAndPlay(2147483647, false)
+        timeline:gotoFrameAndPause(-2147483648)
+        done = true
+    )");
+    EXPECT_EQ(host.eval("done"), "true");
+}
+
 TEST_F(StudioBindingsTest, MovementAndFrameEventsOnTheDirectorsFrames) {
     makeDealer();
     host.run("dealer:getAnimation():play('deal')");
