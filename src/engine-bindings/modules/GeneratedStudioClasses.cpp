@@ -236,6 +236,7 @@ int lua_engine_studio_ActionTimelineCache_createAction(lua_State* L) {
         return raiseTypeError(L, binding, &err);
     }
     auto* self = static_cast<studio::timeline::ActionTimelineCache*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) return raise(L, "invalid 'cobj' in function '%s'", binding);
     pushObject(L, self->createAction(lua_tostring(L, 2)), "ccs.ActionTimeline");
     return 1;
 }

@@ -73,11 +73,12 @@ protected:
 };
 
 // "deal" loops over 30 frames: "pick" keyed at 0, "drop" at 15.
-// The file functions called without a manager raise instead of calling
-// through nothing.
-TEST_F(StudioBindingsTest, ArmatureFileFunctionsWithoutAManagerRaise) {
+// The file functions called without a manager or cache raise instead of
+// calling through nothing.
+TEST_F(StudioBindingsTest, FileFunctionsWithoutTheirManagerRaise) {
     for (const char* call : {"ccs.ArmatureDataManager.addArmatureFileInfo(nil, 'a.json')",
-                             "ccs.ArmatureDataManager.removeArmatureFileInfo(nil, 'a.json')"}) {
+                             "ccs.ArmatureDataManager.removeArmatureFileInfo(nil, 'a.json')",
+                             "ccs.ActionTimelineCache.createAction(nil, 'a.csb')"}) {
         EXPECT_NE(host.runExpectingError(call).find("invalid 'cobj'"), std::string::npos) << call;
     }
 }
