@@ -26,6 +26,17 @@ bool isWireless(const std::string& name) {
            stat(("/sys/class/net/" + name + "/phy80211").c_str(), &st) == 0;
 }
 
+// An adapter with a device behind it whose address is the one it came with
+// (the kernel's NET_ADDR_PERM): virtual adapters have no device, and
+// random addresses change at every boot.
+bool isPhysical(const std::string& name) {
+    struct stat st;
+    if (stat(("/sys/class/net/" + name + "/device").c_str(), &st) != 0) return false;
+    std::ifstream assignType("/sys/class/net/" + name + "/addr_assign_type");
+    int type = -1;
+    return static_cast<bool>(assignType >> type) && type == 0;
+}
+
 }  // namespace
 
 std::vector<NetworkAdapter> networkAdapters() {
@@ -43,6 +54,7 @@ std::vector<NetworkAdapter> networkAdapters() {
             adapter.type = isWireless(adapter.name) ? AdapterType::Wireless : AdapterType::Ethernet;
         else if (link->sll_hatype == ARPHRD_IEEE80211)
             adapter.type = AdapterType::Wireless;
+        adapter.physical = isPhysical(adapter.name);
         list.push_back(adapter);
     }
     freeifaddrs(all);

@@ -14,6 +14,9 @@ struct NetworkAdapter {
     std::string name;              ///< interface name, e.g. "eth0"
     AdapterType type = AdapterType::Other;
     std::vector<uint8_t> address;  ///< hardware address (6 bytes for Ethernet and wireless)
+    /// Backed by a device and holding the address it came with: no virtual
+    /// adapter (bridge, tunnel, intermediate block) and no random address.
+    bool physical = false;
 };
 
 /// Every interface with a hardware address, in the kernel's order.

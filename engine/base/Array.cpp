@@ -187,7 +187,10 @@ __Array* __Array::createWithArray(__Array* other) {
 
 __Array* __Array::createWithCapacity(ssize_t capacity) {
     __Array* a = create();
-    if (capacity > 0) a->_data.reserve(static_cast<size_t>(capacity));
+    // The capacity is a hint: a script's number (2^31) must not reserve
+    // gigabytes before a single object arrives.
+    constexpr ssize_t kMaxReservedCapacity = 1 << 16;
+    if (capacity > 0) a->_data.reserve(static_cast<size_t>(std::min(capacity, kMaxReservedCapacity)));
     return a;
 }
 

@@ -214,7 +214,8 @@ int lua_engine_ParticleBatchNode_create(lua_State* L) {
     if (argc < 1 || argc > 2) return reportArgumentCount(L, "cc.ParticleBatchNode:create", argc, 1);
     int capacity = argc == 2 ? static_cast<int>(numberArgument(L, 3, "cc.ParticleBatchNode:create")) : 500;
     ParticleBatchNode* node = nullptr;
-    if (tolua_isusertype(L, 2, "cc.Texture2D", 0, nullptr)) {
+    tolua_Error err;  // the type test writes its finding here, also when nothing reads it
+    if (tolua_isusertype(L, 2, "cc.Texture2D", 0, &err)) {
         node = ParticleBatchNode::createWithTexture(static_cast<engine::Texture2D*>(tolua_tousertype(L, 2, nullptr)), capacity);
     } else {
         std::string file;

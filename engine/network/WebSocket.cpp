@@ -110,6 +110,17 @@ WebSocket::~WebSocket() {
     if (_connection->thread.joinable()) _connection->thread.join();
 }
 
+bool WebSocket::failWithoutConnecting(const std::shared_ptr<Connection>& connection) {
+    // The delegate hears of it as of any failed connection: the error, then
+    // the close, in a later frame (its handlers may not be set yet).
+    connection->state = State::CLOSED;
+    connection->owner = this;
+    connection->post = &_post;
+    _connection = connection;
+    _post.post([connection] { connection->deliverFailure(); });
+    return false;
+}
+
 bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols,
                      const std::string& caFilePath) {
     if (_connection) return false;
@@ -126,7 +137,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     int port = 0;
     if (lws_parse_uri(buffer.data(), &scheme, &address, &port, &path) != 0 || !*address) {
         log("WebSocket::init() - cannot use the URL \"%s\"", url.c_str());
-        return false;
+        return failWithoutConnecting(connection);
     }
     if (std::strcmp(scheme, "ws") == 0) {
         connection->secure = false;
@@ -134,7 +145,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
         connection->secure = true;
     } else {
         log("WebSocket::init() - \"%s\" is not a ws:// or wss:// URL", url.c_str());
-        return false;
+        return failWithoutConnecting(connection);
     }
     connection->address = address;
     connection->port = port;

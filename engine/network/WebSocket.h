@@ -69,6 +69,9 @@ private:
     void deliverOpen(const std::string& protocol);
     void deliverMessage(const std::shared_ptr<std::vector<char>>& bytes, bool binary);
     void deliverError(ErrorCode error);
+    /// An init that cannot connect: the connection ends closed and the
+    /// delegate gets the error and the close. Returns false.
+    bool failWithoutConnecting(const std::shared_ptr<Connection>& connection);
     void deliverClose();
 
     Delegate* _delegate = nullptr;

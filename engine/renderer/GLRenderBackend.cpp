@@ -80,9 +80,13 @@ public:
         glUseProgram(_primitiveProgram);
         glUniformMatrix4fv(glGetUniformLocation(_primitiveProgram, "u_mvp"), 1, GL_FALSE, mvp);
         glUniform4f(glGetUniformLocation(_primitiveProgram, "u_color"), color.r, color.g, color.b, color.a);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // The vertices go through a buffer of the back end's own: attribute 0
+        // stays enabled afterwards, and must not point at the caller's memory.
+        if (!_primitiveBuffer) glGenBuffers(1, &_primitiveBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, _primitiveBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vec2)), vertices, GL_STREAM_DRAW);
         enableVertexAttribs(1u);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), vertices);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
         if (mode == kPrimitivePoints) glPointSize(pointSize);
         glDrawArrays(mode, 0, static_cast<GLsizei>(count));
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
@@ -445,6 +449,7 @@ public:
 private:
     static const unsigned int kMaxAttribs = 16;
     GLuint _primitiveProgram = 0;
+    GLuint _primitiveBuffer = 0;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
     std::vector<unsigned short> _uploadedIndices;

@@ -85,6 +85,14 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
         log("Node::addChild() - child already added to a parent");
         return;
     }
+    // A node's own ancestor below it would make the tree a ring that every
+    // visit walks without end.
+    for (Node* above = _parent; above; above = above->_parent) {
+        if (above == child) {
+            log("Node::addChild() - the child is an ancestor of this node");
+            return;
+        }
+    }
     insertChild(child, localZOrder);
     child->_parent = this;
     child->_name = name;

@@ -15,6 +15,13 @@ namespace {
 
 const double kFramesPerSecond = 60;
 
+// Frame numbers from scripts stay well inside int: the timeline counts one
+// before and past them.
+int boundedFrame(int frame) {
+    const int limit = 1 << 30;
+    return std::max(-limit, std::min(frame, limit));
+}
+
 // The node of that name: the root itself (also for an empty name) or the
 // first one below it, depth first.
 engine::Node* findNode(engine::Node* root, const std::string& name) {
@@ -83,6 +90,9 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
 }
 
 void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentFrameIndex, bool loop) {
+    startIndex = boundedFrame(startIndex);
+    endIndex = boundedFrame(endIndex);
+    currentFrameIndex = boundedFrame(currentFrameIndex);
     _startFrame = startIndex;
     _endFrame = endIndex < startIndex ? startIndex : endIndex;
     _frame = currentFrameIndex;
@@ -93,6 +103,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentF
 }
 
 void ActionTimeline::gotoFrameAndPause(int startIndex) {
+    startIndex = boundedFrame(startIndex);
     _frame = startIndex;
     _lastEventFrame = startIndex;
     _playing = false;

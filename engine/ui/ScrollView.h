@@ -91,6 +91,7 @@ public:
 
 protected:
     ScrollView() = default;
+    ~ScrollView() override;
 
     virtual void handlePressLogic(Touch* touch);
     virtual void handleMoveLogic(Touch* touch);

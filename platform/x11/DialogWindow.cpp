@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 namespace x11 {
@@ -66,7 +67,10 @@ Layout layOut(const XText& text, const DialogSpec& spec, const std::vector<std::
 
 DialogOutcome runDialog(const DialogSpec& spec) {
     DialogOutcome outcome;
-    Display* d = openDisplayConnection();
+    // Declared first, closed last: the fonts below are freed on this
+    // connection, which must still be open then.
+    std::unique_ptr<Display, int (*)(Display*)> connection(openDisplayConnection(), XCloseDisplay);
+    Display* d = connection.get();
     if (!d) return outcome;
     outcome.shown = true;
     outcome.entry = spec.entry;
@@ -204,7 +208,6 @@ DialogOutcome runDialog(const DialogSpec& spec) {
     }
     XFreeGC(d, gc);
     XDestroyWindow(d, w);
-    XCloseDisplay(d);
     return outcome;
 }
 

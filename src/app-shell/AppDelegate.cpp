@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kExeVersionCode = 37;
 constexpr int kMultiProcessMaxClients = 6;
 constexpr int kSingleWindowMaxClients = 3;
 constexpr std::size_t kNoticeMaxBytes = 99;
@@ -104,39 +103,6 @@ std::string cutAtCharacter(const std::string& text, std::size_t limit) {
     std::size_t end = limit;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return text.substr(0, end);
-}
-
-// Script globals of the launch step.
-
-int lua_getAllWin32Processes(lua_State* L) {
-    lua_newtable(L);
-    int index = 1;
-    for (const platform::RunningProcess& process : platform::runningProcesses()) {
-        lua_pushstring(L, process.name.c_str());
-        lua_rawseti(L, -2, index++);
-    }
-    return 1;
-}
-
-int lua_getWin32InstanceCount(lua_State* L) {
-    lua_pushnumber(L, vantoreInstanceCount());
-    return 1;
-}
-
-int lua_getWin32PropValue(lua_State* L) {
-    lua_pushnumber(L, platform::getWindowProperty(gameWindow(), kInstanceMarkerProperty));
-    return 1;
-}
-
-void setLaunchGlobals(lua_State* L) {
-    lua_pushnumber(L, kExeVersionCode);
-    lua_setglobal(L, "WIN32_EXE_VERSION_CODE");
-    lua_pushcfunction(L, lua_getAllWin32Processes);
-    lua_setglobal(L, "getAllWin32Processes");
-    lua_pushcfunction(L, lua_getWin32InstanceCount);
-    lua_setglobal(L, "getWin32InstanceCount");
-    lua_pushcfunction(L, lua_getWin32PropValue);
-    lua_setglobal(L, "getWin32PropValue");
 }
 
 // Sends a close request to every visible window that carries a room id: the
@@ -262,12 +228,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
     engine::LuaStack* stack = lua->getLuaStack();
     lua_State* L = stack->getLuaState();
-    setLaunchGlobals(L);
 
-    registerScriptModules(L);
-    registerLuaExtandClass(L);
-    registerQuickExtensions(L);
-    registerScriptExtras();
+    registerLaunchModules(L);
 
     stack->setChunkKeyAndSign(CLIENT_CHUNK_KEY, static_cast<int>(std::strlen(CLIENT_CHUNK_KEY)), CLIENT_CHUNK_SIGN,
                               static_cast<int>(std::strlen(CLIENT_CHUNK_SIGN)));

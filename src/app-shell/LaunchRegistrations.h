@@ -8,3 +8,10 @@
 #include "src/script-runtime/LuaEngine.h"  // registerScriptModules
 #include "src/script-extras/ScriptExtras.h"  // registerScriptExtras
 #include "src/script-runtime/quick/QuickExtensions.h"  // registerQuickExtensions
+
+/// The launch step's registrations on the script engine's state, in their
+/// order: the launch globals (`WIN32_EXE_VERSION_CODE` and the process and
+/// window queries), the optional engine modules, `LuaExtand`, the quick extensions and
+/// the script extras. The manager classes of multi-window mode come later,
+/// once "client.lua" has chosen the mode (registerMutiWinManagerClasses).
+void registerLaunchModules(lua_State* L);

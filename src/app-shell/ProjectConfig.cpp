@@ -51,9 +51,12 @@ std::string joinList(const std::vector<std::string>& items) {
     return out;
 }
 
+// Windows takes both characters as separators; on POSIX systems a backslash
+// is a character of a name (a folder may be called "poker\nights") and stays.
 void replaceSeparators(std::string& path, char separator) {
+    if (separator != '\\') return;
     for (char& c : path)
-        if (c == '/' || c == '\\') c = separator;
+        if (c == '/') c = separator;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/view/GLViewImpl.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
+#include "platform/Window.h"
 #include "src/app-shell/AppDelegate.h"
 #include "src/app-shell/AppEvent.h"
 #include "src/app-shell/CommandLine.h"
@@ -21,6 +22,8 @@
 #include "src/app-shell/SimulatorMenus.h"
 #include "src/app-shell/player/MenuModel.h"
 #include "src/app-shell/player/PlayerWin.h"
+#include "src/multi-window/manager/ManagerWindows.h"
+#include "src/multi-window/manager/StartUpParams.h"
 
 namespace {
 
@@ -49,19 +52,31 @@ void dispatchMenuCommand(std::uint16_t commandId) {
     item->release();
 }
 
-bool startDetached(const std::string& program, const std::vector<std::string>& argv) {
+pid_t startDetached(const std::string& program, const std::vector<std::string>& argv) {
     platform::Error error;
-    if (platform::Process::spawnDetached(program, argv, &error) > 0) return true;
+    const pid_t pid = platform::Process::spawnDetached(program, argv, &error);
+    if (pid > 0) return pid;
     engine::log("SimulatorWin::openNewPlayerWithProjectConfig() - cannot start %s: %s", program.c_str(),
                 error.message.c_str());
+    return 0;
+}
+
+bool windowOfProcessShown(pid_t pid) {
+    for (platform::WindowId window : platform::topLevelWindows()) {
+        if (platform::windowProcessId(window) == pid && platform::isWindowVisible(window)) return true;
+    }
     return false;
 }
 
 }  // namespace
 
 bool applyFolderArgument(ProjectConfig& config, const std::vector<std::string>& words) {
-    // A lone option ("client-host -landscape") is no folder.
+    // A lone option ("client-host -landscape") is no folder, and neither are
+    // the start-up parameters of a table process started without a debug log
+    // ("ip:...,port:...").
     if (!config.getProjectDir().empty() || words.size() != 2 || words[1].empty() || words[1][0] == '-') return false;
+    const StartUpParams params = parseStartUpParams(words[1]);
+    if (params.count("ip") || params.count("port")) return false;
     config.setProjectDir(words[1]);
     config.setDebuggerType(ProjectConfig::kDebuggerCodeIDE);
     return true;
@@ -200,7 +215,9 @@ void SimulatorWin::quit() { engine::Director::getInstance()->end(); }
 
 void SimulatorWin::openNewPlayer() { openNewPlayerWithProjectConfig(config); }
 
-void SimulatorWin::openNewPlayerWithProjectConfig(const ProjectConfig& newConfig) {
+void SimulatorWin::openNewPlayerWithProjectConfig(const ProjectConfig& newConfig) { startNewPlayer(newConfig); }
+
+pid_t SimulatorWin::startNewPlayer(const ProjectConfig& newConfig) {
     const std::string program = platform::executablePath();
     const std::string options = newConfig.makeCommandLine(ProjectConfig::kArgAll);
     const std::string commandLine = program + " " + options;
@@ -210,20 +227,68 @@ void SimulatorWin::openNewPlayerWithProjectConfig(const ProjectConfig& newConfig
     // program is named on its own, so a blank in its path splits nothing.
     std::vector<std::string> argv{program};
     for (const std::string& word : CommandLine::split(options)) argv.push_back(word);
-    bool started = processStarter ? processStarter(program, argv) : startDetached(program, argv);
-    if (!started) engine::log("SimulatorWin::openNewPlayerWithProjectConfig() - failed: %s", commandLine.c_str());
+    const pid_t pid = processStarter ? processStarter(program, argv) : startDetached(program, argv);
+    if (pid <= 0) engine::log("SimulatorWin::openNewPlayerWithProjectConfig() - failed: %s", commandLine.c_str());
+    return pid > 0 ? pid : 0;
 }
 
-void SimulatorWin::openProjectWithProjectConfig(const ProjectConfig& newConfig) {
-    openNewPlayerWithProjectConfig(newConfig);
-    quit();
-}
+void SimulatorWin::openProjectWithProjectConfig(const ProjectConfig& newConfig) { handOver(newConfig); }
 
 void SimulatorWin::relaunch() {
     config.setWindowOffset(engine::Vec2(static_cast<float>(getPositionX()), static_cast<float>(getPositionY())));
-    openNewPlayerWithProjectConfig(config);
-    quit();
+    handOver(config);
 }
+
+// Quitting at once would leave the player without a window whenever the new
+// copy cannot open one (no display, a broken configuration, the client
+// limit): the window goes only once the copy's window is there.
+void SimulatorWin::handOver(const ProjectConfig& newConfig) {
+    if (_handOverPid > 0) return;  // one hand-over at a time
+    // Stepping aside from the client count before the copy counts.
+    platform::removeWindowProperty(gameWindow(), kInstanceMarkerProperty);
+    const pid_t pid = startNewPlayer(newConfig);
+    if (pid <= 0) {
+        engine::log("SimulatorWin::handOver() - no new copy started: this window stays");
+        platform::setWindowProperty(gameWindow(), kInstanceMarkerProperty, kInstanceMarkerValue);
+        return;
+    }
+    _handOverPid = pid;
+    _handOverStart = std::chrono::steady_clock::now();
+    if (newCopyHasWindow(pid)) {
+        endHandOver(true);
+        return;
+    }
+    engine::Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { watchHandOver(dt); }, this,
+                                                                      0, false);
+}
+
+void SimulatorWin::watchHandOver(float) {
+    if (newCopyHasWindow(_handOverPid)) {
+        endHandOver(true);
+        return;
+    }
+    platform::Process copy = platform::Process::open(_handOverPid);
+    const bool ended = !copy.valid() || copy.exitStatus().has_value();
+    copy.release();
+    const std::chrono::duration<float> waited = std::chrono::steady_clock::now() - _handOverStart;
+    if (ended || waited.count() > kHandOverSeconds) {
+        engine::log(ended ? "SimulatorWin::handOver() - the new copy ended before it showed a window: this window stays"
+                          : "SimulatorWin::handOver() - the new copy shows no window: this window stays");
+        endHandOver(false);
+    }
+}
+
+void SimulatorWin::endHandOver(bool quitNow) {
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    _handOverPid = 0;
+    if (quitNow) {
+        quit();
+    } else {
+        platform::setWindowProperty(gameWindow(), kInstanceMarkerProperty, kInstanceMarkerValue);
+    }
+}
+
+bool SimulatorWin::newCopyHasWindow(pid_t pid) { return windowProbe ? windowProbe(pid) : windowOfProcessShown(pid); }
 
 int SimulatorWin::getPositionX() {
     int x = 0;

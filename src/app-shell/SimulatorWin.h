@@ -7,6 +7,9 @@
 // relaunches at the window's place) and quit.
 //
 // One per process, created on first use and never destroyed.
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -62,11 +65,18 @@ public:
     /// process's argument vector).
     void setArguments(const std::vector<std::string>& words) { arguments = words; }
 
-    /// Starts a program with an argument vector (argv[0] included); true when
-    /// it started. The default starts a detached process.
-    using ProcessStarter = std::function<bool(const std::string& program, const std::vector<std::string>& argv)>;
+    /// Starts a program with an argument vector (argv[0] included); its pid,
+    /// or 0 when it did not start. The default starts a detached process.
+    using ProcessStarter = std::function<pid_t(const std::string& program, const std::vector<std::string>& argv)>;
     /// Replaces how new copies of the program are started (tests record them).
     void setProcessStarter(ProcessStarter starter) { processStarter = std::move(starter); }
+    /// True once process `pid` shows a top-level window. The default asks the
+    /// window system; tests replace it.
+    using WindowProbe = std::function<bool(pid_t pid)>;
+    void setWindowProbe(WindowProbe probe) { windowProbe = std::move(probe); }
+    /// Seconds a new copy may take to show its window before this one gives
+    /// up waiting and stays.
+    static constexpr float kHandOverSeconds = 30.0f;
 
     /// Opens the debug log file (`debugLogPath` of the configuration); false
     /// and logged when it cannot be created.
@@ -84,6 +94,22 @@ protected:
 
     std::vector<std::string> arguments;
     ProcessStarter processStarter;
+    WindowProbe windowProbe;
+
+private:
+    /// Starts a copy with `newConfig`; its pid, 0 (logged) when none started.
+    pid_t startNewPlayer(const ProjectConfig& newConfig);
+    /// Gives the place to a new copy: this window quits once the copy shows
+    /// its own, and stays (logged) when the copy does not start, ends first,
+    /// or takes longer than kHandOverSeconds. While it waits it does not
+    /// count as a running client, so the copy's limit check passes.
+    void handOver(const ProjectConfig& newConfig);
+    void watchHandOver(float dt);
+    void endHandOver(bool quitNow);
+    bool newCopyHasWindow(pid_t pid);
+
+    pid_t _handOverPid = 0;
+    std::chrono::steady_clock::time_point _handOverStart;
 };
 
 /// The one-argument start (a folder dropped on the program): when the

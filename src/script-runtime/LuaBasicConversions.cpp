@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
@@ -612,20 +613,20 @@ bool luaToVec2Array(lua_State* L, int lo, engine::Vec2** points, int* numPoints,
     size_t n = lua_objlen(L, lo);
     if (n == 0) return true;
 
-    engine::Vec2* array = new engine::Vec2[n];
+    // Held so that it goes when a field's metamethod raises half-way.
+    std::unique_ptr<engine::Vec2[]> array(new engine::Vec2[n]);
     for (size_t i = 0; i < n; ++i) {
         lua_rawgeti(L, lo, static_cast<int>(i + 1));
         tolua_Error err;
         if (!tolua_istable(L, lua_gettop(L), 0, &err)) {
             reportConversionError(L, "#ferror:", &err, functionName);
             lua_pop(L, 1);
-            delete[] array;
             return false;
         }
         luaToVec2(L, lua_gettop(L), &array[i], "");
         lua_pop(L, 1);
     }
-    *points = array;
+    *points = array.release();
     *numPoints = static_cast<int>(n);
     return true;
 }

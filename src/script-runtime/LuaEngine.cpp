@@ -8,6 +8,7 @@
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "src/script-runtime/RunningThread.h"
 #include "src/script-runtime/quick/LuaNodeManager.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -124,7 +125,10 @@ int LuaEngine::executeGlobalFunction(const char* functionName) {
 
 bool LuaEngine::handleAssert(const char* msg) {
     bool handled = _stack->handleAssert(msg);
-    if (!handled) _stack->clean();
+    // Outside every script call the stack holds only what native code left
+    // there. A C function that runs without a stack call (a downloader
+    // callback, a plain pcall) has its arguments on it: they stay.
+    if (!handled && !isRunning(_stack->getLuaState())) _stack->clean();
     return handled;
 }
 

@@ -12,6 +12,8 @@
 #include "engine/base/ScriptSupport.h"
 #include "engine/files/FileUtils.h"
 #include "src/script-runtime/ChunkLoader.h"
+#include "src/script-runtime/ProtectedCall.h"
+#include "src/script-runtime/RunningThread.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -81,6 +83,8 @@ LuaStack::~LuaStack() {
 bool LuaStack::init() {
     _state = luaL_newstate();
     luaL_openlibs(_state);
+    installProtectedCalls(_state);
+    trackCoroutines(_state);
     toluafix_open(_state);
     toluafix_create_tables(_state);
 
@@ -292,7 +296,7 @@ bool LuaStack::pushFunctionByHandler(int handler) {
 
 int LuaStack::callWithDepth(int numArgs, int numResults, int errorHandler) {
     ++_callDepth;
-    int error = lua_pcall(_state, numArgs, numResults, errorHandler);
+    int error = protectedCall(_state, numArgs, numResults, errorHandler);
     --_callDepth;
     return error;
 }
@@ -412,7 +416,9 @@ bool LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResul
 
 bool LuaStack::handleAssert(const char* msg) {
     if (_callDepth == 0) return false;
-    luaL_error(_state, "ASSERT FAILED ON LUA EXECUTE: %s", msg ? msg : "unknown");
+    // Raised where the failing binding runs: a coroutine's error ends that
+    // coroutine's resume, never the main thread under it.
+    luaL_error(runningThread(_state), "ASSERT FAILED ON LUA EXECUTE: %s", msg ? msg : "unknown");
     return true;
 }
 

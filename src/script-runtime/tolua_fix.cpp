@@ -1,6 +1,7 @@
 #include "src/script-runtime/tolua_fix.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -13,6 +14,7 @@ const char* const kRefidPtrMapping = "toluafix_refid_ptr_mapping";
 const char* const kRefidTypeMapping = "toluafix_refid_type_mapping";
 const char* const kRefidFunctionMapping = "toluafix_refid_function_mapping";
 const char* const kValueRoot = "tolua_value_root";
+const char* const kAdditionsOpened = "toluafix_opened";
 
 // Handler ids come from one process-wide counter and are never reused.
 int s_functionRefId = 0;
@@ -56,8 +58,9 @@ int tolua_bnd_isnull(lua_State* L) {
     bool isNull = true;
     if (top > 0) {
         if (lua_type(L, top) == LUA_TUSERDATA) {
+            // A userdata too small for a pointer holds none.
             void** storage = static_cast<void**>(lua_touserdata(L, top));
-            isNull = storage == nullptr || *storage == nullptr;
+            isNull = storage == nullptr || lua_objlen(L, top) < sizeof(void*) || *storage == nullptr;
         } else if (lua_type(L, top) == LUA_TLIGHTUSERDATA) {
             isNull = lua_touserdata(L, top) == nullptr;
         }
@@ -102,13 +105,79 @@ int tolua_bnd_iskindof(lua_State* L) {
     return 1;
 }
 
-// tolua.cast(object, typeName): like the stock one, but a type that is not
-// registered gives nil instead of a crash.
+// True when script type `type` is `base` or one of its subtypes.
+bool isKindOfType(lua_State* L, const char* type, const char* base) {
+    if (std::strcmp(type, base) == 0) return true;
+    pushRegistryTable(L, "tolua_super");
+    luaL_getmetatable(L, type);
+    lua_rawget(L, -2);
+    bool kind = false;
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, base);
+        lua_rawget(L, -2);
+        kind = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return kind;
+}
+
+// tolua.inherit(luaObject, nativeObject): the stock function indexes the
+// stack from its top and stores into argument 1 unchecked; it gets exactly
+// its two arguments, and a table to store into.
+int tolua_bnd_inherit(lua_State* L) {
+    lua_settop(L, 2);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+// tolua.setpeer, getpeer, takeownership and releaseownership act on the
+// userdata in argument 1: only on one of ours. Another library keeps its
+// own state in its userdata's environment (the io library's files, whose
+// collector then calls through it).
+int tolua_bnd_ownUserdataOnly(lua_State* L) {
+    luaL_argcheck(L, toluafix_is_binding_userdata(L, 1), 1, "object of a script class expected");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// tolua.setpeer(object, peer): the peer becomes the userdata's environment,
+// which must be a table (nil drops the peer); the stock one stores any value.
+int tolua_bnd_setpeer(lua_State* L) {
+    lua_settop(L, 2);
+    luaL_argcheck(L, lua_istable(L, 2) || lua_isnil(L, 2), 2, "table or nil expected");
+    return tolua_bnd_ownUserdataOnly(L);
+}
+
+// tolua.takeownership(object): hands the object to Lua's collector. Only a
+// class that says how to destroy its objects (a ".collector") can be owned
+// by Lua; an engine object of any other class belongs to the engine, and
+// the stock default would free() what was made with new.
+int tolua_bnd_takeownership(lua_State* L) {
+    lua_settop(L, 1);
+    bool collectable = false;
+    if (toluafix_is_binding_userdata(L, 1) && lua_getmetatable(L, 1)) {
+        lua_pushstring(L, ".collector");
+        lua_rawget(L, -2);
+        collectable = lua_isfunction(L, -1);
+        lua_pop(L, 2);
+    }
+    luaL_argcheck(L, collectable, 1, "object of a class that Lua can own expected");
+    return tolua_bnd_ownUserdataOnly(L);
+}
+
+// tolua.cast(object, typeName): like the stock one, but only for our own
+// engine objects, and nil for a type that is not registered.
 int tolua_bnd_cast(lua_State* L) {
-    void* value = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1) : tolua_tousertype(L, 1, nullptr);
     const char* type = lua_tostring(L, 2);
-    if (value && type && isRegisteredType(L, type)) {
-        tolua_push_cached_usertype(L, value, type, 0);
+    void* object = toluafix_castable_object(L, 1, type);
+    if (object) {
+        tolua_push_cached_usertype(L, object, type, 0);
     } else {
         lua_pushnil(L);
     }
@@ -183,6 +252,29 @@ int class_table_newindex(lua_State* L) {
 
 }  // namespace
 
+void* toluafix_castable_object(lua_State* L, int index, const char* type) {
+    if (!type || !isRegisteredType(L, type) || lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+    index = absoluteIndex(L, index);
+    // The type test leaves values behind for a userdata of a foreign library.
+    const int top = lua_gettop(L);
+    tolua_Error err;
+    const bool isObject = tolua_isusertype(L, index, "cc.Ref", 0, &err) != 0;
+    lua_settop(L, top);
+    if (!isObject) return nullptr;
+    auto* object = static_cast<engine::Ref*>(tolua_tousertype(L, index, nullptr));
+    if (!object) return nullptr;
+    // A downcast past what the object is would read beyond it.
+    const char* runTimeType = scriptTypeNameOf(object, nullptr);
+    bool fits = false;
+    if (runTimeType && isRegisteredType(L, runTimeType)) {
+        fits = isKindOfType(L, runTimeType, type);
+    } else {
+        fits = tolua_isusertype(L, index, type, 0, &err) != 0;
+        lua_settop(L, top);
+    }
+    return fits ? object : nullptr;
+}
+
 void toluafix_fix_class_newindex(lua_State* L, const char* type) {
     luaL_getmetatable(L, type);
     if (!lua_istable(L, -1)) {
@@ -219,6 +311,21 @@ void toluafix_open(lua_State* L) {
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
 
+    // The additions go in once: a registration that opens the runtime again
+    // must not take back what later start-up steps built on them (the
+    // deprecated API wraps tolua.cast).
+    lua_pushstring(L, kAdditionsOpened);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool opened = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (opened) {
+        lua_settop(L, top);
+        return;
+    }
+    lua_pushstring(L, kAdditionsOpened);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
         const luaL_Reg additions[] = {
@@ -232,8 +339,29 @@ void toluafix_open(lua_State* L) {
             lua_pushcfunction(L, reg.func);
             lua_rawset(L, -3);
         }
+        const luaL_Reg guarded[] = {
+            {"inherit", tolua_bnd_inherit},
+            {"setpeer", tolua_bnd_setpeer},
+            {"getpeer", tolua_bnd_ownUserdataOnly},
+            {"takeownership", tolua_bnd_takeownership},
+            {"releaseownership", tolua_bnd_ownUserdataOnly},
+        };
+        for (const luaL_Reg& reg : guarded) {
+            lua_pushstring(L, reg.name);
+            lua_pushstring(L, reg.name);
+            lua_rawget(L, -3);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushcclosure(L, reg.func, 1);
+                lua_rawset(L, -3);
+            } else {
+                lua_pop(L, 2);
+            }
+        }
     }
     lua_settop(L, top);
+    luaL_getmetatable(L, "tolua_commonclass");
+    if (lua_istable(L, -1)) toluafix_guard_class_events(L);
+    lua_pop(L, 1);
     toluafix_fix_class_newindex(L, "tolua_commonclass");
 }
 

@@ -52,8 +52,32 @@ void tolua_push_rooted_usertype(lua_State* L, void* ptr, const char* type);
 void tolua_root_value(lua_State* L, void* ptr);
 void tolua_unroot_value(lua_State* L, void* ptr);
 
+/// The engine object at `index` when `tolua.cast` may hand it out as script
+/// type `type`: a userdata of one of our engine classes (kinds of "cc.Ref")
+/// whose object still exists, cast to a registered class that the object is
+/// (its run-time class or one of its bases; for an object whose run-time
+/// class is not registered, the class it was pushed as or a base). Null
+/// otherwise: a foreign userdata's memory is no engine object.
+void* toluafix_castable_object(lua_State* L, int index, const char* type);
+
 /// Installs the corrected `__newindex` on the class metatable `type`: a new
 /// key on a class table is stored in that table (stock recurses until the C
 /// stack overflows), and an inherited C function that a script replaces is
 /// kept in ".backup" for `tolua.getcfunction`.
 void toluafix_fix_class_newindex(lua_State* L, const char* type);
+
+/// Puts the class events of the metatable on top of the stack behind
+/// guards (their own argument count; __gc only for our own userdata, once).
+/// Every class gets them when the binding runtime makes its metatable.
+void toluafix_guard_class_events(lua_State* L);
+
+/// For a class's ".collector": the native object of the userdata at `index`
+/// when the binding runtime collects exactly that userdata now; null when
+/// anything else calls it (a script reaches ".collector" as a plain
+/// function), so that nothing is destroyed that Lua does not own or that
+/// its collection would destroy again.
+void* toluafix_collected_object(lua_State* L, int index);
+
+/// True for a userdata that the binding runtime made (one of our script
+/// classes); false for anything else, a userdata of another library too.
+bool toluafix_is_binding_userdata(lua_State* L, int index);

@@ -59,6 +59,13 @@ std::vector<std::string> filesBelow(const std::string& root) {
     return out;
 }
 
+// A real invalid access, which the undefined-behaviour sanitizer must not
+// stop before it happens.
+__attribute__((no_sanitize_undefined)) void storeThroughNull() {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 // A child that prepares the dump like the client does, then crashes.
 ChildProcess crashingChild(const std::string& writable, const std::string& first, const std::string& second) {
     return ChildProcess::fork([=] {
@@ -67,8 +74,7 @@ ChildProcess crashingChild(const std::string& writable, const std::string& first
         engine::FileUtils::getInstance()->setWritablePath(writable);
         if (!installCrashFilter()) return 3;
         setCrashUserInfo(first, second);
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        storeThroughNull();
         return 0;
     });
 }

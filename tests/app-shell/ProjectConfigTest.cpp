@@ -1,11 +1,14 @@
 #include "src/app-shell/ProjectConfig.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "src/app-shell/CommandLine.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -77,8 +80,12 @@ TEST(ProjectConfigPaths, NormalisedAndExpanded) {
          "", R"($(PROJDIR)\C:)", R"(C:)", R"($(PROJDIR)\)", ""},
         {"posix workdir", posix, {"-workdir", "/home/u/my game"},
          "/home/u/my game/", "$(PROJDIR)/", "/home/u/my game/", "$(PROJDIR)/", "/home/u/my game/"},
-        {"posix relative entry with backslashes", posix, {"-workdir", "/g/", "-entry", R"(src\main.lua)"},
-         "/g/", "$(PROJDIR)/src/main.lua", "/g/src/main.lua", "$(PROJDIR)/", "/g/"},
+        // On POSIX systems a backslash is a character of a name, not a separator.
+        {"posix entry with a backslash in a name", posix, {"-workdir", "/g/", "-entry", R"(src\main.lua)"},
+         "/g/", R"($(PROJDIR)/src\main.lua)", R"(/g/src\main.lua)", "$(PROJDIR)/", "/g/"},
+        {"posix workdir with a backslash in a name", posix, {"-workdir", R"(/home/u/poker\nights)"},
+         R"(/home/u/poker\nights/)", "$(PROJDIR)/", R"(/home/u/poker\nights/)", "$(PROJDIR)/",
+         R"(/home/u/poker\nights/)"},
         {"posix absolute entry elsewhere", posix, {"-workdir", "/g", "-entry", "/opt/main.lua"},
          "/g/", "/opt/main.lua", "/opt/main.lua", "$(PROJDIR)/", "/g/"},
         {"posix prefix is a folder, not a text prefix", posix, {"-workdir", "/g", "-entry", "/game/main.lua"},
@@ -99,6 +106,17 @@ TEST(ProjectConfigPaths, NormalisedAndExpanded) {
         EXPECT_EQ(config.getWritablePath(), c.writablePath);
         EXPECT_EQ(config.getWritableRealPath(), c.writableReal);
     }
+}
+
+// A project folder whose name holds a backslash can be entered.
+TEST(ProjectConfigPaths, ProjectFolderWithABackslashCanBeEntered) {
+    testing_support::TempDir dir;
+    const std::string folder = dir.path() + "/tables\\night";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ProjectConfig config = parsed({"-workdir", folder});
+    EXPECT_EQ(config.getProjectDir(), folder + "/");
+    struct stat st;
+    EXPECT_EQ(stat(config.getProjectDir().c_str(), &st), 0);
 }
 
 TEST(ProjectConfigPaths, DebugLogPathInsideOrOutsideTheProject) {

@@ -10,7 +10,12 @@
 #include "engine/scene/Director.h"
 #include "engine/view/GLViewImpl.h"
 #include "platform/Dialogs.h"
+#include <signal.h>
+
+#include <chrono>
+
 #include "platform/Process.h"
+#include "platform/Window.h"
 #include "src/app-shell/AppEvent.h"
 #include "src/app-shell/CommandLine.h"
 #include "support/LogCapture.h"
@@ -52,6 +57,11 @@ TEST(FolderArgumentTest, OneFolderWordIsTheProject) {
         {{"client-host", ""}, false},
         {{"client-host"}, false},
         {{"client-host", "/games/poker", "-landscape"}, false},
+        // A table process's start-up parameters (no debug log: one word).
+        {{"client-host", "ip:127.0.0.1,port:55797,flag:3,roomId:12,uId:7"}, false},
+        {{"client-host", "port:55797,ip:127.0.0.1"}, false},
+        // A folder name may hold a comma.
+        {{"client-host", "/games/poker,holdem"}, true},
     };
     for (const Case& c : cases) {
         ProjectConfig config;
@@ -97,6 +107,9 @@ protected:
         engine::unregisterWindow(kWindow);
         shell->closeDebugLog();
         shell->setProcessStarter(nullptr);
+        shell->setWindowProbe(nullptr);
+        // A test's private display goes with the test.
+        platform::disconnectDisplay();
         shell->getConfig() = savedConfig;
         engine::Director::destroyInstance();
     }
@@ -172,8 +185,9 @@ TEST_F(SimulatorWinTest, WindowInputReachesTheShellDropsThenF5RelaunchesAndQuits
     shell->setProcessStarter([&](const std::string& path, const Words& argv) {
         program = path;
         started = argv;
-        return true;
+        return 4242;
     });
+    shell->setWindowProbe([](pid_t pid) { return pid == 4242; });
     shell->getConfig().parseArguments({"client-host", "-workdir", dir.path(), "-resolution", "640x480"});
 
     LogCapture log;
@@ -194,6 +208,9 @@ TEST_F(SimulatorWinTest, WindowInputReachesTheShellDropsThenF5RelaunchesAndQuits
     // The running copy quits: the next frame ends the director and the view.
     engine::Director::getInstance()->mainLoop(0.0f);
     EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
+    // The hand-over asked the window system; that connection goes with this
+    // test's X server.
+    platform::disconnectDisplay();
 }
 
 TEST_F(SimulatorWinTest, TheAboutCommandShowsTheAboutBox) {
@@ -209,8 +226,63 @@ TEST_F(SimulatorWinTest, TheAboutCommandShowsTheAboutBox) {
     EXPECT_EQ(g_passedOn, (std::vector<unsigned>(2, engine::WM_COMMAND)));
 }
 
+// F5 with a copy that ends before it shows a window (it cannot open one):
+// the player keeps this window, which goes on counting as a client.
+TEST_F(SimulatorWinTest, RelaunchKeepsTheWindowWhenTheNewCopyShowsNone) {
+    pid_t copy = 0;
+    shell->setProcessStarter([&](const std::string&, const Words&) {
+        copy = platform::Process::spawnDetached("/bin/false", {"false"});
+        return copy;
+    });
+    LogCapture log;
+    shell->relaunch();
+    ASSERT_GT(copy, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    engine::Director* director = engine::Director::getInstance();
+    while (!log.contains("this window stays") && std::chrono::steady_clock::now() < deadline) {
+        const unsigned frames = director->getTotalFrames();
+        director->mainLoop(1.0f / 60.0f);
+        ASSERT_GT(director->getTotalFrames(), frames) << "the shell quit without a window to follow";
+    }
+    EXPECT_TRUE(log.contains("SimulatorWin::handOver() - the new copy ended before it showed a window: this window stays"));
+    const unsigned frames = director->getTotalFrames();
+    director->mainLoop(1.0f / 60.0f);
+    EXPECT_GT(director->getTotalFrames(), frames);
+}
+
+// F5 with a real copy of the program: this window goes once the copy's
+// window is on the screen.
+TEST_F(SimulatorWinTest, RelaunchQuitsOnceTheNewCopyShowsItsWindow) {
+    testing_support::XvfbDisplay x;
+    ScopedDisplay display(x.name().c_str());
+    ASSERT_TRUE(platform::connectDisplay(x.name()));
+    pid_t copy = 0;
+    shell->setProcessStarter([&](const std::string&, const Words& argv) {
+        Words real = argv;
+        real[0] = CLIENT_HOST_PATH;
+        copy = platform::Process::spawnDetached(CLIENT_HOST_PATH, real);
+        return copy;
+    });
+    shell->getConfig().parseArguments({"client-host", "-workdir", dir.path(), "-resolution", "320x200"});
+    LogCapture log;
+    shell->relaunch();
+    ASSERT_GT(copy, 0);
+    engine::Director* director = engine::Director::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool quit = false;
+    while (!quit && std::chrono::steady_clock::now() < deadline) {
+        const unsigned frames = director->getTotalFrames();
+        director->mainLoop(1.0f / 60.0f);
+        quit = director->getTotalFrames() == frames;
+    }
+    EXPECT_TRUE(quit) << "the shell did not quit after the copy showed its window";
+    EXPECT_FALSE(log.contains("this window stays"));
+    kill(copy, SIGTERM);
+    platform::disconnectDisplay();
+}
+
 TEST_F(SimulatorWinTest, AFailedStartIsLoggedAndTheShellGoesOn) {
-    shell->setProcessStarter([](const std::string&, const Words&) { return false; });
+    shell->setProcessStarter([](const std::string&, const Words&) { return 0; });
     LogCapture log;
     shell->openNewPlayer();
     EXPECT_TRUE(log.contains("SimulatorWin::openNewPlayerWithProjectConfig() - failed: "));

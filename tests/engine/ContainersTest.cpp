@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,17 @@ private:
 };
 
 void drainPool() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+// A capacity is a hint: a huge one (a script's 2^31) reserves no gigabytes
+// and takes no time; the array still grows as objects come.
+TEST(LegacyArrayCapacity, HugeCapacityIsOnlyAHint) {
+    const auto start = std::chrono::steady_clock::now();
+    engine::__Array* array = engine::__Array::createWithCapacity(static_cast<ssize_t>(1) << 31);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    array->addObject(engine::__Bool::create(true));
+    EXPECT_EQ(array->count(), 1);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
 
 TEST(Vector, HoldsOneReferencePerElement) {
     int alive = 0;

@@ -27,8 +27,9 @@ int recurse(int depth) {
     return recurse(depth + 1) + pad[0];
 }
 
-// Crashes the calling process in the given way.
-void crash(int how) {
+// Crashes the calling process in the given way: real faults, which the
+// undefined-behaviour sanitizer must not stop before they happen.
+__attribute__((no_sanitize_undefined)) void crash(int how) {
     switch (how) {
         case SIGSEGV: {
             volatile int* p = nullptr;

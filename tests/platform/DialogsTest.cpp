@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ScopedEnv.h"
+#include "ViewableWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
 #include "support/ChildProcess.h"
@@ -131,26 +132,6 @@ TEST_F(RecordingDialogs, AnswersFileFollowsTheInProcessQueue) {
 
 namespace {
 
-// Finds the top-level window titled `caption` on `d`; 0 when none (yet).
-Window findByTitle(Display* d, const std::string& caption) {
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(d, children[i], &name) && name) {
-                XWindowAttributes a;
-                if (caption == name && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                    found = children[i];
-                XFree(name);
-            }
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 void sendKey(Display* d, Window w, KeySym sym, bool shift = false) {
     XKeyEvent e = {};
     e.type = KeyPress;
@@ -180,7 +161,7 @@ std::string runX11Dialog(const testing_support::XvfbDisplay& x, const std::strin
     Display* d = XOpenDisplay(x.name().c_str());
     if (!d) return "no display";
     Window w = 0;
-    testing_support::waitUntil([&] { return (w = findByTitle(d, caption)) != 0; }, 10s);
+    testing_support::waitUntil([&] { return (w = platform_tests::findViewableWindow(d, caption)) != 0; }, 10s);
     if (w) drive(d, w);
     XCloseDisplay(d);
     std::string line = pipe.readLine(10s).value_or("no answer");

@@ -59,6 +59,9 @@ TEST_F(ScriptExtrasTest, MD5FileDigestsTheFileOrGivesNil) {
     EXPECT_EQ(host.eval("cc.Crypto:MD5File('" + dir.file("missing") + "')"), "nil");
     dir.write("empty", "");
     EXPECT_EQ(host.eval("cc.Crypto:MD5File('" + dir.file("empty") + "')"), "d41d8cd98f00b204e9800998ecf8427e");
+    // A folder opens but cannot be read: no digest (not the empty input's).
+    EXPECT_EQ(host.eval("cc.Crypto:MD5File('" + dir.path() + "')"), "nil");
+    EXPECT_EQ(host.eval("cc.Crypto:MD5File('/proc/self/mem')"), "nil");
 }
 
 TEST_F(ScriptExtrasTest, Base64FollowsTheRfcVectorsBothWays) {
@@ -163,6 +166,9 @@ TEST_F(ScriptExtrasTest, WrongArgumentListsRaiseTheFunctionsError) {
         {"cc.Crypto.MD5('abc')", "MD5"},
         {"cc.Crypto:MD5('abc', 'yes')", "MD5"},
         {"cc.Crypto:MD5File()", "MD5File"},
+        {"cc.Crypto:decodeBase64(nil)", "decodeBase64"},
+        {"cc.Crypto:MD5(nil)", "MD5"},
+        {"cc.Crypto:MD5File(nil)", "MD5File"},
         {"cc.Crypto:encodeBase64('abc')", "encodeBase64"},
         {"cc.Crypto:decodeBase64('abc', 1)", "decodeBase64"},
         {"cc.Crypto:encryptXXTEA('abc', 3, 'k')", "encryptXXTEA"},

@@ -172,6 +172,32 @@ TEST_F(HTTPRequestTest, GetRunsToOneCompletedEventWithTheWholeResponse) {
     EXPECT_TRUE(host.log().contains("] - request removed"));
 }
 
+// A script that releases a running request (right after start, or in its
+// last event) takes the request's own reference away: what the request
+// scheduled on itself must go with it, and frames go on.
+TEST_F(HTTPRequestTest, ARunningRequestReleasedByTheScriptLeavesNothingScheduled) {
+    ASSERT_TRUE(host.run(R"(
+        first = cc.HTTPRequest:createWithUrl(record('F'), URL .. '/hello')
+        first:start()
+        first:release()
+        second = cc.HTTPRequest:createWithUrl(function(event)
+            if event.name == 'completed' then event.request:release() lastEvent = true end
+        end, URL .. '/hello')
+        second:start()
+    )"));
+    ASSERT_TRUE(stepUntil("tolua.isnull(first) and lastEvent"));
+    for (int i = 0; i < 30; ++i) host.step();
+    EXPECT_EQ(host.eval("tolua.isnull(second)"), "true");
+}
+
+// The log line of a new request names where it goes, not the query that may
+// carry a token.
+TEST_F(HTTPRequestTest, CreationLogLeavesTheQueryOut) {
+    ASSERT_TRUE(host.run("req = cc.HTTPRequest:createWithUrl(record('Q'), URL .. '/hello?token=secret#part')"));
+    EXPECT_FALSE(host.log().contains("secret"));
+    EXPECT_TRUE(host.log().contains("create request with url: " + server.url("/hello")));
+}
+
 TEST_F(HTTPRequestTest, ProgressEventsComeOncePerFrameWhileTheTransferRuns) {
     ASSERT_TRUE(host.run(R"(
         req = cc.HTTPRequest:createWithUrl(record('L'), URL .. '/trickle')
@@ -277,6 +303,21 @@ TEST_F(HTTPRequestTest, HeadersCookiesAndAcceptedEncodingReachTheServer) {
         EXPECT_EQ(host.eval(log + ".cookies:find('\\tsession\\tabc\\n', 1, true) ~= nil"), "true")
             << host.eval(log + ".cookies");
     }
+}
+
+// A header line with a line break would put a header of the script's making
+// (or a second request) on the wire: it is refused with a log line.
+TEST_F(HTTPRequestTest, HeaderLinesWithLineBreaksAreRefused) {
+    ASSERT_TRUE(host.run("req = cc.HTTPRequest:createWithUrl(record('B'), URL .. '/cookie')"
+                         " req:addRequestHeader('X-First: 1\\r\\nX-Injected: yes')"
+                         " req:addRequestHeader('X-Second: 2\\nX-Injected: yes')"
+                         " req:addRequestHeader('X-Third: 3') req:start()"));
+    ASSERT_TRUE(stepUntil("B.final ~= nil"));
+    const HttpRecord seen = server.requests().back();
+    EXPECT_EQ(seen.header("x-injected"), "");
+    EXPECT_EQ(seen.header("x-first"), "");
+    EXPECT_EQ(seen.header("x-third"), "3");
+    EXPECT_TRUE(host.log().contains("HTTPRequest::addRequestHeader() - a header line holds a line break"));
 }
 
 TEST_F(HTTPRequestTest, FormPartsAreSentAsMultipartAndAMissingFileFails) {

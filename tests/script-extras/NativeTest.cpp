@@ -1,5 +1,10 @@
 // cc.Native and cc.Network: alert and input boxes over the recording dialog
 // back end, the device identifier, and the connectivity stubs.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -130,19 +135,55 @@ TEST_F(NativeTest, OpenUDIDIsStableAndLooksLikeAHardwareAddress) {
         << first;
 }
 
+// This machine's adapters that are backed by a device and keep the address
+// they came with: what the identifier must come from when there is one.
+std::vector<std::string> physicalAdapterAddresses() {
+    std::vector<std::string> out;
+    DIR* dir = opendir("/sys/class/net");
+    if (!dir) return out;
+    while (dirent* entry = readdir(dir)) {
+        const std::string base = std::string("/sys/class/net/") + entry->d_name;
+        std::string assign, type, address;
+        std::ifstream(base + "/addr_assign_type") >> assign;
+        std::ifstream(base + "/type") >> type;
+        std::ifstream(base + "/address") >> address;
+        struct stat st;
+        if (stat((base + "/device").c_str(), &st) != 0 || assign != "0" || type != "1") continue;
+        for (auto& c : address) c = c == ':' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.push_back(address);
+    }
+    closedir(dir);
+    return out;
+}
+
+// A virtual adapter (an intermediate functional block, a bridge, a tunnel)
+// may come first and carry a new random address at every boot: the
+// identifier comes from an adapter with a device behind it.
+TEST_F(NativeTest, OpenUDIDComesFromAPhysicalAdapter) {
+    const std::vector<std::string> physical = physicalAdapterAddresses();
+    if (physical.empty()) GTEST_SKIP() << "no physical network adapter on this machine";
+    const std::string udid = host.eval("cc.Native:getOpenUDID()");
+    EXPECT_NE(std::find(physical.begin(), physical.end(), udid), physical.end()) << udid;
+}
+
 TEST(AdapterMac, PrefersEthernetThenWirelessThenAnyAdapter) {
     using platform::AdapterType;
     using platform::NetworkAdapter;
     const NetworkAdapter loopback{"lo", AdapterType::Other, {0, 0, 0, 0, 0, 0}};
     const NetworkAdapter other{"tun0", AdapterType::Other, {0x0a, 1, 2, 3, 4, 5}};
-    const NetworkAdapter wifi{"wlan0", AdapterType::Wireless, {0xde, 0xad, 0xbe, 0xef, 0, 1}};
-    const NetworkAdapter ethernet{"eth0", AdapterType::Ethernet, {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}};
+    const NetworkAdapter wifi{"wlan0", AdapterType::Wireless, {0xde, 0xad, 0xbe, 0xef, 0, 1}, true};
+    const NetworkAdapter ethernet{"eth0", AdapterType::Ethernet, {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}, true};
+    const NetworkAdapter virtualEthernet{"ifb0", AdapterType::Ethernet, {0x92, 0x7e, 0x11, 0x22, 0x33, 0x44}};
+    const NetworkAdapter virtualWifi{"wlan9", AdapterType::Wireless, {0x96, 0x7e, 0x11, 0x22, 0x33, 0x45}};
     const NetworkAdapter longAddress{"ib0", AdapterType::Ethernet, {1, 2, 3, 4, 5, 6, 7, 8}};
     const struct {
         std::vector<NetworkAdapter> adapters;
         const char* expected;  // null: none serves
     } cases[] = {
         {{loopback, other, wifi, ethernet}, "00-1A-2B-3C-4D-5E"},
+        {{loopback, virtualEthernet, ethernet}, "00-1A-2B-3C-4D-5E"},
+        {{virtualEthernet, wifi}, "DE-AD-BE-EF-00-01"},
+        {{loopback, virtualEthernet, virtualWifi}, "92-7E-11-22-33-44"},
         {{loopback, other, wifi}, "DE-AD-BE-EF-00-01"},
         {{loopback, longAddress, other}, "0A-01-02-03-04-05"},
         {{loopback, longAddress}, nullptr},

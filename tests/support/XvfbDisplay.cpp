@@ -69,6 +69,14 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
 
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(kReadyFd), "-nolisten", "tcp",
                                       "-noreset", "-screen", "0", screen};
+    // The server ends with the test process even when that crashes: a
+    // left-over server would keep the test's output pipe open.
+    const char* setpriv = "/usr/bin/setpriv";
+    const bool endsWithParent = access(setpriv, X_OK) == 0;
+    if (endsWithParent) {
+        argv[0] = "/usr/bin/Xvfb";
+        argv.insert(argv.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
+    }
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(&a[0]);
     args.push_back(nullptr);
@@ -77,9 +85,13 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
     posix_spawn_file_actions_adddup2(&actions, writeEnd, kReadyFd);
     posix_spawn_file_actions_addclosefrom_np(&actions, kReadyFd + 1);
     int rc = -1;
-    for (const char* path : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
-        rc = posix_spawn(&_pid, path, &actions, nullptr, args.data(), environ);
-        if (rc == 0) break;
+    if (endsWithParent) {
+        rc = posix_spawn(&_pid, setpriv, &actions, nullptr, args.data(), environ);
+    } else {
+        for (const char* path : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
+            rc = posix_spawn(&_pid, path, &actions, nullptr, args.data(), environ);
+            if (rc == 0) break;
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     close(writeEnd);

@@ -63,7 +63,15 @@ bool PlayerTaskWin::run() {
 
 void PlayerTaskWin::readOutput() {
     while (output.size() <= kMaxOutput) {
-        if (process.readOutput(output, kReadSize) == 0) break;
+        if (process.readOutput(output, kReadSize) == 0) return;
+    }
+    // Past the kept part the pipe is still drained (a bounded amount per
+    // frame), or a program that writes more would block on the full pipe
+    // and never end.
+    std::string dropped;
+    for (std::size_t drained = 0; drained < kMaxDrainPerFrame; drained += dropped.size()) {
+        dropped.clear();
+        if (process.readOutput(dropped, kReadSize) == 0) return;
     }
 }
 

@@ -15,10 +15,12 @@ namespace player {
 
 class PlayerTaskWin : public PlayerTask {
 public:
-    /// Output beyond this many bytes stays in the pipe.
+    /// Output beyond this many bytes is read from the pipe and dropped.
     static constexpr std::size_t kMaxOutput = 16384;
     /// Bytes taken from the pipe per read.
     static constexpr std::size_t kReadSize = 4095;
+    /// Bytes past the kept output that one frame reads from the pipe and drops.
+    static constexpr std::size_t kMaxDrainPerFrame = 1 << 20;
     /// What a program killed by a signal reports: this plus the signal.
     static constexpr int kSignalResultBase = 128;
 

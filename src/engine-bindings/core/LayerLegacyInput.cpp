@@ -34,12 +34,43 @@ const char* const kAccListener = "accListener";
 /// the state.
 __Dictionary* stateOf(Layer* layer) { return dynamic_cast<__Dictionary*>(layer->getUserObject()); }
 
+/// The state dictionary that a layer makes for itself. A listener added with
+/// a fixed priority belongs to no node, so the dispatcher would keep it (and
+/// its callbacks on the layer's address) after the layer is gone: the state
+/// goes with the layer, as its user object, and takes its listeners out of
+/// the dispatcher.
+class LayerInputState : public __Dictionary {
+public:
+    static LayerInputState* create(EventDispatcher* dispatcher) {
+        auto* state = new LayerInputState(dispatcher);
+        state->autorelease();
+        return state;
+    }
+
+    ~LayerInputState() override {
+        if (!_dispatcher) return;
+        for (const char* key : {kTouchListenerOneByOne, kTouchListenerAllAtOnce, kKeyboardListener, kAccListener}) {
+            if (auto* listener = dynamic_cast<EventListener*>(objectForKey(key))) {
+                _dispatcher->removeEventListener(listener);
+            }
+        }
+        _dispatcher->release();
+    }
+
+private:
+    explicit LayerInputState(EventDispatcher* dispatcher) : _dispatcher(dispatcher) {
+        if (_dispatcher) _dispatcher->retain();
+    }
+
+    EventDispatcher* _dispatcher;
+};
+
 /// The state dictionary, created and hung on the layer when it has no user
 /// object. Null (logged) when the layer carries a user object of another kind.
 __Dictionary* stateOrCreate(Layer* layer) {
     Ref* userObject = layer->getUserObject();
     if (!userObject) {
-        __Dictionary* state = __Dictionary::create();
+        __Dictionary* state = LayerInputState::create(layer->getEventDispatcher());
         layer->setUserObject(state);
         return state;
     }

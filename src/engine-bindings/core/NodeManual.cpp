@@ -134,6 +134,19 @@ int lua_engine_Node_setAnchorPoint(lua_State* L) {
     return returnSelf(L);
 }
 
+// Hands a reference the binding took to the autorelease pool when the
+// binding ends, also when a Lua error unwinds it.
+class AutoreleaseAtExit {
+public:
+    explicit AutoreleaseAtExit(engine::Ref* object) : _object(object) {}
+    ~AutoreleaseAtExit() { _object->autorelease(); }
+    AutoreleaseAtExit(const AutoreleaseAtExit&) = delete;
+    AutoreleaseAtExit& operator=(const AutoreleaseAtExit&) = delete;
+
+private:
+    engine::Ref* _object;
+};
+
 int lua_engine_Node_enumerateChildren(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Node_enumerateChildren";
@@ -146,6 +159,10 @@ int lua_engine_Node_enumerateChildren(lua_State* L) {
     }
     std::string name = textArgument(L, 2);
     int handler = toluafix_keep_function(L, 3, 0);
+    // The predicate may remove the node itself: it stays alive for the call,
+    // and to the end of the frame for the self this binding returns.
+    self->retain();
+    AutoreleaseAtExit keepSelf(self);
     engine::LuaEngine* luaEngine = engine::LuaEngine::getInstance();
     engine::LuaStack* stack = luaEngine->getLuaStack();
     // Each call empties the Lua stack, this binding's arguments included:

@@ -2,7 +2,7 @@
 // scripts. Points and colours come as tables ({x, y}, {r, g, b, a}); a table
 // that its reader rejects is logged under "cc.DrawPrimitives.<name>" and
 // nothing is drawn.
-#include <new>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,14 +48,12 @@ float optionalNumber(lua_State* L, int index) { return static_cast<float>(tolua_
 unsigned int count(lua_State* L, int index) { return glbind::argUnsigned(L, index); }
 
 // Reads the points 1..n of the table at argument 1. False: nothing to draw
-// (allocation failed or a reader logged). Raises when an element is no table.
+// (a reader logged). Raises when an element is no table, also when n goes
+// past the table: room is made as the points come, never for a count the
+// table cannot hold.
 bool readCountedPoints(lua_State* L, unsigned int n, const char* name, std::vector<Vec2>* points) {
-    if (n > glbind::kMaxArrayElements) return false;
-    try {
-        points->assign(n, Vec2());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    points->clear();
+    points->reserve(std::min<size_t>(n, lua_objlen(L, 1)));
     const std::string reader = label(name);
     for (unsigned int i = 0; i < n; ++i) {
         lua_pushnumber(L, i + 1);
@@ -69,9 +67,11 @@ bool readCountedPoints(lua_State* L, unsigned int n, const char* name, std::vect
             glbind::raiseArgumentError(L, name, &err);
             return false;
         }
-        bool ok = luaToVec2(L, lua_gettop(L), &(*points)[i], reader.c_str());
+        Vec2 point;
+        bool ok = luaToVec2(L, lua_gettop(L), &point, reader.c_str());
         lua_pop(L, 1);
         if (!ok) return false;
+        points->push_back(point);
     }
     return true;
 }

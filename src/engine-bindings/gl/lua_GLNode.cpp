@@ -13,13 +13,6 @@
 
 namespace {
 
-// Only for userdata that the binding runtime owns.
-int collectGLNode(lua_State* L) {
-    auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
-    delete self;
-    return 0;
-}
-
 int lua_GLNode_create(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "cc.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
@@ -83,7 +76,10 @@ void declareGLNodeClass(lua_State* L) {
     // by run-time type names it by the type it asks for, and lists built by
     // run-time type leave it out.
     bool knownBefore = scriptTypeByClassName.count("GLNode") != 0;
-    declareScriptClass(L, "GLNode", "cc.GLNode", "cc.Node", nullptr, collectGLNode);
+    // Like every node it belongs to the engine (its reference count), never
+    // to Lua's collector: a node in the scene must not be deleted when its
+    // userdata goes, so the class has no collector and takeownership refuses.
+    declareScriptClass(L, "GLNode", "cc.GLNode", "cc.Node", nullptr);
     if (!knownBefore) scriptTypeByClassName.erase("GLNode");
     tolua_beginmodule(L, "GLNode");
     tolua_function(L, "create", lua_GLNode_create);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/renderer/GLStateCache.h"
 #include "src/engine-bindings/gl/GlArguments.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
@@ -437,7 +438,14 @@ int lua_gl_drawElements(lua_State* L) {
         default: return 0;  // not an index type: nothing to draw
     }
     if (n == 0) {
-        // Indices from the start of the bound element array buffer.
+        // Indices from the start of the bound element array buffer; without
+        // one GL would take the null offset as an address in memory.
+        GLint elements = 0;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+        if (!elements) {
+            engine::log("glDrawElements - no element array buffer is bound and no indices are given: nothing is drawn");
+            return 0;
+        }
         glDrawElements(mode, count, type, nullptr);
         return 0;
     }
@@ -503,8 +511,15 @@ int lua_gl_vertexAttribPointer(lua_State* L) {
     GLenum type = argUnsigned(L, 3);
     GLboolean normalized = argBoolean(L, 4);
     GLsizei stride = argSigned(L, 5);
-    // A byte offset into the bound array buffer.
+    // A byte offset into the bound array buffer. Without one GL would take
+    // it as an address in memory, read by the next draw.
     auto offset = static_cast<intptr_t>(argSigned(L, 6));
+    GLint arrayBuffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    if (!arrayBuffer) {
+        engine::log("glVertexAttribPointer - no array buffer is bound: attribute %u is left as it was", index);
+        return 0;
+    }
     glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<const void*>(offset));
     return 0;
 }
@@ -840,6 +855,8 @@ int lua_gl_getUniform(lua_State* L) {
         }
     }
     lua_newtable(L);
+    // GL writes the values of the uniform at the location, which need not be
+    // the one whose type the index gave: room for the largest type (mat4).
     if (floats) {
         GLfloat values[16] = {0};
         glGetUniformfv(program, location, values);
@@ -848,7 +865,7 @@ int lua_gl_getUniform(lua_State* L) {
             lua_rawseti(L, -2, i + 1);
         }
     } else {
-        GLint values[4] = {0};
+        GLint values[16] = {0};
         glGetUniformiv(program, location, values);
         for (int i = 0; i < components; ++i) {
             lua_pushnumber(L, values[i]);

@@ -6,6 +6,7 @@
 #include "engine/studio/GUIReader.h"
 #include "engine/studio/ObjectFactory.h"
 #include "src/script-runtime/LuaEngine.h"
+#include "src/script-runtime/tolua_fix.h"
 
 namespace studio {
 
@@ -49,8 +50,9 @@ engine::Ref* CustomGUIReader::createWidgetInstance() {
     if (!stack) return nullptr;
     engine::Ref* widget = nullptr;
     stack->executeFunction(createFunc, 0, 1, [&widget](lua_State* L, int) {
-        // Only a full userdata holds an object pointer.
-        if (lua_type(L, -1) == LUA_TUSERDATA) widget = static_cast<engine::Ref*>(tolua_tousertype(L, -1, nullptr));
+        // Only a userdata of an engine object holds one; another library's
+        // userdata holds something else entirely.
+        widget = static_cast<engine::Ref*>(toluafix_castable_object(L, -1, "cc.Ref"));
         lua_pop(L, 1);
     });
     return widget;

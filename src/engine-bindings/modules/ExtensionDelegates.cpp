@@ -2,6 +2,7 @@
 
 #include "engine/base/ScriptSupport.h"
 #include "src/script-runtime/LuaEngine.h"
+#include "src/script-runtime/tolua_fix.h"
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
@@ -62,11 +63,9 @@ TableViewCell* LUA_TableViewDataSource::tableCellAtIndex(TableView* table, ssize
             lua_pop(L, numReturn);
             return;
         }
-        // Only an engine object that is a cell counts as one.
-        if (lua_type(L, -1) == LUA_TUSERDATA) {
-            auto* object = static_cast<engine::Ref*>(tolua_tousertype(L, -1, nullptr));
-            cell = dynamic_cast<TableViewCell*>(object);
-        }
+        // Only an engine object that is a cell counts as one; a userdata of
+        // another library holds no engine object at all.
+        cell = static_cast<TableViewCell*>(toluafix_castable_object(L, -1, "cc.TableViewCell"));
         lua_pop(L, 1);
     });
     return cell;

@@ -230,11 +230,41 @@ int lua_engine_audioengine_AudioProfile_constructor(lua_State* L) {
     return 1;
 }
 
+// True, and no longer so, when Lua owned the object at `pointer` (the
+// binding runtime's collection table held it): its owner frees it now.
+bool takeFromLua(lua_State* L, void* pointer) {
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushlightuserdata(L, pointer);
+    lua_rawget(L, -2);
+    const bool owned = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (owned) {
+        lua_pushlightuserdata(L, pointer);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return owned;
+}
+
 // Frees the profile once: the userdata forgets it, so a script that calls
 // the collector itself (it is reachable as a field) cannot free it twice.
+// Only a script-made profile is freed: anything else (another userdata, the
+// engine's default profile) is left alone.
 int lua_engine_audioengine_AudioProfile_finalize(lua_State* L) {
-    if (!lua_isuserdata(L, 1) || lua_islightuserdata(L, 1)) return 0;
+    // The type test also passes nil: ask for a userdata first.
+    tolua_Error err;
+    if (lua_type(L, 1) != LUA_TUSERDATA || !tolua_isusertype(L, 1, kProfileType, 0, &err)) return 0;
     void** slot = static_cast<void**>(lua_touserdata(L, 1));
+    if (!*slot) return 0;
+    // The binding runtime's own collection has already taken the object
+    // out of its table; a script's call has not.
+    if (!toluafix_collected_object(L, 1) && !takeFromLua(L, *slot)) return 0;
     delete static_cast<AudioProfile*>(*slot);
     *slot = nullptr;
     return 0;

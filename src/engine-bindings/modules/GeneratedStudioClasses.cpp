@@ -121,6 +121,8 @@ int lua_engine_studio_ArmatureDataManager_addArmatureFileInfo(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "ccs.ArmatureDataManager", 0, &err)) return raiseTypeError(L, binding, &err);
     auto* self = static_cast<studio::ArmatureDataManager*>(tolua_tousertype(L, 1, nullptr));
+    // The type test passes nil: no manager, no call.
+    if (!self) return raise(L, "invalid 'cobj' in function '%s'", binding);
     const int argc = lua_gettop(L) - 1;
     if (argc != 1 && argc != 3) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
@@ -142,7 +144,9 @@ int lua_engine_studio_ArmatureDataManager_removeArmatureFileInfo(lua_State* L) {
         !tolua_isnoobj(L, 3, &err)) {
         return raiseTypeError(L, binding, &err);
     }
-    static_cast<studio::ArmatureDataManager*>(tolua_tousertype(L, 1, nullptr))->removeArmatureFileInfo(lua_tostring(L, 2));
+    auto* self = static_cast<studio::ArmatureDataManager*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) return raise(L, "invalid 'cobj' in function '%s'", binding);
+    self->removeArmatureFileInfo(lua_tostring(L, 2));
     return 0;
 }
 
@@ -232,6 +236,7 @@ int lua_engine_studio_ActionTimelineCache_createAction(lua_State* L) {
         return raiseTypeError(L, binding, &err);
     }
     auto* self = static_cast<studio::timeline::ActionTimelineCache*>(tolua_tousertype(L, 1, nullptr));
+    if (!self) return raise(L, "invalid 'cobj' in function '%s'", binding);
     pushObject(L, self->createAction(lua_tostring(L, 2)), "ccs.ActionTimeline");
     return 1;
 }

@@ -259,7 +259,10 @@ int lua_engine_EventListenerFocus_clone(lua_State* L) {
         // Reallocating empties the Lua stack; the clone is pushed afterwards.
         int newHandler = engine::LuaEngine::getInstance()->reallocateScriptHandler(handler);
         ScriptHandlerMgr::getInstance()->addObjectHandler(copy, newHandler, ScriptHandlerKind::EventFocus);
-        copy->onFocusChanged = [handler](Widget* lost, Widget* gained) { callFocusHandler(handler, lost, gained); };
+        // The clone calls its own id: the original's goes with the original.
+        copy->onFocusChanged = [newHandler](Widget* lost, Widget* gained) {
+            callFocusHandler(newHandler, lost, gained);
+        };
     }
     pushObject(L, copy, "cc.EventListenerFocus");
     return 1;

@@ -22,6 +22,13 @@ LuaMinXmlHttpRequest::~LuaMinXmlHttpRequest() {
 }
 
 void LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, const std::string& value) {
+    // A line break would end the header line and start one of the script's
+    // making (or a second request) on the wire.
+    if (field.find_first_of("\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+        engine::log("LuaMinXmlHttpRequest::setRequestHeader() - a header field or value holds a line break: "
+                    "the header is not set");
+        return;
+    }
     auto it = requestHeaders.find(field);
     if (it != requestHeaders.end()) {
         it->second += "," + value;

@@ -19,8 +19,16 @@ namespace {
 
 const char* const kMetatable = "cc.Downloader";
 
+// What the userdata holds: the engine downloader, built in place, and
+// whether it still exists. Scripts can call the collector as a method
+// (`d:__gc()`), so it may run before Lua collects the userdata.
+struct DownloaderBox {
+    Downloader downloader;
+    bool alive;
+};
+
 // Argument 1 must be a downloader: a userdata with the "cc.Downloader" metatable.
-Downloader* checkDownloader(lua_State* L) {
+DownloaderBox* checkBox(lua_State* L) {
     void* userdata = lua_touserdata(L, 1);
     bool isDownloader = false;
     if (userdata && lua_getmetatable(L, 1)) {
@@ -29,7 +37,14 @@ Downloader* checkDownloader(lua_State* L) {
         lua_pop(L, 2);
     }
     luaL_argcheck(L, isDownloader, 1, "`Downloader' expected");
-    return static_cast<Downloader*>(userdata);
+    return static_cast<DownloaderBox*>(userdata);
+}
+
+// A downloader that still exists.
+Downloader* checkDownloader(lua_State* L) {
+    DownloaderBox* box = checkBox(L);
+    luaL_argcheck(L, box->alive, 1, "the downloader was destroyed");
+    return &box->downloader;
 }
 
 void pushTask(lua_State* L, const DownloadTask& task) {
@@ -98,8 +113,10 @@ int lua_downloader_new(lua_State* L) {
         }
         lua_pop(L, 1);
     }
-    void* memory = lua_newuserdata(L, sizeof(Downloader));
-    auto* downloader = new (memory) Downloader(hints);
+    auto* box = static_cast<DownloaderBox*>(lua_newuserdata(L, sizeof(DownloaderBox)));
+    box->alive = false;
+    auto* downloader = new (&box->downloader) Downloader(hints);
+    box->alive = true;
     luaL_getmetatable(L, kMetatable);
     lua_setmetatable(L, -2);
 
@@ -198,11 +215,13 @@ int lua_downloader_setOnTaskError(lua_State* L) {
 }
 
 int lua_downloader_gc(lua_State* L) {
-    Downloader* downloader = checkDownloader(L);
-    lua_pushlightuserdata(L, downloader);
+    DownloaderBox* box = checkBox(L);
+    if (!box->alive) return 0;
+    lua_pushlightuserdata(L, &box->downloader);
     lua_pushnil(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
-    downloader->~Downloader();
+    box->alive = false;
+    box->downloader.~Downloader();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <tolua++.h>
 
+#include "src/engine-bindings/network/NetworkArguments.h"
 #include "src/engine-bindings/network/LuaMinXmlHttpRequest.h"
 #include "src/script-runtime/LuaBoxedValue.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -163,13 +164,13 @@ int lua_engine_XMLHttpRequest_open(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 2) return wrongArgumentCount(L, "open", argc, 2);
     tolua_Error err;
-    if (!tolua_isstring(L, 2, 0, &err) || !tolua_isstring(L, 3, 0, &err) ||
+    if (!netbind::isTextArgument(L, 2, &err) || !netbind::isTextArgument(L, 3, &err) ||
         (argc >= 3 && !tolua_isboolean(L, 4, 0, &err))) {
         tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_open'.", &err);
         return 0;
     }
-    std::string method = tolua_tostring(L, 2, "");
-    std::string url = tolua_tostring(L, 3, "");
+    std::string method = netbind::textArgument(L, 2);
+    std::string url = netbind::textArgument(L, 3);
     self->url = url;
     self->method = method;
     self->readyState = 1;
@@ -194,7 +195,7 @@ int lua_engine_XMLHttpRequest_send(lua_State* L) {
     std::string body;
     if (argc == 1) {
         tolua_Error err;
-        if (!tolua_isstring(L, 2, 0, &err)) {
+        if (!netbind::isTextArgument(L, 2, &err)) {
             tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_send'.", &err);
             return 0;
         }
@@ -228,11 +229,11 @@ int lua_engine_XMLHttpRequest_setRequestHeader(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) return wrongArgumentCount(L, "setRequestHeader", argc, 2);
     tolua_Error err;
-    if (!tolua_isstring(L, 2, 0, &err) || !tolua_isstring(L, 3, 0, &err)) {
+    if (!netbind::isTextArgument(L, 2, &err) || !netbind::isTextArgument(L, 3, &err)) {
         tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_setRequestHeader'.", &err);
         return 0;
     }
-    self->setRequestHeader(tolua_tostring(L, 2, ""), tolua_tostring(L, 3, ""));
+    self->setRequestHeader(netbind::textArgument(L, 2), netbind::textArgument(L, 3));
     return 0;
 }
 
@@ -251,11 +252,11 @@ int lua_engine_XMLHttpRequest_getResponseHeader(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return wrongArgumentCount(L, "getResponseHeader", argc, 1);
     tolua_Error err;
-    if (!tolua_isstring(L, 2, 0, &err)) {
+    if (!netbind::isTextArgument(L, 2, &err)) {
         tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_getResponseHeader'.", &err);
         return 0;
     }
-    auto it = self->responseHeaders.find(tolua_tostring(L, 2, ""));
+    auto it = self->responseHeaders.find(netbind::textArgument(L, 2));
     if (it == self->responseHeaders.end()) return 0;
     lua_pushlstring(L, it->second.data(), it->second.size());
     return 1;

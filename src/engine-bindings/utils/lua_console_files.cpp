@@ -187,7 +187,7 @@ int lua_engine_Properties_createNonRefCounted(lua_State* L) {
 }
 
 int lua_engine_Properties_collect(lua_State* L) {
-    delete static_cast<engine::Properties*>(tolua_tousertype(L, 1, nullptr));
+    delete static_cast<engine::Properties*>(toluafix_collected_object(L, 1));
     return 0;
 }
 

@@ -36,13 +36,13 @@ int deprecatedCast(lua_State* L) {
         // one the bare class name maps to ("cc.Sprite"). A name that maps to
         // nothing casts to nil.
         std::string bare = name.substr(2);
-        void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1) : tolua_tousertype(L, 1, nullptr);
         std::string type = bare;
         if (!isRegisteredType(L, type.c_str())) {
             auto it = scriptTypeByClassName.find(bare);
             type = it != scriptTypeByClassName.end() ? it->second : std::string();
         }
-        if (object && !type.empty() && isRegisteredType(L, type.c_str())) {
+        void* object = type.empty() ? nullptr : toluafix_castable_object(L, 1, type.c_str());
+        if (object) {
             tolua_push_cached_usertype(L, object, type.c_str(), 0);
         } else {
             lua_pushnil(L);

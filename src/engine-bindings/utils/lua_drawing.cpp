@@ -1,5 +1,6 @@
 // DrawNode's shape functions, which take point arrays: scripts pass a table
 // of {x, y} points and the number of points to use.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,13 @@ void checkPointArguments(lua_State* L, const char* bindingName) {
 }
 
 // Reads `count` points from the table at index 2. Raises the type error for
-// an element that is not a table; false (nothing drawn) when one cannot be
-// read.
+// an element that is not a table (a count beyond the table meets one);
+// false (nothing drawn) when one cannot be read. Room is made as the points
+// come, never for a count the table cannot hold.
 bool readPoints(lua_State* L, unsigned int count, const char* bindingName, const char* scriptName,
                 std::vector<Vec2>* points) {
-    points->assign(count, Vec2());
+    points->clear();
+    points->reserve(std::min<size_t>(count, lua_objlen(L, 2)));
     for (unsigned int i = 0; i < count; ++i) {
         lua_pushnumber(L, i + 1);
         lua_gettable(L, 2);
@@ -47,9 +50,11 @@ bool readPoints(lua_State* L, unsigned int count, const char* bindingName, const
             err.index = 2;
             raiseTypeError(L, bindingName, &err);
         }
-        bool ok = luaToVec2(L, lua_gettop(L), &(*points)[i], scriptName);
+        Vec2 point;
+        bool ok = luaToVec2(L, lua_gettop(L), &point, scriptName);
         lua_pop(L, 1);
         if (!ok) return false;
+        points->push_back(point);
     }
     return true;
 }

@@ -121,12 +121,12 @@ int lua_engine_AutoPolygon_generatePolygon(lua_State* L) {
 }
 
 int lua_engine_AutoPolygon_collect(lua_State* L) {
-    delete static_cast<engine::AutoPolygon*>(tolua_tousertype(L, 1, nullptr));
+    delete static_cast<engine::AutoPolygon*>(toluafix_collected_object(L, 1));
     return 0;
 }
 
 int lua_engine_PolygonInfo_collect(lua_State* L) {
-    delete static_cast<PolygonInfo*>(tolua_tousertype(L, 1, nullptr));
+    delete static_cast<PolygonInfo*>(toluafix_collected_object(L, 1));
     return 0;
 }
 

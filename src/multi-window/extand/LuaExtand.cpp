@@ -23,7 +23,8 @@ std::string openFile(const std::vector<platform::FileFilter>& filters) {
 // at address 0), exactly what the crash handler must cope with.
 volatile std::uintptr_t g_crashAddress = 0;
 
-void crashNow() {
+// The undefined-behaviour sanitizer would stop the store before it faults.
+__attribute__((no_sanitize_undefined)) void crashNow() {
     *reinterpret_cast<volatile int*>(g_crashAddress) = 0;
 }
 

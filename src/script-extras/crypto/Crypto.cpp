@@ -142,6 +142,9 @@ std::optional<std::string> Crypto::MD5File(const char* path) {
     unsigned char chunk[1024];
     size_t read;
     while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) md5Update(&context, chunk, read);
+    // A folder (or a file the system cannot read) opens but fails its first
+    // read: that is no digest of an empty file.
+    if (std::ferror(file.get())) return std::nullopt;
     unsigned char digest[MD5_DIGEST_SIZE];
     md5Final(digest, &context);
     return bytesToHex(digest, MD5_DIGEST_SIZE);

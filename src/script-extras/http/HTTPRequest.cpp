@@ -71,7 +71,10 @@ bool HTTPRequest::initWithUrl(const char* url, int method) {
         curl_easy_setopt(_curl, CURLOPT_COPYPOSTFIELDS, "");
     }
     _requestId = ++g_lastRequestId;
-    engine::log("HTTPRequest[0x%04x] - create request with url: %s", _requestId, url);
+    // The query (and fragment) may carry a token: the log names only where
+    // the request goes.
+    const std::string where = _url.substr(0, _url.find_first_of("?#"));
+    engine::log("HTTPRequest[0x%04x] - create request with url: %s", _requestId, where.c_str());
     return true;
 }
 
@@ -79,6 +82,13 @@ HTTPRequest::~HTTPRequest() {
     // The release waits for the worker's end; a request released too often
     // must still not be freed under a running worker.
     if (_worker.joinable()) _worker.join();
+    // A script may release a running request (its own reference included):
+    // the per-frame poll and the release step it scheduled on itself go too.
+    if (_scheduler) {
+        _scheduler->unscheduleAllForTarget(this);
+        _scheduler->release();
+        _scheduler = nullptr;
+    }
     _state.store(HTTPRequestState::Cleared, std::memory_order_release);
     _postDataLength = 0;
     _responseDataLength = 0;
@@ -109,6 +119,12 @@ void HTTPRequest::setRequestUrl(const char* url) {
 void HTTPRequest::addRequestHeader(const char* line) {
     if (!precondition(isIdle(), "HTTPRequest::addRequestHeader() - request not idle")) return;
     if (!precondition(line != nullptr, "HTTPRequest::addRequestHeader() - invalid header")) return;
+    // A line break would end the header line and start one of the script's
+    // making (or a second request) on the wire.
+    if (std::strpbrk(line, "\r\n")) {
+        engine::log("HTTPRequest::addRequestHeader() - a header line holds a line break: it is not added");
+        return;
+    }
     _headers.emplace_back(line);
 }
 
@@ -206,7 +222,9 @@ bool HTTPRequest::start() {
         _workerFlag.store(2, std::memory_order_release);
         _state.store(HTTPRequestState::Failed, std::memory_order_release);
     }
-    Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { pollState(dt); }, this, 0, false);
+    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler->retain();
+    _scheduler->schedulePerFrame([this](float dt) { pollState(dt); }, this, 0, false);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/base/Ref.h"
 
 namespace engine {
+class Scheduler;
 namespace extra {
 
 enum class HTTPRequestState : int {
@@ -160,6 +161,9 @@ private:
     std::atomic<double> _ultotal{0};
     std::atomic<double> _ulnow{0};
     std::thread _worker;
+    // The scheduler that runs the poll (retained from start on), so that the
+    // destructor can take the poll off it without asking for a director.
+    engine::Scheduler* _scheduler = nullptr;
 };
 
 }  // namespace extra

@@ -70,12 +70,17 @@ bool pickAdapterMac(const std::vector<platform::NetworkAdapter>& adapters, std::
                std::any_of(adapter.address.begin(), adapter.address.end(), [](uint8_t b) { return b != 0; });
     };
     const platform::NetworkAdapter* chosen = nullptr;
-    for (platform::AdapterType preferred : {platform::AdapterType::Ethernet, platform::AdapterType::Wireless}) {
-        for (const auto& adapter : adapters) {
-            if (adapter.type == preferred && usable(adapter)) {
-                chosen = &adapter;
-                break;
+    // Adapters with a device and their own address first: a virtual one may
+    // come first in the kernel's order with an address made at boot.
+    for (bool physicalOnly : {true, false}) {
+        for (platform::AdapterType preferred : {platform::AdapterType::Ethernet, platform::AdapterType::Wireless}) {
+            for (const auto& adapter : adapters) {
+                if (adapter.type == preferred && (adapter.physical || !physicalOnly) && usable(adapter)) {
+                    chosen = &adapter;
+                    break;
+                }
             }
+            if (chosen) break;
         }
         if (chosen) break;
     }

@@ -61,7 +61,8 @@ private:
 };
 
 /// The hardware address of the first Ethernet adapter with a 6-byte address,
-/// else of the first wireless one, else of the first adapter at all, written
+/// else of the first wireless one, else of the first adapter at all (within
+/// each kind, adapters backed by a device with their own address first), written
 /// "%02X-%02X-%02X-%02X-%02X-%02X". Addresses of all zeros (the loopback
 /// device) are not adapter addresses and are skipped. False when none serves.
 bool pickAdapterMac(const std::vector<platform::NetworkAdapter>& adapters, std::string* result);

@@ -134,13 +134,17 @@ protected:
         config.setFrameScale(1.0f);
         shell->setProcessStarter([this](const std::string&, const Words& argv) {
             started.push_back(argv);
-            return true;
+            return 4242;
         });
+        // The recorded copy counts as showing its window at once.
+        shell->setWindowProbe([](pid_t) { return true; });
         shell->setupUI();
 
         // What a script listening to the menu events sees.
+        // A plain custom event may arrive under the same name: it is no AppEvent.
         auto* listener = engine::EventListenerCustom::create("APP.EVENT", [this](engine::EventCustom* event) {
-            seen.push_back(static_cast<AppEvent*>(event)->getDataString());
+            auto* appEvent = dynamic_cast<AppEvent*>(event);
+            seen.push_back(appEvent ? appEvent->getDataString() : std::string("(not an AppEvent)"));
             seenItems.push_back(static_cast<PlayerMenuItem*>(event->getUserData()));
         });
         dispatcher()->addEventListenerWithFixedPriority(listener, 2);
@@ -152,6 +156,7 @@ protected:
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::unregisterWindow(kWindow);
         shell->setProcessStarter(nullptr);
+        shell->setWindowProbe(nullptr);
         shell->getConfig() = savedConfig;
         engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
     }
@@ -267,6 +272,7 @@ TEST_F(ShellMenuEventsTest, EventsThatAreNoMenuChoiceAreIgnored) {
     dispatcher()->dispatchEvent(&plain);
 
     EXPECT_EQ(seen.size(), std::size(cases) + 1);
+    EXPECT_EQ(seen.back(), "(not an AppEvent)");
     EXPECT_FALSE(quitRequested());
 }
 

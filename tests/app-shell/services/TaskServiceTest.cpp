@@ -107,7 +107,7 @@ TEST_F(TaskServiceTest, OutputStopsAt16KBAndStopEndsTheTask) {
     PlayerTask* task = create("yes", "/usr/bin/yes", "poker");
     ASSERT_TRUE(task->run());
     ASSERT_TRUE(runFramesUntil([&] { return task->getOutput().size() > PlayerTaskWin::kMaxOutput; }));
-    // More frames take no more: the rest stays in the pipe.
+    // More frames keep no more: the rest is read from the pipe and dropped.
     const std::size_t kept = task->getOutput().size();
     for (int i = 0; i < 20; ++i) engine::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
     EXPECT_EQ(task->getOutput().size(), kept);
@@ -120,6 +120,20 @@ TEST_F(TaskServiceTest, OutputStopsAt16KBAndStopEndsTheTask) {
     EXPECT_TRUE(task->isCompleted());
     EXPECT_EQ(task->getResultCode(), -1);
     EXPECT_EQ(*ended, 1);
+}
+
+// A program that writes far more than is kept must still be able to end:
+// the pipe is drained every frame, and only the first 16 KB are kept.
+TEST_F(TaskServiceTest, AProgramThatPrintsMoreThanThePipeHoldsEnds) {
+    int* ended = listen("seq");
+    PlayerTask* task = create("seq", "/usr/bin/seq", "1 30000");
+    ASSERT_TRUE(task->run());
+    ASSERT_TRUE(runFramesUntil([&] { return task->isCompleted(); })) << task->getOutput().size() << " bytes read";
+    EXPECT_EQ(task->getResultCode(), 0);
+    EXPECT_EQ(*ended, 1);
+    EXPECT_GE(task->getOutput().size(), PlayerTaskWin::kMaxOutput);
+    EXPECT_LE(task->getOutput().size(), PlayerTaskWin::kMaxOutput + PlayerTaskWin::kReadSize);
+    EXPECT_EQ(task->getOutput().compare(0, 8, "1\n2\n3\n4\n"), 0);
 }
 
 TEST_F(TaskServiceTest, AProgramThatCannotStartEndsTheTask) {

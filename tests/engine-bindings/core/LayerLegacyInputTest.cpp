@@ -88,6 +88,24 @@ TEST_F(LayerLegacyInputTest, MultiTouchHandlerWithPriorityInstallsAFixedAllAtOnc
     EXPECT_EQ(takeCalls(), "touches(began,table#3)");
 }
 
+// A listener with a fixed priority belongs to no node: it must leave the
+// dispatcher when its layer goes, or its touches reach whatever comes to
+// live at the layer's address.
+TEST_F(LayerLegacyInputTest, FixedPriorityListenerGoesWithTheLayer) {
+    host.run("layer:registerScriptTouchHandler(record('touch', true), false, -128) layer:setTouchEnabled(true)");
+    auto* listener = entry<engine::EventListener>("touchListenerOneByOne");
+    ASSERT_NE(listener, nullptr);
+    listener->retain();
+    EXPECT_TRUE(listener->isRegistered());
+    host.run("gone = layer layer:removeFromParent() layer = nil");
+    host.step();
+    ASSERT_EQ(host.eval("tolua.isnull(gone)"), "true");
+    EXPECT_FALSE(listener->isRegistered());
+    touch(EventTouch::EventCode::BEGAN, 10, 20);
+    EXPECT_EQ(takeCalls(), "");
+    listener->release();
+}
+
 TEST_F(LayerLegacyInputTest, ModeChangeRebuildsTheListenerOnlyWhileTouchIsOn) {
     host.run("layer:registerScriptTouchHandler(record('touch', true)) layer:setTouchMode(0)");
     EXPECT_EQ(state()->objectForKey("touchListenerAllAtOnce"), nullptr);

@@ -138,6 +138,36 @@ TEST_F(NodeHandlersTest, EnumerationStopsWhenTheHandlerSaysSo) {
     EXPECT_EQ(host.eval("table.concat(seen, ',')"), "1,2,3");
 }
 
+// A predicate that removes the node being enumerated must not leave the
+// binding on freed memory: the node stays alive for the call.
+TEST_F(NodeHandlersTest, EnumerateChildrenKeepsItsNodeWhileThePredicateRemovesIt) {
+    host.run(R"lua(
+        holder = cc.Node:create()
+        scene:addChild(holder)
+        node = cc.Node:create()
+        holder:addChild(node)
+        for i = 1, 3 do
+            local kid = cc.Node:create()
+            kid:setName("kid")
+            node:addChild(kid)
+        end
+    )lua");
+    host.step();  // only its parent holds the node now
+    host.run(R"lua(
+        visits = 0
+        result = node:enumerateChildren("kid", function(child)
+            visits = visits + 1
+            node:removeFromParent()
+            return false
+        end)
+        sameNode = rawequal(result, node)
+    )lua");
+    EXPECT_EQ(host.eval("visits"), "3");
+    EXPECT_EQ(host.eval("sameNode"), "true");
+    host.step();
+    EXPECT_EQ(host.eval("tolua.isnull(node)"), "true");
+}
+
 TEST_F(NodeHandlersTest, ScriptEntriesFireAtTheirIntervalUntilUnscheduled) {
     host.run(R"lua(
         scheduler = cc.Director:getInstance():getScheduler()

@@ -36,6 +36,21 @@ TEST_F(HeadlessGlTest, HandlerGetsTheTransformInStorageOrderAndTheFlags) {
               "1,0,0,0,0,1,0,0,0,0,1,0,7,9,0,1");
 }
 
+// A GL node in the scene belongs to the engine: a script cannot hand it to
+// Lua's collector, so dropping its userdata leaves the scene drawing it.
+TEST_F(HeadlessGlTest, NodeInTheSceneOutlivesItsCollectedUserdata) {
+    host.run(R"lua(
+        local node = cc.GLNode:create()
+        scene:addChild(node)
+        taken = pcall(tolua.takeownership, node)
+        node = nil
+        collectgarbage() collectgarbage()
+    )lua");
+    host.step(2);
+    EXPECT_EQ(host.eval("taken"), "false");
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildrenCount(), 1);
+}
+
 TEST_F(HeadlessGlTest, OnlyTheLastRegisteredHandlerRunsAndUnregisterStopsIt) {
     host.run(R"lua(
         node = cc.GLNode:create()

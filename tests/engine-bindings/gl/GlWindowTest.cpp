@@ -242,4 +242,68 @@ TEST_F(GLWindowTest, GLProgramFromFilesReportsItsUniformsAndSetsThem) {
     EXPECT_EQ(host->eval("tolua.type(broken) .. ' ' .. broken:getProgram()"), "cc.GLProgram 0");
 }
 
+
+// Drawing from memory that is no buffer object reads wherever the number
+// points: without an element buffer and without indices, and with an
+// attribute offset but no array buffer, the module refuses (and logs).
+TEST_F(GLWindowTest, DrawsThatWouldReadFromNoBufferAreRefused) {
+    host->run(kProgramLua);
+    host->log().clear();
+    host->run(R"lua(
+        gl._bindBuffer(0x8893, 0)
+        gl.drawElements(4, 3, 0x1403, 0, {})
+        gl._bindBuffer(0x8892, 0)
+        gl.vertexAttribPointer(0, 2, 0x1406, false, 0, 64)
+        gl.enableVertexAttribArray(0)
+        gl.drawArrays(4, 0, 3)
+        gl.disableVertexAttribArray(0)
+        finished = true
+    )lua");
+    EXPECT_EQ(host->eval("finished"), "true");
+    EXPECT_TRUE(host->log().contains("glDrawElements"));
+    EXPECT_TRUE(host->log().contains("glVertexAttribPointer"));
+}
+
+// The uniform getter learns the type from the active uniform whose index is
+// the location; when index and location name different uniforms, GL may
+// write the larger one's values: the block holds the largest type.
+TEST_F(GLWindowTest, GetUniformWhereIndexAndLocationDiffer) {
+    host->run(kProgramLua);
+    host->run(R"lua(
+        program = makeProgram("uniform int z_count; uniform mat4 a_matrix; uniform vec4 u_color;\n"
+            .. "void main() { gl_FragColor = u_color * a_matrix * float(z_count); }")
+        results = {}
+        for location = 0, 20 do
+            local ok, values = pcall(gl._getUniform, program, location)
+            results[#results + 1] = ok and #values or -1
+        end
+        finished = true
+    )lua");
+    EXPECT_EQ(host->eval("finished"), "true");
+}
+
+// cc.DrawPrimitives draws from client memory that is gone afterwards: the
+// GL state it leaves must not point there, or the next script draw with
+// attribute 0 enabled reads freed memory.
+TEST_F(GLWindowTest, ScriptDrawAfterDrawPrimitivesReadsNoFreedMemory) {
+    host->run(R"lua(
+        local points = {}
+        for i = 1, 4000 do points[i] = {x = i % 64, y = (i * 7) % 64} end
+        cc.DrawPrimitives.drawPoints(points, #points)
+    )lua");
+    GLint enabled = 0;
+    GLint buffer = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    EXPECT_TRUE(!enabled || buffer != 0) << "attribute 0 is left reading client memory";
+    host->run(kProgramLua);
+    host->run(R"lua(
+        gl.enableVertexAttribArray(0)
+        gl.drawArrays(0, 0, 4000000)
+        gl.disableVertexAttribArray(0)
+        finished = true
+    )lua");
+    EXPECT_EQ(host->eval("finished"), "true");
+}
+
 }  // namespace

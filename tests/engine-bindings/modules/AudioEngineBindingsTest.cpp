@@ -171,6 +171,22 @@ TEST_F(AudioEngineBindingsTest, ScriptCalledCollectorFreesAProfileOnce) {
     EXPECT_NE(host.eval("message").find("invalid 'self'"), std::string::npos) << host.eval("message");
 }
 
+// The collector frees only profiles that scripts made: foreign userdata,
+// other values and the engine's default profile are left alone.
+TEST_F(AudioEngineBindingsTest, CollectorLeavesWhatNoScriptOwns) {
+    host.run(R"(
+        local collect = ccexp.AudioProfile[".collector"]
+        local values = {io.stdout, newproxy(true), ccexp.AudioEngine:getDefaultProfile(), ccexp.AudioProfile, 5}
+        for i = 1, #values do pcall(collect, values[i]) end
+        pcall(collect, nil)
+        pcall(collect)
+        ccexp.AudioEngine:getDefaultProfile().name = "still here"
+        written = io.stdout:write("")
+    )");
+    EXPECT_EQ(AudioEngine::getDefaultProfile()->name, "still here");
+    EXPECT_EQ(host.eval("written"), "true");
+}
+
 TEST_F(AudioEngineBindingsTest, PreloadCallsItsFunctionOnceAndReleasesIt) {
     int kept = keptFunctionCount();
     host.run(R"(

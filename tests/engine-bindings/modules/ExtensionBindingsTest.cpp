@@ -100,6 +100,23 @@ TEST_F(ExtensionBindingsTest, TableViewCellsComeFromTheDataSourceHandlers) {
     host.run("view:release()");
 }
 
+// A cell handler that answers a userdata of another library (its memory is
+// no engine object) gives no cell.
+TEST_F(ExtensionBindingsTest, CellHandlerAnsweringForeignUserdataGivesNoCell) {
+    host.run(R"(
+        view = cc.TableView:create({width = 320, height = 480})
+        view:retain()
+        view:registerScriptHandler(function(v) return 2 end, 8)
+        answers = {io.stdout, newproxy(true)}
+        view:registerScriptHandler(function(v, idx) return answers[idx + 1] end, 7)
+    )");
+    auto* view = native<TableView>("view");
+    view->reloadData();
+    EXPECT_EQ(view->cellAtIndex(0), nullptr);
+    EXPECT_EQ(view->cellAtIndex(1), nullptr);
+    host.run("view:release()");
+}
+
 TEST_F(ExtensionBindingsTest, TableViewDelegateReportsScrollAndCellTouches) {
     host.run(R"(
         view = cc.TableView:create({width = 100, height = 100})

@@ -73,6 +73,29 @@ protected:
 };
 
 // "deal" loops over 30 frames: "pick" keyed at 0, "drop" at 15.
+// The file functions called without a manager or cache raise instead of
+// calling through nothing.
+TEST_F(StudioBindingsTest, FileFunctionsWithoutTheirManagerRaise) {
+    for (const char* call : {"ccs.ArmatureDataManager.addArmatureFileInfo(nil, 'a.json')",
+                             "ccs.ArmatureDataManager.removeArmatureFileInfo(nil, 'a.json')",
+                             "ccs.ActionTimelineCache.createAction(nil, 'a.csb')"}) {
+        EXPECT_NE(host.runExpectingError(call).find("invalid 'cobj'"), std::string::npos) << call;
+    }
+}
+
+// Frame numbers at the ends of int play and pause without overflowing (the
+// sanitized build reports an overflow as a failure).
+TEST_F(StudioBindingsTest, TimelineFramesAtTheEndsOfInt) {
+    host.run(R"(
+        timeline = ccs.ActionTimeline:create()
+        timeline:gotoFrameAndPlay(-2147483648, 2147483647, -2147483648, true)
+        timeline:gotoFrameAndPlay(2147483647, false)
+        timeline:gotoFrameAndPause(-2147483648)
+        done = true
+    )");
+    EXPECT_EQ(host.eval("done"), "true");
+}
+
 TEST_F(StudioBindingsTest, MovementAndFrameEventsOnTheDirectorsFrames) {
     makeDealer();
     host.run("dealer:getAnimation():play('deal')");
@@ -349,6 +372,20 @@ TEST_F(StudioBindingsTest, CustomWidgetClassGetsItsPropertiesAsCompactJson) {
     EXPECT_EQ(host.eval("props"), R"(ChipStack|cc.Node|{"chips":[1,5,25],"label":"pot size"})");
     EXPECT_EQ(host.eval("widgets:getChildren()[1]:getName()"), "stack");
     EXPECT_NE(studio::GUIReader::getInstance()->getObject("ChipStack"), nullptr);
+}
+
+// A custom widget's create function that answers a userdata of another
+// library makes no widget.
+TEST_F(StudioBindingsTest, CustomWidgetCreatedAsForeignUserdataIsNoWidget) {
+    dir.write("layout.json", R"({"children": [{"classname": "Odd", "name": "a"}, {"classname": "Odder", "name": "b"}]})");
+    host.run("path = '" + dir.file("layout.json") + "'");
+    host.run(R"(
+        ccs.CustomGUIReader:create("Odd", function() return io.stdout end, function() end)
+        ccs.CustomGUIReader:create("Odder", function() return newproxy(true) end, function() end)
+        layout = cc.CSLoader:createNode(path)
+        count = layout and #layout:getChildren() or -1
+    )");
+    EXPECT_EQ(host.eval("count"), "0");
 }
 
 }  // namespace

@@ -30,6 +30,26 @@ TEST_F(UiEventBindingsTest, ButtonTouchPhasesAndClick) {
     host.run("button:release()");
 }
 
+// A scroll view whose inner container was taken out by the node's own
+// removal (the fuzzer reached it from scripts: seed 5, round 30) goes on
+// working on the container it keeps.
+TEST_F(UiEventBindingsTest, ScrollViewWorksAfterLosingItsInnerContainer) {
+    host.run("views = {ccui.ScrollView:create(), ccui.PageView:create(), ccui.ListView:create()}\n"
+             "for _, view in ipairs(views) do view:retain() end\n"
+             "scroll, page, list = views[1], views[2], views[3]");
+    for (const char* name : {"scroll", "page", "list"}) native<ScrollView>(name)->engine::Node::removeAllChildren();
+    host.step();
+    host.run(R"(
+        for _, view in ipairs(views) do
+            view:removeAllChildren()
+            view:addChild(cc.Node:create())
+            view:release()
+        end
+        done = true
+    )");
+    EXPECT_EQ(host.eval("done"), "true");
+}
+
 TEST_F(UiEventBindingsTest, SenderAndEventTypeListeners) {
     struct Case {
         const char* type;
@@ -162,6 +182,27 @@ TEST_F(UiEventBindingsTest, FocusListenerAndItsClone) {
     copy->notifyFocusChanged(nullptr, widget);
     EXPECT_EQ(host.eval("table.concat(calls, ',')"), "true ccui.Widget,true ccui.Widget");
     host.run("listener:release() copy:release()");
+}
+
+// The clone calls the function through its own handler id: it keeps working
+// after the listener it was cloned from is gone.
+TEST_F(UiEventBindingsTest, FocusListenerCloneOutlivesItsOriginal) {
+    host.run(R"(
+        local listener = cc.EventListenerFocus:create()
+        calls = 0
+        listener:registerScriptHandler(function(lost, gained) calls = calls + 1 end)
+        copy = listener:clone()
+        copy:retain()
+        widget = ccui.Widget:create()
+        widget:retain()
+    )");
+    host.step();  // the original goes with the frame's pool drain
+    auto* copy = native<engine::EventListenerFocus>("copy");
+    host.log().clear();
+    copy->notifyFocusChanged(nullptr, native<Widget>("widget"));
+    EXPECT_EQ(host.eval("calls"), "1");
+    EXPECT_FALSE(host.log().contains("does not reference a Lua function"));
+    host.run("copy:release() widget:release()");
 }
 
 TEST_F(UiEventBindingsTest, BindingErrors) {

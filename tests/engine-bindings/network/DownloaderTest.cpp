@@ -140,6 +140,35 @@ TEST_F(DownloaderTest, CollectedDownloaderCallsNothing) {
     EXPECT_EQ(host.eval("calls"), "0");
 }
 
+// The collector is a method scripts can call: a second destroy is harmless
+// and a destroyed downloader refuses its methods.
+TEST_F(DownloaderTest, CollectorCalledByTheScriptDestroysOnce) {
+    host.run("d = cc.Downloader:new()\n"
+             "d:__gc()\n"
+             "again = pcall(d.__gc, d)\n"
+             "used, message = pcall(d.createDownloadDataTask, d, 'http://127.0.0.1:1/')\n"
+             "named = tostring(d)\n"
+             "d = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(host.eval("again"), "true");
+    EXPECT_EQ(host.eval("used"), "false");
+    EXPECT_NE(host.eval("message").find("destroyed"), std::string::npos);
+    EXPECT_EQ(host.eval("named"), "[cc.Downloader]");
+}
+
+// A container element of the wrong type read inside a downloader callback
+// (no stack call runs then) is skipped; the callback and the host go on.
+TEST_F(DownloaderTest, ElementOfTheWrongTypeInACallbackIsSkipped) {
+    host.run("d = cc.Downloader:new()\n"
+             "d:setOnTaskError(function()\n"
+             "  local ws = cc.WebSocket:create('ws://127.0.0.1:1/', {'a', {}, 'b'})\n"
+             "  failure = tolua.type(ws)\n"
+             "end)\n"
+             "d:createDownloadDataTask(" + quoted(server.url("/missing")) + ")");
+    ASSERT_TRUE(stepUntil("failure ~= nil"));
+    EXPECT_EQ(host.eval("failure"), "cc.WebSocket");
+    EXPECT_TRUE(host.log().has("Assert failed: string type is needed"));
+}
+
 TEST_F(DownloaderTest, ParameterErrorsAreLoggedOrRaised) {
     host.run("d = cc.Downloader:new()\n"
              "a = d:createDownloadDataTask()\n"

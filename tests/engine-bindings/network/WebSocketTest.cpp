@@ -159,5 +159,53 @@ TEST_F(WebSocketTest, BadArgumentsRaiseBindingErrors) {
     }
 }
 
+// Collectors of script-owned objects are reachable as methods: calling one
+// destroys the object once; afterwards the object is a destroyed one.
+TEST_F(WebSocketTest, CollectorsCalledByTheScriptDestroyOnce) {
+    host.run("ws = cc.WebSocket:create('ws://127.0.0.1:1/')\n"
+             "ws:__gc()\n"
+             "again = pcall(ws.__gc, ws)\n"
+             "state = ws:getReadyState()\n"
+             "x = cc.XMLHttpRequest:new()\n"
+             "x:__gc()\n"
+             "opened = pcall(x.open, x, 'GET', 'http://127.0.0.1:1/')\n"
+             "ws = nil x = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(host.eval("again"), "true");
+    EXPECT_EQ(host.eval("state"), "-1");
+    EXPECT_EQ(host.eval("opened"), "false");
+}
+
+// A URL the client cannot use still reaches the script: the error handler,
+// then the close handler, in a later frame; the socket ends closed.
+TEST_F(WebSocketTest, UnusableUrlGivesTheErrorAndTheClose) {
+    for (const char* url : {"not a url", "http://127.0.0.1/", ""}) {
+        host.run(std::string("events = {}\n") +
+                 "ws = cc.WebSocket:create('" + url + "')\n"
+                 "ws:registerScriptHandler(function() events[#events + 1] = 'error' end, 3)\n"
+                 "ws:registerScriptHandler(function() events[#events + 1] = 'close' end, 2)");
+        ASSERT_TRUE(stepUntil("#events >= 2")) << url << ": " << events();
+        EXPECT_EQ(events(), "error close") << url;
+        EXPECT_EQ(host.eval("ws:getReadyState()"), "3") << url;
+        host.run("ws = nil collectgarbage()");
+    }
+}
+
+// Nil where an argument belongs raises an error that names the function.
+TEST_F(WebSocketTest, NilArgumentsRaiseErrorsThatNameTheFunction) {
+    host.run("ws = cc.WebSocket:create('ws://127.0.0.1:1/') xhr = cc.XMLHttpRequest:new()");
+    const char* calls[] = {
+        "cc.WebSocket.create(nil)", "cc.WebSocket:create(nil)", "cc.WebSocket:createByAProtocol(nil, nil)",
+        "cc.WebSocket:createByAProtocol('ws://127.0.0.1:1/', nil)", "ws:sendString(nil)",
+        "ws:registerScriptHandler(nil, nil)", "ws:unregisterScriptHandler(nil)", "xhr:open(nil, nil)",
+        "xhr:open('GET', nil)", "xhr:send(nil)", "xhr:setRequestHeader(nil, nil)", "xhr:setRequestHeader('a', nil)",
+        "xhr:getResponseHeader(nil)", "xhr:registerScriptHandler(nil)",
+    };
+    for (const char* code : calls) {
+        std::string message = host.runExpectingError(code);
+        EXPECT_EQ(message.find("function: 0x"), std::string::npos) << code << " -> " << message;
+        EXPECT_NE(message.find("function"), std::string::npos) << code << " -> " << message;
+    }
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -102,6 +102,20 @@ TEST_F(XmlHttpRequestTest, RepeatedRequestHeadersAreJoined) {
     EXPECT_EQ(server.requests().at(1).header("accept"), "text/plain,text/html");
 }
 
+// A field or value with a line break would put a header of the script's
+// making on the wire: it is refused with a log line.
+TEST_F(XmlHttpRequestTest, HeadersWithLineBreaksAreRefused) {
+    host.run("xhr:setRequestHeader('X-A', '1\\r\\nX-Injected: yes')\n"
+             "xhr:setRequestHeader('X-Injected: yes\\r\\nX-B', '2')\n"
+             "xhr:setRequestHeader('X-C', '3')");
+    sendAndWait("GET", "/data");
+    const HttpRecord seen = server.requests().at(0);  // requests() hands out a copy
+    EXPECT_EQ(seen.header("x-injected"), "");
+    EXPECT_EQ(seen.header("x-a"), "");
+    EXPECT_EQ(seen.header("x-c"), "3");
+    EXPECT_TRUE(host.log().contains("LuaMinXmlHttpRequest::setRequestHeader() - a header field or value holds a line break"));
+}
+
 TEST_F(XmlHttpRequestTest, NotFoundKeepsTheEarlierBody) {
     sendAndWait("GET", "/data");
     sendAndWait("GET", "/missing");

@@ -87,6 +87,27 @@ TEST_F(UtilsBindingTest, DrawNodeArgumentErrors) {
     EXPECT_TRUE(drawNodeOf(host.L(), "d")->getDrawCommands().empty());
 }
 
+// A point count far beyond the table is refused before anything is made for
+// it (3e8 points would take 2.4 GB and seconds before the type error).
+TEST_F(UtilsBindingTest, HugePointCountsAreRefusedAtOnce) {
+    ASSERT_TRUE(host.run("d = cc.DrawNode:create() red = {r = 1, g = 0, b = 0, a = 1}\n"
+                         "pts = {{x = 0, y = 0}, {x = 1, y = 0}, {x = 0, y = 1}}"));
+    const char* calls[] = {
+        "d:drawSolidPoly(pts, 3e8, red)",
+        "d:drawPoly(pts, 3e8, true, red)",
+        "d:drawPoints(pts, 3e8, red)",
+        "d:drawPolygon(pts, 3e8, red, 1, red)",
+    };
+    for (const char* code : calls) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string message = host.runExpectingError(code);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(message.find("error in function"), std::string::npos) << code << " -> " << message;
+        EXPECT_LT(seconds, 0.5) << code;
+    }
+    EXPECT_TRUE(drawNodeOf(host.L(), "d")->getDrawCommands().empty());
+}
+
 TEST_F(UtilsBindingTest, SpritesFromFilesAndPolygons) {
     TempDir dir;
     std::string image = testing_support::writeSolidPng(dir.file("hero.png"), 8, 8, {0, 0, 255, 255});

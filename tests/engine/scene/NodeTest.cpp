@@ -54,6 +54,22 @@ TEST_F(NodeTest, ChildrenAreOrderedByLocalZOrderThenArrival) {
     EXPECT_EQ(other->getChildrenCount(), 0);
 }
 
+// A node cannot become the child of itself or of one of its descendants:
+// the tree would be a ring that visits walk without end.
+TEST_F(NodeTest, AnAncestorIsNeverAddedBelowItsDescendant) {
+    engine::Node* root = engine::Node::create();
+    engine::Node* middle = engine::Node::create();
+    engine::Node* leaf = engine::Node::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    leaf->addChild(root);
+    middle->addChild(middle);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0);
+    EXPECT_EQ(middle->getChildrenCount(), 1);
+    root->visit();  // ends
+}
+
 TEST_F(NodeTest, PhasesFollowTheSceneLifeInOrder) {
     Scene* scene = make<Scene>("s");
     Node* child = make("c");

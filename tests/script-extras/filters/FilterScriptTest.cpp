@@ -21,6 +21,36 @@ protected:
     testing_support::LuaTestHost host;
 };
 
+// The collector is reachable as a method of every script-owned object
+// (filters, HTTP requests): called by the script it destroys nothing, the
+// object stays usable, and the real collection frees it once.
+TEST_F(FilterScriptTest, CollectorCalledByTheScriptDestroysNothing) {
+    ASSERT_TRUE(host.run(R"(
+        local makers = {
+            function() return cc.Filter:new() end,
+            function() return cc.RGBFilter:new() end,
+            function() return cc.HueFilter:new() end,
+            function() return cc.MaskFilter:new() end,
+            function() return cc.CustomFilter:new() end,
+        }
+        outcomes = {}
+        for _, make in ipairs(makers) do
+            local filter = make()
+            filter:__gc()
+            local again = pcall(filter.__gc, filter)
+            local used = pcall(filter.getProgram, filter)
+            outcomes[#outcomes + 1] = tostring(again) .. '/' .. tostring(used)
+        end
+        collectgarbage() collectgarbage()
+        request = cc.HTTPRequest:createWithUrl(function() end, 'http://127.0.0.1:1/')
+        request:__gc()
+        request:__gc()
+        request = nil
+        collectgarbage() collectgarbage()
+    )"));
+    EXPECT_EQ(host.eval("table.concat(outcomes, ' ')"), "true/true true/true true/true true/true true/true");
+}
+
 TEST_F(FilterScriptTest, CreatorsPushTheirClassAndLogWrongCounts) {
     EXPECT_EQ(host.eval("tolua.type(cc.BrightnessFilter:create(0.5))"), "cc.BrightnessFilter");
     EXPECT_EQ(host.eval("tolua.type(cc.SepiaFilter:create())"), "cc.SepiaFilter");

@@ -1,0 +1,36 @@
+-- Findings of the fuzzer, each fixed: `script_fuzz --findings` replays every
+-- one (round `round` of seed `seed` up to case `case`) and must come through
+-- without a crash, a sanitizer report or a call past the time limit. The
+-- functions a seed calls depend on the functions the host has, so an old
+-- entry replays a round of the same seed rather than the same call; the
+-- fix of each has a unit test of its own as well (see the note).
+return {
+  {seed = 1, round = 1, case = 41, note = "cc.ParticlePool.__gc(point, '', NaN): class events called as " ..
+   "functions (ScriptSafetyTest.ClassEventsCalledAsFunctionsAreHarmless)"},
+  {seed = 1, round = 1, case = 2735, note = "tolua.inherit({1,2,3}, ...) stored into argument 1 unchecked"},
+  {seed = 1, round = 1, case = 2546, note = "cc.PolygonInfo['.collector'](io.stdout, ...) deleted a foreign userdata"},
+  {seed = 1, round = 17, case = 2476, note = "cc.ActionManager.__newindex(io.stdout, ...) on a foreign userdata"},
+  {seed = 1, round = 17, case = 4000, note = "tolua.setpeer(io.stdout, ...): the io library's collector then " ..
+   "crashed at the state's close"},
+  {seed = 1, round = 22, case = 1055, note = "tolua.setpeer(object, non-table) corrupted the object's environment"},
+  {seed = 1, round = 91, case = 3138, note = "cc.Crypto:decodeBase64(nil) read a null string (CryptoTest)"},
+  {seed = 1, round = 151, case = 704, note = "tolua.takeownership(sprite) then sprite:__gc() freed an engine " ..
+   "object in the scene (also: a node added below its own descendant, NodeTest)"},
+  {seed = 1, round = 287, case = 1164, note = "ltn12.pump.all with an endless source: LuaSocket's loop by " ..
+   "design, excluded"},
+  {seed = 2, round = 28, case = 3178, note = "tolua.isnull(newproxy) read a pointer from a userdata of size 0 " ..
+   "(sanitizer build)"},
+  {seed = 3, round = 50, case = 3682, note = "CCArray:createWithCapacity(2^31) reserved gigabytes for a hint " ..
+   "(ContainersTest)"},
+  {seed = 1, round = 7, case = 1907, note = "cc.ParticleBatchNode.createWithTexture(class table, 3): the " ..
+   "texture test wrote its error record through a null pointer (ScriptSafetyTest.ParticleBatchNodeFromNoTexture)"},
+  {seed = 2, round = 1, case = 1376, note = "ccexp.AudioProfile['.collector'](io.stdout) deleted a foreign " ..
+   "userdata as a profile (AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
+  {seed = 3, round = 13, case = 1857, note = "ccexp.AudioProfile['.collector'](nil): the type test passes nil " ..
+   "(AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
+  {seed = 5, round = 30, case = 653, note = "cc.Node.removeAllChildren(page view) after its inner container " ..
+   "was taken out: the view kept a freed pointer (UiEventBindingsTest.ScrollViewWorksAfterLosingItsInnerContainer)"},
+  {seed = 6, round = 108, case = 1440, note = "tolua.takeownership(GL node in the scene): its collection deleted " ..
+   "the node the scene still drew (HeadlessGlTest.NodeInTheSceneOutlivesItsCollectedUserdata)"},
+  {seed = 9, round = 79, case = 2400, note = "the same GL node collection, met in another round"},
+}
