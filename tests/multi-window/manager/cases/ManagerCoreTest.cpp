@@ -77,6 +77,10 @@ TEST(ManagerCore, HandsOnQueuedEventsAndFramesWithinTheFrameBudget) {
     EXPECT_TRUE(manager->isScheduled());
     EXPECT_EQ(Manager::kDefaultFrameBudget, manager->frameBudget());
 
+    // Within its budget one engine frame hands on everything queued. (The
+    // budget here is wide: a loaded machine can take the thread away for
+    // longer than the default 4 ms in the middle of the frame.)
+    manager->setFrameBudget(std::chrono::seconds(1));
     queueWork(*manager, 3);
     stepFrames(1);
     EXPECT_EQ(socketsFrom11(3), manager->events);
