@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "src/script-runtime/TextArgument.h"
 #include "src/script-runtime/tolua_fix.h"
 
 namespace extras {
@@ -45,23 +46,14 @@ int raiseInvalidSelf(lua_State* L, const char* functionName) {
     return 0;
 }
 
-static bool isText(lua_State* L, int index, tolua_Error* error) {
-    if (lua_isstring(L, index)) return true;
-    error->index = index;
-    error->array = 0;
-    error->type = "string";
-    return false;
-}
-
 void checkArguments(lua_State* L, const char* className, bool self, const char* functionName, const char* kinds) {
     tolua_Error error;
     bool ok = self ? tolua_isusertype(L, 1, className, 0, &error) : tolua_isusertable(L, 1, className, 0, &error);
     int index = 2;
     for (const char* kind = kinds; ok && *kind; ++kind, ++index) {
         switch (*kind) {
-            // The binding runtime's string test lets nil through; the text
-            // is read right after, so nil is refused here.
-            case 's': ok = isText(L, index, &error); break;
+            // Not the binding runtime's string test, which lets nil through.
+            case 's': ok = engine::isTextArgument(L, index, &error); break;
             case 'n': ok = tolua_isnumber(L, index, 0, &error); break;
             case 'f': ok = toluafix_check_function(L, index, "LUA_FUNCTION", 0, &error); break;
             // Optional arguments may be missing or nil.

@@ -70,12 +70,6 @@ bool isStringArgument(lua_State* L, int index, tolua_Error* err) {
     return false;
 }
 
-std::string textArgument(lua_State* L, int index) {
-    size_t length = 0;
-    const char* text = lua_gettop(L) >= index ? lua_tolstring(L, index, &length) : nullptr;
-    return text ? std::string(text, length) : std::string();
-}
-
 int truncatedInt(double value) {
     if (std::isnan(value)) return 0;
     if (value <= static_cast<double>(INT_MIN)) return INT_MIN;

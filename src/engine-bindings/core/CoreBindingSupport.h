@@ -7,6 +7,7 @@
 #include <tolua++.h>
 
 #include "engine/base/Ref.h"
+#include "src/script-runtime/TextArgument.h"
 
 namespace corebind {
 
@@ -42,7 +43,7 @@ bool isStringArgument(lua_State* L, int index, tolua_Error* err);
 
 /// The argument as text: its string value, or "" when missing or not
 /// convertible.
-std::string textArgument(lua_State* L, int index);
+using engine::textArgument;
 
 /// A Lua number truncated toward zero to an int; numbers beyond the int
 /// range (and NaN) saturate instead of overflowing.

@@ -9,12 +9,12 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/LegacyTypes.h"
-#include "src/engine-bindings/network/NetworkArguments.h"
 #include "src/engine-bindings/network/LuaWebSocket.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
+#include "src/script-runtime/TextArgument.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::ScriptHandlerKind;
@@ -43,12 +43,12 @@ int pushNewWebSocket(lua_State* L, const std::string& url, const std::vector<std
 int tolua_engine_WebSocket_create(lua_State* L) {
     tolua_Error err;
     const int argc = lua_gettop(L);
-    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !netbind::isTextArgument(L, 2, &err) ||
+    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
         !tolua_isnoobj(L, 5, &err)) {
         tolua_error(L, "#ferror in function 'create'.", &err);
         return 0;
     }
-    const std::string url = netbind::textArgument(L, 2);
+    const std::string url = engine::textArgument(L, 2);
     std::vector<std::string> protocols;
     std::string caFile;
     if (argc == 3) {
@@ -63,7 +63,7 @@ int tolua_engine_WebSocket_create(lua_State* L) {
             return 0;
         }
     } else if (argc == 4) {
-        if (!tolua_istable(L, 3, 0, &err) || !netbind::isTextArgument(L, 4, &err)) {
+        if (!tolua_istable(L, 3, 0, &err) || !engine::isTextArgument(L, 4, &err)) {
             tolua_error(L, "#ferror in function 'create'.", &err);
             return 0;
         }
@@ -75,24 +75,24 @@ int tolua_engine_WebSocket_create(lua_State* L) {
 
 int tolua_engine_WebSocket_createByAProtocol(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !netbind::isTextArgument(L, 2, &err) ||
-        !netbind::isTextArgument(L, 3, &err) || !tolua_isnoobj(L, 4, &err)) {
+    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
+        !engine::isTextArgument(L, 3, &err) || !tolua_isnoobj(L, 4, &err)) {
         tolua_error(L, "#ferror in function 'createByAProtocol'.", &err);
         return 0;
     }
-    const std::string url = netbind::textArgument(L, 2);
-    const std::vector<std::string> protocols{netbind::textArgument(L, 3)};
+    const std::string url = engine::textArgument(L, 2);
+    const std::vector<std::string> protocols{engine::textArgument(L, 3)};
     return pushNewWebSocket(L, url, protocols, "");
 }
 
 int tolua_engine_WebSocket_createByProtocolArray(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !netbind::isTextArgument(L, 2, &err) ||
+    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
         !tolua_isusertype(L, 3, "CCArray", 0, &err) || !tolua_isnoobj(L, 4, &err)) {
         tolua_error(L, "#ferror in function 'createByProtocolArray'.", &err);
         return 0;
     }
-    const std::string url = netbind::textArgument(L, 2);
+    const std::string url = engine::textArgument(L, 2);
     std::vector<std::string> protocols;
     if (auto* array = static_cast<engine::__Array*>(tolua_tousertype(L, 3, nullptr))) {
         for (engine::Ref* element : *array) {
@@ -126,7 +126,7 @@ int tolua_engine_WebSocket_close(lua_State* L) {
 
 int tolua_engine_WebSocket_sendString(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !netbind::isTextArgument(L, 2, &err) ||
+    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
         !tolua_isnoobj(L, 3, &err)) {
         tolua_error(L, "#ferror in function 'sendString'.", &err);
         return 0;

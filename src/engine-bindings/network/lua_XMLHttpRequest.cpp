@@ -6,13 +6,13 @@
 
 #include <tolua++.h>
 
-#include "src/engine-bindings/network/NetworkArguments.h"
 #include "src/engine-bindings/network/LuaMinXmlHttpRequest.h"
 #include "src/script-runtime/LuaBoxedValue.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
+#include "src/script-runtime/TextArgument.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::ScriptHandlerKind;
@@ -164,13 +164,13 @@ int lua_engine_XMLHttpRequest_open(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 2) return wrongArgumentCount(L, "open", argc, 2);
     tolua_Error err;
-    if (!netbind::isTextArgument(L, 2, &err) || !netbind::isTextArgument(L, 3, &err) ||
+    if (!engine::isTextArgument(L, 2, &err) || !engine::isTextArgument(L, 3, &err) ||
         (argc >= 3 && !tolua_isboolean(L, 4, 0, &err))) {
         tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_open'.", &err);
         return 0;
     }
-    std::string method = netbind::textArgument(L, 2);
-    std::string url = netbind::textArgument(L, 3);
+    std::string method = engine::textArgument(L, 2);
+    std::string url = engine::textArgument(L, 3);
     self->url = url;
     self->method = method;
     self->readyState = 1;
@@ -195,7 +195,7 @@ int lua_engine_XMLHttpRequest_send(lua_State* L) {
     std::string body;
     if (argc == 1) {
         tolua_Error err;
-        if (!netbind::isTextArgument(L, 2, &err)) {
+        if (!engine::isTextArgument(L, 2, &err)) {
             tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_send'.", &err);
             return 0;
         }
@@ -229,11 +229,11 @@ int lua_engine_XMLHttpRequest_setRequestHeader(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) return wrongArgumentCount(L, "setRequestHeader", argc, 2);
     tolua_Error err;
-    if (!netbind::isTextArgument(L, 2, &err) || !netbind::isTextArgument(L, 3, &err)) {
+    if (!engine::isTextArgument(L, 2, &err) || !engine::isTextArgument(L, 3, &err)) {
         tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_setRequestHeader'.", &err);
         return 0;
     }
-    self->setRequestHeader(netbind::textArgument(L, 2), netbind::textArgument(L, 3));
+    self->setRequestHeader(engine::textArgument(L, 2), engine::textArgument(L, 3));
     return 0;
 }
 
@@ -252,11 +252,11 @@ int lua_engine_XMLHttpRequest_getResponseHeader(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return wrongArgumentCount(L, "getResponseHeader", argc, 1);
     tolua_Error err;
-    if (!netbind::isTextArgument(L, 2, &err)) {
+    if (!engine::isTextArgument(L, 2, &err)) {
         tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_getResponseHeader'.", &err);
         return 0;
     }
-    auto it = self->responseHeaders.find(netbind::textArgument(L, 2));
+    auto it = self->responseHeaders.find(engine::textArgument(L, 2));
     if (it == self->responseHeaders.end()) return 0;
     lua_pushlstring(L, it->second.data(), it->second.size());
     return 1;

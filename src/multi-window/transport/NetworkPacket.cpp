@@ -13,13 +13,21 @@ PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength)
     return header;
 }
 
-std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::create(int socket, const void* bytes, int length) {
+namespace {
+
+// A malloc'd copy of the bytes; null for bad arguments or without memory.
+char* copyBlock(const void* bytes, int length) {
     if (length < 0 || (length > 0 && !bytes)) return nullptr;
     // malloc(0) may give null; keep one byte so an empty record still owns a block.
     char* block = static_cast<char*>(std::malloc(length > 0 ? static_cast<size_t>(length) : 1));
-    if (!block) return nullptr;
-    if (length > 0) std::memcpy(block, bytes, static_cast<size_t>(length));
-    return adopt(socket, block, length);
+    if (block && length > 0) std::memcpy(block, bytes, static_cast<size_t>(length));
+    return block;
+}
+
+}  // namespace
+
+std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::create(int socket, const void* bytes, int length) {
+    return adopt(socket, copyBlock(bytes, length), length);
 }
 
 std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adopt(int socket, char* block, int length) {
@@ -39,12 +47,14 @@ std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adopt(int socket, char* bl
 std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::createCounted(
     int socket, const void* bytes, int length, const std::shared_ptr<std::atomic<int64_t>>& counter) {
     if (!counter) return create(socket, bytes, length);
-    if (length < 0 || (length > 0 && !bytes)) return nullptr;
+    char* block = copyBlock(bytes, length);
+    if (!block) return nullptr;
     std::unique_ptr<tagNetWorkRawData> record(new (std::nothrow) tagNetWorkRawData());
-    if (!record) return nullptr;
-    record->data = static_cast<char*>(std::malloc(length > 0 ? static_cast<size_t>(length) : 1));
-    if (!record->data) return nullptr;
-    if (length > 0) std::memcpy(record->data, bytes, static_cast<size_t>(length));
+    if (!record) {
+        std::free(block);
+        return nullptr;
+    }
+    record->data = block;
     record->socket = socket;
     record->length = length;
     auto release = [counter](tagNetWorkRawData* counted) {

@@ -1,6 +1,6 @@
-#include "src/engine-bindings/network/NetworkArguments.h"
+#include "src/script-runtime/TextArgument.h"
 
-namespace netbind {
+namespace engine {
 
 bool isTextArgument(lua_State* L, int index, tolua_Error* err) {
     if (lua_isstring(L, index)) return true;
@@ -12,8 +12,8 @@ bool isTextArgument(lua_State* L, int index, tolua_Error* err) {
 
 std::string textArgument(lua_State* L, int index) {
     size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
+    const char* text = lua_gettop(L) >= index ? lua_tolstring(L, index, &length) : nullptr;
     return text ? std::string(text, length) : std::string();
 }
 
-}  // namespace netbind
+}  // namespace engine
