@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
@@ -19,38 +20,14 @@ std::string stringOf(const ValueMap& dictionary, const char* key) {
     return it == dictionary.end() ? std::string() : it->second.asString();
 }
 
-// Standard base64; blanks and line ends are skipped, anything else ends it.
-std::vector<unsigned char> decodeBase64(const std::string& text) {
-    std::vector<unsigned char> bytes;
-    unsigned int buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+') value = 62;
-        else if (c == '/') value = 63;
-        else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        else break;  // "=" padding, or the end
-        buffer = (buffer << 6) | static_cast<unsigned int>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<unsigned char>((buffer >> bits) & 0xff));
-        }
-    }
-    return bytes;
-}
-
 // Inflates a gzip or zlib stream (the header tells which); empty when it is
 // neither. At most 64 MB come out: an image that size is no particle.
-std::vector<unsigned char> inflateStream(const std::vector<unsigned char>& packed) {
+std::vector<unsigned char> inflateStream(const std::string& packed) {
     const size_t limit = 64u << 20;
     std::vector<unsigned char> out;
     z_stream stream = {};
     if (inflateInit2(&stream, 15 + 32) != Z_OK) return out;
-    stream.next_in = const_cast<unsigned char*>(packed.data());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
     unsigned char chunk[16384];
     int result = Z_OK;
@@ -66,7 +43,7 @@ std::vector<unsigned char> inflateStream(const std::vector<unsigned char>& packe
 }
 
 Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
-    std::vector<unsigned char> image = inflateStream(decodeBase64(data));
+    std::vector<unsigned char> image = inflateStream(base64Decode(data));
     if (image.empty()) return nullptr;
     Image* decoded = new Image();
     Texture2D* texture = nullptr;

@@ -84,11 +84,7 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& cro
     return box;
 }
 
-void CheckBox::emitEvent(EventType type) {
-    retain();
-    callWidgetCallback(_callback, this, type);
-    release();
-}
+void CheckBox::emitEvent(EventType type) { emitWidgetEvent(_callback, this, type); }
 
 void CheckBox::releaseUpEvent() {
     retain();
@@ -115,11 +111,7 @@ RadioButton::~RadioButton() {
     if (_group) _group->removeRadioButton(this);
 }
 
-void RadioButton::emitEvent(EventType type) {
-    retain();
-    callWidgetCallback(_callback, this, type);
-    release();
-}
+void RadioButton::emitEvent(EventType type) { emitWidgetEvent(_callback, this, type); }
 
 void RadioButton::releaseUpEvent() {
     retain();

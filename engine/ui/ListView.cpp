@@ -18,11 +18,7 @@ bool ListView::init() {
     return true;
 }
 
-void ListView::emitEvent(EventType type) {
-    retain();
-    callWidgetCallback(_listViewCallback, static_cast<Ref*>(this), type);
-    release();
-}
+void ListView::emitEvent(EventType type) { emitWidgetEvent(_listViewCallback, static_cast<Ref*>(this), type); }
 
 void ListView::setDirection(Direction direction) {
     // A list runs one way.

@@ -27,11 +27,7 @@ bool PageView::init() {
     return true;
 }
 
-void PageView::emitEvent(EventType type) {
-    retain();
-    callWidgetCallback(_callback, static_cast<Ref*>(this), type);
-    release();
-}
+void PageView::emitEvent(EventType type) { emitWidgetEvent(_callback, static_cast<Ref*>(this), type); }
 
 void PageView::setContentSize(const Size& size) {
     ScrollView::setContentSize(size);

@@ -55,9 +55,7 @@ bool ScrollView::init() {
 }
 
 void ScrollView::emitScrollEvent(EventType type) {
-    retain();
-    callWidgetCallback(_scrollViewCallback, static_cast<Ref*>(this), type);
-    release();
+    emitWidgetEvent(_scrollViewCallback, static_cast<Ref*>(this), type);
 }
 
 // --- size and children -------------------------------------------------------

@@ -30,11 +30,7 @@ bool Slider::init() {
     return true;
 }
 
-void Slider::emitEvent(EventType type) {
-    retain();
-    callWidgetCallback(_callback, static_cast<Ref*>(this), type);
-    release();
-}
+void Slider::emitEvent(EventType type) { emitWidgetEvent(_callback, static_cast<Ref*>(this), type); }
 
 void Slider::loadBarTexture(const std::string& fileName, TextureResType resType) {
     replaceImage(&_bar, makeImage(fileName, resType), -1);

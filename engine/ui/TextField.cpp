@@ -28,11 +28,7 @@ bool TextField::init() {
     return true;
 }
 
-void TextField::emitEvent(EventType type) {
-    retain();
-    callWidgetCallback(_callback, static_cast<Ref*>(this), type);
-    release();
-}
+void TextField::emitEvent(EventType type) { emitWidgetEvent(_callback, static_cast<Ref*>(this), type); }
 
 void TextField::setString(const std::string& text) {
     _text = text;

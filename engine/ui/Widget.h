@@ -23,6 +23,13 @@ namespace ui {
 /// Where a widget's image comes from: a file, or a frame of the sprite-frame cache.
 enum class TextureResType { LOCAL = 0, PLIST = 1 };
 
+/// Calls a copy of `callback`: a callback may replace itself while it runs.
+template <class Callback, class... Args>
+void callWidgetCallback(const Callback& callback, Args... args) {
+    Callback copy = callback;
+    if (copy) copy(args...);
+}
+
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
@@ -89,6 +96,13 @@ protected:
     void propagateTouchEvent(TouchEventType event, Touch* touch);
     /// Whether the widget and every node above it are visible and every widget above it enabled.
     bool isReachable() const;
+    /// Calls a copy of `callback` with the widget kept alive: a handler may release it.
+    template <class Callback, class... Args>
+    void emitWidgetEvent(const Callback& callback, Args... args) {
+        retain();
+        callWidgetCallback(callback, args...);
+        release();
+    }
 
     /// A sprite for an image (null when it cannot be made), centred in the widget.
     static Node* makeImage(const std::string& name, TextureResType type);
@@ -130,13 +144,6 @@ public:
 private:
     Margin _margin;
 };
-
-/// Calls a copy of `callback`: a callback may replace itself while it runs.
-template <class Callback, class... Args>
-void callWidgetCallback(const Callback& callback, Args... args) {
-    Callback copy = callback;
-    if (copy) copy(args...);
-}
 
 }  // namespace ui
 }  // namespace engine
