@@ -112,6 +112,8 @@ private:
     void triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
     void stroke(const Vec2& a, const Vec2& b, float width, const Color4F& color);
     void polyline(const std::vector<Vec2>& points, bool closed, float width, const Color4F& color);
+    /// An axis-aligned square of side 2 * `half` (a point, a line join).
+    void square(const Vec2& center, float half, const Color4F& color);
     void disc(const Vec2& center, float radius, const Color4F& color);
     /// The drawn vertices: premultiplied, times the displayed colour and opacity.
     void refreshColours();
