@@ -303,8 +303,11 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         state = getGLProgramState();
         if (!state) return;
     }
-    if (_coloursDirty) refreshColours();
-    _drawnVertices = _vertices;
+    // Shapes and colours change seldom: the copy is made again only then.
+    if (_coloursDirty) {
+        refreshColours();
+        _drawnVertices = _vertices;
+    }
     // One command per run of vertices that 16-bit indices can reach.
     const size_t chunk = 65535 - 65535 % 3;
     if (_indices.size() < std::min(chunk, _drawnVertices.size())) {

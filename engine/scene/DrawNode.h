@@ -120,14 +120,14 @@ private:
 
     std::vector<DrawCommand> _commands;
     std::vector<V3F_C4B_T2F> _vertices;   // three per triangle
-    /// What the queued commands point at: a copy made at draw, so that
-    /// shapes added while the renderer runs (a script draw handler) cannot
-    /// move it.
+    /// What the queued commands point at: a copy made at the first draw
+    /// after a change, so that shapes added while the renderer runs (a
+    /// script draw handler) cannot move it.
     std::vector<V3F_C4B_T2F> _drawnVertices;
     std::vector<Color4F> _straight;       // the colour given for each vertex
     std::vector<unsigned short> _indices;  // 0, 1, 2, ... (one run per command)
     std::vector<TrianglesCommand> _renderCommands;
-    bool _coloursDirty = true;
+    bool _coloursDirty = true;  // shapes or colours changed since the last draw
     float _lineWidth = 1.0f;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 };
