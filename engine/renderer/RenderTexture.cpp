@@ -1,9 +1,9 @@
 #include "engine/renderer/RenderTexture.h"
 
-#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/FramebufferPixels.h"
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -148,22 +148,7 @@ void RenderTexture::clearStencil(int stencilValue) {
 
 Image* RenderTexture::newImage(bool flipImage) const {
     if (!_framebuffer) return nullptr;
-    const size_t row = static_cast<size_t>(_width) * 4;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(_height));
-    RenderBackend* backend = renderBackend();
-    const unsigned int previous = backend->bindFramebuffer(_framebuffer);
-    backend->readPixels(0, 0, _width, _height, pixels.data());
-    backend->bindFramebuffer(previous);
-    if (flipImage) {
-        std::vector<unsigned char> line(row);
-        for (int y = 0; y < _height / 2; ++y) {
-            unsigned char* top = pixels.data() + row * y;
-            unsigned char* bottom = pixels.data() + row * (_height - 1 - y);
-            std::memcpy(line.data(), top, row);
-            std::memcpy(top, bottom, row);
-            std::memcpy(bottom, line.data(), row);
-        }
-    }
+    const std::vector<unsigned char> pixels = readFramebufferPixels(_framebuffer, 0, 0, _width, _height, flipImage);
     auto* image = new Image();
     image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), _width, _height, 8, true);
     return image;

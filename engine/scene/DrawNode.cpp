@@ -108,12 +108,15 @@ void DrawNode::polyline(const std::vector<Vec2>& points, bool closed, float widt
     if (width > 1.5f) {
         const size_t first = closed ? 0 : 1, last = closed ? points.size() : points.size() - 1;
         const float h = width / 2;
-        for (size_t i = first; i < last; ++i) {
-            const Vec2& p = points[i];
-            fill({Vec2(p.x - h, p.y - h), Vec2(p.x + h, p.y - h), Vec2(p.x + h, p.y + h), Vec2(p.x - h, p.y + h)},
-                 color);
-        }
+        for (size_t i = first; i < last; ++i) square(points[i], h, color);
     }
+}
+
+void DrawNode::square(const Vec2& center, float half, const Color4F& color) {
+    const Vec2 bottomLeft(center.x - half, center.y - half), bottomRight(center.x + half, center.y - half);
+    const Vec2 topRight(center.x + half, center.y + half), topLeft(center.x - half, center.y + half);
+    triangle(topLeft, bottomLeft, bottomRight, color);
+    triangle(bottomRight, topRight, topLeft, color);
 }
 
 void DrawNode::disc(const Vec2& center, float radius, const Color4F& color) {
@@ -143,10 +146,7 @@ void DrawNode::drawPoints(const Vec2* position, unsigned int numberOfPoints, flo
     add(Shape::Points, position, numberOfPoints, color).pointSize = pointSize;
     if (!position) return;
     const float h = pointSize / 2;
-    for (unsigned int i = 0; i < numberOfPoints; ++i) {
-        const Vec2& p = position[i];
-        fill({Vec2(p.x - h, p.y - h), Vec2(p.x + h, p.y - h), Vec2(p.x + h, p.y + h), Vec2(p.x - h, p.y + h)}, color);
-    }
+    for (unsigned int i = 0; i < numberOfPoints; ++i) square(position[i], h, color);
 }
 
 void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color) {
@@ -303,8 +303,11 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         state = getGLProgramState();
         if (!state) return;
     }
-    if (_coloursDirty) refreshColours();
-    _drawnVertices = _vertices;
+    // Shapes and colours change seldom: the copy is made again only then.
+    if (_coloursDirty) {
+        refreshColours();
+        _drawnVertices = _vertices;
+    }
     // One command per run of vertices that 16-bit indices can reach.
     const size_t chunk = 65535 - 65535 % 3;
     if (_indices.size() < std::min(chunk, _drawnVertices.size())) {

@@ -112,20 +112,22 @@ private:
     void triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
     void stroke(const Vec2& a, const Vec2& b, float width, const Color4F& color);
     void polyline(const std::vector<Vec2>& points, bool closed, float width, const Color4F& color);
+    /// An axis-aligned square of side 2 * `half` (a point, a line join).
+    void square(const Vec2& center, float half, const Color4F& color);
     void disc(const Vec2& center, float radius, const Color4F& color);
     /// The drawn vertices: premultiplied, times the displayed colour and opacity.
     void refreshColours();
 
     std::vector<DrawCommand> _commands;
     std::vector<V3F_C4B_T2F> _vertices;   // three per triangle
-    /// What the queued commands point at: a copy made at draw, so that
-    /// shapes added while the renderer runs (a script draw handler) cannot
-    /// move it.
+    /// What the queued commands point at: a copy made at the first draw
+    /// after a change, so that shapes added while the renderer runs (a
+    /// script draw handler) cannot move it.
     std::vector<V3F_C4B_T2F> _drawnVertices;
     std::vector<Color4F> _straight;       // the colour given for each vertex
     std::vector<unsigned short> _indices;  // 0, 1, 2, ... (one run per command)
     std::vector<TrianglesCommand> _renderCommands;
-    bool _coloursDirty = true;
+    bool _coloursDirty = true;  // shapes or colours changed since the last draw
     float _lineWidth = 1.0f;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 };

@@ -11,6 +11,7 @@
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FolderOf.h"
 #include "engine/scene/TMXLayer.h"
 
 namespace engine {
@@ -24,11 +25,6 @@ ValueMap readProperties(pugi::xml_node node) {
         properties[property.attribute("name").value()] = Value(value);
     }
     return properties;
-}
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // A path of the map's own folder for a relative name in it.

@@ -1,12 +1,11 @@
 #include "engine/scene/Utils.h"
 
-#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
-#include "engine/renderer/RenderBackend.h"
+#include "engine/renderer/FramebufferPixels.h"
 #include "engine/view/GLView.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -30,19 +29,9 @@ bool writeFrameBuffer(const std::string& fullPath) {
     const int x = static_cast<int>(viewport.origin.x), y = static_cast<int>(viewport.origin.y);
     const int width = static_cast<int>(viewport.size.width), height = static_cast<int>(viewport.size.height);
     if (width <= 0 || height <= 0) return false;
-    const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
-    RenderBackend* backend = renderBackend();
-    const unsigned int previous = backend->bindFramebuffer(0);
-    backend->readPixels(x, y, width, height, pixels.data());
-    backend->bindFramebuffer(previous);
-    // GL's rows run bottom-up; files top-down.
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int r = 0; r < height; ++r) {
-        std::memcpy(flipped.data() + row * r, pixels.data() + row * (height - 1 - r), row);
-    }
+    const std::vector<unsigned char> pixels = readFramebufferPixels(0, x, y, width, height, true);
     Image* image = new Image();
-    bool ok = image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8, false) &&
+    bool ok = image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8, false) &&
               image->saveToFile(fullPath, true);
     image->release();
     return ok;

@@ -5,19 +5,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/FolderOf.h"
 #include "engine/text/TextPageLoader.h"
 
 namespace engine {
 namespace text {
-
-namespace {
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 std::shared_ptr<BitmapFont> BitmapFont::create(const std::string& fntFile, const Vec2& imageOffset) {
     static std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
