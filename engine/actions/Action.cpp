@@ -1,6 +1,7 @@
 #include "engine/actions/Action.h"
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionSupport.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -41,10 +42,7 @@ Speed::~Speed() {
 }
 
 void Speed::setInnerAction(ActionInterval* action) {
-    if (action == _inner) return;
-    if (action) action->retain();
-    if (_inner) _inner->release();
-    _inner = action;
+    retainInto(_inner, action);
 }
 
 Speed* Speed::clone() const { return _inner ? create(_inner->clone(), _speed) : nullptr; }

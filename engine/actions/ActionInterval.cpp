@@ -12,13 +12,6 @@ namespace engine {
 
 namespace {
 
-template <class T>
-void retainInto(T*& slot, T* object) {
-    if (object) object->retain();
-    if (slot) slot->release();
-    slot = object;
-}
-
 // Clones of `actions`; false when one cannot be cloned.
 bool cloneAll(const Vector<FiniteTimeAction*>& actions, Vector<FiniteTimeAction*>& copies) {
     for (FiniteTimeAction* action : actions) {

@@ -9,4 +9,12 @@ T* autoreleased(T* action) {
     return action;
 }
 
+/// Points `slot` at `object`, holding the new one and letting the old one go.
+template <class T>
+void retainInto(T*& slot, T* object) {
+    if (object) object->retain();
+    if (slot) slot->release();
+    slot = object;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/ActionSupport.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -30,10 +31,7 @@ AnimationFrame::~AnimationFrame() {
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
-    if (frame == _spriteFrame) return;
-    if (frame) frame->retain();
-    if (_spriteFrame) _spriteFrame->release();
-    _spriteFrame = frame;
+    retainInto(_spriteFrame, frame);
 }
 
 AnimationFrame* AnimationFrame::clone() const {
@@ -130,10 +128,7 @@ Animate::~Animate() {
 }
 
 void Animate::setAnimation(Animation* animation) {
-    if (animation == _animation) return;
-    if (animation) animation->retain();
-    if (_animation) _animation->release();
-    _animation = animation;
+    retainInto(_animation, animation);
 }
 
 Animate* Animate::clone() const { return create(_animation->clone()); }

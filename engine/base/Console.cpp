@@ -115,7 +115,7 @@ void Console::poll() {
         if (fd < 0) break;
         _clients.push_back(Client{fd, std::string()});
     }
-    // A command may stop the console: work on a copy and stop when it did.
+    // A command may stop the console (closing every client): stop reading when it did.
     for (size_t i = 0; i < _clients.size() && _listenFd >= 0;) {
         char buffer[4096];
         ssize_t n = ::recv(_clients[i].fd, buffer, sizeof(buffer), 0);

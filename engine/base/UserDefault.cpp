@@ -32,18 +32,14 @@ const char* const kFileName = "UserDefault.xml";
 const char* const kRootName = "userDefaultRoot";
 const char* const kItemName = "item";
 
-// The folder part of a path ("." for none).
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
+// The folder of the store: the writable path (it ends with a slash).
+std::string storeFolder() { return FileUtils::getInstance()->getWritablePath(); }
 
 // Removes the temporary files of writes whose process died during them;
 // those of running processes (the other windows of the client share the
 // store) are theirs to finish.
-void removeLeftoverWrites(const std::string& path) {
-    const std::string folder = folderOf(path);
-    const std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp.";
+void removeLeftoverWrites(const std::string& folder) {
+    const std::string prefix = std::string(kFileName) + ".tmp.";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
@@ -51,7 +47,7 @@ void removeLeftoverWrites(const std::string& path) {
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
         if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
-        ::unlink((folder + "/" + name).c_str());
+        ::unlink((folder + name).c_str());
     }
     ::closedir(dir);
 }
@@ -129,14 +125,14 @@ void UserDefault::flushIfCreated() {
     if (g_userDefault) g_userDefault->flush();
 }
 
-std::string UserDefault::getXMLFilePath() { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string UserDefault::getXMLFilePath() { return storeFolder() + kFileName; }
 
 bool UserDefault::isXMLFileExist() { return FileUtils::getInstance()->isFileExist(getXMLFilePath()); }
 
 void UserDefault::load() {
     _values.clear();
+    removeLeftoverWrites(storeFolder());
     const std::string path = getXMLFilePath();
-    removeLeftoverWrites(path);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return;  // nothing stored yet
     pugi::xml_document document;
@@ -252,7 +248,7 @@ bool UserDefault::flush() {
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
 
     const std::string path = getXMLFilePath();
-    FileUtils::getInstance()->createDirectory(folderOf(path));
+    FileUtils::getInstance()->createDirectory(storeFolder());
     std::string error;
     if (!replaceFileAtomically(path, out.str(), &error)) {
         log("UserDefault::flush() - %s", error.c_str());

@@ -18,16 +18,8 @@ int addCustomObjectHandler(void* object, int handler) {
     return ScriptHandlerMgr::getInstance()->addCustomHandler(object, handler);
 }
 
-void addObjectHandlerOfKind(void* object, int handler, int kind) {
-    ScriptHandlerMgr::getInstance()->addObjectHandler(object, handler, static_cast<ScriptHandlerKind>(kind));
-}
-
 void removeObjectHandlerOfKind(void* object, int kind) {
     ScriptHandlerMgr::getInstance()->removeObjectHandler(object, static_cast<ScriptHandlerKind>(kind));
-}
-
-void releaseHandler(int handler) {
-    if (LuaEngine* engine = LuaEngine::getInstanceIfCreated()) engine->removeScriptHandler(handler);
 }
 
 void callHandler(int handler, int count, const std::function<void(lua_State*)>& pushArguments) {

@@ -15,12 +15,8 @@ bool isFunctionArgument(lua_State* L, int index, tolua_Error* err);
 int keepFunction(lua_State* L, int index);
 /// Records the handler for `object` under a kind of its own; returns the kind.
 int addCustomObjectHandler(void* object, int handler);
-/// Records the handler for `object` under a fixed kind (replacing an older one).
-void addObjectHandlerOfKind(void* object, int handler, int kind);
 /// Releases the object's handler of that kind.
 void removeObjectHandlerOfKind(void* object, int kind);
-/// Releases a handler id that no object records.
-void releaseHandler(int handler);
 
 /// Calls the handler with the values `pushArguments` pushes (their count is
 /// `count`); the results are dropped. Nothing happens without a script engine.
