@@ -10,6 +10,8 @@ return {
   ["cc.Ref.release"] = "hands back a reference the script may not own: an extra release frees an object " ..
                        "the engine still uses (the script's ownership error, as in the engine's own API)",
   ["cc.Ref.autorelease"] = "the same as release, one frame later",
+  ["cc.Console.wait"] = "sleeps the engine thread for as many seconds as it is given: a script's own " ..
+                        "pause, which blocks the frame loop by design",
   ["registry.lz.*"] = "lua-zlib's stream metatables: their userdata never reaches scripts (only the debug " ..
                       "library's registry does)",
   ["ltn12*"] = "LuaSocket's pump library: runs until the source ends, and a source made of a plain " ..
