@@ -1,11 +1,10 @@
 #include "engine/particles/ParticleTexture.h"
 
-#include <zlib.h>
-
 #include <functional>
-#include <vector>
+#include <string>
 
 #include "engine/base/Base64.h"
+#include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
@@ -20,34 +19,13 @@ std::string stringOf(const ValueMap& dictionary, const char* key) {
     return it == dictionary.end() ? std::string() : it->second.asString();
 }
 
-// Inflates a gzip or zlib stream (the header tells which); empty when it is
-// neither. At most 64 MB come out: an image that size is no particle.
-std::vector<unsigned char> inflateStream(const std::string& packed) {
-    const size_t limit = 64u << 20;
-    std::vector<unsigned char> out;
-    z_stream stream = {};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return out;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    unsigned char chunk[16384];
-    int result = Z_OK;
-    while (result == Z_OK && out.size() < limit) {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof(chunk);
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) out.clear();
-    return out;
-}
-
 Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
-    std::vector<unsigned char> image = inflateStream(base64Decode(data));
-    if (image.empty()) return nullptr;
+    // At most 64 MB come out: an image that size is no particle.
+    std::string image;
+    if (!inflateLimited(base64Decode(data), 64u << 20, &image) || image.empty()) return nullptr;
     Image* decoded = new Image();
     Texture2D* texture = nullptr;
-    if (decoded->initWithImageData(image.data(), static_cast<ssize_t>(image.size())))
+    if (decoded->initWithImageData(reinterpret_cast<const unsigned char*>(image.data()), static_cast<ssize_t>(image.size())))
         texture = TextureCache::getInstance()->addImage(decoded, key);
     decoded->release();
     return texture;

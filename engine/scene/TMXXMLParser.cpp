@@ -1,7 +1,5 @@
 #include "engine/scene/TMXXMLParser.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -9,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Base64.h"
+#include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/FolderOf.h"
@@ -32,25 +31,6 @@ std::string besideMap(const std::string& folder, const std::string& name) {
     return !name.empty() && name[0] == '/' ? name : folder + name;
 }
 
-// The inflated bytes of zlib or gzip data; false when they do not inflate.
-bool inflateAny(const std::string& compressed, std::string* out) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;  // 32: zlib or gzip header
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    char buffer[16384];
-    int status;
-    do {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof(buffer);
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        out->append(buffer, sizeof(buffer) - stream.avail_out);
-    } while (status != Z_STREAM_END);
-    inflateEnd(&stream);
-    return status == Z_STREAM_END;
-}
-
 // The GIDs of a layer's <data>; false (logged) when they cannot be read.
 bool readTiles(pugi::xml_node data, size_t count, std::vector<uint32_t>* tiles, const std::string& layer) {
     std::string encoding = data.attribute("encoding").value();
@@ -72,8 +52,10 @@ bool readTiles(pugi::xml_node data, size_t count, std::vector<uint32_t>* tiles, 
             return false;
         }
         if (!compression.empty()) {
+            // Four bytes a tile: a stream that inflates to more cannot fit
+            // the layer, and stops there.
             std::string inflated;
-            if ((compression != "zlib" && compression != "gzip") || !inflateAny(bytes, &inflated)) {
+            if ((compression != "zlib" && compression != "gzip") || !inflateLimited(bytes, count * 4, &inflated)) {
                 log("TMXMapInfo: cannot decompress the tiles of layer \"%s\" (%s)", layer.c_str(), compression.c_str());
                 return false;
             }
@@ -198,7 +180,14 @@ bool TMXMapInfo::parse(const std::string& text, const std::string& folder) {
             layer.opacity = static_cast<uint8_t>(255.0f * node.attribute("opacity").as_float(1.0f));
             layer.offset = Vec2(node.attribute("offsetx").as_float(), -node.attribute("offsety").as_float());
             layer.properties = readProperties(node);
-            size_t count = static_cast<size_t>(layer.layerSize.width) * static_cast<size_t>(layer.layerSize.height);
+            // A size no map can have (negative, not a number, or past a
+            // million tiles a side) is refused before it is multiplied.
+            const float width = layer.layerSize.width, height = layer.layerSize.height;
+            if (!(width >= 0 && height >= 0 && width <= 1e6f && height <= 1e6f)) {
+                log("TMXMapInfo: layer \"%s\" has an impossible size", layer.name.c_str());
+                return false;
+            }
+            size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
             if (!readTiles(node.child("data"), count, &layer.tiles, layer.name)) return false;
             _layers.push_back(std::move(layer));
         } else if (kind == "objectgroup") {
