@@ -32,6 +32,7 @@ void Control::setEnabled(bool enabled) {
 }
 
 bool Control::isTouchInside(Touch* touch) {
+    if (!touch) return false;  // a script may ask with nil
     const Vec2 local = convertToNodeSpace(touch->getLocation());
     return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
 }

@@ -148,6 +148,7 @@ T.test("the extension's scroll view and table cells", function()
     local control = cc.Control:create()
     control:setEnabled(false)
     T.falsy(control:isEnabled())
+    T.eq(control:isTouchInside(nil), false, "asked without a touch")
 end)
 
 T.test("destroyed objects refuse every function", function()
