@@ -64,7 +64,8 @@ int lua_engine_Node_schedule(lua_State* L) {
     if (!tolua_isnumber(L, 3, 0, &err)) return raiseArgumentError(L, &err);
     if (argc == 3 && !tolua_isstring(L, 4, 0, &err)) return raiseArgumentError(L, &err);
     float interval = static_cast<float>(lua_tonumber(L, 3));
-    std::string key = argc == 3 ? lua_tostring(L, 4) : "schedule";
+    // A nil key is no key.
+    std::string key = argc == 3 && !lua_isnil(L, 4) ? lua_tostring(L, 4) : "schedule";
     forgetScheduledHandler(self, key);
     int handler = keepFunction(L, 2);
     scheduledKinds()[{self->_ID, key}] = addCustomObjectHandler(self, handler);
@@ -80,7 +81,7 @@ int lua_engine_Node_unschedule(lua_State* L) {
     if (argc > 1) return raiseArgumentCount(L, argc, 1);
     tolua_Error err;
     if (argc == 1 && !tolua_isstring(L, 2, 0, &err)) return raiseArgumentError(L, &err);
-    std::string key = argc == 1 ? lua_tostring(L, 2) : "schedule";
+    std::string key = argc == 1 && !lua_isnil(L, 2) ? lua_tostring(L, 2) : "schedule";
     self->unschedule(key);
     forgetScheduledHandler(self, key);
     lua_settop(L, 1);

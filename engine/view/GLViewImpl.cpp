@@ -19,6 +19,10 @@ namespace engine {
 
 namespace {
 
+// A window side in pixels, or 0 when no display can show it (not a number,
+// under one pixel, or past the 32767 pixels an X11 window may have).
+int windowSide(float pixels) { return pixels >= 1 && pixels <= 32767 ? static_cast<int>(pixels) : 0; }
+
 // Windows alive: GLFW is set up with the first and shut down after the last,
 // so a later window connects to the display that is current then.
 int g_windowCount = 0;
@@ -120,8 +124,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
     glfwWindowHint(GLFW_SAMPLES, attrs.multisamplingCount);
 
-    const int width = static_cast<int>(_frameSize.width * _frameZoomFactor);
-    const int height = static_cast<int>(_frameSize.height * _frameZoomFactor);
+    const int width = windowSide(_frameSize.width * _frameZoomFactor);
+    const int height = windowSide(_frameSize.height * _frameZoomFactor);
     _mainWindow = width > 0 && height > 0 ? glfwCreateWindow(width, height, viewName.c_str(), nullptr, nullptr)
                                           : nullptr;
     if (!_mainWindow) {
@@ -207,11 +211,15 @@ void GLViewImpl::waitEvents(double seconds) {
 }
 
 void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
-    if (zoomFactor <= 0) return;
+    if (!(zoomFactor > 0)) return;
+    const int width = windowSide(_frameSize.width * zoomFactor);
+    const int height = windowSide(_frameSize.height * zoomFactor);
+    if (width == 0 || height == 0) {
+        log("GLViewImpl::setFrameZoomFactor() - a zoom of %g makes no window a display can show", zoomFactor);
+        return;
+    }
     GLView::setFrameZoomFactor(zoomFactor);
-    if (_mainWindow)
-        glfwSetWindowSize(_mainWindow, static_cast<int>(_frameSize.width * zoomFactor),
-                          static_cast<int>(_frameSize.height * zoomFactor));
+    if (_mainWindow) glfwSetWindowSize(_mainWindow, width, height);
 }
 
 void GLViewImpl::getWindowPosition(int* x, int* y) const {

@@ -11,7 +11,7 @@ int lua_extra_HelperFunc_getFileData(lua_State* L) {
         !tolua_isnoobj(L, 3, &error)) {
         return extras::raiseBindingError(L, "getFileData", &error);
     }
-    return HelperFunc::getFileData(L, lua_tostring(L, 2));
+    return HelperFunc::getFileData(L, tolua_tocppstring(L, 2, ""));
 }
 
 }  // namespace

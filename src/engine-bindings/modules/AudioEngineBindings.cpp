@@ -38,7 +38,7 @@ int lua_set_AudioProfile_name(lua_State* L) {
     if (!tolua_isstring(L, 2, 0, &err)) return raiseTypeError(L, "lua_set_AudioProfile_name", &err);
     size_t length = 0;
     const char* text = lua_tolstring(L, 2, &length);
-    self->name.assign(text, length);
+    self->name.assign(text ? text : "", length);  // nil: no name
     return 0;
 }
 

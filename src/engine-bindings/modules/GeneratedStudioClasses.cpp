@@ -27,7 +27,7 @@ int lua_engine_studio_Armature_create(lua_State* L) {
     } else {
         tolua_Error err;
         if (!tolua_isstring(L, 2, 0, &err)) return raiseTypeError(L, "lua_engine_studio_Armature_create", &err);
-        armature = studio::Armature::create(lua_tostring(L, 2));
+        armature = studio::Armature::create(tolua_tocppstring(L, 2, ""));
     }
     pushObject(L, armature, "ccs.Armature");
     return 1;
@@ -131,8 +131,9 @@ int lua_engine_studio_ArmatureDataManager_addArmatureFileInfo(lua_State* L) {
     for (int lo = 2; lo <= argc + 1; ++lo) {
         if (!tolua_isstring(L, lo, 0, &err)) return raiseTypeError(L, binding, &err);
     }
-    const bool loaded = argc == 1 ? self->addArmatureFileInfo(lua_tostring(L, 2))
-                                  : self->addArmatureFileInfo(lua_tostring(L, 2), lua_tostring(L, 3), lua_tostring(L, 4));
+    const bool loaded = argc == 1 ? self->addArmatureFileInfo(tolua_tocppstring(L, 2, ""))
+                                  : self->addArmatureFileInfo(tolua_tocppstring(L, 2, ""), tolua_tocppstring(L, 3, ""),
+                                                              tolua_tocppstring(L, 4, ""));
     lua_pushboolean(L, loaded);
     return 1;
 }
@@ -146,7 +147,7 @@ int lua_engine_studio_ArmatureDataManager_removeArmatureFileInfo(lua_State* L) {
     }
     auto* self = static_cast<studio::ArmatureDataManager*>(tolua_tousertype(L, 1, nullptr));
     if (!self) return raise(L, "invalid 'cobj' in function '%s'", binding);
-    self->removeArmatureFileInfo(lua_tostring(L, 2));
+    self->removeArmatureFileInfo(tolua_tocppstring(L, 2, ""));
     return 0;
 }
 
@@ -237,7 +238,7 @@ int lua_engine_studio_ActionTimelineCache_createAction(lua_State* L) {
     }
     auto* self = static_cast<studio::timeline::ActionTimelineCache*>(tolua_tousertype(L, 1, nullptr));
     if (!self) return raise(L, "invalid 'cobj' in function '%s'", binding);
-    pushObject(L, self->createAction(lua_tostring(L, 2)), "ccs.ActionTimeline");
+    pushObject(L, self->createAction(tolua_tocppstring(L, 2, "")), "ccs.ActionTimeline");
     return 1;
 }
 

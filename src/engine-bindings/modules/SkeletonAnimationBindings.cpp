@@ -77,8 +77,8 @@ int lua_engine_spine_SkeletonAnimation_createWithFile(lua_State* L) {
         (argc == 3 && !tolua_isnumber(L, 4, 0, &err))) {
         return raiseTypeError(L, bindingName, &err);
     }
-    std::string skeletonFile = lua_tostring(L, 2);
-    std::string atlasFile = lua_tostring(L, 3);
+    std::string skeletonFile = tolua_tocppstring(L, 2, "");
+    std::string atlasFile = tolua_tocppstring(L, 3, "");
     float scale = argc == 3 ? static_cast<float>(lua_tonumber(L, 4)) : 1.0f;
     LuaSkeletonAnimation* node = LuaSkeletonAnimation::createWithFile(skeletonFile, atlasFile, scale);
     pushObject(L, node, kSkeletonType);

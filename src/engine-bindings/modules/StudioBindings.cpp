@@ -106,7 +106,7 @@ int lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc(lua_State* L
     }
     checkFunction(L, argc + 1, name);
     std::string paths[3];
-    for (int i = 0; i < argc - 1; ++i) paths[i] = lua_tostring(L, 2 + i);
+    for (int i = 0; i < argc - 1; ++i) paths[i] = tolua_tocppstring(L, 2 + i, "");
     int handler = toluafix_keep_function(L, argc + 1, 0);
 
     auto* wrapper = new LuaArmatureWrapper();
@@ -224,7 +224,7 @@ int lua_engine_csloader_CSLoader_createNode(lua_State* L) {
     if ((argc != 1 && argc != 2) || !tolua_isstring(L, 2, 0, &err)) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d", "cc.CSLoader:createNode", argc, 1);
     }
-    std::string fileName = lua_tostring(L, 2);
+    std::string fileName = tolua_tocppstring(L, 2, "");
     if (argc == 1) {
         pushObject(L, engine::CSLoader::createNode(fileName), "cc.Node");
         return 1;
@@ -258,7 +258,7 @@ int lua_engine_CustomGUIReader_create(lua_State* L) {
     }
     checkFunction(L, 3, name);
     checkFunction(L, 4, name);
-    std::string className = lua_tostring(L, 2);
+    std::string className = tolua_tocppstring(L, 2, "");
     int createFunc = toluafix_keep_function(L, 3, 0);
     int setPropsFunc = toluafix_keep_function(L, 4, 0);
     studio::CustomGUIReader* reader = studio::CustomGUIReader::create(className, createFunc, setPropsFunc);

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,15 @@ TEST(GLViewImplTest, WindowWithContextZoomAndCloseHook) {
     glfwGetWindowSize(view->getWindow(), &w, &h);
     EXPECT_EQ(w, 160);
     EXPECT_EQ(h, 100);
+    // Zooms that make no window a display can show leave window and zoom be.
+    for (float zoom : {9007199254740992.0f, std::nanf(""), 1e-9f}) {
+        SCOPED_TRACE(zoom);
+        view->setFrameZoomFactor(zoom);
+        glfwGetWindowSize(view->getWindow(), &w, &h);
+        EXPECT_EQ(w, 160);
+        EXPECT_EQ(h, 100);
+        EXPECT_EQ(view->getFrameZoomFactor(), 0.5f);
+    }
 
     view->setWindowPosition(30, 40);
     int left = 0, top = 0;

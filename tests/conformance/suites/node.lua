@@ -141,6 +141,14 @@ T.test("schedule and unschedule call back while the node runs", function()
     T.frames(3)
     T.eq(calls, after, "no call after unschedule")
     T.truthy(deltas > 0, "the callback gets the delta time")
+    -- A nil key is the default key.
+    local keyless = 0
+    node:schedule(function() keyless = keyless + 1 end, 0, nil)
+    T.waitUntil(function() return keyless >= 1 end, 5, "a tick without a key")
+    node:unschedule(nil)
+    local stopped = keyless
+    T.frames(3)
+    T.eq(keyless, stopped, "unschedule(nil) stops the keyless schedule")
     local updates = 0
     node:scheduleUpdateWithPriorityLua(function() updates = updates + 1 end, 0)
     T.waitUntil(function() return updates >= 2 end, 5, "updates")

@@ -193,6 +193,27 @@ TEST_F(StudioBindingsTest, BonesDrawTheirDisplaysInOneBatch) {
     EXPECT_NEAR(leftOfQuad(0), 584, 0.01);
 }
 
+// The name checks of these functions let nil through (as the engine's own
+// bindings do): nil reads as an empty name, never as a null string.
+TEST_F(StudioBindingsTest, NilForANameIsAnEmptyName) {
+    const struct {
+        const char* call;
+        const char* result;
+    } cases[] = {
+        {"tostring(ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(nil))", "false"},
+        {"tostring(ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(nil, nil, nil))", "false"},
+        {"select('#', ccs.ArmatureDataManager:getInstance():removeArmatureFileInfo(nil))", "0"},
+        {"select('#', ccs.ArmatureDataManager:getInstance():addArmatureFileInfoAsync(nil, function() end))", "0"},
+        {"select('#', ccs.ArmatureDataManager:getInstance():addArmatureFileInfoAsync(nil, nil, nil, function() end))",
+         "0"},
+        {"tostring(ccs.ActionTimelineCache:getInstance():createAction(nil))", "nil"},
+        {"tostring(cc.CSLoader:createNode(nil))", "nil"},
+        {"tostring(sp.SkeletonAnimation:create(nil, nil))", "nil"},
+        {"tostring(ccs.Armature:create(nil))", "nil"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host.eval(c.call), c.result) << c.call;
+}
+
 TEST_F(StudioBindingsTest, AsyncLoadReportsProgressOnFramesAndReleasesItsHandler) {
     int kept = keptFunctionCount();
     host.run(R"(
