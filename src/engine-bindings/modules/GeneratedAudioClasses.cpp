@@ -2,6 +2,7 @@
 // (made by scripts with new, freed by the collector) and the static
 // functions of AudioEngine.
 #include <string>
+#include <unordered_set>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/lua/ClassRegistrar.h"
@@ -224,8 +225,17 @@ int lua_engine_audioengine_AudioEngine_getProfile(lua_State* L) {
 
 #undef AUDIO_BINDING
 
+// The profiles scripts made with `new`: the only ones the collector frees,
+// whoever handed them to it (tolua.takeownership reaches every profile).
+std::unordered_set<AudioProfile*>& scriptMadeProfiles() {
+    static std::unordered_set<AudioProfile*> profiles;
+    return profiles;
+}
+
 int lua_engine_audioengine_AudioProfile_constructor(lua_State* L) {
-    tolua_pushusertype(L, new AudioProfile(), kProfileType);
+    auto* profile = new AudioProfile();
+    scriptMadeProfiles().insert(profile);
+    tolua_pushusertype(L, profile, kProfileType);
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
@@ -265,7 +275,9 @@ int lua_engine_audioengine_AudioProfile_finalize(lua_State* L) {
     // The binding runtime's own collection has already taken the object
     // out of its table; a script's call has not.
     if (!toluafix_collected_object(L, 1) && !takeFromLua(L, *slot)) return 0;
-    delete static_cast<AudioProfile*>(*slot);
+    auto* profile = static_cast<AudioProfile*>(*slot);
+    if (scriptMadeProfiles().erase(profile) == 0) return 0;  // the engine's
+    delete profile;
     *slot = nullptr;
     return 0;
 }

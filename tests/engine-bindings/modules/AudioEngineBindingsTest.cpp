@@ -172,7 +172,8 @@ TEST_F(AudioEngineBindingsTest, ScriptCalledCollectorFreesAProfileOnce) {
 }
 
 // The collector frees only profiles that scripts made: foreign userdata,
-// other values and the engine's default profile are left alone.
+// other values and the engine's default profile are left alone, also when a
+// script handed that profile to the collector itself.
 TEST_F(AudioEngineBindingsTest, CollectorLeavesWhatNoScriptOwns) {
     host.run(R"(
         local collect = ccexp.AudioProfile[".collector"]
@@ -180,6 +181,12 @@ TEST_F(AudioEngineBindingsTest, CollectorLeavesWhatNoScriptOwns) {
         for i = 1, #values do pcall(collect, values[i]) end
         pcall(collect, nil)
         pcall(collect)
+        -- A script that takes the engine's profile for its own does not free it.
+        local default = ccexp.AudioEngine:getDefaultProfile()
+        tolua.takeownership(default)
+        default = nil
+        collectgarbage()
+        collectgarbage()
         ccexp.AudioEngine:getDefaultProfile().name = "still here"
         written = io.stdout:write("")
     )");
