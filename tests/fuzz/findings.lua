@@ -33,4 +33,15 @@ return {
   {seed = 6, round = 108, case = 1440, note = "tolua.takeownership(GL node in the scene): its collection deleted " ..
    "the node the scene still drew (HeadlessGlTest.NodeInTheSceneOutlivesItsCollectedUserdata)"},
   {seed = 9, round = 79, case = 2400, note = "the same GL node collection, met in another round"},
+  {seed = 797278006, round = 34, case = 3615, note = "cc.Console.wait(console, 7): a pause of the engine thread " ..
+   "by design, excluded"},
+  {seed = 797278161, round = 247, case = 3389, note = "cc.Control.isTouchInside(control, nil) read through a null " ..
+   "touch (conformance widgets)"},
+  {seed = 20264, round = 179, case = 1478, note = "cc.GLView.setFrameZoomFactor(view, 2^53) overflowed the window " ..
+   "size (GLViewImplTest.WindowWithContextZoomAndCloseHook)"},
+  {seed = 36102, round = 150, case = 3302, note = "ccs.ArmatureDataManager.addArmatureFileInfoAsync(manager, nil, " ..
+   "f) built a string from a null pointer (StudioBindingsTest.NilForANameIsAnEmptyName)"},
+  {seed = 28183, round = 386, case = 3942, note = "the same nil name, met in another round"},
+  {seed = 51940, round = 390, case = 4000, note = "tolua.takeownership(the engine's default audio profile): its " ..
+   "collection freed the engine's profile (AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
 }
