@@ -77,9 +77,12 @@ int lua_engine_EventTouch_setTouches(lua_State* L) {
     int count = static_cast<int>(lua_objlen(L, 2));
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(L, 2, i);
-        if (!tolua_isusertype(L, -1, "cc.Touch", 0, &err) || lua_isnil(L, -1)) {
+        // The type test passes nil without filling in the error: a hole
+        // in the array is reported here, whole.
+        if (lua_isnil(L, -1) || !tolua_isusertype(L, -1, "cc.Touch", 0, &err)) {
             err.index = 2;
             err.array = 1;
+            err.type = "cc.Touch";
             return raiseArgumentError(L, &err);
         }
         if (auto* touch = static_cast<Touch*>(tolua_tousertype(L, -1, nullptr))) touches.push_back(touch);

@@ -97,6 +97,12 @@ bool Texture2D::upload(const void* data, PixelFormat format, int width, int heig
 
 bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
                              int pixelsHigh, const Size& contentSize) {
+    // No GL has textures of more than 65536 pixels a side; below that the
+    // byte count cannot overflow.
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > 65536 || pixelsHigh > 65536) {
+        log("Texture2D: no texture is %d x %d pixels", pixelsWide, pixelsHigh);
+        return false;
+    }
     const ssize_t needed = static_cast<ssize_t>(pixelsWide) * pixelsHigh * bitsPerPixelOf(pixelFormat) / 8;
     if (data && dataLen < needed) {
         log("Texture2D: %zd bytes are too few for %d x %d %s pixels", dataLen, pixelsWide, pixelsHigh,

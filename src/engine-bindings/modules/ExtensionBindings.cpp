@@ -2,6 +2,7 @@
 // the Lua delegates of assets managers, scroll and table views, the assets
 // manager event listener and the particle pool's active particles.
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Dictionary.h"
 #include "engine/extension/AssetsManager.h"
@@ -9,6 +10,7 @@
 #include "engine/extension/Control.h"
 #include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
+#include "engine/lua/BindSite.h"
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/engine-bindings/modules/ModuleBindingSupport.h"
@@ -264,6 +266,14 @@ int lua_engine_Extension_EventListenerAssetsManagerEx_create(lua_State* L) {
     return 1;
 }
 
+// A pool lives inside its particle system, and its userdata has no say in
+// how long: each pool handed to a script is kept with the id of its system,
+// and serves only while the engine still has that system.
+std::unordered_map<const ParticlePool*, unsigned int>& poolOwners() {
+    static std::unordered_map<const ParticlePool*, unsigned int> owners;
+    return owners;
+}
+
 int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {
     auto* system = checkSelf<ParticleSystem3D>(L, "cc.ParticleSystem3D", "lua_engine_ParticleSystem3D_getParticlePool",
                                                GoneSelf::Cobj, "lua_engine_ParticleSystem3D_getParticlePool");
@@ -272,6 +282,7 @@ int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
                      "cc.ParticleSystem3D:getParticlePool", argc, 0);
     }
+    poolOwners()[&system->getParticlePool()] = system->_ID;
     tolua_pushusertype(L, &system->getParticlePool(), "cc.ParticlePool");
     return 1;
 }
@@ -285,6 +296,11 @@ int lua_engine_ParticlePool_getActiveDataList(lua_State* L) {
     if (argc != 0) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
                      "cc.ParticlePool:getActiveParticleList", argc, 0);
+    }
+    auto owner = poolOwners().find(pool);
+    if (owner == poolOwners().end() || !engine::lua::objectStillExists(L, owner->second)) {
+        if (owner != poolOwners().end()) poolOwners().erase(owner);
+        return raise(L, "invalid 'cobj' in function '%s'", "lua_engine_ParticlePool_getActiveDataList");
     }
     lua_newtable(L);
     int index = 1;

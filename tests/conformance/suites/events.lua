@@ -107,6 +107,9 @@ T.test("a touch built by the script reaches a one-by-one listener of a node", fu
     T.eq(#began, 1, "no listener left for the node")
     node:removeFromParent()
     T.raises("error in function 'lua_engine_EventTouch_setTouches'", event.setTouches, event, {1})
+    local holed = {1, 2, 3}
+    holed[1] = nil
+    T.raises("is array of 'table'; array of 'cc.Touch' expected", event.setTouches, event, holed)
 end)
 
 T.test("a listener of all touches gets every touch of an event, and its clone too", function()

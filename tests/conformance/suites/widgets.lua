@@ -51,6 +51,9 @@ T.test("a render texture draws nodes into its texture", function()
     local target = cc.RenderTexture:create(32, 16)
     T.eq(tolua.type(target), "cc.RenderTexture")
     T.eq(target:getWidth(), 32) T.eq(target:getHeight(), 16)
+    for _, size in ipairs({{0, 16}, {-4, 16}, {2^53, 2^31}, {2^31 - 1, 2^31 - 1}, {65537, 1}}) do
+        T.eq(cc.RenderTexture:create(size[1], size[2]), nil, "no target of " .. size[1] .. " x " .. size[2])
+    end
     T.eq(tolua.type(target:getTexture()), "cc.Texture2D")
     target:beginWithClear(1, 0, 0, 1)
     T.truthy(target:isDrawing())

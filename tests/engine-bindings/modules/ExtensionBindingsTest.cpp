@@ -197,7 +197,12 @@ TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {
     host.run("list = system:getParticlePool():getActiveDataList()");
     EXPECT_EQ(host.eval("#list"), "0");
     EXPECT_EQ(host.eval("tolua.type(system:getParticlePool())"), "cc.ParticlePool");
-    host.run("system:release()");
+    host.run("pool = system:getParticlePool() system:release() system = nil");
+    host.step();  // the autorelease pool lets the system go
+    // The pool went with its system: the script's pool refuses, and reads nothing freed.
+    EXPECT_NE(host.runExpectingError("pool:getActiveDataList()").find(
+                  "invalid 'cobj' in function 'lua_engine_ParticlePool_getActiveDataList'"),
+              std::string::npos);
 }
 
 }  // namespace
