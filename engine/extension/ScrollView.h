@@ -10,6 +10,7 @@
 // reports a scroll to the delegate. A tap on a table cell highlights it on
 // press and, released without dragging, unhighlights it and reports the
 // touch.
+#include "engine/base/RefPtr.h"
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -93,7 +94,7 @@ protected:
 
     ScrollViewDelegate* _delegate = nullptr;
     Size _viewSize;
-    Node* _container = nullptr;
+    RefPtr<Node> _container;
     Vec2 _contentOffset;
     float _zoomScale = 1;
     Direction _direction = Direction::BOTH;

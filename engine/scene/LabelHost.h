@@ -2,6 +2,7 @@
 // The base of the older label nodes (LabelTTF, LabelBMFont): a node that
 // shows one inner Label, placed at its bottom-left corner, and takes the
 // inner label's content size after every change.
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ protected:
     /// Takes the inner label's size; every setter calls it last.
     void followLabel() { setContentSize(_renderLabel->getContentSize()); }
 
-    Label* _renderLabel = nullptr;  // a child, owned through the node tree
+    RefPtr<Label> _renderLabel;  // a child, held as well: scripts may take children away
 };
 
 }  // namespace engine

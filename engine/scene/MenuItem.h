@@ -2,6 +2,7 @@
 // Menu items: nodes that a menu activates. An activated item that is
 // enabled reports itself to the installed script engine as a MenuClicked
 // script event and then calls its callback.
+#include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
 
@@ -49,7 +50,7 @@ protected:
     MenuItemLabel() = default;
     bool initWithLabel(Node* label);
 
-    Node* _label = nullptr;
+    RefPtr<Node> _label;
     float _originalScale = 1.0f;
 };
 
@@ -84,9 +85,9 @@ protected:
     /// Shows the one image that fits the item's state.
     void updateImagesVisibility();
 
-    Node* _normalImage = nullptr;
-    Node* _selectedImage = nullptr;
-    Node* _disabledImage = nullptr;
+    RefPtr<Node> _normalImage;
+    RefPtr<Node> _selectedImage;
+    RefPtr<Node> _disabledImage;
 };
 
 /// A sprite item made from image files: each named image that can be found

@@ -4,6 +4,7 @@
 // larger); a disabled button shows its disabled image (or the normal one).
 // The button takes the size of its normal image. A title, when it has one,
 // is a label drawn over the images in the middle of the button.
+#include "engine/base/RefPtr.h"
 #include <string>
 
 #include "engine/ui/Widget.h"
@@ -60,11 +61,11 @@ protected:
     /// The title's label, made on first use.
     Label* titleLabel();
 
-    Node* _buttonNormal = nullptr;
-    Node* _buttonClicked = nullptr;
-    Node* _buttonDisabled = nullptr;
+    RefPtr<Node> _buttonNormal;
+    RefPtr<Node> _buttonClicked;
+    RefPtr<Node> _buttonDisabled;
     float _zoomScale = 0.1f;
-    Label* _titleRenderer = nullptr;  // a child
+    RefPtr<Label> _titleRenderer;  // a child, held as well
     Color3B _titleColor{255, 255, 255};
     float _titleFontSize = 14;
     std::string _titleFontName;

@@ -2,6 +2,7 @@
 // Check boxes and radio buttons: a background image with a cross (check
 // mark) on it while selected. A click on a check box turns it on or off; a
 // click on a radio button turns it on, and its group turns the others off.
+#include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,11 +33,11 @@ protected:
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;
 
-    Node* _background = nullptr;
-    Node* _backgroundSelected = nullptr;
-    Node* _frontCross = nullptr;
-    Node* _backgroundDisabled = nullptr;
-    Node* _frontCrossDisabled = nullptr;
+    RefPtr<Node> _background;
+    RefPtr<Node> _backgroundSelected;
+    RefPtr<Node> _frontCross;
+    RefPtr<Node> _backgroundDisabled;
+    RefPtr<Node> _frontCrossDisabled;
     bool _isSelected = false;
 };
 

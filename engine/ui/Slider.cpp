@@ -45,7 +45,7 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
                                   const std::string& disabled, TextureResType texType) {
-    for (Node** slot : {&_ballNormal, &_ballPressed, &_ballDisabled}) {
+    for (RefPtr<Node>* slot : {&_ballNormal, &_ballPressed, &_ballDisabled}) {
         if (*slot) _ball->removeChild(*slot, true);
         *slot = nullptr;
     }

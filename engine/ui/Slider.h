@@ -2,6 +2,7 @@
 // A slider: a bar, a progress bar over it up to the percentage, and a ball
 // at the percentage. Pressing on the bar or the ball moves the ball there;
 // dragging moves it along, reporting every change of the percentage.
+#include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
 
@@ -51,12 +52,12 @@ protected:
     int percentAt(const Vec2& local) const;
     void layOut();
 
-    Node* _bar = nullptr;
-    Node* _progressBar = nullptr;
-    Node* _ballNormal = nullptr;
-    Node* _ballPressed = nullptr;
-    Node* _ballDisabled = nullptr;
-    Node* _ball = nullptr;  // the node that carries the ball images
+    RefPtr<Node> _bar;
+    RefPtr<Node> _progressBar;
+    RefPtr<Node> _ballNormal;
+    RefPtr<Node> _ballPressed;
+    RefPtr<Node> _ballDisabled;
+    RefPtr<Node> _ball;  // the node that carries the ball images
     int _percent = 0;
     int _maxPercent = 100;
 

@@ -6,6 +6,7 @@
 // password mode) or, while there is none, the placeholder in its own colour.
 // The field takes the label's size until a size is set for it; the label
 // sits in its middle.
+#include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
 
@@ -84,7 +85,7 @@ private:
     bool _sizeFollowsText = true;
     Color4B _textColor{255, 255, 255, 255};
     Color4B _placeHolderColor{166, 166, 166, 255};
-    Label* _renderer = nullptr;  // a child
+    RefPtr<Label> _renderer;  // a child, held as well
     ccTextFieldCallback _callback;
 };
 

@@ -165,7 +165,7 @@ Node* Widget::makeImage(const std::string& name, TextureResType type) {
     return type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
 }
 
-void Widget::replaceImage(Node** slot, Node* image, int localZOrder) {
+void Widget::replaceImage(RefPtr<Node>* slot, Node* image, int localZOrder) {
     if (*slot) removeChild(*slot, true);
     *slot = image;
     if (image) addChild(image, localZOrder);

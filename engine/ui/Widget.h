@@ -6,6 +6,7 @@
 // while highlighted reports ENDED and a click, otherwise CANCELED. Touches on
 // a widget are also handed to the widgets it lies in (interceptTouchEvent),
 // so that a scroll view scrolls when a drag starts on a button inside it.
+#include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
 
@@ -107,7 +108,7 @@ protected:
     /// A sprite for an image (null when it cannot be made), centred in the widget.
     static Node* makeImage(const std::string& name, TextureResType type);
     /// Replaces `*slot` (a child) by `image`.
-    void replaceImage(Node** slot, Node* image, int localZOrder);
+    void replaceImage(RefPtr<Node>* slot, Node* image, int localZOrder);
     /// Puts the image in the middle of the widget.
     void centreImage(Node* image) const;
     /// Draws the image scaled (1 is its own size).

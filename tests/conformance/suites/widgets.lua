@@ -154,6 +154,55 @@ T.test("the extension's scroll view and table cells", function()
     T.eq(control:isTouchInside(nil), false, "asked without a touch")
 end)
 
+-- A widget keeps its images, labels and containers as children too: a
+-- script that takes its children away must not leave it with freed ones.
+T.test("widgets whose children a script took away keep working", function()
+    local cases = {
+        {ccui.Slider:create("maps/tiles.png", "maps/green.png"), function(w)
+            w:loadProgressBarTexture("maps/tiles.png")
+            w:setPercent(50)
+            w:loadSlidBallTextures("maps/green.png", "maps/tiles.png", "")
+            w:loadBarTexture("maps/green.png")
+        end},
+        {ccui.Button:create("maps/tiles.png", "maps/green.png"), function(w)
+            w:loadTextureDisabled("maps/green.png")
+            w:setEnabled(false)
+            w:loadTextures("maps/green.png", "maps/tiles.png")
+        end},
+        {ccui.CheckBox:create("maps/tiles.png", "maps/green.png"), function(w)
+            w:setSelected(true)
+            w:setEnabled(false)
+            w:loadTextureBackGround("maps/green.png")
+        end},
+        {ccui.TextField:create("name", "Arial", 20), function(w)
+            w:setString("ann")
+            w:setPlaceHolder("who")
+            w:setFontSize(12)
+        end},
+        {cc.ScrollView:create(T.size(100, 50)), function(w)
+            w:setContentOffset(p(0, -10))
+            w:setContentSize(T.size(10, 200))
+        end},
+        {cc.MenuItemFont:create("fold"), function(w)
+            w:setEnabled(false)
+            T.eq(w:getString(), "fold")
+        end},
+        {cc.MenuItemImage:create("maps/tiles.png", "maps/green.png"), function(w)
+            w:selected()
+            w:unselected()
+            w:setEnabled(false)
+        end},
+    }
+    for _, case in ipairs(cases) do case[1]:retain() end
+    for _, case in ipairs(cases) do
+        local widget = case[1]
+        widget:removeAllChildren()
+        T.frames(1)  -- the children are released
+        case[2](widget)
+        widget:release()
+    end
+end)
+
 T.test("destroyed objects refuse every function", function()
     T.everyFunctionRefusesGoneObject("cc.LayerColor", T.goneObject(function() return cc.LayerColor:create() end))
     T.everyFunctionRefusesGoneObject("cc.DrawNode", T.goneObject(function() return cc.DrawNode:create() end))

@@ -1,0 +1,42 @@
+#pragma once
+// A pointer that holds a retain on its engine object. Widgets keep their
+// inner nodes (images, labels, containers) in these: the nodes are also
+// children, and a script may take its children away (removeAllChildren), so
+// a plain pointer could outlive what it points at.
+#include <utility>
+
+namespace engine {
+
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* object) { reset(object); }  // NOLINT: stands in for T*
+    RefPtr(const RefPtr& other) { reset(other._object); }
+    ~RefPtr() { reset(); }
+
+    RefPtr& operator=(T* object) {
+        reset(object);
+        return *this;
+    }
+    RefPtr& operator=(const RefPtr& other) {
+        reset(other._object);
+        return *this;
+    }
+
+    /// Holds `object` (retained first, so that holding the same one again is safe).
+    void reset(T* object = nullptr) {
+        if (object) object->retain();
+        T* old = std::exchange(_object, object);
+        if (old) old->release();
+    }
+
+    T* get() const { return _object; }
+    operator T*() const { return _object; }  // NOLINT: reads as T*
+    T* operator->() const { return _object; }
+
+private:
+    T* _object = nullptr;
+};
+
+}  // namespace engine
