@@ -1,5 +1,7 @@
 #include "engine/actions/Action.h"
 
+#include <unordered_map>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionSupport.h"
 #include "engine/base/Log.h"
@@ -11,12 +13,55 @@ Action* Action::reverse() const {
     return nullptr;
 }
 
-void Action::startWithTarget(Node* target) {
-    _originalTarget = target;
-    _target = target;
+namespace {
+
+// The actions that name each node as a target, so that a node's destruction
+// can clear them.
+std::unordered_multimap<const Node*, Action*>& actionsNaming() {
+    static std::unordered_multimap<const Node*, Action*> table;
+    return table;
 }
 
-void Action::stop() { _target = nullptr; }
+void forgetEntry(const Node* node, Action* action) {
+    if (!node) return;
+    auto range = actionsNaming().equal_range(node);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == action) {
+            actionsNaming().erase(it);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Action::~Action() {
+    forgetEntry(_originalTarget, this);
+    if (_target != _originalTarget) forgetEntry(_target, this);
+}
+
+void Action::setTargets(Node* original, Node* target) {
+    forgetEntry(_originalTarget, this);
+    if (_target != _originalTarget) forgetEntry(_target, this);
+    _originalTarget = original;
+    _target = target;
+    if (_originalTarget) actionsNaming().emplace(_originalTarget, this);
+    if (_target && _target != _originalTarget) actionsNaming().emplace(_target, this);
+}
+
+void Action::forgetNode(Node* node) {
+    auto range = actionsNaming().equal_range(node);
+    for (auto it = range.first; it != range.second; ++it) {
+        Action* action = it->second;
+        if (action->_originalTarget == node) action->_originalTarget = nullptr;
+        if (action->_target == node) action->_target = nullptr;
+    }
+    actionsNaming().erase(range.first, range.second);
+}
+
+void Action::startWithTarget(Node* target) { setTargets(target, target); }
+
+void Action::stop() { setTargets(_originalTarget, nullptr); }
 void Action::step(float dt) {}
 void Action::update(float time) {}
 

@@ -40,15 +40,24 @@ public:
     /// `time` runs from 0 (start) to 1 (end).
     virtual void update(float time);
 
+    /// The targets are weak: a node that is destroyed leaves the actions
+    /// that name it (running, finished or kept by a script) with none.
     Node* getTarget() const { return _target; }
-    void setTarget(Node* target) { _target = target; }
+    void setTarget(Node* target) { setTargets(_originalTarget, target); }
     Node* getOriginalTarget() const { return _originalTarget; }
-    void setOriginalTarget(Node* target) { _originalTarget = target; }
+    void setOriginalTarget(Node* target) { setTargets(target, _target); }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
+    /// Called by a node as it is destroyed.
+    static void forgetNode(Node* node);
+
 protected:
     Action() = default;
+    ~Action() override;
+    // Every change of a target goes through here, which keeps the table of
+    // the actions that name each node.
+    void setTargets(Node* original, Node* target);
 
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;

@@ -48,6 +48,7 @@ Node::~Node() {
     releaseUpdateScriptHandler();
     _scheduler->unscheduleAllForTarget(this);
     _actionManager->removeAllActionsFromTarget(this);
+    Action::forgetNode(this);
     _eventDispatcher->release();
     _scheduler->release();
     _actionManager->release();

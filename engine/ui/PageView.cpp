@@ -39,8 +39,12 @@ void PageView::addPage(Widget* page) { insertPage(page, static_cast<int>(_pages.
 void PageView::insertPage(Widget* page, int index) {
     if (!page || _pages.contains(page)) return;
     const ssize_t at = std::max<ssize_t>(0, std::min<ssize_t>(index, _pages.size()));
-    _pages.insert(at, page);
     addChild(page);
+    // A page the tree refused (one with a parent elsewhere, or this view
+    // itself or one of its ancestors) is no page: laying it out would size
+    // the view inside itself without end.
+    if (!_innerContainer || page->getParent() != _innerContainer) return;
+    _pages.insert(at, page);
     if (_currentPageIndex < 0) _currentPageIndex = 0;
     layOutPages();
 }

@@ -126,6 +126,8 @@ T.test("ui widgets", function()
     pages:addPage(ccui.Widget:create())
     pages:setCurrentPageIndex(1)
     T.eq(pages:getCurrentPageIndex(), 1)
+    pages:addPage(pages)  -- the tree refuses it, so it is no page
+    T.eq(#pages:getPages(), 2)
     local scroll = ccui.ScrollView:create()
     scroll:setInnerContainerSize(T.size(300, 400))
     T.fields(scroll:getInnerContainerSize(), {width = 300, height = 400})
