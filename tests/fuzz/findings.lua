@@ -44,4 +44,17 @@ return {
   {seed = 28183, round = 386, case = 3942, note = "the same nil name, met in another round"},
   {seed = 51940, round = 390, case = 4000, note = "tolua.takeownership(the engine's default audio profile): its " ..
    "collection freed the engine's profile (AudioEngineBindingsTest.CollectorLeavesWhatNoScriptOwns)"},
+  {seed = 412952, round = 233, case = 3138, note = "cc.EventTouch.setTouches(event, array with a hole): the " ..
+   "error record of the type test was never filled in (conformance events)"},
+  {seed = 517681, round = 371, case = 750, note = "cc.RenderTexture:create(2^53, 2^31): the texture's byte count " ..
+   "overflowed (conformance widgets)"},
+  {seed = 622410, round = 157, case = 1194, note = "the same texture size, met in another round"},
+  {seed = 727139, round = 83, case = 2415, note = "cc.ParticlePool.getActiveDataList after its particle system " ..
+   "was destroyed (ExtensionBindingsTest.ParticlePoolListsActiveParticles)"},
+  {seed = 2026, round = 426, case = 743, note = "ccui.Slider.loadProgressBarTexture after removeAllChildren: " ..
+   "the slider kept freed images (conformance widgets)"},
+  {seed = 5926, round = 184, case = 2073, note = "cc.Action.getOriginalTarget after the target was destroyed " ..
+   "(conformance actions)"},
+  {seed = 9793, round = 28, case = 2014, note = "ccui.PageView.addPage(view, view): a page the tree refused " ..
+   "was laid out inside itself without end (conformance widgets)"},
 }
