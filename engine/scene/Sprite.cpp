@@ -372,7 +372,9 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         state = getGLProgramState();
         if (!state) return;
     }
-    if (flags & FLAGS_DIRTY_MASK) _insideBounds = renderer->checkVisibility(transform, _contentSize);
+    // Checked on every visit: what is visible changes without the sprite
+    // moving (a new design resolution, a render target being drawn into).
+    _insideBounds = renderer->checkVisibility(transform, _contentSize);
     if (!_insideBounds) return;
     if (_usePolygon) {
         TrianglesCommand::Triangles triangles;

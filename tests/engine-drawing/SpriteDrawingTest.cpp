@@ -6,6 +6,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/view/GLViewImpl.h"
 #include "support/LogCapture.h"
 
 namespace drawing {
@@ -78,6 +79,25 @@ TEST_F(DrawingTest, ASpriteShowsItsImageWhereItStands) {
         for (const Probe& p : c.probes) EXPECT_TRUE(near(pixel(p.x, p.y), p.colour)) << "at " << p.x << "," << p.y;
         parent->removeFromParent();
     }
+}
+
+// A sprite left out as invisible shows once the visible part of the design
+// reaches it, though the sprite itself has not moved.
+TEST_F(DrawingTest, ASpriteOutsideTheViewShowsWhenTheViewGrowsToIt) {
+    const std::string red = convert("red.png", {"-size", "4x4", "xc:red", "PNG24:"});
+    // NO_BORDER shows the design's x 8 to 24 of 32; the sprite covers x 0 to 4.
+    view->setDesignResolutionSize(32, 16, engine::ResolutionPolicy::NO_BORDER);
+    engine::Sprite* sprite = engine::Sprite::create(red);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(2, 8);
+    scene->addChild(sprite);
+    frame();
+    // SHOW_ALL shows the whole design at twice its size over window y 16 to
+    // 48: the sprite's middle is at window (4, 32).
+    view->setDesignResolutionSize(32, 16, engine::ResolutionPolicy::SHOW_ALL);
+    frame();
+    EXPECT_TRUE(near(pixel(4, 32), kRed));
+    EXPECT_TRUE(near(pixel(12, 32), kBlack));
 }
 
 TEST_F(DrawingTest, LaterSiblingsAndHigherZOrdersDrawOnTop) {
