@@ -16,10 +16,10 @@ Action* Action::reverse() const {
 namespace {
 
 // The actions that name each node as a target, so that a node's destruction
-// can clear them.
+// can clear them. Never destroyed: actions may outlive the program's statics.
 std::unordered_multimap<const Node*, Action*>& actionsNaming() {
-    static std::unordered_multimap<const Node*, Action*> table;
-    return table;
+    static auto* table = new std::unordered_multimap<const Node*, Action*>();
+    return *table;
 }
 
 void forgetEntry(const Node* node, Action* action) {

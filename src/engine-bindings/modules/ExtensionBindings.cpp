@@ -270,8 +270,8 @@ int lua_engine_Extension_EventListenerAssetsManagerEx_create(lua_State* L) {
 // how long: each pool handed to a script is kept with the id of its system,
 // and serves only while the engine still has that system.
 std::unordered_map<const ParticlePool*, unsigned int>& poolOwners() {
-    static std::unordered_map<const ParticlePool*, unsigned int> owners;
-    return owners;
+    static auto* owners = new std::unordered_map<const ParticlePool*, unsigned int>();  // never destroyed
+    return *owners;
 }
 
 int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {

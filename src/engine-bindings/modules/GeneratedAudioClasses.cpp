@@ -228,8 +228,9 @@ int lua_engine_audioengine_AudioEngine_getProfile(lua_State* L) {
 // The profiles scripts made with `new`: the only ones the collector frees,
 // whoever handed them to it (tolua.takeownership reaches every profile).
 std::unordered_set<AudioProfile*>& scriptMadeProfiles() {
-    static std::unordered_set<AudioProfile*> profiles;
-    return profiles;
+    // Never destroyed: a state closed at exit still collects its profiles.
+    static auto* profiles = new std::unordered_set<AudioProfile*>();
+    return *profiles;
 }
 
 int lua_engine_audioengine_AudioProfile_constructor(lua_State* L) {
