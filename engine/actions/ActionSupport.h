@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers of the action files.
+#include "engine/base/RefPtr.h"  // retainInto
+
 namespace engine {
 
 /// Hands a new action to the autorelease pool and returns it.
@@ -7,14 +9,6 @@ template <class T>
 T* autoreleased(T* action) {
     action->autorelease();
     return action;
-}
-
-/// Points `slot` at `object`, holding the new one and letting the old one go.
-template <class T>
-void retainInto(T*& slot, T* object) {
-    if (object) object->retain();
-    if (slot) slot->release();
-    slot = object;
 }
 
 }  // namespace engine

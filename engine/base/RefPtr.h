@@ -3,9 +3,16 @@
 // inner nodes (images, labels, containers) in these: the nodes are also
 // children, and a script may take its children away (removeAllChildren), so
 // a plain pointer could outlive what it points at.
-#include <utility>
-
 namespace engine {
+
+/// Points `slot` at `object`, holding the new one and letting the old one go
+/// (the new one is held first, so that pointing at the same one again is safe).
+template <class T>
+void retainInto(T*& slot, T* object) {
+    if (object) object->retain();
+    if (slot) slot->release();
+    slot = object;
+}
 
 template <class T>
 class RefPtr {
@@ -24,12 +31,7 @@ public:
         return *this;
     }
 
-    /// Holds `object` (retained first, so that holding the same one again is safe).
-    void reset(T* object = nullptr) {
-        if (object) object->retain();
-        T* old = std::exchange(_object, object);
-        if (old) old->release();
-    }
+    void reset(T* object = nullptr) { retainInto(_object, object); }
 
     T* get() const { return _object; }
     operator T*() const { return _object; }  // NOLINT: reads as T*

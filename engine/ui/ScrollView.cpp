@@ -35,17 +35,9 @@ ScrollView* ScrollView::create() {
     return view;
 }
 
-// The view keeps its inner container for its whole life: a script may take
-// the container out of the view (removeAllChildrenWithCleanup, removeChild),
-// and the view still works on it afterwards.
-ScrollView::~ScrollView() {
-    if (_innerContainer) _innerContainer->release();
-}
-
 bool ScrollView::init() {
     if (!Widget::init()) return false;
     _innerContainer = Widget::create();
-    _innerContainer->retain();
     _innerContainer->setAnchorPoint(Vec2(0, 0));
     // The named form is the one no other form leads back into: the shorter
     // ones call addChild again, which here means the inner container.

@@ -91,7 +91,6 @@ public:
 
 protected:
     ScrollView() = default;
-    ~ScrollView() override;
 
     virtual void handlePressLogic(Touch* touch);
     virtual void handleMoveLogic(Touch* touch);
@@ -112,7 +111,10 @@ protected:
     /// The touch's speed over its last moves, points per second.
     Vec2 calculateTouchMoveVelocity() const;
 
-    Widget* _innerContainer = nullptr;
+    // Held for the view's whole life: a script may take the container out of
+    // the view (removeAllChildrenWithCleanup, removeChild), and the view
+    // still works on it afterwards.
+    RefPtr<Widget> _innerContainer;
     Direction _direction = Direction::VERTICAL;
     bool _bounceEnabled = false;
     bool _inertiaScrollEnabled = true;
