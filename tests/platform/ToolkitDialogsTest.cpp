@@ -1,0 +1,202 @@
+// The toolkit's dialogs as a person meets them: each one shown by a helper
+// program on a private X server with no window manager, found by its title
+// and answered with real input (XTest), by mouse and by keyboard alone. One
+// of them runs under valgrind where it is at hand (a sanitizer build watches
+// itself), which must find no bad access.
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/ToolkitWindows.h"
+#include "support/XTestInput.h"
+#include "support/XvfbDisplay.h"
+
+// After the test framework: Xlib's macros (None, Bool) would clash with it.
+#include <X11/keysym.h>
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::PixelBand;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr int kValgrindFound = 99;
+// Generous: the machine may be busy, and GTK starts slowly under valgrind.
+constexpr auto kWindowDeadline = 60s;
+constexpr auto kValgrindDeadline = 180s;
+
+class ToolkitDialogs : public ::testing::Test {
+protected:
+    /// Starts the dialog helper (see helper/dialog_helper.cc) with `arguments`.
+    void start(const std::vector<std::string>& arguments, bool underValgrind = false) {
+        std::vector<std::string> argv{DIALOG_HELPER, answerFile()};
+        std::string program = DIALOG_HELPER;
+        if (underValgrind) {
+            program = "/usr/bin/valgrind";
+            argv.insert(argv.begin(), {"valgrind", "-q", "--error-exitcode=" + std::to_string(kValgrindFound),
+                                       "--leak-check=no", "--suppressions=" VALGRIND_SUPPRESSIONS});
+        }
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        helper = ChildProcess::spawn(program, argv, testing_support::toolkitEnvironment(x.name(), dir.path()));
+    }
+
+    /// The dialog titled `title`, once it is shown and has the keyboard.
+    unsigned long dialog(const std::string& title, std::chrono::seconds deadline = kWindowDeadline) {
+        const unsigned long window = testing_support::waitForWindowTitled(input, title, deadline);
+        if (window) {
+            EXPECT_TRUE(testing_support::waitForKeyboardFocus(input, window, 10s)) << "keys would go astray";
+        }
+        return window;
+    }
+
+    /// What the helper wrote once it ended ("no end" when it did not).
+    std::string answer(std::chrono::seconds deadline = kWindowDeadline) {
+        if (!helper.waitExit(deadline)) {
+            helper.stop();
+            return "no end";
+        }
+        exitCode = helper.exited() ? helper.exitCode() : 128 + helper.termSignal();
+        return testing_support::readFile(answerFile());
+    }
+
+    std::string answerFile() const { return dir.file("answer"); }
+
+    testing_support::XvfbDisplay x{"1024x768x24"};
+    testing_support::TempDir dir;
+    testing_support::XTestInput input{x.name()};
+    ChildProcess helper;
+    int exitCode = -1;
+};
+
+// A folder to browse: a sub-folder with a text file, a JPEG named in upper
+// case and a PNG; a text file above it.
+std::string makeFolders(const testing_support::TempDir& dir) {
+    dir.write("files/top.txt", "t");
+    dir.write("files/sub/a.txt", "a");
+    dir.write("files/sub/b.JPG", "b");
+    dir.write("files/sub/c.png", "c");
+    return dir.file("files");
+}
+
+// Selects the first row of the chooser's file list (the keyboard's Home)
+// until a row other than `previous` shows selected, and returns it.
+PixelBand selectFirstRow(testing_support::XTestInput& input, unsigned long window, const PixelBand& previous) {
+    PixelBand row;
+    testing_support::waitUntil(
+        [&] {
+            input.tap(XK_Home);
+            row = testing_support::selectedRow(input, window);
+            return !row.empty() && (previous.empty() || row.signature != previous.signature);
+        },
+        30s);
+    return row;
+}
+
+TEST_F(ToolkitDialogs, OpenFileBrowsesIntoASubFolderByKeyboardWhereTheFilterHidesTheTextFile) {
+    const std::string folder = makeFolders(dir);
+    start({"open", "", folder, "Images", "*.jpg;*.png", "Text", "*.txt"});
+    const unsigned long window = dialog("Open");  // the title of an untitled one
+    ASSERT_NE(window, 0u);
+
+    // The list shows the sub-folder first (the top text file is filtered
+    // out); Enter opens it.
+    const PixelBand sub = selectFirstRow(input, window, PixelBand());
+    ASSERT_FALSE(sub.empty()) << "the folder's list never showed";
+    input.tap(XK_Return);
+    // In it the first row the filter lets through: b.JPG (a.txt is hidden,
+    // and the pattern takes the upper-case name). Enter chooses it.
+    const PixelBand first = selectFirstRow(input, window, sub);
+    ASSERT_FALSE(first.empty()) << "the sub-folder never opened";
+    input.tap(XK_Return);
+
+    EXPECT_EQ(answer(), folder + "/sub/b.JPG\n");
+    EXPECT_TRUE(testing_support::waitForWindowGone(input, "Open", 10s));
+}
+
+TEST_F(ToolkitDialogs, OpenFileCancelledByEscapeGivesNothing) {
+    start({"open", "Pick a picture", makeFolders(dir), "Images", "*.png"});
+    ASSERT_NE(dialog("Pick a picture"), 0u);
+    input.tap(XK_Escape);
+    EXPECT_EQ(answer(), "");
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ToolkitDialogs, MessageBoxAnswersItsButtonsByMouseAndByKeyboard) {
+    const struct {
+        const char* buttons;
+        int click;           // the button clicked, left to right; -1: keys
+        std::vector<unsigned long> keys;
+        const char* answer;
+    } cases[] = {
+        {"yesnocancel", 0, {}, "cancel"},
+        {"yesnocancel", 1, {}, "no"},
+        {"yesnocancel", 2, {}, "yes"},
+        {"okcancel", 1, {}, "ok"},
+        {"yesnocancel", -1, {XK_Return}, "yes"},  // the default button
+        {"yesnocancel", -1, {XK_Left, XK_Return}, "no"},
+        {"yesnocancel", -1, {XK_Escape}, "cancel"},
+        {"yesno", -1, {XK_Escape}, "no"},  // closed: the box's "no"
+        {"ok", -1, {XK_space}, "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.buttons) + " -> " + c.answer);
+        std::filesystem::remove(answerFile());
+        start({"message", "Leave the table?", c.buttons});
+        const unsigned long window = dialog("Leave the table?");
+        ASSERT_NE(window, 0u);
+        const int count = std::string(c.buttons) == "yesnocancel" ? 3 : std::string(c.buttons) == "ok" ? 1 : 2;
+        if (c.click >= 0) testing_support::clickMessageButton(input, window, c.click, count);
+        for (unsigned long key : c.keys) input.tap(key);
+        EXPECT_EQ(answer(), c.answer);
+        EXPECT_TRUE(testing_support::waitForWindowGone(input, "Leave the table?", 10s));
+    }
+}
+
+TEST_F(ToolkitDialogs, InputBoxShowsItsDefaultAndTakesTypedText) {
+    const struct {
+        std::vector<unsigned long> keys;
+        const char* typed;  // after the keys
+        unsigned long last;
+        const char* answer;
+    } cases[] = {
+        {{XK_End}, " Lee", XK_Return, "=Ann Lee"},  // the default text is there to add to
+        {{}, "Bo", XK_KP_Enter, "=Bo"},             // shown selected: typing replaces it
+        {{XK_End}, "x", XK_Escape, "cancelled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove(answerFile());
+        start({"input", "Your name", "Type the name other players see:", "Ann"});
+        ASSERT_NE(dialog("Your name"), 0u);
+        for (unsigned long key : c.keys) input.tap(key);
+        input.type(c.typed);
+        input.tap(c.last);
+        EXPECT_EQ(answer(), c.answer);
+    }
+}
+
+TEST_F(ToolkitDialogs, TypedIntoUnderValgrindTheInputBoxMakesNoBadAccess) {
+    const bool valgrind = !kSanitized && access("/usr/bin/valgrind", X_OK) == 0;
+    start({"input", "Your name", "Type:", "Ann"}, valgrind);
+    ASSERT_NE(dialog("Your name", kValgrindDeadline), 0u);
+    input.tap(XK_End);
+    input.type("é!");
+    input.tap(XK_Return);
+    EXPECT_EQ(answer(kValgrindDeadline), "=Anné!");
+    EXPECT_EQ(exitCode, 0) << kValgrindFound << ": valgrind found errors (see the test's output)";
+}
+
+}  // namespace
