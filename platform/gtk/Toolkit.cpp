@@ -123,5 +123,12 @@ bool runModal(const std::function<void(std::function<void()> answered)>& show) {
     return true;
 }
 
+bool runAndWait(const std::function<void()>& task) {
+    return runModal([&task](std::function<void()> answered) {
+        task();
+        answered();
+    });
+}
+
 }  // namespace gtk
 }  // namespace platform

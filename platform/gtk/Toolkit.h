@@ -29,5 +29,9 @@ void post(std::function<void()> task);
 /// available. Results travel in variables that `show` captures by reference.
 bool runModal(const std::function<void(std::function<void()> answered)>& show);
 
+/// Runs `task` on the toolkit's thread and waits until it has run. False
+/// (not run) when the toolkit is not available.
+bool runAndWait(const std::function<void()>& task);
+
 }  // namespace gtk
 }  // namespace platform

@@ -91,20 +91,6 @@ std::string makeFolders(const testing_support::TempDir& dir) {
     return dir.file("files");
 }
 
-// Selects the first row of the chooser's file list (the keyboard's Home)
-// until a row other than `previous` shows selected, and returns it.
-PixelBand selectFirstRow(testing_support::XTestInput& input, unsigned long window, const PixelBand& previous) {
-    PixelBand row;
-    testing_support::waitUntil(
-        [&] {
-            input.tap(XK_Home);
-            row = testing_support::selectedRow(input, window);
-            return !row.empty() && (previous.empty() || row.signature != previous.signature);
-        },
-        30s);
-    return row;
-}
-
 TEST_F(ToolkitDialogs, OpenFileBrowsesIntoASubFolderByKeyboardWhereTheFilterHidesTheTextFile) {
     const std::string folder = makeFolders(dir);
     start({"open", "", folder, "Images", "*.jpg;*.png", "Text", "*.txt"});
@@ -113,17 +99,17 @@ TEST_F(ToolkitDialogs, OpenFileBrowsesIntoASubFolderByKeyboardWhereTheFilterHide
 
     // The list shows the sub-folder first (the top text file is filtered
     // out); Enter opens it.
-    const PixelBand sub = selectFirstRow(input, window, PixelBand());
+    const PixelBand sub = testing_support::selectFirstRow(input, window, PixelBand(), 30s);
     ASSERT_FALSE(sub.empty()) << "the folder's list never showed";
     input.tap(XK_Return);
     // In it the first row the filter lets through: b.JPG (a.txt is hidden,
     // and the pattern takes the upper-case name). Enter chooses it.
-    const PixelBand first = selectFirstRow(input, window, sub);
+    const PixelBand first = testing_support::selectFirstRow(input, window, sub, 30s);
     ASSERT_FALSE(first.empty()) << "the sub-folder never opened";
     input.tap(XK_Return);
 
     EXPECT_EQ(answer(), folder + "/sub/b.JPG\n");
-    EXPECT_TRUE(testing_support::waitForWindowGone(input, "Open", 10s));
+    EXPECT_TRUE(testing_support::waitForWindowClosed(input, window, 10s));
 }
 
 TEST_F(ToolkitDialogs, OpenFileCancelledByEscapeGivesNothing) {
@@ -161,7 +147,7 @@ TEST_F(ToolkitDialogs, MessageBoxAnswersItsButtonsByMouseAndByKeyboard) {
         if (c.click >= 0) testing_support::clickMessageButton(input, window, c.click, count);
         for (unsigned long key : c.keys) input.tap(key);
         EXPECT_EQ(answer(), c.answer);
-        EXPECT_TRUE(testing_support::waitForWindowGone(input, "Leave the table?", 10s));
+        EXPECT_TRUE(testing_support::waitForWindowClosed(input, window, 10s));
     }
 }
 

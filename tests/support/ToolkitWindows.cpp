@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include "support/ChildProcess.h"
 
@@ -33,20 +34,33 @@ std::string windowTitle(Display* d, Window w) {
     return title;
 }
 
-Window viewableWindowTitled(Display* d, const std::string& title) {
+// The first shown top-level window that `accept` takes; 0 when none. (Asked
+// of the root's children only, so a window that just went makes no error.)
+template <class Accept>
+Window viewableTopLevel(Display* d, Accept accept) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
+    XGrabServer(d);  // none of them goes while they are looked at
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                windowTitle(d, children[i]) == title)
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && accept(children[i]))
                 found = children[i];
         }
     }
+    XUngrabServer(d);
+    XSync(d, False);
     if (children) XFree(children);
     return found;
+}
+
+Window viewableWindowTitled(Display* d, const std::string& title) {
+    return viewableTopLevel(d, [&](Window w) { return windowTitle(d, w) == title; });
+}
+
+bool isViewableTopLevel(Display* d, Window window) {
+    return viewableTopLevel(d, [&](Window w) { return w == window; }) != 0;
 }
 
 }  // namespace
@@ -79,8 +93,8 @@ bool waitForKeyboardFocus(XTestInput& input, unsigned long window, std::chrono::
         timeout);
 }
 
-bool waitForWindowGone(XTestInput& input, const std::string& title, std::chrono::milliseconds timeout) {
-    return waitUntil([&] { return viewableWindowTitled(input.display(), title) == 0; }, timeout);
+bool waitForWindowClosed(XTestInput& input, unsigned long window, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return !isViewableTopLevel(input.display(), window); }, timeout);
 }
 
 PixelBand selectedRow(XTestInput& input, unsigned long window) {
@@ -120,17 +134,17 @@ PixelBand selectedRow(XTestInput& input, unsigned long window) {
     return band;
 }
 
-PixelBand waitForSelectedRow(XTestInput& input, unsigned long window, const PixelBand& previous,
-                             std::chrono::milliseconds timeout) {
-    PixelBand band;
-    waitUntil(
+PixelBand selectFirstRow(XTestInput& input, unsigned long window, const PixelBand& previous,
+                         std::chrono::milliseconds timeout) {
+    PixelBand row;
+    const bool found = waitUntil(
         [&] {
-            band = selectedRow(input, window);
-            return !band.empty() && (previous.empty() || band.signature != previous.signature);
+            input.tap(XK_Home);
+            row = selectedRow(input, window);
+            return !row.empty() && (previous.empty() || row.signature != previous.signature);
         },
         timeout);
-    if (!band.empty() && !previous.empty() && band.signature == previous.signature) return PixelBand();
-    return band;
+    return found ? row : PixelBand();
 }
 
 void clickMessageButton(XTestInput& input, unsigned long window, int index, int count) {

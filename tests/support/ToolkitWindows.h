@@ -31,8 +31,9 @@ unsigned long waitForWindowTitled(XTestInput& input, const std::string& title, s
 /// Waits until `window` has the keyboard focus (keys typed go to it).
 bool waitForKeyboardFocus(XTestInput& input, unsigned long window, std::chrono::milliseconds timeout);
 
-/// Waits until no viewable top-level window has the title any more.
-bool waitForWindowGone(XTestInput& input, const std::string& title, std::chrono::milliseconds timeout);
+/// Waits until the top-level `window` is no longer shown (closed, or
+/// hidden). A dialog of the same title that follows is another window.
+bool waitForWindowClosed(XTestInput& input, unsigned long window, std::chrono::milliseconds timeout);
 
 /// The rows of a list that show the toolkit's selection (its blue across
 /// a good part of the window's width) within `window`: first and last row
@@ -49,10 +50,11 @@ struct PixelBand {
 };
 PixelBand selectedRow(XTestInput& input, unsigned long window);
 
-/// Waits until `window` shows a selected row other than `previous` (any
-/// row when `previous` is empty) and returns it; empty after the deadline.
-PixelBand waitForSelectedRow(XTestInput& input, unsigned long window, const PixelBand& previous,
-                             std::chrono::milliseconds timeout);
+/// Presses Home in a file chooser's list (its first row) until a selected
+/// row other than `previous` shows (any row when `previous` is empty), and
+/// returns it; empty after the deadline.
+PixelBand selectFirstRow(XTestInput& input, unsigned long window, const PixelBand& previous,
+                         std::chrono::milliseconds timeout);
 
 /// Clicks the `index`-th of the `count` buttons of a message box: they share
 /// the box's bottom edge in equal parts, from left to right.
