@@ -40,8 +40,10 @@ constexpr auto kValgrindDeadline = 180s;
 
 class ToolkitDialogs : public ::testing::Test {
 protected:
-    /// Starts the dialog helper (see helper/dialog_helper.cc) with `arguments`.
-    void start(const std::vector<std::string>& arguments, bool underValgrind = false) {
+    /// Starts the dialog helper (see helper/dialog_helper.cc) with `arguments`,
+    /// its standard output and error into `output` when one is named.
+    void start(const std::vector<std::string>& arguments, bool underValgrind = false,
+               const std::string& output = std::string()) {
         std::vector<std::string> argv{DIALOG_HELPER, answerFile()};
         std::string program = DIALOG_HELPER;
         if (underValgrind) {
@@ -50,7 +52,15 @@ protected:
                                        "--leak-check=no", "--suppressions=" VALGRIND_SUPPRESSIONS});
         }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        helper = ChildProcess::spawn(program, argv, testing_support::toolkitEnvironment(x.name(), dir.path()));
+        std::vector<std::string> env = testing_support::toolkitEnvironment(x.name(), dir.path());
+        if (!output.empty()) {
+            // The shell becomes the program ($0 its argv[0]) once it has
+            // redirected the output.
+            argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" >\"$HELPER_OUTPUT\" 2>&1"});
+            program = "/bin/sh";
+            env.push_back("HELPER_OUTPUT=" + output);
+        }
+        helper = ChildProcess::spawn(program, argv, env);
     }
 
     /// The dialog titled `title`, once it is shown and has the keyboard.
@@ -174,15 +184,21 @@ TEST_F(ToolkitDialogs, InputBoxShowsItsDefaultAndTakesTypedText) {
     }
 }
 
-TEST_F(ToolkitDialogs, TypedIntoUnderValgrindTheInputBoxMakesNoBadAccess) {
+TEST_F(ToolkitDialogs, UnderValgrindTheConsoleAndTheInputBoxMakeNoBadAccessAndPassOnTheLastLine) {
+    // As from a desktop launcher: the output goes to a file.
     const bool valgrind = !kSanitized && access("/usr/bin/valgrind", X_OK) == 0;
-    start({"input", "Your name", "Type:", "Ann"}, valgrind);
+    start({"console", "Your name", "Type:", "Ann"}, valgrind, dir.file("output"));
+    ASSERT_NE(testing_support::waitForWindowTitled(input, "Helper console", kValgrindDeadline), 0u);
     ASSERT_NE(dialog("Your name", kValgrindDeadline), 0u);
     input.tap(XK_End);
     input.type("é!");
     input.tap(XK_Return);
     EXPECT_EQ(answer(kValgrindDeadline), "=Anné!");
-    EXPECT_EQ(exitCode, 0) << kValgrindFound << ": valgrind found errors (see the test's output)";
+    EXPECT_EQ(exitCode, 0) << kValgrindFound << ": valgrind found errors (see " << dir.file("output") << ")";
+    const std::string output = testing_support::readFile(dir.file("output"));
+    EXPECT_NE(output.find("before (standard output)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("before (standard error)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("after: =Anné!\n"), std::string::npos) << "the last line was lost at the exit:\n" << output;
 }
 
 }  // namespace

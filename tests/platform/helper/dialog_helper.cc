@@ -10,12 +10,22 @@
 //   dialog_helper OUT open CAPTION FOLDER [DESCRIPTION PATTERNS]...
 //                                               writes the chosen paths, one
 //                                               a line (nothing: cancelled)
+//   dialog_helper OUT console CAPTION MESSAGE VALUE
+//                                               opens the console window
+//                                               (titled "Helper console"),
+//                                               prints "before" to standard
+//                                               output and error, then asks
+//                                               as "input" does and prints
+//                                               "after: " and the answer as
+//                                               its last act
 // The file is written whole once the dialog has been answered.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -44,9 +54,15 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     const std::string out = argv[1], kind = argv[2], caption = argv[3];
     std::string answer;
+    const bool console = kind == "console";
+    if (console) {
+        if (!platform::openConsoleWindow("Helper console")) return 4;
+        std::printf("before (standard output)\n");
+        std::fprintf(stderr, "before (standard error)\n");
+    }
     if (kind == "message" && argc == 5) {
         answer = resultName(platform::showMessageBox(0, caption, "Answer me", buttonsNamed(argv[4])));
-    } else if (kind == "input" && argc == 6) {
+    } else if ((kind == "input" || console) && argc == 6) {
         auto text = platform::showInputBox(0, caption, argv[4], argv[5]);
         answer = text ? "=" + *text : "cancelled";
     } else if (kind == "open" && argc >= 5 && argc % 2 == 1) {
@@ -64,5 +80,8 @@ int main(int argc, char** argv) {
         file << answer;
         if (!file) return 3;
     }
-    return std::rename(partial.c_str(), out.c_str()) == 0 ? 0 : 3;
+    if (std::rename(partial.c_str(), out.c_str()) != 0) return 3;
+    // Nothing follows: the console must pass this on before the process ends.
+    if (console) std::printf("after: %s\n", answer.c_str());
+    return 0;
 }
