@@ -33,7 +33,8 @@ bool hasDisplay();
 std::string displayName();
 /// Opens a further connection of the layer's own (the popup menu and the edit
 /// field use one) to displayName(); the caller closes it with XCloseDisplay.
-/// Null when the display cannot be reached. Xlib is made thread-safe before the first one.
+/// Null when the display cannot be reached. Xlib is made thread-safe before
+/// the first one.
 ::_XDisplay* openDisplayConnection();
 
 /// Sets the 32-bit property `name` to `value` (type INTEGER). False when the
