@@ -186,15 +186,40 @@ std::vector<std::string> chosenPaths(GtkFileChooser* chooser) {
 
 // The folder the chooser opens in: the given one when it exists, else the
 // current folder.
+std::string initialFolder(const std::string& directory) {
+    return !directory.empty() && isFolder(absolute(directory)) ? absolute(directory) : currentFolder();
+}
+
 void openIn(GtkFileChooser* chooser, const std::string& directory) {
-    const std::string folder = !directory.empty() && isFolder(absolute(directory)) ? absolute(directory)
-                                                                                   : currentFolder();
-    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    gtk_file_chooser_set_current_folder(chooser, initialFolder(directory).c_str());
 }
 
 GtkWidget* newChooser(GtkFileChooserAction action, const char* acceptLabel) {
     return gtk_file_chooser_dialog_new(nullptr, anchorWindow(), action, "_Cancel", GTK_RESPONSE_CANCEL, acceptLabel,
                                        GTK_RESPONSE_ACCEPT, nullptr);
+}
+
+// A name to save under: in an existing folder, and no folder itself.
+bool isSavePath(const std::string& path) { return !isFolder(path) && isFolder(folderOf(path)); }
+
+// Shows a file chooser. Its choice counts once every chosen path passes
+// `valid` (else the dialog stays open, as with a typed name of nothing
+// there) and goes to `take`; a cancelled or closed chooser gives none.
+void presentChooser(GtkWidget* dialog, WindowId owner, const std::string& title, bool (*valid)(const std::string&),
+                    std::function<void(std::vector<std::string>)> take, std::function<void()> answered) {
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    present(dialog, owner, title,
+            [chooser, valid, take](int response) {
+                if (response != GTK_RESPONSE_ACCEPT) {
+                    take({});
+                    return true;
+                }
+                std::vector<std::string> paths = chosenPaths(chooser);
+                if (paths.empty() || !std::all_of(paths.begin(), paths.end(), valid)) return false;
+                take(std::move(paths));
+                return true;
+            },
+            std::move(answered));
 }
 
 }  // namespace
@@ -301,19 +326,8 @@ bool openFiles(WindowId owner, const std::string& title, const std::string& dire
             }
             gtk_file_chooser_add_filter(chooser, filter);  // the first one is in force
         }
-        present(dialog, owner, title.empty() ? "Open" : title,
-                [chosen, chooser](int response) {
-                    chosen->clear();
-                    if (response != GTK_RESPONSE_ACCEPT) return true;
-                    std::vector<std::string> paths = chosenPaths(chooser);
-                    // Only existing files: a typed name of none keeps the dialog.
-                    for (const std::string& path : paths)
-                        if (!isFile(path)) return false;
-                    if (paths.empty()) return false;
-                    *chosen = std::move(paths);
-                    return true;
-                },
-                std::move(answered));
+        presentChooser(dialog, owner, title.empty() ? "Open" : title, isFile,
+                       [chosen](std::vector<std::string> paths) { *chosen = std::move(paths); }, std::move(answered));
     });
 }
 
@@ -328,17 +342,9 @@ bool saveFile(WindowId owner, const std::string& title, const std::string& path,
             openIn(chooser, folderOf(full));
             gtk_file_chooser_set_current_name(chooser, utf8(full.substr(full.find_last_of('/') + 1)).c_str());
         }
-        present(dialog, owner, title.empty() ? "Save As" : title,
-                [chosen, chooser](int response) {
-                    chosen->clear();
-                    if (response != GTK_RESPONSE_ACCEPT) return true;
-                    std::vector<std::string> paths = chosenPaths(chooser);
-                    // A name in an existing folder, and no folder itself.
-                    if (paths.empty() || isFolder(paths[0]) || !isFolder(folderOf(paths[0]))) return false;
-                    *chosen = paths[0];
-                    return true;
-                },
-                std::move(answered));
+        presentChooser(dialog, owner, title.empty() ? "Save As" : title, isSavePath,
+                       [chosen](std::vector<std::string> paths) { *chosen = paths.empty() ? "" : paths[0]; },
+                       std::move(answered));
     });
 }
 
@@ -346,18 +352,12 @@ bool chooseFolder(WindowId owner, const std::string& title, const std::string& d
     return runModal([&](std::function<void()> answered) {
         GtkWidget* dialog = newChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-        // Accepted at once, the dialog gives the folder it opened in.
-        openIn(chooser, directory);
-        present(dialog, owner, title.empty() ? "Select Folder" : title,
-                [chosen, chooser](int response) {
-                    chosen->clear();
-                    if (response != GTK_RESPONSE_ACCEPT) return true;
-                    std::vector<std::string> paths = chosenPaths(chooser);
-                    if (paths.empty() || !isFolder(paths[0])) return false;
-                    *chosen = paths[0];
-                    return true;
-                },
-                std::move(answered));
+        // The initial folder is the one selected (shown in its parent), so
+        // that accepted at once the dialog gives it.
+        gtk_file_chooser_select_filename(chooser, initialFolder(directory).c_str());
+        presentChooser(dialog, owner, title.empty() ? "Select Folder" : title, isFolder,
+                       [chosen](std::vector<std::string> paths) { *chosen = paths.empty() ? "" : paths[0]; },
+                       std::move(answered));
     });
 }
 

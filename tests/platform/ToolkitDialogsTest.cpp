@@ -130,6 +130,38 @@ TEST_F(ToolkitDialogs, OpenFileCancelledByEscapeGivesNothing) {
     EXPECT_EQ(exitCode, 0);
 }
 
+TEST_F(ToolkitDialogs, SaveAndFolderDialogsGiveTheirInitialChoiceWhenAcceptedAtOnce) {
+    const std::string folder = makeFolders(dir);
+    const struct {
+        std::vector<std::string> arguments;
+        bool alt;  // the accepting button's mnemonic (Alt+S); else Enter
+        std::string answer;
+    } cases[] = {
+        // The name entry has the keyboard: Enter saves.
+        {{"save", "Save the hand", folder + "/sub/hand.txt"}, false, folder + "/sub/hand.txt"},
+        // The folder is selected in its parent's list (Enter would open it).
+        {{"folder", "Pick a folder", folder + "/sub"}, true, folder + "/sub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        std::filesystem::remove(answerFile());
+        start(c.arguments);
+        const unsigned long window = dialog(c.arguments[1]);
+        ASSERT_NE(window, 0u);
+        if (c.alt) {
+            ASSERT_TRUE(testing_support::waitUntil(
+                [&] { return !testing_support::selectedRow(input, window).empty(); }, 30s))
+                << "the folder never showed selected";
+            input.keyDown(XK_Alt_L);
+            input.tap(XK_s);
+            input.keyUp(XK_Alt_L);
+        } else {
+            input.tap(XK_Return);
+        }
+        EXPECT_EQ(answer(), c.answer);
+    }
+}
+
 TEST_F(ToolkitDialogs, MessageBoxAnswersItsButtonsByMouseAndByKeyboard) {
     const struct {
         const char* buttons;

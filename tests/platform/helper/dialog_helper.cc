@@ -10,6 +10,8 @@
 //   dialog_helper OUT open CAPTION FOLDER [DESCRIPTION PATTERNS]...
 //                                               writes the chosen paths, one
 //                                               a line (nothing: cancelled)
+//   dialog_helper OUT save CAPTION PATH         writes the chosen path
+//   dialog_helper OUT folder CAPTION FOLDER     writes the chosen folder
 //   dialog_helper OUT console CAPTION MESSAGE VALUE
 //                                               opens the console window
 //                                               (titled "Helper console"),
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
         for (int i = 5; i + 1 < argc; i += 2) filters.push_back({argv[i], argv[i + 1]});
         for (const auto& path : platform::showOpenFileDialog(0, caption, argv[4], filters, false))
             answer += path + "\n";
+    } else if (kind == "save" && argc == 5) {
+        answer = platform::showSaveFileDialog(0, caption, argv[4]);
+    } else if (kind == "folder" && argc == 5) {
+        answer = platform::showFolderDialog(0, caption, argv[4]);
     } else {
         return 2;
     }
