@@ -1,7 +1,6 @@
 #include "platform/Dialogs.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,7 +8,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/x11/DialogWindow.h"
+#include "platform/gtk/GtkDialogs.h"
 
 namespace platform {
 
@@ -171,47 +170,6 @@ MessageResult resultByName(const std::string& name, MessageButtons buttons) {
     return closedResult(buttons);
 }
 
-// ---- X11 back end helpers ---------------------------------------------------
-
-std::string currentFolder() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
-}
-
-std::string resolve(const std::string& folder, const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    return folder + "/" + path;
-}
-
-bool isFile(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool isFolder(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string parentOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-x11::DialogSpec entrySpec(WindowId owner, const std::string& caption, const std::string& text,
-                          const std::string& entry) {
-    x11::DialogSpec spec;
-    spec.owner = owner;
-    spec.caption = caption;
-    spec.text = text;
-    spec.buttons = {"OK", "Cancel"};
-    spec.cancelButton = 1;
-    spec.hasEntry = true;
-    spec.entry = entry;
-    return spec;
-}
-
 }  // namespace
 
 void queueDialogAnswer(const std::string& answer) {
@@ -235,35 +193,9 @@ MessageResult showMessageBox(WindowId owner, const std::string& caption, const s
         record(recording, "messageBox", caption, text, buttonNames(buttons), "{}", jsonString(buttonName(r)));
         return r;
     }
-    x11::DialogSpec spec;
-    spec.owner = owner;
-    spec.caption = caption;
-    spec.text = text;
-    std::vector<MessageResult> results;
-    switch (buttons) {
-        case MessageButtons::Ok:
-            spec.buttons = {"OK"};
-            results = {MessageResult::Ok};
-            spec.cancelButton = 0;
-            break;
-        case MessageButtons::OkCancel:
-            spec.buttons = {"OK", "Cancel"};
-            results = {MessageResult::Ok, MessageResult::Cancel};
-            spec.cancelButton = 1;
-            break;
-        case MessageButtons::YesNo:
-            spec.buttons = {"Yes", "No"};
-            results = {MessageResult::Yes, MessageResult::No};
-            break;
-        case MessageButtons::YesNoCancel:
-            spec.buttons = {"Yes", "No", "Cancel"};
-            results = {MessageResult::Yes, MessageResult::No, MessageResult::Cancel};
-            spec.cancelButton = 2;
-            break;
-    }
-    auto outcome = x11::runDialog(spec);
-    if (outcome.button < 0 || outcome.button >= static_cast<int>(results.size())) return closedResult(buttons);
-    return results[static_cast<std::size_t>(outcome.button)];
+    std::optional<MessageResult> answer;
+    if (!gtk::messageBox(owner, caption, text, buttons, &answer)) return closedResult(buttons);
+    return answer ? *answer : closedResult(buttons);
 }
 
 std::vector<std::string> showOpenFileDialog(WindowId owner, const std::string& title, const std::string& directory,
@@ -277,24 +209,8 @@ std::vector<std::string> showOpenFileDialog(WindowId owner, const std::string& t
         record(recording, "openFile", title, "", {"ok", "cancel"}, options, jsonArray(paths));
         return paths;
     }
-    const std::string folder = directory.empty() ? currentFolder() : directory;
-    std::string text = "Folder: " + folder;
-    for (const auto& f : filters) text += "\nType: " + f.description + " (" + f.patterns + ")";
-    text += multiple ? "\nFile names (separate several with |):" : "\nFile name:";
-    auto spec = entrySpec(owner, title, text, "");
     std::vector<std::string> chosen;
-    spec.validate = [&](int, const std::string& entry) -> std::string {
-        chosen.clear();
-        for (auto& part : multiple ? splitAt(entry, '|') : std::vector<std::string>{entry}) {
-            if (part.empty()) continue;
-            std::string path = resolve(folder, part);
-            if (!isFile(path)) return "File not found: " + part;
-            chosen.push_back(path);
-        }
-        return chosen.empty() ? "Enter a file name." : "";
-    };
-    auto outcome = x11::runDialog(spec);
-    if (outcome.button != 0) return {};
+    gtk::openFiles(owner, title, directory, filters, multiple, &chosen);
     return chosen;
 }
 
@@ -307,18 +223,9 @@ std::string showSaveFileDialog(WindowId owner, const std::string& title, const s
                jsonString(chosen));
         return chosen;
     }
-    const std::string folder = currentFolder();
-    auto spec = entrySpec(owner, title, "File name:", path);
     std::string chosen;
-    spec.validate = [&](int, const std::string& entry) -> std::string {
-        chosen = resolve(folder, entry);
-        if (entry.empty()) return "Enter a file name.";
-        if (isFolder(chosen)) return "This is a folder: " + entry;
-        if (!isFolder(parentOf(chosen))) return "Folder not found: " + parentOf(chosen);
-        return "";
-    };
-    auto outcome = x11::runDialog(spec);
-    return outcome.button == 0 ? chosen : std::string();
+    gtk::saveFile(owner, title, path, &chosen);
+    return chosen;
 }
 
 std::string showFolderDialog(WindowId owner, const std::string& title, const std::string& directory) {
@@ -330,15 +237,9 @@ std::string showFolderDialog(WindowId owner, const std::string& title, const std
                "{\"directory\":" + jsonString(directory) + "}", jsonString(chosen));
         return chosen;
     }
-    const std::string folder = currentFolder();
-    auto spec = entrySpec(owner, title, "Folder:", directory.empty() ? folder : directory);
     std::string chosen;
-    spec.validate = [&](int, const std::string& entry) -> std::string {
-        chosen = resolve(folder, entry);
-        return isFolder(chosen) ? "" : "Folder not found: " + entry;
-    };
-    auto outcome = x11::runDialog(spec);
-    return outcome.button == 0 ? chosen : std::string();
+    gtk::chooseFolder(owner, title, directory, &chosen);
+    return chosen;
 }
 
 std::optional<std::string> showInputBox(WindowId owner, const std::string& title, const std::string& message,
@@ -350,9 +251,9 @@ std::optional<std::string> showInputBox(WindowId owner, const std::string& title
                answer ? jsonString(*answer) : std::string("null"));
         return answer;
     }
-    auto outcome = x11::runDialog(entrySpec(owner, title, message, value));
-    if (outcome.button != 0) return std::nullopt;
-    return outcome.entry;
+    std::optional<std::string> entered;
+    gtk::inputBox(owner, title, message, value, &entered);
+    return entered;
 }
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 // Modal dialogs: message box, file open (one or several files), save, folder
 // and a text input box. They block the calling thread until answered.
 //
-// Two back ends: a small X11 implementation for people, and a recording one
-// for tests, chosen when $CLIENT_HOST_DIALOG_RECORD names a file. The recording
-// back end shows nothing: it appends one JSON line per dialog to that file
+// Two back ends: the desktop toolkit's dialogs (GTK 3, see gtk/Toolkit.h)
+// for people, which without a display answer as if closed at once, and a
+// recording one for tests, chosen when $CLIENT_HOST_DIALOG_RECORD names a
+// file. The recording back end shows nothing: it appends one JSON line per
+// dialog to that file
 //   {"kind":...,"caption":...,"text":...,"buttons":[...],"options":{...},"answer":...}
 // and answers from a queue: first the answers given to queueDialogAnswer, then
 // the lines of the file that $CLIENT_HOST_DIALOG_ANSWERS names, in order. An

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/Console.h"
+
 extern char** environ;
 
 namespace platform {
@@ -92,6 +94,13 @@ pid_t spawnChild(const std::string& program, const std::vector<std::string>& arg
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
         posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
+    } else {
+        // Past the console window's pipes, to where our own output went.
+        for (int fd : {1, 2}) {
+            const int inherited = childStandardDescriptor(fd);
+            if (inherited < 0) posix_spawn_file_actions_addclose(&actions, fd);
+            if (inherited >= 0 && inherited != fd) posix_spawn_file_actions_adddup2(&actions, inherited, fd);
+        }
     }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attr;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -99,6 +100,55 @@ OsVersion osVersion() {
     v.is64Bit = m == "x86_64" || m == "aarch64" || m == "ppc64le" || m == "ppc64" || m == "s390x" ||
                 m == "riscv64" || m == "mips64" || m == "loongarch64" || m == "sparc64";
     return v;
+}
+
+std::string osReleaseValue(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    std::string found;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        if (line.compare(start, key.size() + 1, key + "=") != 0) continue;
+        // A later assignment wins, as it would in the shell.
+        found.clear();
+        char quote = 0;
+        for (std::size_t i = start + key.size() + 1; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quote == '\'') {
+                // Nothing is special between single quotes but their end.
+                if (c == '\'') {
+                    quote = 0;
+                } else {
+                    found += c;
+                }
+            } else if (c == '\\' && i + 1 < line.size() &&
+                       (quote == 0 || std::strchr("$\"'\\`", line[i + 1]) != nullptr)) {
+                found += line[++i];
+            } else if (c == '"' && quote == '"') {
+                quote = 0;
+            } else if ((c == '"' || c == '\'') && quote == 0) {
+                quote = c;
+            } else if (quote == 0 && (c == ' ' || c == '\t')) {
+                break;  // the end of a bare word
+            } else {
+                found += c;
+            }
+        }
+    }
+    return found;
+}
+
+std::string distributionName() {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(path);
+        if (!in) continue;
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string name = osReleaseValue(text.str(), "PRETTY_NAME");
+        if (!name.empty()) return name;
+    }
+    const OsVersion kernel = osVersion();
+    return kernel.release.empty() ? kernel.name : kernel.name + " " + kernel.release;
 }
 
 std::string cpuBrand() {

@@ -1,7 +1,7 @@
 #pragma once
 // Device and system facts: network adapters with their hardware addresses,
 // the user's interface language, the kernel's version and the processor's
-// brand string.
+// brand string, and the distribution's name.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +39,16 @@ struct OsVersion {
 };
 
 OsVersion osVersion();
+
+/// The value of `key` in the text of an os-release file: shell-style
+/// KEY=value lines, the value bare or in single or double quotes (a
+/// backslash escapes $, ", ', \ and ` inside double quotes and anything
+/// bare). Empty when the key is absent.
+std::string osReleaseValue(const std::string& text, const std::string& key);
+
+/// The distribution's own name: PRETTY_NAME of /etc/os-release, else of
+/// /usr/lib/os-release, else the kernel's name and release ("Linux 6.1.0").
+std::string distributionName();
 
 /// The processor's brand string (CPUID leaves 0x80000002-4 up to the first
 /// zero byte; "model name" of /proc/cpuinfo elsewhere); empty when unknown.

@@ -29,11 +29,12 @@ void disconnectDisplay();
 /// True when a display is (or can now be) reached.
 bool hasDisplay();
 /// The name given to connectDisplay, else $DISPLAY: the display the layer's
-/// dialogs open on too.
+/// dialogs, console window and popup menu open on too.
 std::string displayName();
-/// Opens a further connection of the layer's own (the dialogs use one) to
-/// displayName(); the caller closes it with XCloseDisplay. Null when the
-/// display cannot be reached. Xlib is made thread-safe before the first one.
+/// Opens a further connection of the layer's own (the popup menu and the edit
+/// field use one) to displayName(); the caller closes it with XCloseDisplay.
+/// Null when the display cannot be reached. Xlib is made thread-safe before
+/// the first one.
 ::_XDisplay* openDisplayConnection();
 
 /// Sets the 32-bit property `name` to `value` (type INTEGER). False when the

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/view/Application.h"
 #include "engine/view/GLViewImpl.h"
+#include "platform/Console.h"
 #include "platform/Dialogs.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
@@ -142,8 +143,13 @@ int SimulatorWin::run() {
     appDelegate = new AppDelegate();
     RuntimeEngine::getInstance()->setProjectConfig(config);
 
-    // The console is the terminal the program was started from: the engine's
-    // log already goes to its standard error, so "-console" needs nothing more.
+    // A program started from a terminal has its console there already (the
+    // engine's log goes to standard error). One started without, from a
+    // desktop launcher, shows its output in a console window, titled with
+    // the program's path as a console is.
+    if (config.isShowConsole() && !::isatty(STDOUT_FILENO) &&
+        !platform::openConsoleWindow(platform::executablePath()))
+        engine::log("SimulatorWin::run() - no console window: the output goes where it went");
 
     if (config.isWriteDebugLogToFile()) openDebugLog();
 

@@ -1,23 +1,12 @@
 // The recording dialog back end (tests select it with an environment
-// variable) and the X11 one on a private display.
-#include <gtest/gtest.h>  // before the X11 headers, whose macros clash with it
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+// variable), and the toolkit's back end where no display can be reached.
+#include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 
 #include "ScopedEnv.h"
-#include "ViewableWindow.h"
 #include "platform/Dialogs.h"
-#include "platform/Window.h"
-#include "support/ChildProcess.h"
 #include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -128,100 +117,10 @@ TEST_F(RecordingDialogs, AnswersFileFollowsTheInProcessQueue) {
     EXPECT_EQ("", platform::showFolderDialog(0, "f", "")) << "answers used up";
 }
 
-// ---- X11 back end -----------------------------------------------------------
+// ---- Toolkit back end without a display -----------------------------------
+// (ToolkitDialogsTest.cpp answers the toolkit's dialogs on a display.)
 
-namespace {
-
-void sendKey(Display* d, Window w, KeySym sym, bool shift = false) {
-    XKeyEvent e = {};
-    e.type = KeyPress;
-    e.display = d;
-    e.window = w;
-    e.root = DefaultRootWindow(d);
-    e.same_screen = True;
-    e.keycode = XKeysymToKeycode(d, sym);
-    e.state = shift ? ShiftMask : 0;
-    XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e));
-    XFlush(d);
-}
-
-// Shows a dialog in a child process on `x`, lets `drive` act on its window
-// and returns the line the child reports.
-std::string runX11Dialog(const testing_support::XvfbDisplay& x, const std::string& caption,
-                         const std::function<std::string()>& show, const std::function<void(Display*, Window)>& drive) {
-    testing_support::LinePipe pipe;
-    auto child = testing_support::ChildProcess::fork([&] {
-        pipe.closeReadEnd();
-        setenv("DISPLAY", x.name().c_str(), 1);
-        unsetenv(platform::kDialogRecordVariable);
-        pipe.writeLine(show());
-        return 0;
-    });
-    pipe.closeWriteEnd();
-    Display* d = XOpenDisplay(x.name().c_str());
-    if (!d) return "no display";
-    Window w = 0;
-    testing_support::waitUntil([&] { return (w = platform_tests::findViewableWindow(d, caption)) != 0; }, 10s);
-    if (w) drive(d, w);
-    XCloseDisplay(d);
-    std::string line = pipe.readLine(10s).value_or("no answer");
-    child.waitExit(10s);
-    return w ? line : "no window";
-}
-
-}  // namespace
-
-TEST(X11Dialogs, MessageBoxClosedByTheWindowManagerAnswersCancel) {
-    testing_support::XvfbDisplay x;
-    std::string answer = runX11Dialog(
-        x, "Notice",
-        [] {
-            auto r = platform::showMessageBox(0, "Notice", "Close me", platform::MessageButtons::OkCancel);
-            return std::string(r == platform::MessageResult::Cancel ? "cancel" : "other");
-        },
-        [&](Display*, Window w) {
-            platform::connectDisplay(x.name());
-            platform::requestWindowClose(w);
-            platform::disconnectDisplay();
-        });
-    EXPECT_EQ("cancel", answer);
-}
-
-TEST(X11Dialogs, InputBoxTakesTypedTextAndEnter) {
-    testing_support::XvfbDisplay x;
-    std::string answer = runX11Dialog(
-        x, "Name",
-        [] { return platform::showInputBox(0, "Name", "Your name:", "a").value_or("cancelled"); },
-        [](Display* d, Window w) {
-            sendKey(d, w, XK_BackSpace);
-            sendKey(d, w, XK_h);
-            sendKey(d, w, XK_i, true);
-            sendKey(d, w, XK_Return);
-        });
-    EXPECT_EQ("hI", answer);
-}
-
-TEST(X11Dialogs, OpenFileDialogInsistsOnAnExistingFile) {
-    testing_support::XvfbDisplay x;
-    testing_support::TempDir dir;
-    dir.write("a.txt", "x");
-    std::string answer = runX11Dialog(
-        x, "Open",
-        [&] {
-            auto files = platform::showOpenFileDialog(0, "Open", dir.path(), {{"Text", "*.txt"}}, false);
-            return files.size() == 1 ? files[0] : "count " + std::to_string(files.size());
-        },
-        [](Display* d, Window w) {
-            sendKey(d, w, XK_x);
-            sendKey(d, w, XK_Return);  // no such file: the dialog stays
-            sendKey(d, w, XK_BackSpace);
-            for (KeySym k : {XK_a, XK_period, XK_t, XK_x, XK_t}) sendKey(d, w, k);
-            sendKey(d, w, XK_Return);
-        });
-    EXPECT_EQ(dir.file("a.txt"), answer);
-}
-
-TEST(X11Dialogs, WithoutADisplayDialogsAreCancelled) {
+TEST(ToolkitDialogsWithoutDisplay, AreCancelledAtOnce) {
     ScopedEnv env;
     env.set("DISPLAY", ":9999");
     env.set(platform::kDialogRecordVariable, nullptr);

@@ -58,7 +58,7 @@ std::vector<platform::FileFilter> LuaExtand::parseFileFilter(const std::string& 
 }
 
 std::unordered_map<std::string, std::string> LuaExtand::getCurOperatinSystemInfo() {
-    return {{"os_name", operatingSystemName(currentOsVersionFields())}, {"cpu_type", platform::cpuBrand()}};
+    return {{"os_name", currentOperatingSystemName()}, {"cpu_type", platform::cpuBrand()}};
 }
 
 void LuaExtand::setUserInfo(const std::string& first, const std::string& second) {

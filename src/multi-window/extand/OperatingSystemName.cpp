@@ -63,16 +63,7 @@ std::string operatingSystemName(const OsVersionFields& version) {
     return name;
 }
 
-OsVersionFields currentOsVersionFields() {
-    const platform::OsVersion os = platform::osVersion();
-    OsVersionFields fields;
-    fields.major = os.major > 0 ? static_cast<unsigned>(os.major) : 0;
-    fields.minor = os.minor > 0 ? static_cast<unsigned>(os.minor) : 0;
-    fields.build = os.build > 0 ? static_cast<unsigned>(os.build) : 0;
-    if (os.machine == "x86_64" || os.machine == "amd64") {
-        fields.processorArchitecture = OsVersionFields::kArchitectureAmd64;
-    } else if (os.machine == "ia64") {
-        fields.processorArchitecture = OsVersionFields::kArchitectureIa64;
-    }
-    return fields;
+std::string currentOperatingSystemName() {
+    // The machine's width, not this process's, as the Windows name gives it.
+    return platform::distributionName() + (platform::osVersion().is64Bit ? " X64" : " X32");
 }

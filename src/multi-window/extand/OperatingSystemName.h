@@ -1,7 +1,8 @@
 #pragma once
-// The operating-system name the scripts read as "os_name": a Windows-style
-// product name made from the version fields the system reports, e.g.
-// "Microsoft Windows 10.19041 X64".
+// The operating-system name the scripts read as "os_name". On Windows it is
+// the product name made from the version fields the system reports, e.g.
+// "Microsoft Windows 10.19041 X64"; here it is the distribution's own name,
+// e.g. "Debian GNU/Linux 12 (bookworm) X64".
 #include <string>
 
 /// The version fields the name is made from (the fields of the Windows
@@ -31,7 +32,7 @@ struct OsVersionFields {
 /// processor architecture.
 std::string operatingSystemName(const OsVersionFields& version);
 
-/// The version fields of the running system as the platform layer reports
-/// them: the kernel's release numbers, a workstation of the NT line, and the
-/// machine's architecture.
-OsVersionFields currentOsVersionFields();
+/// The running system's name: the distribution's name (PRETTY_NAME of
+/// os-release, else the kernel's name and release), then " X64" on a 64-bit
+/// machine and " X32" on others.
+std::string currentOperatingSystemName();

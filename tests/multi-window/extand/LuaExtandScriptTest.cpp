@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,9 +118,23 @@ TEST_F(LuaExtandScript, SetUserInfoStoresBothStringsAndTellsTheListener) {
     EXPECT_EQ(changes, 2);
 }
 
+// The distribution's name as the system's own shell reads it from os-release.
+std::string prettyNameByShell() {
+    FILE* shell = ::popen("sh -c '. /etc/os-release 2>/dev/null || . /usr/lib/os-release; printf %s \"$PRETTY_NAME\"'",
+                          "r");
+    if (!shell) return std::string();
+    std::string out;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) out.append(buffer, n);
+    ::pclose(shell);
+    return out;
+}
+
 TEST_F(LuaExtandScript, SystemInfoHoldsTheOsNameAndTheProcessorBrand) {
     host.run("info = LuaExtand:getCurOperatinSystemInfo()");
-    EXPECT_EQ(host.eval("info.os_name"), operatingSystemName(currentOsVersionFields()));
+    const std::string prettyName = prettyNameByShell();
+    ASSERT_FALSE(prettyName.empty()) << "this machine has an os-release with a PRETTY_NAME";
+    EXPECT_EQ(host.eval("info.os_name"), prettyName + (platform::osVersion().is64Bit ? " X64" : " X32"));
     EXPECT_EQ(host.eval("info.cpu_type"), platform::cpuBrand());
     EXPECT_EQ(host.eval("(function() local n = 0 for _ in pairs(info) do n = n + 1 end return n end)()"), "2");
 }

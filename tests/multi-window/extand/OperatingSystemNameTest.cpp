@@ -76,15 +76,31 @@ TEST(OperatingSystemName, FollowsTheVersionTable) {
     }
 }
 
-TEST(OperatingSystemName, IsFedWithTheKernelsReleaseNumbers) {
-    const platform::OsVersion os = platform::osVersion();
-    const OsVersionFields v = currentOsVersionFields();
-    EXPECT_EQ(v.major, static_cast<unsigned>(os.major));
-    EXPECT_EQ(v.minor, static_cast<unsigned>(os.minor));
-    EXPECT_EQ(v.build, static_cast<unsigned>(os.build));
-    EXPECT_EQ(v.productType, OsVersionFields::kWorkstation);
-    EXPECT_EQ(v.platformId, OsVersionFields::kPlatformNt);
-    if (os.machine == "x86_64") {
-        EXPECT_EQ(v.processorArchitecture, OsVersionFields::kArchitectureAmd64);
-    }
+TEST(OperatingSystemName, ReadsThePrettyNameOfOsRelease) {
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
+         "Debian GNU/Linux 12 (bookworm)"},
+        {"PRETTY_NAME='Fedora Linux 39 (Workstation Edition)'\n", "Fedora Linux 39 (Workstation Edition)"},
+        {"PRETTY_NAME=Alpine\n", "Alpine"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\" \\$HOME \\\\ \\x\"\n", "Say \"hi\" $HOME \\ \\x"},
+        {"PRETTY_NAME='it'\\''s'\n", "it's"},
+        {"PRETTY_NAME=Bare\\ word # a comment\n", "Bare word"},
+        {"  # PRETTY_NAME=\"commented out\"\nPRETTY_NAME_EXTRA=x\nNAME=y\n", ""},
+        {"PRETTY_NAME=\"first\"\nPRETTY_NAME=\"second\"\n", "second"},
+        {"PRETTY_NAME=\"never closed\n", "never closed"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::osReleaseValue(c.text, "PRETTY_NAME"), c.value) << c.text;
+}
+
+TEST(OperatingSystemName, IsTheDistributionsNameAndTheMachinesWidth) {
+    const std::string name = currentOperatingSystemName();
+    const std::string suffix = platform::osVersion().is64Bit ? " X64" : " X32";
+    ASSERT_GT(name.size(), suffix.size());
+    EXPECT_EQ(name.substr(name.size() - suffix.size()), suffix);
+    EXPECT_EQ(name.substr(0, name.size() - suffix.size()), platform::distributionName());
+    EXPECT_EQ(name.find("Windows"), std::string::npos);
 }
