@@ -280,7 +280,8 @@ void AnimationState::queueEvents(spTrackEntry* entry) {
 void AnimationState::queueLoopEvents(spTrackEntry* entry, double loop, double from, double to) {
     std::vector<spEvent*> events;
     entry->animation->collectEvents(static_cast<float>(from), static_cast<float>(to), &events);
-    std::stable_sort(events.begin(), events.end(), [](const spEvent* a, const spEvent* b) { return a->time < b->time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const spEvent* a, const spEvent* b) { return a->time < b->time; });
     const double start = loop * entry->animationEnd;
     for (spEvent* event : events) {
         queue(EventType::Event, entry, event, timeInLoop(start + event->time, loop, entry->animationEnd));

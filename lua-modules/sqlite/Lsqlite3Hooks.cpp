@@ -15,7 +15,8 @@ enum HookKind { kTrace, kUpdate, kCommit, kRollback, kProgress, kBusy };
 
 const char* const kSlots[] = {"trace", "update", "commit", "rollback", "progress", "busy"};
 // As the log names them.
-const char* const kKinds[] = {"trace", "update hook", "commit hook", "rollback hook", "progress handler", "busy handler"};
+const char* const kKinds[] = {"trace",         "update hook",      "commit hook",
+                              "rollback hook", "progress handler", "busy handler"};
 
 struct HookCall {
     Connection* conn;

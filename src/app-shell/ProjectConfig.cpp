@@ -1,6 +1,7 @@
 #include "src/app-shell/ProjectConfig.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 #include <utility>
@@ -59,6 +60,28 @@ void replaceSeparators(std::string& path, char separator) {
         if (c == '/') c = separator;
 }
 
+// A relative project folder names a folder below the current one at the
+// moment it is given: the shell later changes into the project folder, and
+// the copies it starts are handed the folder as written back. So it becomes
+// absolute once, here ("." parts dropped). The Windows style has no current
+// folder to resolve against here and keeps what it was given.
+std::string absoluteFolder(const std::string& path, const PathStyle& style) {
+    if (path.empty() || style.isAbsolute(path) || style != PathStyle::posix()) return path;
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error || folder.empty()) return path;
+    if (folder.back() == '/') folder.pop_back();
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") folder += "/" + part;
+        start = end + 1;
+    }
+    return folder;
+}
+
 }  // namespace
 
 void ProjectConfig::setLanguageDataLoader(LanguageDataLoader loader) { languageDataLoader() = std::move(loader); }
@@ -66,7 +89,7 @@ void ProjectConfig::setLanguageDataLoader(LanguageDataLoader loader) { languageD
 ProjectConfig::ProjectConfig(PathStyle style) : _style(style) { normalize(); }
 
 void ProjectConfig::setProjectDir(const std::string& projectDir) {
-    _projectDir = projectDir;
+    _projectDir = absoluteFolder(projectDir, _style);
     normalize();
 }
 
@@ -170,9 +193,9 @@ void ProjectConfig::parseArguments(const std::vector<std::string>& words) {
 
         if (arg == "-workdir") {
             if (!takeValue(value)) break;
-            _projectDir = value;
+            _projectDir = absoluteFolder(value, _style);
             normalize();
-            if (_writablePath.empty()) setWritablePath(value);
+            if (_writablePath.empty()) setWritablePath(_projectDir);
         } else if (arg == "-writable-path") {
             if (!takeValue(value)) break;
             setWritablePath(value);

@@ -1,4 +1,6 @@
 // The real client-host program, started on script trees made by the test.
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -8,10 +10,12 @@
 #include "platform/Window.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
 
 // Last: Xlib's macros (None, Bool, ...) clash with names in the headers above.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -98,6 +102,69 @@ TEST(ClientHostTest, DebugLogPositionScriptAndClose) {
     ASSERT_TRUE(host.waitExit(20s));
     EXPECT_TRUE(host.exited());
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+// The project named relative to the folder the program starts in (the
+// folder above it), the program not beside it: config.json's window size,
+// the writable folder inside the project (not nested), and a value saved in
+// UserDefault read back by the copy that F5 starts.
+TEST(ClientHostTest, ARelativeProjectFolderIsTheProjectAcrossARelaunch) {
+    XvfbDisplay x;
+    TempDir dir;
+    const std::string results = dir.file("results.txt");
+    dir.write("mygame/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+    dir.write("mygame/config.json", R"({"init_cfg": {"width": 400, "height": 300, "isLandscape": true}})");
+    dir.write("mygame/src/ignore_update/main.lua", R"(
+        local saved = cc.UserDefault:getInstance()
+        local runs = saved:getIntegerForKey("runs", 0) + 1
+        saved:setIntegerForKey("runs", runs)
+        saved:flush()
+        local f = io.open(")" + results + R"(", "a")
+        f:write("run ", runs, " ", cc.FileUtils:getInstance():getWritablePath(), "\n")
+        f:close()
+    )");
+    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", "mygame"},
+                                            {"DISPLAY=" + x.name()}, dir.path());
+    const std::string project = dir.file("mygame") + "/";
+    ASSERT_TRUE(waitUntil([&] { return readFile(results).find("\n") != std::string::npos; }, 30s))
+        << "the entry script never ran";
+    EXPECT_EQ(readFile(results), "run 1 " + project + "\n");
+
+    ASSERT_TRUE(platform::connectDisplay(x.name()));
+    platform::WindowId window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = windowOf(host.pid())) != 0; }, 10s));
+    Display* display = XOpenDisplay(x.name().c_str());
+    ASSERT_NE(display, nullptr);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    XCloseDisplay(display);
+    EXPECT_EQ(attributes.width, 400);
+    EXPECT_EQ(attributes.height, 300);
+
+    // F5: the copy takes over with the same project, and this one ends.
+    testing_support::XTestInput input(x.name());
+    input.focus(window);
+    input.tap(XK_F5);
+    ASSERT_TRUE(waitUntil([&] { return readFile(results).find("run 2") != std::string::npos; }, 30s))
+        << readFile(results);
+    EXPECT_EQ(readFile(results), "run 1 " + project + "\nrun 2 " + project + "\n");
+    EXPECT_TRUE(std::filesystem::exists(project + "UserDefault.xml"));
+    ASSERT_TRUE(host.waitExit(20s));
+    EXPECT_EQ(host.exitCode(), 0);
+
+    // The copy (not our child) is closed through its window.
+    platform::WindowId copyWindow = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (platform::WindowId w : platform::topLevelWindows())
+                if (platform::windowProcessId(w) > 0 && platform::windowProcessId(w) != host.pid()) copyWindow = w;
+            return copyWindow != 0;
+        },
+        10s));
+    const pid_t copy = platform::windowProcessId(copyWindow);
+    EXPECT_TRUE(platform::requestWindowClose(copyWindow));
+    EXPECT_TRUE(waitUntil([&] { return ::kill(copy, 0) != 0; }, 20s)) << "the copy did not end";
+    platform::disconnectDisplay();
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "src/app-shell/ProjectConfig.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "src/app-shell/CommandLine.h"
+#include "src/app-shell/SimulatorWin.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -106,6 +108,48 @@ TEST(ProjectConfigPaths, NormalisedAndExpanded) {
         EXPECT_EQ(config.getWritablePath(), c.writablePath);
         EXPECT_EQ(config.getWritableRealPath(), c.writableReal);
     }
+}
+
+// A relative project folder is taken from the current folder when it is
+// given, and stays that folder when the current one changes afterwards (the
+// shell enters the project folder; copies it starts get it written back).
+TEST(ProjectConfigPaths, ARelativeProjectFolderIsMadeAbsoluteWhenGiven) {
+    testing_support::TempDir dir;
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const std::string here = dir.path();
+    struct Case {
+        Words args;
+        std::string projectDir, writableReal, scriptReal;
+    } cases[] = {
+        {{"-workdir", "mygame"}, here + "/mygame/", here + "/mygame/", here + "/mygame/"},
+        {{"-workdir", "./mygame/./"}, here + "/mygame/", here + "/mygame/", here + "/mygame/"},
+        {{"-workdir", "."}, here + "/", here + "/", here + "/"},
+        {{"-workdir", "../up"}, here + "/../up/", here + "/../up/", here + "/../up/"},
+        {{"-workdir", "mygame", "-writable-path", "save", "-entry", "src/main.lua"}, here + "/mygame/",
+         here + "/mygame/save/", here + "/mygame/src/main.lua"},
+        {{"-workdir", "/abs/game"}, "/abs/game/", "/abs/game/", "/abs/game/"},
+    };
+    std::vector<ProjectConfig> configs;
+    for (const Case& c : cases) configs.push_back(parsed(c.args));
+    ProjectConfig set;
+    set.setProjectDir("mygame");
+    ProjectConfig folder;
+    applyFolderArgument(folder, {kProgram, "mygame"});
+    ASSERT_EQ(chdir(saved), 0);  // the shell enters the project folder later
+    for (size_t i = 0; i < configs.size(); ++i) {
+        SCOPED_TRACE(cases[i].args[1]);
+        EXPECT_EQ(configs[i].getProjectDir(), cases[i].projectDir);
+        EXPECT_EQ(configs[i].getWritableRealPath(), cases[i].writableReal);
+        EXPECT_EQ(configs[i].getScriptFileRealPath(), cases[i].scriptReal);
+    }
+    EXPECT_EQ(set.getProjectDir(), here + "/mygame/");
+    EXPECT_EQ(folder.getProjectDir(), here + "/mygame/");
+    // Written back for a copy of the program, the folder stays the same.
+    const ProjectConfig copy = parsed(CommandLine::split(configs[4].makeCommandLine(ProjectConfig::kArgAll)));
+    EXPECT_EQ(copy.getProjectDir(), here + "/mygame/");
+    EXPECT_EQ(copy.getWritableRealPath(), here + "/mygame/save/");
 }
 
 // A project folder whose name holds a backslash can be entered.
