@@ -7,14 +7,25 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/studio/LocalizationManager.h"
 #include "src/app-shell/CommandLine.h"
 
 const char* const ProjectConfig::kProjectDirMacro = "$(PROJDIR)";
 
 namespace {
 
+// "-language-data-path": the JSON manager for a ".json" file, the binary
+// one otherwise; it loads the file and becomes the current manager.
+void loadLanguageData(const std::string& path, bool json) {
+    studio::ILocalizationManager* manager = json ? static_cast<studio::ILocalizationManager*>(
+                                                       studio::JsonLocalizationManager::getInstance())
+                                                 : studio::BinLocalizationManager::getInstance();
+    manager->initLanguageData(path);
+    studio::LocalizationHelper::setCurrentManager(manager, !json);
+}
+
 ProjectConfig::LanguageDataLoader& languageDataLoader() {
-    static ProjectConfig::LanguageDataLoader loader;
+    static ProjectConfig::LanguageDataLoader loader = loadLanguageData;
     return loader;
 }
 
@@ -85,6 +96,8 @@ std::string absoluteFolder(const std::string& path, const PathStyle& style) {
 }  // namespace
 
 void ProjectConfig::setLanguageDataLoader(LanguageDataLoader loader) { languageDataLoader() = std::move(loader); }
+
+ProjectConfig::LanguageDataLoader ProjectConfig::languageDataLoaderInUse() { return languageDataLoader(); }
 
 ProjectConfig::ProjectConfig(PathStyle style) : _style(style) { normalize(); }
 

@@ -1,5 +1,7 @@
 // The real client-host program, started on script trees made by the test.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -102,6 +104,50 @@ TEST(ClientHostTest, DebugLogPositionScriptAndClose) {
     ASSERT_TRUE(host.waitExit(20s));
     EXPECT_TRUE(host.exited());
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+// What the program writes to its standard error when it starts on
+// `project` with `options` and no display (it then ends at once).
+std::string outputWithoutADisplay(const TempDir& dir, const std::string& project, std::vector<std::string> options) {
+    const std::string output = dir.file("output.txt");
+    std::vector<std::string> argv{"client-host", "-workdir", project};
+    argv.insert(argv.end(), options.begin(), options.end());
+    ChildProcess host = ChildProcess::fork([&] {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::unsetenv("DISPLAY");
+        std::vector<char*> args;
+        for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+        args.push_back(nullptr);
+        ::execv(kClientHost, args.data());
+        return 127;
+    });
+    EXPECT_TRUE(host.waitExit(20s));
+    EXPECT_EQ(host.exitCode(), 0);
+    return readFile(output);
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Language data in the binary form is refused, once, with a line that says
+// so; the JSON form is read (a damaged file is named in the log).
+TEST(ClientHostTest, LanguageDataInTheBinaryFormIsRefusedWithALogLine) {
+    TempDir dir;
+    const std::string project = makeProject(dir);
+    dir.write("project/lang.bin", std::string("\x01\x00\x02binary", 9));
+    dir.write("project/broken.json", "{\"Deal\": ");
+    dir.write("project/zh.json", R"({"Deal": "deal in Chinese"})");
+    const std::string binary = outputWithoutADisplay(dir, project, {"-language-data-path", "lang.bin"});
+    EXPECT_EQ(occurrences(binary, "BinLocalizationManager::initLanguageData - lang.bin is not read"), 1u) << binary;
+    const std::string broken = outputWithoutADisplay(dir, project, {"-language-data-path", "broken.json"});
+    EXPECT_EQ(occurrences(broken, "JsonLocalizationManager::initLanguageData - cannot read broken.json"), 1u)
+        << broken;
+    const std::string json = outputWithoutADisplay(dir, project, {"-language-data-path", "zh.json"});
+    EXPECT_EQ(json.find("LocalizationManager"), std::string::npos) << json;
 }
 
 // The project named relative to the folder the program starts in (the
