@@ -416,6 +416,21 @@ TEST_F(StudioBindingsTest, LoaderCreatesNodesAndTimelines) {
     EXPECT_EQ(host.eval("tostring(missing) .. ',' .. tostring(called)"), "nil,false");
 }
 
+// Exports of the studio editors are not read (the README says so): a binary
+// one gives nil and a log line, a JSON one a bare node without its content.
+TEST_F(StudioBindingsTest, StudioExportsAreNotRead) {
+    dir.write("table.csb", std::string("\x00\x01csb\x02\x03", 7));
+    dir.write("studio.json", R"({"Version": "3.10", "Content": {"Content": {"ObjectData":
+        {"Name": "Scene", "Children": [{"ctype": "SpriteObjectData", "Name": "chip"}]}}}})");
+    host.log().clear();
+    host.run("binary = cc.CSLoader:createNode('" + dir.file("table.csb") + "')");
+    host.run("json = cc.CSLoader:createNode('" + dir.file("studio.json") + "')");
+    EXPECT_EQ(host.eval("tostring(binary)"), "nil");
+    EXPECT_TRUE(host.log().has("CSLoader: cannot parse " + dir.file("table.csb")));
+    EXPECT_EQ(host.eval("tolua.type(json) .. ' ' .. #json:getChildren() .. ' [' .. json:getName() .. ']'"),
+              "cc.Node 0 []");
+}
+
 TEST_F(StudioBindingsTest, LoaderCallbackIdGoesWithTheNode) {
     dir.write("one.json", R"({"name": "only"})");
     int kept = keptFunctionCount();
