@@ -1,11 +1,12 @@
 // "pack": string.pack (format, ...) and string.unpack (s, format [, init]).
 //
 // Format letters: "<" little-endian, ">" big-endian, "=" native order;
-// "z" zero-terminated string, "p" string after a 1-byte length, "P" after a
-// 2-byte length, "a" after a 4-byte length, "A" plain string; "f" float,
-// "d" double, "n" Lua number; "c" char, "b" unsigned char, "h"/"H" short,
-// "i"/"I" int, "l"/"L" long. A number after a letter repeats it; after "A" in
-// unpack it is the string's length. Spaces and commas are ignored.
+// "z" zero-terminated string (in unpack the data's last one may lack the
+// zero), "p" string after a 1-byte length, "P" after a 2-byte length, "a"
+// after a 4-byte length, "A" plain string; "f" float, "d" double, "n" Lua
+// number; "c" char, "b" unsigned char, "h"/"H" short, "i"/"I" int, "l"/"L"
+// long. A number after a letter repeats it; after "A" in unpack it is the
+// string's length. Spaces and commas are ignored.
 //
 // The sizes are those of the 32-bit Windows build the game's data was written
 // with, whatever the host: "l", "L" and the length before "a" are 4 bytes.
@@ -294,10 +295,12 @@ int unpack(lua_State* L)
                 break;
             }
             case 'z': {
-                const void* end = remaining() ? std::memchr(s + pos, '\0', remaining()) : nullptr;
-                if (!end)
+                // The last string of the data may lack its zero: it runs to
+                // the end, and the position still steps over one zero.
+                if (!remaining())
                     goto done;
-                const size_t n = static_cast<const char*>(end) - (s + pos);
+                const void* end = std::memchr(s + pos, '\0', remaining());
+                const size_t n = end ? static_cast<const char*>(end) - (s + pos) : remaining();
                 push();
                 lua_pushlstring(L, s + pos, n);
                 pos += n + 1;

@@ -5,7 +5,8 @@
 // type test of the argument (it fills the error record on failure) and
 // `read` the value. Push<T>: one Lua value for a result.
 //
-// Numbers are Lua numbers (integers are truncated toward zero and saturate);
+// Numbers are Lua numbers (integers are truncated toward zero and saturate,
+// but for int and uint8_t, which keep their low bits);
 // strings may hold zero bytes; points, sizes, rectangles, colours and the
 // other value types are tables with fixed keys ({x, y}, {width, height},
 // {r, g, b, a}); engine objects are userdata under the script type of their
@@ -76,6 +77,29 @@ struct Arg<T, std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, 
         } else {
             return static_cast<T>(lua_tonumber(L, i));
         }
+    }
+};
+
+// An int and a byte (opacity) read as the value conversions read them: an
+// int keeps the low 32 bits of the truncated number (2^31 is -2^31), a byte
+// its low 8 bits (300 is 44), as scripts written for the engine expect.
+template <>
+struct Arg<int> {
+    static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
+    static int read(lua_State* L, int i) {
+        int value = 0;
+        luaToInt32(L, i, &value);
+        return value;
+    }
+};
+
+template <>
+struct Arg<uint8_t> {
+    static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
+    static uint8_t read(lua_State* L, int i) {
+        uint16_t value = 0;
+        luaToUint16(L, i, &value);
+        return static_cast<uint8_t>(value);
     }
 };
 

@@ -17,7 +17,22 @@ double animationTime(const spTrackEntry* entry, double trackTime) {
     return std::min(trackTime, duration);
 }
 
+// The float nearest `time` that listeners count in loop `loop`.
+double timeInLoop(double time, double loop, float duration) {
+    float t = static_cast<float>(time);
+    for (int i = 0; i < 64 && loopCountOf(t, duration) < loop; ++i) t = std::nextafter(t, HUGE_VALF);
+    for (int i = 0; i < 64 && loopCountOf(t, duration) > loop; ++i) t = std::nextafter(t, -HUGE_VALF);
+    return t;
+}
+
 }  // namespace
+
+int loopCountOf(double trackTime, float animationEnd) {
+    if (!(animationEnd > 0)) return 0;
+    const float loops = std::floor(static_cast<float>(trackTime) / animationEnd);
+    if (!(loops > 0)) return 0;
+    return loops < 2147483520.0f ? static_cast<int>(loops) : 2147483520;
+}
 
 AnimationState::~AnimationState() {
     for (spTrackEntry* entry : _entries) delete entry;
@@ -230,40 +245,53 @@ void AnimationState::applyEntry(Skeleton& skeleton, spTrackEntry* entry, float a
 }
 
 // The user events keyed in the time played since the last apply, and the
-// completion when an end was reached: for a loop, the events up to the end,
-// the completion, then those from the start of the new loop.
+// completion when an end was reached: for a loop, each loop played in turn,
+// its events, then its completion; then those of the loop in progress.
 void AnimationState::queueEvents(spTrackEntry* entry) {
     const double last = entry->trackLast;
     const double now = entry->trackTime;
     if (last >= 0 && now <= last) return;
     const double duration = entry->animationEnd;
-    std::vector<spEvent*> events;
-    if (entry->loop && duration > 0) {
-        const double lastLoop = last < 0 ? 0 : std::floor(last / duration);
-        const double lastInLoop = last < 0 ? -1 : std::fmod(last, duration);
-        const double nowInLoop = std::fmod(now, duration);
-        if (std::floor(now / duration) > lastLoop) {
-            entry->animation->collectEvents(static_cast<float>(lastInLoop), static_cast<float>(duration), &events);
-            for (spEvent* event : events) queue(EventType::Event, entry, event);
-            queue(EventType::Complete, entry);
-            events.clear();
-            entry->animation->collectEvents(-1, static_cast<float>(nowInLoop), &events);
-        } else {
-            entry->animation->collectEvents(static_cast<float>(lastInLoop), static_cast<float>(nowInLoop), &events);
+    if (!entry->loop || duration <= 0) {
+        const double from = last < 0 ? -1 : std::min(last, duration);
+        queueLoopEvents(entry, 0, from, std::min(now, duration));
+        if ((last < 0 || last < duration) && now >= duration) {
+            queue(EventType::Complete, entry, nullptr, timeInLoop(duration, 1, entry->animationEnd));
         }
-        for (spEvent* event : events) queue(EventType::Event, entry, event);
         return;
     }
-    const double from = last < 0 ? -1 : std::min(last, duration);
-    entry->animation->collectEvents(static_cast<float>(from), static_cast<float>(std::min(now, duration)), &events);
-    for (spEvent* event : events) queue(EventType::Event, entry, event);
-    if ((last < 0 || last < duration) && now >= duration) queue(EventType::Complete, entry);
+    double loop = last < 0 ? 0 : std::floor(last / duration);
+    double from = last < 0 ? -1 : std::fmod(last, duration);
+    const double nowLoop = std::floor(now / duration);
+    for (int played = 0; loop < nowLoop; ++played) {
+        if (played == kMaxLoopsPerFrame) {
+            loop = nowLoop;  // far too long a frame: on to the loop it ends in
+            from = -1;
+            break;
+        }
+        queueLoopEvents(entry, loop, from, duration);
+        loop += 1;
+        queue(EventType::Complete, entry, nullptr, timeInLoop(loop * duration, loop, entry->animationEnd));
+        from = -1;
+    }
+    queueLoopEvents(entry, loop, from, std::fmod(now, duration));
+}
+
+void AnimationState::queueLoopEvents(spTrackEntry* entry, double loop, double from, double to) {
+    std::vector<spEvent*> events;
+    entry->animation->collectEvents(static_cast<float>(from), static_cast<float>(to), &events);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const spEvent* a, const spEvent* b) { return a->time < b->time; });
+    const double start = loop * entry->animationEnd;
+    for (spEvent* event : events) {
+        queue(EventType::Event, entry, event, timeInLoop(start + event->time, loop, entry->animationEnd));
+    }
 }
 
 // Delivery -----------------------------------------------------------------
 
-void AnimationState::queue(EventType type, spTrackEntry* entry, spEvent* event) {
-    _queue.push_back({type, entry, event});
+void AnimationState::queue(EventType type, spTrackEntry* entry, spEvent* event, double time) {
+    _queue.push_back({type, entry, event, time});
 }
 
 // Runs the queue in order; events queued by listeners join its end. An
@@ -279,7 +307,16 @@ void AnimationState::drain() {
             free(item.entry);
             continue;
         }
-        if (_listener) _listener(item.type, item.entry, item.event);
+        if (!_listener) continue;
+        if (item.time < 0) {
+            _listener(item.type, item.entry, item.event);
+            continue;
+        }
+        // The listener hears it at the moment it happened, within the frame.
+        const double now = item.entry->trackTime;
+        item.entry->trackTime = item.time;
+        _listener(item.type, item.entry, item.event);
+        if (item.entry->trackTime == item.time) item.entry->trackTime = now;
     }
     _queue.clear();
     _draining = false;

@@ -19,6 +19,14 @@
 // Time goes in seconds (scaled by the state's and the entry's time scale);
 // the times of a track entry add up in double precision so that a key at
 // t is reached in the frame whose summed deltas first reach t.
+//
+// A frame may be long (a hitch, a loaded machine) and play several loops of
+// a looping entry: each loop's events and completion are reported, in time
+// order, and while a listener hears an Event or a Complete the entry's
+// trackTime is the moment it happened, so that loopCountOf gives the loop
+// the event belongs to (a completion: the loop that follows). At most
+// kMaxLoopsPerFrame loops are reported for one frame; a frame longer still
+// skips on to the loop it ends in.
 #include <functional>
 #include <map>
 #include <unordered_set>
@@ -47,6 +55,13 @@ struct spTrackEntry {
 namespace spine {
 
 class Skeleton;
+
+constexpr int kMaxLoopsPerFrame = 1000;
+
+/// The loop of an entry at `trackTime`, as listeners count it: the track
+/// time over the animation's end in 32-bit floats, rounded down; 0 for an
+/// animation of no length.
+int loopCountOf(double trackTime, float animationEnd);
 
 enum class EventType { Start, Interrupt, End, Complete, Dispose, Event };
 
@@ -97,6 +112,7 @@ private:
         EventType type;
         spTrackEntry* entry;
         spEvent* event;
+        double time;  // the entry's track time when it happened; < 0: now
     };
 
     spTrackEntry* newEntry(int trackIndex, spAnimation* animation, bool loop, const spTrackEntry* last);
@@ -106,7 +122,9 @@ private:
     void updateMixingFrom(spTrackEntry* to, float delta);
     void applyEntry(Skeleton& skeleton, spTrackEntry* entry, float alpha);
     void queueEvents(spTrackEntry* entry);
-    void queue(EventType type, spTrackEntry* entry, spEvent* event = nullptr);
+    /// The events keyed in (from, to] of the animation, played in `loop`.
+    void queueLoopEvents(spTrackEntry* entry, double loop, double from, double to);
+    void queue(EventType type, spTrackEntry* entry, spEvent* event = nullptr, double time = -1);
     void drain();
     void free(spTrackEntry* entry);
 

@@ -149,40 +149,61 @@ void ActionTimeline::step(float delta) {
     if (!_playing || !_target) return;
     // The callbacks may stop the action and drop the last reference to it.
     retain();
-    std::vector<EventFrame*> events;
+    // Event frames (in frame order) and, after each end reached, a null for
+    // the last-frame callback. A long step may pass several ends of a loop.
+    std::vector<EventFrame*> deliveries;
+    auto collect = [&](int after, int upTo) {
+        std::vector<EventFrame*> events;
+        for (Timeline* timeline : _timelines) timeline->collectEvents(after, upTo, &events);
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Frame* a, const Frame* b) { return a->getFrameIndex() < b->getFrameIndex(); });
+        deliveries.insert(deliveries.end(), events.begin(), events.end());
+    };
     bool reachedEnd = false;
     _frame += static_cast<double>(delta) * kFramesPerSecond * _timeSpeed;
-    if (_frame >= _endFrame) {
-        reachedEnd = true;
-        for (Timeline* timeline : _timelines) timeline->collectEvents(_lastEventFrame, _endFrame, &events);
-        showFrame(_endFrame);
+    for (int loops = 0; _frame >= _endFrame; ++loops) {
         const double length = _endFrame - _startFrame;
-        if (_loop) {
-            _frame = length > 0 ? _startFrame + std::fmod(_frame - _endFrame, length) : _startFrame;
-            _lastEventFrame = _startFrame - 1;
-        } else {
+        if (_loop && length > 0 && loops == kMaxLoopsPerStep) {  // far too long: on to the loop it ends in
+            _frame = _startFrame + std::fmod(_frame - _endFrame, length);
+            break;
+        }
+        reachedEnd = true;
+        collect(_lastEventFrame, _endFrame);
+        deliveries.push_back(nullptr);
+        if (!_loop) {
             _frame = _endFrame;
             _lastEventFrame = _endFrame;
             _playing = false;
+            break;
         }
+        _lastEventFrame = _startFrame - 1;
+        if (length <= 0) {
+            _frame = _startFrame;
+            break;
+        }
+        _frame -= length;
+    }
+    if (reachedEnd) {
+        showFrame(_endFrame);
     } else {
         const int upTo = static_cast<int>(std::floor(_frame));
-        for (Timeline* timeline : _timelines) timeline->collectEvents(_lastEventFrame, upTo, &events);
+        collect(_lastEventFrame, upTo);
         _lastEventFrame = upTo;
         showFrame(_frame);
     }
-    // Reported in frame order; copies, since a callback may replace itself.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Frame* a, const Frame* b) { return a->getFrameIndex() < b->getFrameIndex(); });
+    // Copies, since a callback may replace itself; the frames are held.
     engine::Vector<Frame*> held;
-    for (EventFrame* event : events) held.pushBack(event);
-    for (Frame* event : held) {
-        auto callback = _frameEventCallback;
-        if (callback) callback(event);
+    for (EventFrame* event : deliveries) {
+        if (event) held.pushBack(event);
     }
-    if (reachedEnd) {
-        auto callback = _lastFrameCallback;
-        if (callback) callback();
+    for (EventFrame* event : deliveries) {
+        if (event) {
+            auto callback = _frameEventCallback;
+            if (callback) callback(event);
+        } else {
+            auto callback = _lastFrameCallback;
+            if (callback) callback();
+        }
     }
     release();
 }

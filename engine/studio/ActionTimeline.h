@@ -9,7 +9,10 @@
 // then a looping play starts over at the start frame, another one stops
 // there. Event frames are reported to the frame-event callback in the step
 // that reaches their frame (the start frame's in the first step of a play
-// and of each loop), after the step's poses.
+// and of each loop), after the step's poses. A long step that passes several
+// ends of a loop reports each loop's event frames and last frame in turn (at
+// most kMaxLoopsPerStep loops; a step longer still skips on to the loop it
+// ends in); the events of the loop it ends in come in the steps after it.
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +23,8 @@
 
 namespace studio {
 namespace timeline {
+
+constexpr int kMaxLoopsPerStep = 1000;
 
 /// The keys of one property of one node, by frame index.
 class Timeline : public engine::Ref {

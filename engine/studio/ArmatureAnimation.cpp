@@ -114,34 +114,41 @@ void ArmatureAnimation::update(float delta) {
     std::vector<Delivery> deliveries;
     if (!_started) {
         _started = true;
-        deliveries.push_back({START, nullptr, _movementID, 0});
+        deliveries.push_back({START, nullptr, _movementID, 0, 0});
     }
     const double advance = static_cast<double>(delta) * kFramesPerSecond * _speedScale * _movement->scale;
     const double duration = _movement->duration;
-    const double from = _lastFrame < 0 ? -1 : _frame;
+    double from = _lastFrame < 0 ? -1 : _frame;
     _frame += advance;
     _blendFrames += advance;
-    if (_frame >= duration) {
-        collectFrameEvents(from, duration, &deliveries);
-        if (_loop && duration > 0) {
-            deliveries.push_back({LOOP_COMPLETE, nullptr, _movementID, 0});
-            _frame = std::fmod(_frame, duration);
-            collectFrameEvents(-1, _frame, &deliveries);
-        } else {
+    // A long frame may pass several ends of a loop: each loop's events,
+    // then its completion, in turn.
+    for (int loops = 0; _frame >= duration; ++loops) {
+        if (!_loop || duration <= 0) {
+            collectFrameEvents(from, duration, static_cast<int>(duration), &deliveries);
             _frame = duration;
             _playing = false;
             _complete = true;
-            deliveries.push_back({COMPLETE, nullptr, _movementID, 0});
+            deliveries.push_back({COMPLETE, nullptr, _movementID, 0, 0});
+            break;
         }
-    } else {
-        collectFrameEvents(from, _frame, &deliveries);
+        if (loops == kMaxLoopsPerUpdate) {  // far too long: on to the loop it ends in
+            _frame = std::fmod(_frame, duration);
+            from = -1;
+            break;
+        }
+        collectFrameEvents(from, duration, static_cast<int>(duration), &deliveries);
+        deliveries.push_back({LOOP_COMPLETE, nullptr, _movementID, 0, 0});
+        _frame -= duration;
+        from = -1;
     }
+    if (!_complete) collectFrameEvents(from, _frame, static_cast<int>(_frame), &deliveries);
     _lastFrame = _frame;
     poseBones();
     deliver(deliveries);
 }
 
-void ArmatureAnimation::collectFrameEvents(double from, double to, std::vector<Delivery>* out) const {
+void ArmatureAnimation::collectFrameEvents(double from, double to, int current, std::vector<Delivery>* out) const {
     if (!_armature) return;
     std::vector<Delivery> found;
     for (const MovementBoneData& track : _movement->bones) {
@@ -149,7 +156,7 @@ void ArmatureAnimation::collectFrameEvents(double from, double to, std::vector<D
         if (!bone) continue;
         for (const FrameData& key : track.frames) {
             if (!key.event.empty() && key.frameIndex > from && key.frameIndex <= to) {
-                found.push_back({START, bone, key.event, key.frameIndex});
+                found.push_back({START, bone, key.event, key.frameIndex, current});
             }
         }
     }
@@ -184,12 +191,11 @@ void ArmatureAnimation::poseBones() {
 }
 
 void ArmatureAnimation::deliver(const std::vector<Delivery>& deliveries) {
-    const int currentFrameIndex = static_cast<int>(_frame);
     for (const Delivery& delivery : deliveries) {
         // Copies: a callback may replace itself.
         if (delivery.bone) {
             FrameCallback callback = _frameCallback;
-            if (callback) callback(delivery.bone, delivery.name, delivery.originFrameIndex, currentFrameIndex);
+            if (callback) callback(delivery.bone, delivery.name, delivery.originFrameIndex, delivery.currentFrameIndex);
         } else {
             MovementCallback callback = _movementCallback;
             if (callback) callback(_armature, delivery.type, delivery.name);

@@ -8,10 +8,14 @@
 // What the callbacks hear, on the engine thread, after the frame's poses:
 //   START           the first frame of a movement after play;
 //   frame events    each key with an event, in the frame that reaches its
-//                   index (origin: the key's index; current: the frame's);
+//                   index (origin: the key's index; current: the frame's,
+//                   or the loop's end for a loop that ended in the frame);
 //   LOOP_COMPLETE   a looping movement passed its end (and starts over);
 //   COMPLETE        a movement that does not loop reached its end (it
 //                   holds its last pose and stops playing).
+// A long frame that passes several ends of a loop reports each loop's frame
+// events and completion in turn (at most kMaxLoopsPerUpdate loops; a frame
+// longer still skips on to the loop it ends in).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +27,8 @@
 namespace studio {
 
 enum MovementEventType { START, COMPLETE, LOOP_COMPLETE };
+
+constexpr int kMaxLoopsPerUpdate = 1000;
 
 class Armature;
 class Bone;
@@ -74,11 +80,13 @@ private:
         Bone* bone;
         std::string name;
         int originFrameIndex;
+        int currentFrameIndex;
     };
 
     void poseBones();
-    /// The frame events keyed in (from, to], in frame order.
-    void collectFrameEvents(double from, double to, std::vector<Delivery>* out) const;
+    /// The frame events keyed in (from, to], in frame order, to be reported
+    /// with `current` as the current frame index.
+    void collectFrameEvents(double from, double to, int current, std::vector<Delivery>* out) const;
     void deliver(const std::vector<Delivery>& deliveries);
 
     Armature* _armature = nullptr;  // the owner; not retained

@@ -27,21 +27,27 @@ struct Element {
 /// Nesting deeper than this is refused rather than risking the stack.
 constexpr int kMaxNesting = 100;
 
+/// How a walk over a message's records ended.
+enum class Walk {
+    kDone,
+    kMalformed,     // damaged records, or onElement refused a value
+    kWrongWireType, // a known field's record has a wire type it does not take
+};
+
 /// Calls onElement(field, type, element) for each value of a known field, in
-/// wire order. Returns false when the message is malformed (values before the
-/// fault have been delivered); onElement returning false stops the walk with
-/// that result too.
+/// wire order. Values before a fault have been delivered when the walk ends
+/// otherwise than kDone; onElement returning false ends it as kMalformed.
 template <class OnElement>
-bool forEachElement(const Schema& schema, const MessageType& message, std::string_view data, OnElement&& onElement)
+Walk forEachElement(const Schema& schema, const MessageType& message, std::string_view data, OnElement&& onElement)
 {
     WireCursor cursor(data);
     WireRecord record;
     for (;;) {
         switch (cursor.next(record)) {
         case WireCursor::kEnd:
-            return true;
+            return Walk::kDone;
         case WireCursor::kMalformed:
-            return false;
+            return Walk::kMalformed;
         case WireCursor::kRecord:
             break;
         }
@@ -53,26 +59,26 @@ bool forEachElement(const Schema& schema, const MessageType& message, std::strin
             continue; // groups and unresolved names
         if (isLengthType(type)) {
             if (record.wireType != kWireLength)
-                return false;
+                return Walk::kWrongWireType;
             if (!onElement(*field, type, Element{0, kWireLength, record.offset, record.size}))
-                return false;
+                return Walk::kMalformed;
             continue;
         }
         if (record.wireType != kWireLength) {
             if (!onElement(*field, type, Element{record.value, record.wireType, 0, 0}))
-                return false;
+                return Walk::kMalformed;
             continue;
         }
         if (!field->repeated())
-            return false;
+            return Walk::kWrongWireType; // a packed record for a single number
         const std::string_view payload = data.substr(record.offset, record.size);
         const uint8_t wire = naturalWireType(type);
         for (size_t pos = 0; pos < payload.size();) {
             uint64_t value;
             if (!WireCursor::readElement(payload, pos, wire, value))
-                return false;
+                return Walk::kMalformed;
             if (!onElement(*field, type, Element{value, wire, 0, 0}))
-                return false;
+                return Walk::kMalformed;
         }
     }
 }

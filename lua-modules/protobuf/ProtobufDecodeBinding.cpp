@@ -4,8 +4,9 @@
 // the field appears in this call. A message field is not decoded here:
 // fn(typename, bytes) is called and its first result stored, which lets the
 // script wrapper decode sub-messages lazily. An enum number the enum does not
-// name is skipped. Returns true, or false with the reason in the last error;
-// fields decoded before a fault stay in the table.
+// name is skipped. Returns true, or false with the reason in the last error
+// ("decode context error"; empty for a record of a wire type its field does
+// not take); fields decoded before a fault stay in the table.
 #include "lua-modules/protobuf/ProtobufBinding.h"
 
 #include "lua-modules/protobuf/Decoder.h"
@@ -76,7 +77,7 @@ int decode(lua_State* L)
     }
     lua_settop(L, kArrays - 1);
     lua_newtable(L); // kArrays: this call's arrays by field number
-    const bool ok = forEachElement(env.schema, *type, data, [&](const Field& field, int fieldType, const Element& e) {
+    const Walk walk = forEachElement(env.schema, *type, data, [&](const Field& field, int fieldType, const Element& e) {
         luaL_checkstack(L, 8, "decode");
         if (field.repeated()) {
             pushArray(L, field);
@@ -92,9 +93,12 @@ int decode(lua_State* L)
         }
         return true;
     });
-    if (!ok)
+    // A wire-type mismatch leaves an empty reason, as the library does.
+    if (walk == Walk::kMalformed)
         env.lastError = "decode context error";
-    lua_pushboolean(L, ok);
+    else if (walk == Walk::kWrongWireType)
+        env.lastError.clear();
+    lua_pushboolean(L, walk == Walk::kDone);
     return 1;
 }
 

@@ -27,7 +27,7 @@ std::unique_ptr<Reader> Reader::empty(const MessageType& type)
 bool Reader::decode(const Schema& schema, std::string_view data, bool nested, int depth)
 {
     _data = data;
-    return forEachElement(schema, *_type, data, [&](const Field& field, int type, const Element& element) {
+    const Walk walk = forEachElement(schema, *_type, data, [&](const Field& field, int type, const Element& element) {
         Values& values = _values[field.number];
         // A singular field keeps the last value sent; sub-messages are not merged.
         if (!field.repeated()) {
@@ -45,6 +45,7 @@ bool Reader::decode(const Schema& schema, std::string_view data, bool nested, in
         values.messages.push_back(std::move(sub));
         return true;
     });
+    return walk == Walk::kDone;
 }
 
 const Reader::Values* Reader::values(const Field& field) const

@@ -10,9 +10,17 @@
 // aggregates, collations, hooks). Lua is built as C++ here, so a Lua error is
 // a C++ exception, and none may unwind through SQLite's C frames: every
 // callback runs its Lua work under lua_cpcall on the thread that made the
-// current call, and an error is kept on the connection and raised, with its
-// message, once SQLite has returned. A callback may not close or finalize
-// what is running it; such calls raise instead.
+// current call. A callback's error never raises from that call; it has the
+// effect scripts written for the library expect: a function or aggregate
+// fails its statement with the message (ERROR, and errmsg carries it), an
+// exec row callback aborts (ABORT), a progress handler interrupts
+// (INTERRUPT), a busy handler gives up (BUSY), and hooks, trace and
+// collations go on as if the callback had returned nothing (a collation
+// counts the pair as equal). An error whose message no result carries is
+// logged through the script's print once the call ends: its first message
+// with the callback's kind, and how many more there were. A callback may not
+// close or finalize what is running it; such calls fail as errors of that
+// callback.
 #include <lua.hpp>
 #include <sqlite3.h>
 
@@ -34,8 +42,10 @@ struct Connection {
     int running = 0;        // SQLite calls in progress that may call back
     bool closing = false;   // callbacks are skipped while it closes
     Statement* statements = nullptr; // open statements
-    bool failed = false;    // a callback raised an error not yet reported
-    std::string error;
+    std::string error;      // message of the last callback that raised
+    // Errors of the current call that no result carries, logged when it ends.
+    std::string lostError;  // the first one, "<kind>: <message>"
+    int lostErrors = 0;
 };
 
 struct Database {
@@ -83,8 +93,8 @@ void pushDatabaseOf(lua_State* L, sqlite3* db);
 // ---- calls and callbacks ---------------------------------------------------------
 
 /// Scope of a script call on a connection: callbacks run on its thread, and
-/// an error of a callback is raised by raiseCallbackError. Nested calls keep
-/// the outer call's state.
+/// errors of callbacks that no result carries are logged by logLostErrors.
+/// Nested calls keep the outer call's state.
 class SqlCall {
 public:
     SqlCall(lua_State* L, Connection& conn);
@@ -92,16 +102,16 @@ public:
     SqlCall(const SqlCall&) = delete;
     SqlCall& operator=(const SqlCall&) = delete;
 
-    /// Raises the first error a callback reported during this call, if any.
-    void raiseCallbackError();
-    bool raisesCallbackError() const { return _conn.failed; }
+    /// Logs, through print, the callback errors of this call that no result
+    /// carries: one line, the first error and the count of further ones.
+    void logLostErrors();
 
 private:
     lua_State* _L;
     Connection& _conn;
     lua_State* _outerThread;
-    bool _outerFailed;
-    std::string _outerError;
+    std::string _outerLostError;
+    int _outerLostErrors;
 };
 
 /// Counts a SQLite call that may call back while it runs.
@@ -116,13 +126,12 @@ private:
     Connection& _conn;
 };
 
-/// Runs body(args) under lua_cpcall on the connection's current thread. On
-/// an error keeps its message on the connection (the first one counts) and
-/// returns false; returns false too when no call is in progress or the
-/// connection is closing. Never raises.
-bool runCallback(Connection& conn, lua_CFunction body, void* args);
-/// The message of the error kept from the last failed runCallback.
-const char* callbackErrorText(const Connection& conn);
+/// Runs body(args) under lua_cpcall on the connection's current thread and
+/// returns true when it ran without error. Returns false when it raised (its
+/// message is then in conn.error), when no call is in progress, or when the
+/// connection is closing. With a kind ("update hook"), a raised error is
+/// kept for the call's log. Never raises.
+bool runCallback(Connection& conn, lua_CFunction body, void* args, const char* kind);
 
 // ---- values ----------------------------------------------------------------------
 

@@ -62,8 +62,8 @@ int backupStep(lua_State* L)
         b->running = false;
     }
     if (sourceCall)
-        sourceCall->raiseCallbackError();
-    targetCall.raiseCallbackError();
+        sourceCall->logLostErrors();
+    targetCall.logLostErrors();
     lua_pushinteger(L, rc);
     return 1;
 }

@@ -1,6 +1,7 @@
 // Connections and statements, the calls that may run callbacks, and the
 // conversion of values between Lua and SQLite.
 #include <climits>
+#include <cstdio>
 
 #include "lua-modules/sqlite/Lsqlite3.h"
 
@@ -167,10 +168,7 @@ int prepareStatement(lua_State* L, int dbIndex, const char* sql, size_t size, bo
         Running running(conn);
         rc = sqlite3_prepare_v2(conn.db, sql, static_cast<int>(size), &stmt, tail);
     }
-    if (call.raisesCallbackError()) {
-        sqlite3_finalize(stmt);
-        call.raiseCallbackError();
-    }
+    call.logLostErrors();
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         lua_pop(L, 1);
@@ -237,57 +235,76 @@ SqlCall::SqlCall(lua_State* L, Connection& conn) : _L(L), _conn(conn)
 {
     luaL_checkstack(L, 8, "sqlite call");
     _outerThread = conn.L;
-    _outerFailed = conn.failed;
-    _outerError.swap(conn.error);
+    _outerLostError.swap(conn.lostError);
+    _outerLostErrors = conn.lostErrors;
     conn.L = L;
-    conn.failed = false;
+    conn.lostErrors = 0;
 }
 
 SqlCall::~SqlCall()
 {
     _conn.L = _outerThread;
-    _conn.failed = _outerFailed;
-    _conn.error.swap(_outerError);
+    _conn.lostError.swap(_outerLostError);
+    _conn.lostErrors = _outerLostErrors;
 }
 
-void SqlCall::raiseCallbackError()
+namespace {
+
+// Protected: print(line); the line is at index 1.
+int printBody(lua_State* L)
 {
-    if (!_conn.failed)
-        return;
-    lua_pushlstring(_L, _conn.error.data(), _conn.error.size());
-    _conn.failed = false;
-    _conn.error.clear();
-    lua_error(_L);
+    lua_getglobal(L, "print");
+    if (!lua_isfunction(L, -1))
+        return luaL_error(L, "no print function");
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
 }
 
-bool runCallback(Connection& conn, lua_CFunction body, void* args)
+} // namespace
+
+void SqlCall::logLostErrors()
+{
+    if (_conn.lostErrors == 0)
+        return;
+    std::string line = "lsqlite3: error in " + _conn.lostError;
+    if (_conn.lostErrors > 1)
+        line += " (and " + std::to_string(_conn.lostErrors - 1) + " more)";
+    _conn.lostErrors = 0;
+    _conn.lostError.clear();
+    // A script's print that is missing or fails loses the line to stderr.
+    lua_pushcfunction(_L, printBody);
+    lua_pushlstring(_L, line.data(), line.size());
+    if (lua_pcall(_L, 1, 0, 0) != 0) {
+        lua_pop(_L, 1);
+        fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+bool runCallback(Connection& conn, lua_CFunction body, void* args, const char* kind)
 {
     lua_State* L = conn.L;
-    if (!L || conn.closing)
+    if (!L || conn.closing) {
+        conn.error = "script callbacks cannot run now";
         return false;
+    }
     if (lua_cpcall(L, body, args) == 0)
         return true;
     try {
-        if (!conn.failed) {
-            conn.failed = true;
-            if (lua_type(L, -1) == LUA_TSTRING) {
-                size_t size;
-                const char* text = lua_tolstring(L, -1, &size);
-                conn.error.assign(text, size);
-            } else {
-                conn.error = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-            }
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            size_t size;
+            const char* text = lua_tolstring(L, -1, &size);
+            conn.error.assign(text, size);
+        } else {
+            conn.error = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
         }
+        if (kind && conn.lostErrors++ == 0)
+            conn.lostError = std::string(kind) + ": " + conn.error;
     } catch (...) {
         conn.error = "(error message lost: out of memory)";
     }
     lua_pop(L, 1);
     return false;
-}
-
-const char* callbackErrorText(const Connection& conn)
-{
-    return conn.error.c_str();
 }
 
 // ---- values ----------------------------------------------------------------------------

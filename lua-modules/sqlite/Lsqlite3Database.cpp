@@ -64,7 +64,8 @@ int execRow(void* context, int columns, char** values, char** names)
     row->values = values;
     row->names = names;
     row->goOn = false;
-    runCallback(*row->conn, execRowBody, row);
+    // An error aborts, as a result other than 0 does.
+    runCallback(*row->conn, execRowBody, row, "exec callback");
     return row->goOn ? 0 : 1;
 }
 
@@ -104,7 +105,7 @@ int dbExec(lua_State* L)
             lua_pushnil(L);
             lua_rawset(L, 5);
         }
-        call.raiseCallbackError();
+        call.logLostErrors();
     }
     lua_pushinteger(L, rc);
     return 1;

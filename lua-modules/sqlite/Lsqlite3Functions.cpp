@@ -111,12 +111,12 @@ void invoke(sqlite3_context* ctx, Phase phase, int argc, sqlite3_value** argv)
         call.group = sqlite3_aggregate_context(ctx, 0); // nullptr for an empty group
     }
     Connection& conn = *entry->conn;
-    const bool ok = runCallback(conn, functionBody, &call);
+    const bool ok = runCallback(conn, functionBody, &call, nullptr);
     if (call.context)
         call.context->ctx = nullptr;
-    // The statement fails with the script's message (also in errmsg).
+    // The statement fails with the script's message, which errmsg carries.
     if (!ok)
-        sqlite3_result_error(ctx, conn.failed ? callbackErrorText(conn) : "SQL function could not run", -1);
+        sqlite3_result_error(ctx, conn.error.data(), static_cast<int>(conn.error.size()));
 }
 
 void scalarFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -220,7 +220,7 @@ int compareBody(lua_State* L)
 int compare(void* entry, int size1, const void* text1, int size2, const void* text2)
 {
     Comparison c{static_cast<Entry*>(entry), size1, text1, size2, text2, 0};
-    runCallback(*c.entry->conn, compareBody, &c);
+    runCallback(*c.entry->conn, compareBody, &c, "collation");
     return c.result;
 }
 

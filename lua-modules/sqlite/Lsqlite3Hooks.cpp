@@ -2,8 +2,9 @@
 // installed with (fn, udata) and removed by a missing or nil fn; a new one
 // replaces the old. A truthy result (0 included, as Lua counts it) vetoes a
 // commit, interrupts a query, or retries a busy lock. An error counts as
-// "go on" for a commit, "stop" for progress and busy handlers, and is raised
-// by the call that ran the hook.
+// "go on" for trace, update, commit and rollback hooks, and as "stop" for
+// progress and busy handlers; it is logged once the call that ran the hook
+// ends.
 #include "lua-modules/sqlite/Lsqlite3.h"
 
 namespace lsqlite3 {
@@ -13,6 +14,9 @@ namespace {
 enum HookKind { kTrace, kUpdate, kCommit, kRollback, kProgress, kBusy };
 
 const char* const kSlots[] = {"trace", "update", "commit", "rollback", "progress", "busy"};
+// As the log names them.
+const char* const kKinds[] = {"trace",         "update hook",      "commit hook",
+                              "rollback hook", "progress handler", "busy handler"};
 
 struct HookCall {
     Connection* conn;
@@ -64,7 +68,7 @@ int hookBody(lua_State* L)
 
 bool run(HookCall& call)
 {
-    return runCallback(*call.conn, hookBody, &call);
+    return runCallback(*call.conn, hookBody, &call, kKinds[call.kind]);
 }
 
 void traceHook(void* conn, const char* sql)

@@ -62,7 +62,7 @@ int iterate(lua_State* L)
         finalizeStatement(s);
     else if (rc == SQLITE_DONE)
         sqlite3_reset(s->stmt);
-    call.raiseCallbackError();
+    call.logLostErrors();
     if (rc == SQLITE_DONE)
         return 0;
     return lua_error(L);
@@ -73,7 +73,7 @@ int stmtStep(lua_State* L)
     Statement* s = checkStatement(L, 1);
     SqlCall call(L, *s->conn);
     const int rc = step(L, s, call);
-    call.raiseCallbackError();
+    call.logLostErrors();
     lua_pushinteger(L, rc);
     return 1;
 }

@@ -1,19 +1,31 @@
 #include "src/app-shell/ProjectConfig.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/studio/LocalizationManager.h"
 #include "src/app-shell/CommandLine.h"
 
 const char* const ProjectConfig::kProjectDirMacro = "$(PROJDIR)";
 
 namespace {
 
+// "-language-data-path": the JSON manager for a ".json" file, the binary
+// one otherwise; it loads the file and becomes the current manager.
+void loadLanguageData(const std::string& path, bool json) {
+    studio::ILocalizationManager* manager = json ? static_cast<studio::ILocalizationManager*>(
+                                                       studio::JsonLocalizationManager::getInstance())
+                                                 : studio::BinLocalizationManager::getInstance();
+    manager->initLanguageData(path);
+    studio::LocalizationHelper::setCurrentManager(manager, !json);
+}
+
 ProjectConfig::LanguageDataLoader& languageDataLoader() {
-    static ProjectConfig::LanguageDataLoader loader;
+    static ProjectConfig::LanguageDataLoader loader = loadLanguageData;
     return loader;
 }
 
@@ -59,14 +71,38 @@ void replaceSeparators(std::string& path, char separator) {
         if (c == '/') c = separator;
 }
 
+// A relative project folder names a folder below the current one at the
+// moment it is given: the shell later changes into the project folder, and
+// the copies it starts are handed the folder as written back. So it becomes
+// absolute once, here ("." parts dropped). The Windows style has no current
+// folder to resolve against here and keeps what it was given.
+std::string absoluteFolder(const std::string& path, const PathStyle& style) {
+    if (path.empty() || style.isAbsolute(path) || style != PathStyle::posix()) return path;
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error || folder.empty()) return path;
+    if (folder.back() == '/') folder.pop_back();
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") folder += "/" + part;
+        start = end + 1;
+    }
+    return folder;
+}
+
 }  // namespace
 
 void ProjectConfig::setLanguageDataLoader(LanguageDataLoader loader) { languageDataLoader() = std::move(loader); }
 
+ProjectConfig::LanguageDataLoader ProjectConfig::languageDataLoaderInUse() { return languageDataLoader(); }
+
 ProjectConfig::ProjectConfig(PathStyle style) : _style(style) { normalize(); }
 
 void ProjectConfig::setProjectDir(const std::string& projectDir) {
-    _projectDir = projectDir;
+    _projectDir = absoluteFolder(projectDir, _style);
     normalize();
 }
 
@@ -170,9 +206,9 @@ void ProjectConfig::parseArguments(const std::vector<std::string>& words) {
 
         if (arg == "-workdir") {
             if (!takeValue(value)) break;
-            _projectDir = value;
+            _projectDir = absoluteFolder(value, _style);
             normalize();
-            if (_writablePath.empty()) setWritablePath(value);
+            if (_writablePath.empty()) setWritablePath(_projectDir);
         } else if (arg == "-writable-path") {
             if (!takeValue(value)) break;
             setWritablePath(value);

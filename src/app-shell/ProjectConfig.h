@@ -43,10 +43,12 @@ public:
 
     /// Loads the language data named by "-language-data-path" into the
     /// engine's localisation: `json` tells the JSON manager (value ends with
-    /// ".json") from the binary one. Installed by the shell; without one the
-    /// option only consumes its value.
+    /// ".json") from the binary one. By default the studio's managers: the
+    /// one chosen loads the file and becomes the current manager. Without a
+    /// loader (null) the option only consumes its value.
     using LanguageDataLoader = std::function<void(const std::string& path, bool json)>;
     static void setLanguageDataLoader(LanguageDataLoader loader);
+    static LanguageDataLoader languageDataLoaderInUse();
 
     explicit ProjectConfig(PathStyle style = PathStyle::native());
 

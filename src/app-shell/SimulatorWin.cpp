@@ -109,7 +109,13 @@ void SimulatorWin::parseProjectConfig(ProjectConfig& target) {
     ProjectConfig temporary;
     if (arguments.size() >= 2 && !arguments[1].empty() && arguments[1][0] == '/')
         temporary.setProjectDir(arguments[1]);
+    // This look-ahead only finds the project folder: the language data is
+    // loaded once, by the parse that follows, with the project's file search
+    // in place (a file found only there would be reported missing here).
+    const ProjectConfig::LanguageDataLoader loader = ProjectConfig::languageDataLoaderInUse();
+    ProjectConfig::setLanguageDataLoader(nullptr);
     temporary.parseArguments(arguments);
+    ProjectConfig::setLanguageDataLoader(loader);
 
     const std::string projectDir = temporary.getProjectDir();
     if (!projectDir.empty()) engine::FileUtils::getInstance()->setDefaultResourceRootPath(projectDir);

@@ -1,12 +1,15 @@
 #include "src/app-shell/ProjectConfig.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "engine/studio/LocalizationManager.h"
 #include "src/app-shell/CommandLine.h"
+#include "src/app-shell/SimulatorWin.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -106,6 +109,48 @@ TEST(ProjectConfigPaths, NormalisedAndExpanded) {
         EXPECT_EQ(config.getWritablePath(), c.writablePath);
         EXPECT_EQ(config.getWritableRealPath(), c.writableReal);
     }
+}
+
+// A relative project folder is taken from the current folder when it is
+// given, and stays that folder when the current one changes afterwards (the
+// shell enters the project folder; copies it starts get it written back).
+TEST(ProjectConfigPaths, ARelativeProjectFolderIsMadeAbsoluteWhenGiven) {
+    testing_support::TempDir dir;
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const std::string here = dir.path();
+    struct Case {
+        Words args;
+        std::string projectDir, writableReal, scriptReal;
+    } cases[] = {
+        {{"-workdir", "mygame"}, here + "/mygame/", here + "/mygame/", here + "/mygame/"},
+        {{"-workdir", "./mygame/./"}, here + "/mygame/", here + "/mygame/", here + "/mygame/"},
+        {{"-workdir", "."}, here + "/", here + "/", here + "/"},
+        {{"-workdir", "../up"}, here + "/../up/", here + "/../up/", here + "/../up/"},
+        {{"-workdir", "mygame", "-writable-path", "save", "-entry", "src/main.lua"}, here + "/mygame/",
+         here + "/mygame/save/", here + "/mygame/src/main.lua"},
+        {{"-workdir", "/abs/game"}, "/abs/game/", "/abs/game/", "/abs/game/"},
+    };
+    std::vector<ProjectConfig> configs;
+    for (const Case& c : cases) configs.push_back(parsed(c.args));
+    ProjectConfig set;
+    set.setProjectDir("mygame");
+    ProjectConfig folder;
+    applyFolderArgument(folder, {kProgram, "mygame"});
+    ASSERT_EQ(chdir(saved), 0);  // the shell enters the project folder later
+    for (size_t i = 0; i < configs.size(); ++i) {
+        SCOPED_TRACE(cases[i].args[1]);
+        EXPECT_EQ(configs[i].getProjectDir(), cases[i].projectDir);
+        EXPECT_EQ(configs[i].getWritableRealPath(), cases[i].writableReal);
+        EXPECT_EQ(configs[i].getScriptFileRealPath(), cases[i].scriptReal);
+    }
+    EXPECT_EQ(set.getProjectDir(), here + "/mygame/");
+    EXPECT_EQ(folder.getProjectDir(), here + "/mygame/");
+    // Written back for a copy of the program, the folder stays the same.
+    const ProjectConfig copy = parsed(CommandLine::split(configs[4].makeCommandLine(ProjectConfig::kArgAll)));
+    EXPECT_EQ(copy.getProjectDir(), here + "/mygame/");
+    EXPECT_EQ(copy.getWritableRealPath(), here + "/mygame/save/");
 }
 
 // A project folder whose name holds a backslash can be entered.
@@ -208,17 +253,64 @@ TEST(ProjectConfigOptions, PortLogsAndTakesNoValue) {
 }
 
 TEST(ProjectConfigOptions, LanguageDataPathPicksTheManagerBySuffix) {
+    const ProjectConfig::LanguageDataLoader program = ProjectConfig::languageDataLoaderInUse();
     std::vector<std::pair<std::string, bool>> loads;
     ProjectConfig::setLanguageDataLoader([&](const std::string& path, bool json) { loads.emplace_back(path, json); });
     ProjectConfig config = parsed({"-language-data-path", "lang/zh.json", "-language-data-path", "lang/zh.bin",
                                    "-language-data-path", "zh.JSON"});
-    ProjectConfig::setLanguageDataLoader(nullptr);
     const std::vector<std::pair<std::string, bool>> expected = {
         {"lang/zh.json", true}, {"lang/zh.bin", false}, {"zh.JSON", false}};
     EXPECT_EQ(loads, expected);
     EXPECT_EQ(config.getLanguageDataPath(), "");  // acts at once, nothing stored
     // Without a loader the option only consumes its value.
+    ProjectConfig::setLanguageDataLoader(nullptr);
     EXPECT_EQ(parsed({"-language-data-path", "-portrait"}).getFrameSize(), engine::Size(960, 640));
+    ProjectConfig::setLanguageDataLoader(program);
+}
+
+// The program's loader: the JSON file's texts by key through the current
+// manager, as the layout readers ask for them; the binary form refused.
+TEST(ProjectConfigOptions, LanguageDataLoadsTheManagerTheReadersAsk) {
+    using studio::LocalizationHelper;
+    testing_support::TempDir dir;
+    const std::string zh = dir.write("zh.json", R"({"Deal": "\u53d1\u724c", "Fold": "", "count": 5, "nested": {}})");
+    const std::string en = dir.write("en.json", R"({"Deal": "Deal!"})");
+    const std::string broken = dir.write("broken.json", "[\"Deal\"]");
+    const std::string binary = dir.write("zh.bin", std::string("\0\1\2", 3));
+    LogCapture log;
+
+    parsed({"-language-data-path", zh});
+    studio::ILocalizationManager* current = LocalizationHelper::getCurrentManager();
+    EXPECT_EQ(current, studio::JsonLocalizationManager::getInstance());
+    EXPECT_FALSE(LocalizationHelper::isBinManager());
+    EXPECT_EQ(current->getLocalizationString("Deal"), "\xe5\x8f\x91\xe7\x89\x8c");
+    EXPECT_EQ(current->getLocalizationString("Fold"), "");
+    for (const char* key : {"count", "nested", "missing", ""}) EXPECT_EQ(current->getLocalizationString(key), key);
+    EXPECT_TRUE(log.lines().empty());
+
+    // Another file replaces the texts; one that cannot be read keeps them.
+    parsed({"-language-data-path", en});
+    EXPECT_EQ(LocalizationHelper::getCurrentManager()->getLocalizationString("Deal"), "Deal!");
+    EXPECT_EQ(LocalizationHelper::getCurrentManager()->getLocalizationString("Fold"), "Fold");
+    for (const std::string& unreadable : {broken, dir.file("missing.json")}) {
+        parsed({"-language-data-path", unreadable});
+        EXPECT_TRUE(log.has("JsonLocalizationManager::initLanguageData - cannot read " + unreadable +
+                            ": not a JSON object of texts"));
+        EXPECT_EQ(LocalizationHelper::getCurrentManager()->getLocalizationString("Deal"), "Deal!");
+    }
+
+    // The binary form is not read: its manager is current, and every key
+    // reads as itself.
+    parsed({"-language-data-path", binary});
+    EXPECT_TRUE(log.has("BinLocalizationManager::initLanguageData - " + binary +
+                        " is not read: binary language data is not supported, give a .json file of key to text"));
+    EXPECT_EQ(LocalizationHelper::getCurrentManager(), studio::BinLocalizationManager::getInstance());
+    EXPECT_TRUE(LocalizationHelper::isBinManager());
+    EXPECT_EQ(LocalizationHelper::getCurrentManager()->getLocalizationString("Deal"), "Deal");
+
+    LocalizationHelper::setCurrentManager(nullptr, false);
+    studio::BinLocalizationManager::destroyInstance();
+    studio::JsonLocalizationManager::destroyInstance();
 }
 
 TEST(ProjectConfigFrame, SizeScaleAndOrientation) {

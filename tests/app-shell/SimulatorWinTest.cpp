@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,10 @@ TEST(FolderArgumentTest, OneFolderWordIsTheProject) {
         config.parseArguments(c.words);
         EXPECT_EQ(applyFolderArgument(config, c.words), c.applies) << c.words.back();
         if (c.applies) {
-            EXPECT_EQ(config.getProjectDir(), c.words[1] + "/");
+            // A relative folder is below the current one.
+            const std::string folder =
+                c.words[1][0] == '/' ? c.words[1] : std::filesystem::current_path().string() + "/" + c.words[1];
+            EXPECT_EQ(config.getProjectDir(), folder + "/");
             EXPECT_EQ(config.getDebuggerType(), ProjectConfig::kDebuggerCodeIDE);
         } else {
             EXPECT_EQ(config.getDebuggerType(), ProjectConfig::kDebuggerNone);

@@ -2,6 +2,8 @@
 // context object, backups, shared connections and the less common methods.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "LuaState.h"
 #include "support/TempDir.h"
 
@@ -74,33 +76,146 @@ TEST_F(Lsqlite3CallbackTest, ScalarFunctionsSetResultsThroughTheContext)
         raises("invalid sqlite context", saved.result, saved, 1)
         eq(tostring(saved), "sqlite function context (closed)")
         db:create_function("agg", 0, function(ctx) ctx:get_aggregate_data() end)
-        raises("attempt to call aggregate method from scalar function", first, "SELECT agg()")
+        eq(db:exec("SELECT agg()"), sqlite3.ERROR)
+        assert(db:errmsg():find("attempt to call aggregate method from scalar function"), db:errmsg())
+        db:create_function("badtype", 0, function(ctx) ctx:result(true) end)
+        eq(db:exec("SELECT badtype()"), sqlite3.ERROR)
+        assert(db:errmsg():find("invalid result type boolean"), db:errmsg())
+        -- a non-string error value still gives a message
+        db:create_function("tableerr", 0, function(ctx) error({}) end)
+        eq(db:exec("SELECT tableerr()"), sqlite3.ERROR); eq(db:errmsg(), "(error object is a table value)")
     )LUA"), "");
 }
 
-TEST_F(Lsqlite3CallbackTest, ErrorsOfCallbacksRaiseFromTheCallThatRanThem)
+// What a call gives when a script callback raises, per kind of callback: a
+// result code and errmsg, or the error logged (through print) and ignored.
+// No call raises but an iterator, which raises the statement's message.
+struct CallbackErrorCase {
+    const char* kind;
+    const char* setup;   // Lua: installs the raising callback
+    const char* call;    // Lua: sets rc (and msg when errmsg is read early)
+    int code;            // the call's result; -1: the call raises
+    const char* errmsg;  // Lua pattern for db:errmsg() or the raised message
+    const char* logged;  // the log line, "" when nothing is logged
+};
+
+const CallbackErrorCase kCallbackErrorCases[] = {
+    {"SQL function via exec", "db:create_function('bad', 0, function() error('boom') end)",
+     "rc = db:exec('SELECT bad()')", 1, "^setup:1: boom$", ""},
+    {"SQL function via step", "db:create_function('bad', 0, function() error('boom') end)",
+     "local s = db:prepare('SELECT bad()') rc = s:step() msg = db:errmsg() s:finalize()", 1, "^setup:1: boom$", ""},
+    {"exec row callback", "", "rc = db:exec('SELECT 1', function() error('boom') end)", 4, "^query aborted$",
+     "lsqlite3: error in exec callback: call:1: boom"},
+    {"update hook", "db:update_hook(function() error('boom') end)",
+     "rc = db:exec(\"INSERT INTO t VALUES ('c', 9)\") assert(first(\"SELECT count(*) FROM t WHERE g = 'c'\") == 1)",
+     0, "^not an error$", "lsqlite3: error in update hook: setup:1: boom"},
+    {"commit hook", "db:commit_hook(function() error('boom') end)",
+     "rc = db:exec(\"INSERT INTO t VALUES ('c', 9)\") assert(first(\"SELECT count(*) FROM t WHERE g = 'c'\") == 1)",
+     0, "^not an error$", "lsqlite3: error in commit hook: setup:1: boom"},
+    {"rollback hook", "db:rollback_hook(function() error('boom') end)",
+     "rc = db:exec(\"BEGIN; INSERT INTO t VALUES ('c', 9); ROLLBACK\")", 0, "^not an error$",
+     "lsqlite3: error in rollback hook: setup:1: boom"},
+    {"trace", "db:trace(function() error('boom') end)", "rc = db:exec('SELECT 1')", 0, "^not an error$",
+     "lsqlite3: error in trace: setup:1: boom"},
+    {"progress handler", "db:progress_handler(10, function() error('boom') end)",
+     "rc = db:exec('WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) SELECT count(*) FROM c')",
+     9, "^interrupted$", "lsqlite3: error in progress handler: setup:1: boom"},
+    {"collation", "db:create_collation('broken', function() error('boom') end)",
+     "local s = db:prepare(\"SELECT 'a' = 'b' COLLATE broken\") rc = s:step() "
+     "assert(s:get_value(0) == 1, 'counts as equal') s:finalize()",
+     100, "", "lsqlite3: error in collation: setup:1: boom"},
+    {"aggregate step", "db:create_aggregate('bad', 1, function() error('boom') end, function(ctx) ctx:result(0) end)",
+     "rc = db:exec('SELECT bad(v) FROM t')", 1, "^setup:1: boom$", ""},
+    {"aggregate final", "db:create_aggregate('bad', 1, function() end, function() error('boom') end)",
+     "rc = db:exec('SELECT bad(v) FROM t')", 1, "^setup:1: boom$", ""},
+    {"busy handler",
+     "db = assert(sqlite3.open(path)) other = assert(sqlite3.open(path)) "
+     "other:exec('CREATE TABLE x (v); BEGIN EXCLUSIVE') db:busy_handler(function() error('boom') end)",
+     "rc = db:exec('INSERT INTO x VALUES (1)')", 5, "^database is locked$",
+     "lsqlite3: error in busy handler: setup:1: boom"},
+    {"iterator", "db:create_function('bad', 0, function() error('boom') end)",
+     "for r in db:rows('SELECT bad()') do end", -1, "^setup:1: boom$", ""},
+};
+
+TEST_F(Lsqlite3CallbackTest, ErrorsOfCallbacksGiveTheLibrarysCodesOrAreLoggedOnce)
+{
+    testing_support::TempDir dir;
+    for (const CallbackErrorCase& c : kCallbackErrorCases) {
+        SCOPED_TRACE(c.kind);
+        LuaState fresh;
+        ASSERT_EQ(fresh.run("path = '" + dir.file(std::string(c.kind) + ".db") + "'"), "");
+        ASSERT_EQ(fresh.run(R"LUA(
+            sqlite3 = require "lsqlite3"
+            db = assert(sqlite3.open_memory())
+            db:exec("CREATE TABLE t (g TEXT, v REAL); INSERT INTO t VALUES ('a', 1), ('a', 2), ('b', 5)")
+            function first(sql)
+                local s = assert(db:prepare(sql)); s:step()
+                local value = s:get_value(0); s:finalize()
+                return value
+            end
+            logs = {}
+            print = function(...) logs[#logs + 1] = table.concat({...}, "\t") end
+        )LUA"), "");
+        auto chunk = [&](const char* name, const char* code) {
+            lua_State* L = fresh.L;
+            if (luaL_loadbuffer(L, code, strlen(code), name) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+                std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(non-string error)";
+                lua_pop(L, 1);
+                return message;
+            }
+            return std::string();
+        };
+        ASSERT_EQ(chunk("=setup", c.setup), "");
+        const std::string raised = chunk("=call", c.call);
+        ASSERT_EQ(fresh.run(R"LUA(
+            msg = msg or db:errmsg()
+            log = table.concat(logs, "\n")
+            eq(db:exec("SELECT 1"), sqlite3.OK, "usable afterwards")
+        )LUA"), "");
+        auto global = [&](const char* name) {
+            lua_getglobal(fresh.L, name);
+            std::string value = lua_isstring(fresh.L, -1) ? lua_tostring(fresh.L, -1) : "";
+            lua_pop(fresh.L, 1);
+            return value;
+        };
+        auto matches = [&](const std::string& text, const char* pattern) {
+            lua_pushstring(fresh.L, text.c_str());
+            lua_setglobal(fresh.L, "subject");
+            lua_pushstring(fresh.L, pattern);
+            lua_setglobal(fresh.L, "pattern");
+            return fresh.run("assert(subject:find(pattern), subject)") == "";
+        };
+        if (c.code < 0) {
+            EXPECT_TRUE(matches(raised, c.errmsg)) << raised;
+        } else {
+            EXPECT_EQ(raised, "") << "the call raised";
+            EXPECT_EQ(global("rc"), std::to_string(c.code));
+            if (*c.errmsg) {
+                EXPECT_TRUE(matches(global("msg"), c.errmsg)) << global("msg");
+            }
+        }
+        EXPECT_EQ(global("log"), c.logged);
+    }
+}
+
+TEST_F(Lsqlite3CallbackTest, AnErrorRepeatedInOneCallIsLoggedOnceWithItsCount)
 {
     EXPECT_EQ(lua.run(R"LUA(
-        db:create_function("bad", 0, function(ctx) error("bad thing") end)
-        local s = db:prepare("SELECT bad()")
-        raises("test:%d+: bad thing", s.step, s)
-        assert(db:errmsg():find("bad thing"), "errmsg carries the message: " .. db:errmsg())
-        s:finalize()
-        raises("bad thing", db.exec, db, "SELECT bad()")
-        raises("bad thing", function() for r in db:rows("SELECT bad()") do end end)
-        db:create_function("badtype", 0, function(ctx) ctx:result(true) end)
-        raises("invalid result type boolean", first, "SELECT badtype()")
-        -- a non-string error value still gives a message
-        db:create_function("tableerr", 0, function(ctx) error({}) end)
-        raises("error object is a table value", first, "SELECT tableerr()")
-
-        db:create_collation("broken", function(a, b) error("no order") end)
-        raises("no order", db.exec, db, "SELECT g FROM t ORDER BY g COLLATE broken")
-        db:update_hook(function() error("hook failed") end)
-        raises("hook failed", db.exec, db, "INSERT INTO t VALUES ('c', 9)")
-        db:update_hook()
-        eq(first("SELECT count(*) FROM t WHERE g = 'c'"), 1, "the hook's error left the change applied")
-        eq(db:exec("SELECT 1"), sqlite3.OK, "usable afterwards")
+        local logs = {}
+        print = function(line) logs[#logs + 1] = line end
+        db:update_hook(function(ud, op) error("hook " .. op) end)
+        eq(db:exec("UPDATE t SET v = v + 1"), sqlite3.OK)
+        eq(#logs, 1, "one line for the call")
+        assert(logs[1]:find("^lsqlite3: error in update hook: test:%d+: hook 23 %(and 2 more%)$"), logs[1])
+        eq(first("SELECT sum(v) FROM t"), 11, "every row changed")
+        -- the next call logs afresh
+        db:exec("DELETE FROM t WHERE g = 'b'")
+        eq(#logs, 2); assert(logs[2]:find("hook 9$"), logs[2])
+        -- a replaced print that fails loses nothing but the line
+        print = function() error("no log") end
+        eq(db:exec("DELETE FROM t"), sqlite3.OK)
+        print = nil
+        eq(db:exec("INSERT INTO t VALUES ('z', 1)"), sqlite3.OK, "no print at all")
     )LUA"), "");
 }
 
@@ -130,10 +245,11 @@ TEST_F(Lsqlite3CallbackTest, AggregatesShareOneContextPerGroup)
         eq(first("SELECT lsum(v) FROM t WHERE 0"), 0, "empty group")
         eq(#finals, 1); eq(finals[1].count, 0)
         raises("invalid sqlite context", finals[1].ctx.get_aggregate_data, finals[1].ctx)
-        -- a step error stops the query
+        -- a step error stops the query with the script's message
         db:create_aggregate("failing", 1, function(ctx, v) if v > 1 then error("too big") end end,
             function(ctx) ctx:result(0) end)
-        raises("too big", first, "SELECT failing(v) FROM t")
+        eq(db:exec("SELECT failing(v) FROM t"), sqlite3.ERROR)
+        assert(db:errmsg():find("too big$"), db:errmsg())
     )LUA"), "");
 }
 
@@ -180,7 +296,7 @@ TEST_F(Lsqlite3CallbackTest, HooksSeeChangesAndTheirResultsDecide)
         db:commit_hook(function() return false end)
         eq(db:exec("INSERT INTO t VALUES ('kept', 1)"), sqlite3.OK)
         db:commit_hook(function() error("commit hook failed") end)
-        raises("commit hook failed", db.exec, db, "INSERT INTO t VALUES ('kept', 2)")
+        eq(db:exec("INSERT INTO t VALUES ('kept', 2)"), sqlite3.OK)
         eq(first("SELECT count(*) FROM t WHERE g = 'kept'"), 2, "an error lets the commit proceed")
         db:commit_hook(); db:rollback_hook()
 
@@ -194,7 +310,7 @@ TEST_F(Lsqlite3CallbackTest, HooksSeeChangesAndTheirResultsDecide)
         db:progress_handler(100, function() db:interrupt() end)
         eq(db:exec(long), sqlite3.INTERRUPT, "interrupt from a callback")
         db:progress_handler(100, function() error("progress failed") end)
-        raises("progress failed", db.exec, db, long)
+        eq(db:exec(long), sqlite3.INTERRUPT, "an error interrupts")
         db:progress_handler()
         eq(db:exec(long), sqlite3.OK, "handler removed")
     )LUA"), "");
@@ -213,7 +329,7 @@ TEST_F(Lsqlite3CallbackTest, BusyHandlerRetriesWhileTruthy)
         eq(b:exec("INSERT INTO x VALUES (1)"), sqlite3.BUSY)
         eq(table.concat(tries, ","), "T0,T1,T2", "retried while truthy")
         b:busy_handler(function() error("busy failed") end)
-        raises("busy failed", b.exec, b, "INSERT INTO x VALUES (1)")
+        eq(b:exec("INSERT INTO x VALUES (1)"), sqlite3.BUSY, "an error gives up")
         b:busy_handler(function() tries = "called" end)
         b:busy_timeout(0)
         eq(b:exec("INSERT INTO x VALUES (1)"), sqlite3.BUSY); eq(type(tries), "table", "busy_timeout removed the handler")
@@ -228,15 +344,21 @@ TEST_F(Lsqlite3CallbackTest, CallbacksCannotCloseWhatRunsThem)
     lua_pushlightuserdata(lua.L, reinterpret_cast<void*>(0x1234));
     lua_setglobal(lua.L, "bogus");
     EXPECT_EQ(lua.run(R"LUA(
+        -- the refusal fails the statement with its message
         db:create_function("closer", 0, function(ctx) db:close() end)
-        raises("running a query", first, "SELECT closer()")
+        eq(db:exec("SELECT closer()"), sqlite3.ERROR)
+        assert(db:errmsg():find("running a query"), db:errmsg())
         eq(db:isopen(), true)
         local s = db:prepare("SELECT finalizer()")
         db:create_function("finalizer", 0, function(ctx) s:finalize() end)
         s = db:prepare("SELECT finalizer()")
-        raises("is running", s.step, s)
+        eq(s:step(), sqlite3.ERROR); assert(db:errmsg():find("is running"), db:errmsg())
         eq(s:isopen(), true); s:finalize()
-        raises("running a query", db.exec, db, "SELECT 1", function() db:close_vm() return 0 end)
+        local logs = {}
+        print = function(line) logs[#logs + 1] = line end
+        eq(db:exec("SELECT 1", function() db:close_vm() return 0 end), sqlite3.ABORT)
+        assert(logs[1]:find("running a query"), logs[1])
+        print = nil
 
         -- callbacks run on the thread of the call, even when the database
         -- was made by a coroutine that has ended since

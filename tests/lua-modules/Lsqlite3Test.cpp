@@ -194,11 +194,14 @@ TEST_F(Lsqlite3Test, ExecCallsTheCallbackPerRow)
         calls = 0
         eq(db:exec("SELECT id FROM t", function() calls = calls + 1; return 1 end), sqlite3.ABORT, "abort")
         eq(calls, 1, "stopped after the first row")
-        -- a raising callback aborts the statement, and exec raises its error;
+        -- a raising callback aborts the statement as a non-zero result does;
         -- the statements before it stay applied and the database stays usable
-        local ok, err = pcall(db.exec, db, "INSERT INTO t (name) VALUES ('c'); SELECT id FROM t; INSERT INTO t (name) VALUES ('d')",
-            function() error("boom") end)
-        assert(not ok and err:find("test:%d+: boom"), err)
+        local logged = {}
+        print = function(line) logged[#logged + 1] = line end
+        eq(db:exec("INSERT INTO t (name) VALUES ('c'); SELECT id FROM t; INSERT INTO t (name) VALUES ('d')",
+            function() error("boom") end), sqlite3.ABORT)
+        eq(db:errmsg(), "query aborted")
+        assert(#logged == 1 and logged[1]:find("exec callback: test:%d+: boom"), logged[1])
         eq(select(2, db:exec("SELECT 1")), nil); eq(db:exec("SELECT 1"), sqlite3.OK, "usable afterwards")
         local names = {}
         for name in db:urows("SELECT name FROM t WHERE name IN ('c', 'd')") do names[#names + 1] = name end

@@ -117,7 +117,8 @@ TEST_F(PackTest, ShortInputStopsAtTheLastWholeValue)
             {"\5ab", "p", 1, 1},                 -- length beyond the end
             {"\255\255\255\255xy", "<a", 1, 1},  -- huge length
             {"\0\9xy", ">P", 1, 1},
-            {"abc", "z", 1, 1},                  -- no terminator
+            {"abc", "z", 2, 5},                  -- no terminator: read to the end
+            {"abc", "zz", 2, 5},                 -- then nothing is left
             {"abc", "A4", 1, 1},
             {"", "b", 1, 1},
             {"\1", "bbb", 2, 2},
@@ -128,6 +129,11 @@ TEST_F(PackTest, ShortInputStopsAtTheLastWholeValue)
             eq(n, case[3], "case " .. i .. " count")
             eq(pos, case[4], "case " .. i .. " position")
         end
+        -- the last string of the data needs no terminating zero
+        local pos, last = string.unpack("abc", "z")
+        eq(pos, 5); eq(last, "abc")
+        local pos, n, tail, empty, more = string.unpack(string.pack("<i", 7) .. "tail\0more", "<iA4zz")
+        eq(pos, 15); eq(n, 7); eq(tail, "tail"); eq(empty, ""); eq(more, "more")
     )LUA"), "");
 }
 

@@ -182,6 +182,17 @@ TEST_F(ProtobufCTest, DecodedValuesDefaultsAndLaziness)
             eq(ok, false, hex(bad)); eq(msg, "decode context error")
         end
         eq(select(2, pb_.decode("no.Such", "")), "Proto not found")
+        -- a record whose wire type its field does not take (a varint for a
+        -- string or a message, a length for a singular number): false, and the
+        -- last error is empty; the fields before it stay
+        for _, bad in ipairs({"28 07 48 05", "28 07 50 01", "28 07 2A 01 07"}) do
+            c._decode(E, function() end, {}, "no.Such", "") -- a stale error first
+            local t = {}
+            eq(c._decode(E, function() end, t, T, unhex(bad)), false, bad)
+            eq(c._last_error(E), "", bad); eq(t.f_int32, 7, bad)
+            local ok, msg = pb_.decode(T, unhex(bad))
+            eq(ok, false, bad); eq(msg, "", bad)
+        end
         local outer = assert(pb_.decode(T, unhex("52 01 08")))
         raises("crosscheck.Inner", function() return outer.f_message.id end)
 

@@ -85,7 +85,7 @@ for cut = 0, #full - 1 do
         local ok, err = pb.decode(T, bytes)
         if not ok then
             refused = refused + 1
-            assert(err == "decode context error", err)
+            assert(err == "decode context error" or err == "", err) -- empty: a wire-type mismatch
         else
             pcall(pb.extract, ok)
         end

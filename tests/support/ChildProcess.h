@@ -37,11 +37,12 @@ public:
     /// test framework. Fork before starting threads in the test.
     static ChildProcess fork(const std::function<int()>& body);
     /// Starts `path` with `argv` (argv[0] included; no shell) and this
-    /// process's environment plus `env` entries "NAME=value" (which win).
-    /// Descriptors other than 0, 1 and 2 are not passed on. Throws
-    /// std::runtime_error when it cannot start.
+    /// process's environment plus `env` entries "NAME=value" (which win),
+    /// in the folder `workingDirectory` (empty: this process's). Descriptors
+    /// other than 0, 1 and 2 are not passed on. Throws std::runtime_error
+    /// when it cannot start.
     static ChildProcess spawn(const std::string& path, const std::vector<std::string>& argv,
-                              const std::vector<std::string>& env = {});
+                              const std::vector<std::string>& env = {}, const std::string& workingDirectory = "");
 
     pid_t pid() const { return _pid; }
     bool running();

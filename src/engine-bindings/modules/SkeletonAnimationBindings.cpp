@@ -205,8 +205,7 @@ int pushSkeletonEvent(spine::SkeletonAnimation* node, int handler, int type, spT
         trackIndex = entry->trackIndex;
         if (entry->animation) animation = entry->animation->name;
         // An animation of no length has no loops (and must not divide by zero).
-        const float trackTime = static_cast<float>(entry->trackTime);
-        if (entry->animationEnd > 0) loopCount = static_cast<int>(std::floor(trackTime / entry->animationEnd));
+        loopCount = spine::loopCountOf(entry->trackTime, entry->animationEnd);
     }
     table["trackIndex"] = LuaBoxedValue::intValue(trackIndex);
     table["animation"] = LuaBoxedValue::stringValue(animation);

@@ -89,6 +89,20 @@ T.test("tag, name, z orders and user object", function()
     T.eq(node:getUserObject(), nil)
 end)
 
+T.test("numbers beyond a setter's range keep their low bits", function()
+    local node = cc.Node:create()
+    -- opacity keeps the low 8 bits of the truncated number
+    for _, case in ipairs({{300, 44}, {255.9, 255}, {256, 0}, {-1, 255}, {128, 128}}) do
+        node:setOpacity(case[1])
+        T.eq(node:getOpacity(), case[2], "opacity " .. case[1])
+    end
+    -- an int keeps the low 32 bits: 2^31 is -2^31
+    for _, case in ipairs({{2147483648, -2147483648}, {-1.9, -1}, {4294967295, -1}, {2147483647, 2147483647}}) do
+        node:setTag(case[1])
+        T.eq(node:getTag(), case[2], "tag " .. string.format("%.1f", case[1]))
+    end
+end)
+
 T.test("node and world spaces", function()
     local parent = cc.Node:create()
     parent:setPosition(100, 50)

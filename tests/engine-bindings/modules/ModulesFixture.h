@@ -2,6 +2,7 @@
 // A Lua test host with the optional script modules registered, and helpers
 // to reach the native object behind a Lua global and to see whether a
 // handler id still holds a function.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,12 @@ protected:
             host.run("frame = (frame or 0) + 1");
             host.step();
         }
+    }
+
+    /// Director frames of `dt` seconds each, the last one cut short, for
+    /// `seconds` in all: one long frame when dt >= seconds.
+    void playFor(double seconds, double dt) {
+        for (double left = seconds; left > 1e-9; left -= dt) host.step(1, static_cast<float>(std::min(dt, left)));
     }
 
     /// The items of the Lua list in the global `name`, joined by ", ";

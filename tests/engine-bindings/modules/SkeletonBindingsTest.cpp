@@ -140,6 +140,42 @@ TEST_F(SkeletonBindingsTest, EventsReachTheirHandlersOnTheDirectorsFrames) {
     EXPECT_EQ(takeEvents(), "");
 }
 
+// However long the frames, a loop's event fires once, counted in its own
+// loop, and before that loop's completion; the completion counts the next.
+TEST_F(SkeletonBindingsTest, LongFramesFireEveryLoopsEventsInOrderWithTheirLoop) {
+    host.run(R"(
+        function startWalker()
+            walker = sp.SkeletonAnimation:create(json, atlas)
+            scene:addChild(walker)
+            seen = {}
+            local function note(e) seen[#seen + 1] = e.type .. " " .. e.loopCount end
+            walker:registerSpineEventHandler(note, 3)
+            walker:registerSpineEventHandler(note, 5)
+            walker:setAnimation(0, "walk", true)
+        end
+    )");
+    // 2.9 s of a 0.5 s loop keyed at 0.25 s: with frames of 1/60 s up to
+    // one frame of it all, frames that end on the keys and on the loop ends.
+    for (double dt : {1.0 / 60, 0.2, 0.25, 0.5, 0.7, 1.3, 2.9}) {
+        SCOPED_TRACE(dt);
+        host.run("startWalker()");
+        playFor(2.9, dt);
+        EXPECT_EQ(takeList("seen"),
+                  "event 0, complete 1, event 1, complete 2, event 2, complete 3, event 3, complete 4, "
+                  "event 4, complete 5, event 5");
+        host.run("walker:removeFromParent()");
+    }
+    // Played once, the completion comes once, after the event, however far
+    // the frame goes past the end.
+    host.run(R"(
+        startWalker()
+        walker:setAnimation(0, "walk", false)
+    )");
+    takeList("seen");
+    playFor(2, 2);
+    EXPECT_EQ(takeList("seen"), "event 0, complete 1");
+}
+
 TEST_F(SkeletonBindingsTest, ChainedQueueCallsReturnTheNodeWhileHandlersRun) {
     host.run(R"(
         -- A start handler that runs inside setAnimation and addAnimation and

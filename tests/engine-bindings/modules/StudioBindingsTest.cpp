@@ -111,6 +111,55 @@ TEST_F(StudioBindingsTest, MovementAndFrameEventsOnTheDirectorsFrames) {
     EXPECT_EQ(host.eval("tostring(dealer:getAnimation():isPlaying())"), "false");
 }
 
+// However long the frames, each loop's frame events fire once, in key
+// order and before that loop's completion, with a current frame index in
+// their own loop.
+TEST_F(StudioBindingsTest, LongFramesFireEveryLoopsFrameEventsInOrder) {
+    makeDealer();
+    host.run(R"(
+        function onMovement(armature, type, id) calls[#calls + 1] = "move " .. type end
+        function onFrame(bone, name, origin, current)
+            local inLoop = current >= origin and current <= 30
+            calls[#calls + 1] = name .. " " .. origin .. (inLoop and "" or " at " .. current)
+        end
+        dealer:getAnimation():setMovementEventCallFunc(onMovement)
+        dealer:getAnimation():setFrameEventCallFunc(onFrame)
+    )");
+    // 100 frames of the 30-frame "deal" (pick at 0, drop at 15): frames of
+    // 1/60 s up to one frame of it all, frames that end on the keys and ends.
+    for (double dt : {1.0 / 60, 0.2, 0.25, 0.5, 0.75, 1.2, 100.0 / 60}) {
+        SCOPED_TRACE(dt);
+        host.run("dealer:getAnimation():play('deal')");
+        playFor(100.0 / 60, dt);
+        EXPECT_EQ(takeCalls(),
+                  "move 0, pick 0, drop 15, move 2, pick 0, drop 15, move 2, pick 0, drop 15, move 2, pick 0");
+    }
+    // "bow" (20 frames, "down" at 10) once: the event, then the completion.
+    host.run("dealer:getAnimation():playWithIndex(1)");
+    playFor(2, 2);
+    EXPECT_EQ(takeCalls(), "move 0, down 10, move 1");
+}
+
+// The same for a looping timeline: every loop's event frames, then its last
+// frame; those of a loop begun in a frame come in the frames after it.
+TEST_F(StudioBindingsTest, LongFramesFireEveryLoopsTimelineEventsInOrder) {
+    host.run(R"(
+        layoutRoot = cc.CSLoader:createNode(layout)
+        scene:addChild(layoutRoot)
+        timeline = cc.CSLoader:createTimeline(layout)
+        timeline:setFrameEventCallFunc(function(f) calls[#calls + 1] = f:getEvent() end)
+        timeline:setLastFrameCallFunc(function() calls[#calls + 1] = "last" end)
+        layoutRoot:runAction(timeline)
+    )");
+    // 95 frames of the 30-frame timeline (chipOut at 10, chipIn at 20).
+    for (double dt : {1.0 / 60, 0.2, 0.25, 0.5, 0.75, 1.2, 95.0 / 60}) {
+        SCOPED_TRACE(dt);
+        host.run("timeline:gotoFrameAndPlay(0, true)");
+        playFor(95.0 / 60, dt);
+        EXPECT_EQ(takeCalls(), "chipOut, chipIn, last, chipOut, chipIn, last, chipOut, chipIn, last");
+    }
+}
+
 TEST_F(StudioBindingsTest, PauseResumeStopAndTheSpeedScale) {
     makeDealer();
     host.run("anim = dealer:getAnimation() anim:play('deal') anim:setSpeedScale(0.5)");
@@ -365,6 +414,21 @@ TEST_F(StudioBindingsTest, LoaderCreatesNodesAndTimelines) {
     EXPECT_EQ(host.eval("tolua.type(timeline)"), "ccs.ActionTimeline");
     EXPECT_EQ(host.eval("tostring(missingTimeline)"), "nil");
     EXPECT_EQ(host.eval("tostring(missing) .. ',' .. tostring(called)"), "nil,false");
+}
+
+// Exports of the studio editors are not read (the README says so): a binary
+// one gives nil and a log line, a JSON one a bare node without its content.
+TEST_F(StudioBindingsTest, StudioExportsAreNotRead) {
+    dir.write("table.csb", std::string("\x00\x01csb\x02\x03", 7));
+    dir.write("studio.json", R"({"Version": "3.10", "Content": {"Content": {"ObjectData":
+        {"Name": "Scene", "Children": [{"ctype": "SpriteObjectData", "Name": "chip"}]}}}})");
+    host.log().clear();
+    host.run("binary = cc.CSLoader:createNode('" + dir.file("table.csb") + "')");
+    host.run("json = cc.CSLoader:createNode('" + dir.file("studio.json") + "')");
+    EXPECT_EQ(host.eval("tostring(binary)"), "nil");
+    EXPECT_TRUE(host.log().has("CSLoader: cannot parse " + dir.file("table.csb")));
+    EXPECT_EQ(host.eval("tolua.type(json) .. ' ' .. #json:getChildren() .. ' [' .. json:getName() .. ']'"),
+              "cc.Node 0 []");
 }
 
 TEST_F(StudioBindingsTest, LoaderCallbackIdGoesWithTheNode) {

@@ -1,0 +1,89 @@
+#include "engine/studio/LocalizationManager.h"
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+
+namespace studio {
+
+namespace {
+
+JsonLocalizationManager* s_json = nullptr;
+BinLocalizationManager* s_bin = nullptr;
+ILocalizationManager* s_current = nullptr;  // null: the JSON manager
+bool s_currentIsBinary = false;
+
+// A destroyed manager is no longer asked.
+void forget(ILocalizationManager* manager) {
+    if (s_current != manager) return;
+    s_current = nullptr;
+    s_currentIsBinary = false;
+}
+
+}  // namespace
+
+JsonLocalizationManager* JsonLocalizationManager::getInstance() {
+    if (!s_json) s_json = new JsonLocalizationManager();
+    return s_json;
+}
+
+void JsonLocalizationManager::destroyInstance() {
+    forget(s_json);
+    delete s_json;
+    s_json = nullptr;
+}
+
+bool JsonLocalizationManager::initLanguageData(const std::string& file) {
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(file);
+    rapidjson::Document data;
+    data.Parse(text.c_str(), text.size());
+    if (text.empty() || data.HasParseError() || !data.IsObject()) {
+        engine::log("JsonLocalizationManager::initLanguageData - cannot read %s: not a JSON object of texts",
+                    file.c_str());
+        return false;
+    }
+    _texts.clear();
+    for (const auto& member : data.GetObject()) {
+        if (!member.value.IsString()) continue;
+        _texts[std::string(member.name.GetString(), member.name.GetStringLength())] =
+            std::string(member.value.GetString(), member.value.GetStringLength());
+    }
+    return true;
+}
+
+std::string JsonLocalizationManager::getLocalizationString(const std::string& key) const {
+    auto it = _texts.find(key);
+    return it == _texts.end() ? key : it->second;
+}
+
+BinLocalizationManager* BinLocalizationManager::getInstance() {
+    if (!s_bin) s_bin = new BinLocalizationManager();
+    return s_bin;
+}
+
+void BinLocalizationManager::destroyInstance() {
+    forget(s_bin);
+    delete s_bin;
+    s_bin = nullptr;
+}
+
+bool BinLocalizationManager::initLanguageData(const std::string& file) {
+    engine::log("BinLocalizationManager::initLanguageData - %s is not read: binary language data is not supported, "
+                "give a .json file of key to text",
+                file.c_str());
+    return false;
+}
+
+void LocalizationHelper::setCurrentManager(ILocalizationManager* manager, bool isBinary) {
+    s_current = manager;
+    s_currentIsBinary = manager && isBinary;
+}
+
+ILocalizationManager* LocalizationHelper::getCurrentManager() {
+    return s_current ? s_current : JsonLocalizationManager::getInstance();
+}
+
+bool LocalizationHelper::isBinManager() { return s_currentIsBinary; }
+
+}  // namespace studio
