@@ -5,8 +5,9 @@
 // as fast as it can, each starting with "seq:" and its number in six digits
 // (from 000001). When its
 // parameters name a "report" file it appends one line per script
-// notification and per reconnection attempt there, with a millisecond time:
-//   E <msgType> <uId or length> <ms>      R <ms>
+// notification, per reconnection attempt and per main process refused as
+// another user's there, with a millisecond time:
+//   E <msgType> <uId or length> <ms>      R <ms>      F <ms>
 // It exits 0 once its script is told the main process is gone, 3 when its
 // first connection fails, and 4 after 60 seconds in any case.
 #include <chrono>
@@ -82,6 +83,7 @@ int main() {
     s_reportPath = value("report");
     engine::setLogSink([](const std::string& line) {
         if (line.find("++++++++++++++reconnect") != std::string::npos) report("R");
+        if (line.find("is held by a process of another user") != std::string::npos) report("F");
     });
 
     engine::LuaEngine* lua = engine::LuaEngine::getInstance();
