@@ -155,6 +155,40 @@ TEST_F(TransportServer, TheLargestAnnouncedFrameWaitsButNeverFits) {
     EXPECT_TRUE(log.has("can not malloc more buff(need size: 1)"));
 }
 
+// The largest frame a table may send (what ManagerSub checks against) is
+// taken in whole; one byte more costs the connection.
+TEST_F(TransportServer, TheLargestFrameATableMaySendArrivesWhole) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 10000;  // the peers say nothing after their frame
+    restartWith(timings);
+    struct Case {
+        uint32_t frame;
+        bool arrives;
+    };
+    for (const Case& c : {Case{kServerLargestFrame, true}, Case{kServerLargestFrame + 1, false}}) {
+        int peer;
+        const int id = connectPeer(&peer);
+        ASSERT_TRUE(writeAll(peer, frameBytes(1, CMD_LOGIN, "{}")));
+        ASSERT_TRUE(popFrame(server));
+        std::string frame = headerBytes(1, CMD_MESSAGE, c.frame - kPacketHeaderSize);
+        frame.resize(c.frame, 'm');
+        writeAll(peer, frame);  // the refused one may meet the reset
+        if (c.arrives) {
+            RawDataPtr received = popFrame(server, 30000);
+            ASSERT_TRUE(received);
+            EXPECT_EQ(static_cast<int>(c.frame), received->length);
+            EXPECT_EQ(frame, bytesOf(received));
+        } else {
+            tagENVC_NETWORK_MSG event;
+            ASSERT_TRUE(popEvent(server, event, 30000));
+            EXPECT_EQ(kNetEventClosed, event.kind);
+            EXPECT_EQ(id, event.socket);
+            RawDataPtr none;
+            EXPECT_EQ(1, server.popReceived(none));
+        }
+    }
+}
+
 TEST_F(TransportServer, SilenceClosesAConnectionAfterTheLimit) {
     int peer;
     const auto start = std::chrono::steady_clock::now();

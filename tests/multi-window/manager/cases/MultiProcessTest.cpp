@@ -18,6 +18,7 @@
 #include "MainWithTablesFixture.h"
 #include "ManagerTestSupport.h"
 #include "src/multi-window/manager/ManagerMain.h"
+#include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
 #include "support/ChildProcess.h"
 #include "support/LuaTestHost.h"
@@ -113,6 +114,26 @@ TEST_F(MainWithOneTable, SendsOutsideTheMessageOrAboveTheTablesLimitAreRefused) 
     // The table got what was sent and is still connected.
     EXPECT_TRUE(stepUntil([&] { return host.eval("count(10)") == "2"; }, 10s));
     EXPECT_NE(0, main->subProcessSocket(1));
+}
+
+// A message larger than the main process can take in would cost the table
+// its connection and the messages queued behind it: the table refuses it
+// with false and a log line, and goes on. (The transport tests show that the
+// largest message it does send arrives whole.)
+TEST_F(MainWithOneTable, ATableRefusesAMessageTheMainCouldNotTakeIn) {
+    testing_support::TempDir dir;
+    startTables(1, dir.path());
+    const int socket = main->subProcessSocket(1);
+    const std::string ask = "big:" + std::to_string(ManagerSub::kMaxMessageToMain + 1);
+    ASSERT_TRUE(main->sendMsgByUid(1, ask, static_cast<int>(ask.size())));
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(10)") == "1"; }, 20s));
+    EXPECT_EQ("length=" + std::to_string(ask.size() + 6) + ";msg=\"" + ask + ":false\";msgType=10;uId=1",
+              host.eval("describe(received[#received])"));
+    EXPECT_EQ(socket, main->subProcessSocket(1));
+    EXPECT_FALSE(host.log().contains("SubProcess disconnect"));
+    const std::string report = testing_support::readFile(reportFile(dir.path(), 1));
+    EXPECT_NE(std::string::npos, report.find("\nL ")) << report;  // the table logged its refusal
+    EXPECT_EQ(std::string::npos, report.find("E 13")) << report;
 }
 
 TEST_F(MainWithOneTable, ClearSockBufferOfAnUnknownTableLeavesTheOthersFrames) {
