@@ -1,6 +1,7 @@
 #include "platform/Namespace.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -48,6 +50,24 @@ bool ensurePrivateFolder(const std::string& path, Error& error) {
         return false;
     }
     return true;
+}
+
+// This user's home folder from the user database (not $HOME, which
+// differs between processes as their environments do); "" when unknown.
+std::string homeFolder() {
+    std::vector<char> buffer(16384);
+    passwd entry;
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/')
+        return std::string();
+    return found->pw_dir;
+}
+
+std::string hostName() {
+    char name[256] = {0};
+    if (gethostname(name, sizeof(name) - 1) != 0 || !name[0]) return "localhost";
+    return name;
 }
 
 }  // namespace
@@ -95,7 +115,8 @@ std::string objectNamespace() {
     return encodeObjectName(ns);
 }
 
-bool lockFolder(std::string& folder, Error& error) {
+bool lockFolder(std::string& folder, Error& error, std::string* passedOver) {
+    if (passedOver) passedOver->clear();
     std::string runtime = env("XDG_RUNTIME_DIR");
     struct stat st;
     if (!runtime.empty() && stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
@@ -103,13 +124,31 @@ bool lockFolder(std::string& folder, Error& error) {
     } else {
         folder = "/tmp/client-host-" + std::to_string(getuid());
     }
-    return ensurePrivateFolder(folder, error);
+    Error usual;
+    if (ensurePrivateFolder(folder, usual)) return true;
+    // Without its folder the client would run without its locks and its
+    // shared cache: one under the home folder only this user can make.
+    const std::string home = homeFolder();
+    if (home.empty()) {
+        error = usual;
+        return false;
+    }
+    const std::string fallback = home + "/.client-host-" + encodeObjectName(hostName());
+    if (!ensurePrivateFolder(fallback, error)) return false;
+    if (passedOver) *passedOver = usual.message;
+    folder = fallback;
+    return true;
 }
 
 bool lockFilePath(const std::string& name, const std::string& kind, std::string& path, Error& error) {
+    return lockFilePathIn(objectNamespace(), name, kind, path, error);
+}
+
+bool lockFilePathIn(const std::string& encodedNamespace, const std::string& name, const std::string& kind,
+                    std::string& path, Error& error) {
     std::string folder;
     if (!lockFolder(folder, error)) return false;
-    std::string file = objectNamespace() + "." + encodeObjectName(name) + "." + kind;
+    std::string file = encodedNamespace + "." + encodeObjectName(name) + "." + kind;
     if (file.size() > NAME_MAX) {
         error = Error{ENAMETOOLONG, "object name too long: " + name};
         return false;
@@ -138,8 +177,10 @@ int lockFile(int fd, int operation) {
     return rc;
 }
 
+std::string sharedMemoryUserPrefix() { return "client-host-" + std::to_string(getuid()) + "-"; }
+
 std::string sharedMemoryName(const std::string& name) {
-    return "/client-host-" + std::to_string(getuid()) + "-" + objectNamespace() + "-" + encodeObjectName(name);
+    return "/" + sharedMemoryUserPrefix() + objectNamespace() + "-" + encodeObjectName(name);
 }
 
 }  // namespace platform

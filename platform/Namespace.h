@@ -26,13 +26,22 @@ std::string objectNamespace();
 /// (a name of dots alone is encoded whole, so it never walks up a folder).
 std::string encodeObjectName(const std::string& name);
 
-/// Folder of this user's lock files (created 0700 on first use; refused when
-/// it is not a real folder owned by this user with no access for others).
-bool lockFolder(std::string& folder, Error& error);
+/// Folder of this user's lock files, created 0700 on first use:
+/// $XDG_RUNTIME_DIR/client-host when that folder is this user's, else
+/// /tmp/client-host-<uid>. Any user can create the latter first; a folder
+/// that is not a real folder owned by this user (or cannot be made private)
+/// is passed over for <home>/.client-host-<host name>, the home folder taken
+/// from the user database so that every process of this user finds the same
+/// one. `passedOver`, when given, receives why the usual folder was passed
+/// over ("" when it was used).
+bool lockFolder(std::string& folder, Error& error, std::string* passedOver = nullptr);
 
 /// Full path of the lock file of `name` (kind distinguishes object kinds that
 /// share a name, e.g. "lock", "mutex").
 bool lockFilePath(const std::string& name, const std::string& kind, std::string& path, Error& error);
+/// The same in the namespace `encodedNamespace` (as objectNamespace gives it).
+bool lockFilePathIn(const std::string& encodedNamespace, const std::string& name, const std::string& kind,
+                    std::string& path, Error& error);
 
 /// Opens (creating it 0600 when missing) the lock file of `name` and `kind`,
 /// close-on-exec and never through a symbolic link; -1 with `error` on failure.
@@ -45,5 +54,8 @@ int lockFile(int fd, int operation);
 
 /// POSIX shared-memory object name ("/client-host-<uid>-<namespace>-<name>").
 std::string sharedMemoryName(const std::string& name);
+/// What every shared-memory object name of this user starts with
+/// ("client-host-<uid>-", without the leading slash).
+std::string sharedMemoryUserPrefix();
 
 }  // namespace platform

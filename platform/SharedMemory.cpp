@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cerrno>
 
 #include "platform/Namespace.h"
@@ -36,6 +39,38 @@ private:
 
 void setError(Error* out, const Error& e) {
     if (out) *out = e;
+}
+
+/// Where the system keeps the named blocks.
+const char* const kSharedMemoryFolder = "/dev/shm";
+
+/// The process number at the end of `name` after `prefix`, or 0 when the
+/// rest is not a number of a possible process.
+pid_t processOf(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+/// A lock file that exists already, opened without creating it; -1 when missing.
+int openExistingLockFile(const std::string& encodedNamespace, const std::string& name, const std::string& kind) {
+    Error e;
+    std::string path;
+    if (!lockFilePathIn(encodedNamespace, name, kind, path, e)) return -1;
+    return ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+}
+
+/// Whether a process holds the block: its hold lock is taken. Called under
+/// the block's guard, as create and open check it.
+bool blockHeld(const std::string& encodedNamespace, const std::string& name) {
+    const int hold = openExistingLockFile(encodedNamespace, name, "shm-hold");
+    if (hold < 0) return false;  // never held through this lock folder
+    const bool held = lockFile(hold, LOCK_EX | LOCK_NB) != 0;
+    ::close(hold);
+    return held;
 }
 
 }  // namespace
@@ -158,6 +193,40 @@ void SharedMemory::close() {
     _holdFd = -1;
     _shmName.clear();
     _guardPath.clear();
+}
+
+std::vector<std::string> SharedMemory::removeAbandoned(const std::string& prefix) {
+    std::vector<std::string> removed;
+    const std::string userPrefix = sharedMemoryUserPrefix();
+    const std::string encodedPrefix = encodeObjectName(prefix);
+    DIR* folder = opendir(kSharedMemoryFolder);
+    if (!folder) return removed;
+    std::vector<std::string> entries;
+    while (dirent* entry = readdir(folder)) entries.emplace_back(entry->d_name);
+    closedir(folder);
+
+    for (const std::string& entry : entries) {
+        // client-host-<uid>-<namespace>-<prefix><pid>; the namespace may hold
+        // dashes, the name after it does not.
+        if (entry.compare(0, userPrefix.size(), userPrefix) != 0) continue;
+        const size_t dash = entry.rfind('-');
+        if (dash == std::string::npos || dash < userPrefix.size()) continue;
+        const std::string encodedNamespace = entry.substr(userPrefix.size(), dash - userPrefix.size());
+        const std::string name = entry.substr(dash + 1);
+        const pid_t pid = processOf(name, encodedPrefix);
+        if (pid <= 0 || processRuns(pid)) continue;
+        struct stat st;
+        const std::string path = std::string(kSharedMemoryFolder) + "/" + entry;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+
+        // Under the block's guard, as create and open decide: a sub-process
+        // of the ended process may hold it still.
+        const int guard = openExistingLockFile(encodedNamespace, name, "shm-guard");
+        if (guard >= 0) lockFile(guard, LOCK_EX);
+        if (!blockHeld(encodedNamespace, name) && shm_unlink(("/" + entry).c_str()) == 0) removed.push_back(entry);
+        if (guard >= 0) ::close(guard);
+    }
+    return removed;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 // second lock file so that the "last one out" test cannot race a newcomer.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/Result.h"
 
@@ -29,6 +30,13 @@ public:
     bool open(const std::string& name, Error* error = nullptr);
     /// Unmaps the block; the last holder removes the name.
     void close();
+
+    /// Removes this user's blocks, in any namespace, named `prefix` followed
+    /// by the number of the process that made them, when that process has
+    /// ended and no process holds the block any more: what a killed process
+    /// leaves behind. Blocks of other users, blocks still held and other
+    /// names are left alone. Returns the names of the blocks removed.
+    static std::vector<std::string> removeAbandoned(const std::string& prefix);
 
     bool isOpen() const { return _data != nullptr; }
     char* data() const { return _data; }

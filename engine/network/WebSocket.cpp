@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/UrlForLog.h"
 
 namespace engine {
 namespace network {
@@ -136,7 +137,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     const char* path = nullptr;
     int port = 0;
     if (lws_parse_uri(buffer.data(), &scheme, &address, &port, &path) != 0 || !*address) {
-        log("WebSocket::init() - cannot use the URL \"%s\"", url.c_str());
+        log("WebSocket::init() - cannot use the URL \"%s\"", urlForLog(url).c_str());
         return failWithoutConnecting(connection);
     }
     if (std::strcmp(scheme, "ws") == 0) {
@@ -144,7 +145,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     } else if (std::strcmp(scheme, "wss") == 0) {
         connection->secure = true;
     } else {
-        log("WebSocket::init() - \"%s\" is not a ws:// or wss:// URL", url.c_str());
+        log("WebSocket::init() - \"%s\" is not a ws:// or wss:// URL", urlForLog(url).c_str());
         return failWithoutConnecting(connection);
     }
     connection->address = address;
@@ -270,7 +271,8 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t 
             std::string reasonText = in && length ? std::string(static_cast<const char*>(in), length) : "";
             connection->post->post([raw, reasonText] {
                 if (!raw->owner) return;
-                log("WebSocket - connection to \"%s\" failed: %s", raw->owner->getUrl().c_str(), reasonText.c_str());
+                log("WebSocket - connection to \"%s\" failed: %s", urlForLog(raw->owner->getUrl()).c_str(),
+                    reasonText.c_str());
                 raw->deliverFailure();
             });
             break;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/UrlForLog.h"
 #include "engine/view/Application.h"
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
@@ -80,12 +81,12 @@ std::string Application::getCurrentLanguageCode() const { return languagePart();
 
 bool Application::openURL(const std::string& url) {
     if (!isOpenableAddress(url)) {
-        log("Application::openURL() - not a web or mail address: %s", url.c_str());
+        log("Application::openURL() - not a web or mail address: %s", urlForLog(url).c_str());
         return false;
     }
     std::string opener = findInPath("xdg-open");
     if (opener.empty()) {
-        log("Application::openURL() - no xdg-open to open %s", url.c_str());
+        log("Application::openURL() - no xdg-open to open %s", urlForLog(url).c_str());
         return false;
     }
     platform::Error error;

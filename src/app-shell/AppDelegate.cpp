@@ -15,6 +15,7 @@
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
 #include "platform/Dialogs.h"
+#include "platform/Namespace.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "src/app-shell/LaunchRegistrations.h"
@@ -266,6 +267,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 int AppDelegate::startMultiProcess(int port, int cacheSize) {
     const StartUpParams params = parseStartUpParams();
+    logLockFolder();
 
     if (!params.empty()) {
         // The sub-process of one game table, started by the main process.
@@ -333,6 +335,19 @@ int AppDelegate::startMultiProcess(int port, int cacheSize) {
 
     isMainProcess = true;
     return kRoleMain;
+}
+
+void AppDelegate::logLockFolder() {
+    // The main process's lock and the shared cache live in the lock folder:
+    // when another user took the usual one, the log says where they went.
+    std::string folder, passedOver;
+    platform::Error error;
+    if (!platform::lockFolder(folder, error, &passedOver)) {
+        engine::log("AppDelegate::startMultiProcess() - no lock folder: %s", error.message.c_str());
+    } else if (!passedOver.empty()) {
+        engine::log("AppDelegate::startMultiProcess() - %s: the locks and the shared cache use %s instead",
+                    passedOver.c_str(), folder.c_str());
+    }
 }
 
 // In multi-window mode a minimised table keeps running: the main process

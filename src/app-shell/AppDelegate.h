@@ -79,6 +79,8 @@ public:
     /// main process runs; kRoleMain for the main process and also for a
     /// sub-process whose pairs are incomplete (nothing started); kRoleSub.
     int startMultiProcess(int port, int cacheSize);
+    /// Logs when the lock folder is not the usual one, or is missing.
+    static void logLockFolder();
 
     bool isMultiProcessMode() const { return multiProcessMode; }
     bool isMainProcessRole() const { return isMainProcess; }

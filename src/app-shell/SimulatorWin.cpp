@@ -1,5 +1,7 @@
 #include "src/app-shell/SimulatorWin.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,7 +130,15 @@ void SimulatorWin::parseProjectConfig(ProjectConfig& target) {
 bool SimulatorWin::openDebugLog() {
     closeDebugLog();
     const std::string path = config.debugLogPath();
-    debugLogFile = std::fopen(path.c_str(), "we");  // not inherited by the copies we start
+    // The log holds what scripts print and the addresses they reach: only
+    // this user may read it, also when an older run left it readable to all.
+    // Not inherited by the copies we start.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        debugLogFile = ::fdopen(fd, "w");
+        if (!debugLogFile) ::close(fd);
+    }
     if (!debugLogFile) engine::log("Cannot create debug log file %s", path.c_str());
     return debugLogFile != nullptr;
 }

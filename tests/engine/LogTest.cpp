@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
+#include "engine/base/UrlForLog.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -14,6 +15,22 @@ TEST(Log, LongLinesAreNotTruncated) {
     engine::log("%s|%d", big.c_str(), 7);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], big + "|7");
+}
+
+TEST(UrlForLog, KeepsWhereARequestGoesAndNothingElse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://u:p@host:8/a/b?t=1#x", "https://host:8/a/b"},
+        {"ws://token@127.0.0.1:9/chat", "ws://127.0.0.1:9/chat"},
+        {"http://a@b@host/p@q", "http://host/p@q"},  // the last '@' of the authority; a path keeps its own
+        {"http://host?user=me@x", "http://host"},
+        {"http://host#me@x", "http://host"},
+        {"u:p@host/path?q", "host/path"},  // no scheme: libcurl guesses one
+        {"mailto:someone@example.com?subject=hi", "example.com"},
+        {"http://host/plain", "http://host/plain"},
+        {"", ""},
+        {"?only=query", ""},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(expected, engine::urlForLog(url)) << url;
 }
 
 class AssertTaker : public engine::ScriptEngineProtocol {

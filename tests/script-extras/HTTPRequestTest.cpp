@@ -190,11 +190,13 @@ TEST_F(HTTPRequestTest, ARunningRequestReleasedByTheScriptLeavesNothingScheduled
     EXPECT_EQ(host.eval("tolua.isnull(second)"), "true");
 }
 
-// The log line of a new request names where it goes, not the query that may
-// carry a token.
-TEST_F(HTTPRequestTest, CreationLogLeavesTheQueryOut) {
-    ASSERT_TRUE(host.run("req = cc.HTTPRequest:createWithUrl(record('Q'), URL .. '/hello?token=secret#part')"));
+// The log line of a new request names where it goes, not the query or the
+// user name and password that may come with it.
+TEST_F(HTTPRequestTest, CreationLogLeavesTheQueryAndCredentialsOut) {
+    ASSERT_TRUE(host.run("req = cc.HTTPRequest:createWithUrl(record('Q'), "
+                         "URL:gsub('://', '://alice:pw-secret@') .. '/hello?token=secret#part')"));
     EXPECT_FALSE(host.log().contains("secret"));
+    EXPECT_FALSE(host.log().contains("alice"));
     EXPECT_TRUE(host.log().contains("create request with url: " + server.url("/hello")));
 }
 

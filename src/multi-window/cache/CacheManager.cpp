@@ -27,6 +27,16 @@ bool isRemoval(const std::string& value) { return value.empty() || value == "{}"
 
 CCacheManager::~CCacheManager() { close(); }
 
+void CCacheManager::removeAbandonedRegions() {
+    // The name carries the main process's number: the region of a main
+    // process that was killed stays until the machine restarts unless a
+    // later main process removes it.
+    const std::vector<std::string> removed = platform::SharedMemory::removeAbandoned(std::string(kMappingPrefix) + "_");
+    if (!removed.empty())
+        engine::log("CCacheManager - removed %d shared memory regions of ended processes (%s%s)",
+                    static_cast<int>(removed.size()), removed.front().c_str(), removed.size() > 1 ? ", ..." : "");
+}
+
 int CCacheManager::mainProcessCacheId() { return static_cast<int>(getpid()); }
 
 bool CCacheManager::createMemoryMapping(bool isMain, int size, int cacheId) {
@@ -46,6 +56,7 @@ bool CCacheManager::createMemoryMapping(bool isMain, int size, int cacheId) {
         return false;
     }
     if (isMain) {
+        removeAbandonedRegions();
         if (!_memory.create(_mappingName, static_cast<std::size_t>(_size), &error)) {
             if (error.code == EEXIST) {
                 engine::log("%s %d\n", where, error.code);

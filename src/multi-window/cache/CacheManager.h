@@ -34,8 +34,9 @@ public:
     /// The id a main process names its cache with: its pid.
     static int mainProcessCacheId();
 
-    /// The main process (isMain) creates a zero-filled region of `size`
-    /// bytes; a sub-process opens the region the main process created and
+    /// The main process (isMain) first removes the regions that main
+    /// processes which have ended left behind (with a log line), then creates
+    /// a zero-filled region of `size` bytes; a sub-process opens the region the main process created and
     /// never writes past its real size, whatever `size` it was given. Both
     /// create or open the mutex. Drops whatever this object held before and
     /// empties the local copy. False, with a log line, when the region cannot
@@ -75,6 +76,7 @@ public:
     const std::string& mutexName() const { return _mutexName; }
 
 private:
+    static void removeAbandonedRegions();
     /// Writes the text into the region; false when refused (see above).
     bool writeData(const std::string& text);
     /// Bytes of the region this process may write: its size, never more

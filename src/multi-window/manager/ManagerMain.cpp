@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "src/multi-window/cache/MapJsonCodec.h"
 #include "src/multi-window/manager/ManagerWindows.h"
-#include "src/multi-window/manager/PeerCredentials.h"
 #include "src/multi-window/transport/NetWorkServer.h"
 
 namespace {
@@ -184,13 +183,8 @@ void ManagerMain::update(const RawDataPtr& frame) {
 }
 
 void ManagerMain::handleLogin(const RawDataPtr& frame, int uId, const char* body, int bodyLength) {
-    // Any local user can reach the port: only a process of our own user
-    // may log in.
-    if (!isPeerOfSameUser(frame->peerIp, frame->peerPort, _port)) {
-        engine::log("ManagerMain::update login refused: %s:%d is not a process of this user", frame->peerIp.c_str(),
-                    frame->peerPort);
-        return;
-    }
+    // Every connection is of a process of our own user: the transport resets
+    // any other at its accept, before a frame of it is read.
     _loginByConnection[frame->socket] = uId;
 
     const std::map<std::string, std::string> params = decodeJson2Map(std::string(body, bodyLength));

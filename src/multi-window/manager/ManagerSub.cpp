@@ -49,6 +49,11 @@ bool ManagerSub::sendMsgToMain(const std::string& msg, int length) {
                     static_cast<int>(msg.size()));
         return false;
     }
+    if (length > kMaxMessageToMain) {
+        engine::log("ManagerSub::sendMsgToMain refused: %d bytes exceed the %d the main process accepts", length,
+                    kMaxMessageToMain);
+        return false;
+    }
     const std::string frame = frameOf(_uId, CMD_MESSAGE, msg.data(), length);
     return sendMsg(0, frame.data(), static_cast<int>(frame.size())) == 0;
 }

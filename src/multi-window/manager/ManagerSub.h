@@ -14,6 +14,8 @@ class ManagerSub : public Manager, public ManagerSubExport {
 public:
     /// Attempts after a loss before the main process is taken as gone.
     static constexpr int kMaxReconnectAttempts = 5;
+    /// Largest message body the main process accepts.
+    static constexpr int kMaxMessageToMain = static_cast<int>(kServerLargestFrame - kPacketHeaderSize);
 
     ManagerSub() = default;
     ~ManagerSub() override = default;

@@ -15,6 +15,9 @@
 constexpr int kConnectionBufferStep = 0x200000;
 /// A connection buffer always stays below this size (so at most 0x2600000).
 constexpr int64_t kConnectionBufferLimit = 0x2800000;
+static_assert(kServerLargestFrame ==
+                  (kConnectionBufferLimit - 1) / kConnectionBufferStep * kConnectionBufferStep,
+              "sub-processes send no frame larger than the largest receive buffer");
 
 /// Allocates zeroed memory with calloc and leaves new elements as they are:
 /// a large fresh block comes zeroed from the system without being written,

@@ -38,7 +38,10 @@ int CNetWorkClient::open(const char* ip, int port) {
         const std::atomic<bool> neverCancel{false};
         const int descriptor = connectWithTimeout(address.s_addr, htons(static_cast<uint16_t>(port)),
                                                   _timings.connectBudgetMs, &neverCancel, _timings.connectStepMs);
-        if (descriptor >= 1) {
+        if (descriptor >= 1 && !isMainOfOurUser(descriptor, ip, port)) {
+            setLinger(descriptor);  // reset: not even an orderly close goes to it
+            closeSocket(descriptor);
+        } else if (descriptor >= 1) {
             setLinger(descriptor);
             setNonBlocking(descriptor);
             setNoDelay(descriptor);
@@ -58,6 +61,21 @@ int CNetWorkClient::open(const char* ip, int port) {
     _lastHeartbeat.store(0);
     _lastReceive.store(getTickCount());
     return result;
+}
+
+bool CNetWorkClient::isMainOfOurUser(int descriptor, const char* ip, int port) {
+    // Once the main process is gone any local user can listen on its port:
+    // the login carries every start-up parameter and the messages reach our
+    // scripts as the main's, so nothing is sent to a stranger.
+    const PeerIdentity peer = identifyPeer(descriptor, _peerOwnerLookup);
+    if (peer.ours()) return true;
+    if (peer.uid >= 0) {
+        engine::log("CNetWorkClient::open - %s:%d is held by a process of another user (uid %ld): closed, nothing sent",
+                    ip, port, peer.uid);
+    } else {
+        engine::log("CNetWorkClient::open - the owner of %s:%d is unknown: closed, nothing sent", ip, port);
+    }
+    return false;
 }
 
 int CNetWorkClient::close() {

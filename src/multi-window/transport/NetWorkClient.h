@@ -17,8 +17,10 @@ public:
     /// Queues the frame for the current connection (its socket field is set
     /// to that connection's id); 0, or 1 for a null frame.
     int sendPacket(RawDataPtr packet) override;
-    /// Connects to ip:port: 0 and a connected event, or 2 and no event.
-    /// Joins the threads first and releases an earlier connection.
+    /// Connects to ip:port: 0 and a connected event, or 2 and no event. A
+    /// port held by a process of another user counts as a failed connect:
+    /// the connection is reset before anything is sent on it. Joins the
+    /// threads first and releases an earlier connection.
     int open(const char* ip, int port) override;
     /// Joins the threads, then closes the connection (reporting it closed
     /// unless its loss was reported already); 0.
@@ -34,6 +36,9 @@ protected:
     uint32_t sendIdleWaitMs() override;
 
 private:
+    /// Whether the process that accepted the connection is of our user;
+    /// logs why not.
+    bool isMainOfOurUser(int descriptor, const char* ip, int port);
     /// Receive thread, on silence or a bad read: reports the connection
     /// closed and shuts it down. The descriptor stays open until the owner,
     /// with the threads joined, closes it.

@@ -22,6 +22,9 @@ constexpr uint32_t kIdleWaitMs = 1000;
 
 int pollTimeout(uint32_t ms) { return static_cast<int>(std::min<uint32_t>(ms, kIdleWaitMs)); }
 
+/// Milliseconds until `elapsed` passes `limit` (0 once it has).
+uint32_t msLeft(uint32_t elapsed, uint32_t limit) { return elapsed > limit ? 0 : limit - elapsed + 1; }
+
 std::string tooMuchBeforeLogin() {
     return "sent more than " + std::to_string(CNetWorkServer::kBeforeLoginLimit) + " bytes before its login";
 }
@@ -39,6 +42,7 @@ tagNetWorkClientInfo::tagNetWorkClientInfo(int socket, int id, CNetWorkServer* s
       id(id),
       server(server),
       lastReceive(getTickCount()),
+      acceptedAt(lastReceive.load()),
       sendBuffer(kConnectionBufferStep),
       receiveBuffer(kConnectionBufferStep),
       sendCapacity(kConnectionBufferStep),
@@ -157,9 +161,9 @@ std::vector<CNetWorkServer::ConnectionPtr> CNetWorkServer::copySocketSet(uint32_
                 next = 0;
                 break;
             }
-            const uint32_t silence = now - connection.lastReceive.load();
-            const uint32_t left = silence > _timings.silenceLimitMs ? 0 : _timings.silenceLimitMs - silence + 1;
-            next = std::min(next, left);
+            next = std::min(next, msLeft(now - connection.lastReceive.load(), _timings.silenceLimitMs));
+            if (!connection.loggedIn)
+                next = std::min(next, msLeft(now - connection.acceptedAt, _timings.loginDeadlineMs));
         }
         *nextDeadlineMs = next;
     }
@@ -231,6 +235,7 @@ void CNetWorkServer::acceptConnection() {
         _acceptFailing = false;
     }
     if (socket == 0) return;  // never: descriptors 0 to 2 are kept open
+    if (!admitPeer(socket)) return;
     setLinger(socket);
     setNonBlocking(socket);
     setNoDelay(socket);
@@ -259,6 +264,29 @@ void CNetWorkServer::acceptConnection() {
     } catch (const std::exception&) {
         connection->closed.store(1);  // the sweep removes it; the record closes the socket
     }
+}
+
+bool CNetWorkServer::admitPeer(int socket) {
+    // Any local user can reach the port. A stranger gets no slot of the
+    // poll set, no answer to its heartbeats and no event: its connection is
+    // reset before a byte of it is read.
+    const PeerIdentity peer = identifyPeer(socket, _peerOwnerLookup);
+    if (peer.ours()) return true;
+    setLinger(socket);
+    closeSocket(socket);
+    // One line a second at most: a stranger that keeps reconnecting must not
+    // fill the log.
+    ++_refusedSinceLog;
+    const uint32_t now = getTickCount();
+    if (_refusalLogged && now - _lastRefusalLog < kRefusalLogIntervalMs) return false;
+    const std::string more =
+        _refusedSinceLog > 1 ? " (and " + std::to_string(_refusedSinceLog - 1) + " more before it)" : "";
+    engine::log("CNetWorkServer: connection from %s:%d refused: not a process of this user (uid %ld)%s",
+                peer.ip.c_str(), peer.port, peer.uid, more.c_str());
+    _refusalLogged = true;
+    _lastRefusalLog = now;
+    _refusedSinceLog = 0;
+    return false;
 }
 
 void CNetWorkServer::readConnection(const ConnectionPtr& connection) {
@@ -443,11 +471,16 @@ void CNetWorkServer::sweep() {
     const uint32_t now = getTickCount();
     for (auto it = _connections.begin(); it != _connections.end();) {
         const ConnectionPtr& connection = it->second;
+        const bool closed = connection->socket > 0 && connection->closed.load();
         const bool silent = now - connection->lastReceive.load() > _timings.silenceLimitMs;
-        if (!(connection->socket > 0 && connection->closed.load()) && !silent) {
+        const bool noLogin = !connection->loggedIn && now - connection->acceptedAt > _timings.loginDeadlineMs;
+        if (!closed && !silent && !noLogin) {
             ++it;
             continue;
         }
+        if (!closed && !silent)
+            engine::log("CNetWorkServer: connection %d (%s:%d) did not log in within %u ms: closed", connection->id,
+                        connection->peerIp.c_str(), connection->peerPort, _timings.loginDeadlineMs);
         std::string peerIp;
         int peerPort = 0;
         getPeerAddress(connection->socket, &peerIp, &peerPort);

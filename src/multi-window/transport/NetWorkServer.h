@@ -10,8 +10,13 @@
 // bounds what each connection may leave for the engine thread (little before
 // its login, a generous amount after), so one flooding peer cannot make the
 // process grow without end. For these bounds a connection has logged in once
-// its first login frame has been cut from its stream; whether the login is
-// accepted is the manager's matter.
+// its first login frame has been cut from its stream.
+//
+// Only processes of our own user are served: the owner of every accepted
+// connection is checked before anything of it is read, and a stranger's
+// connection is reset at once. A connection that has not logged in within
+// the login deadline is closed, so that idle connections cannot hold the
+// poll set's slots.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -34,6 +39,7 @@ struct tagNetWorkClientInfo {
     int id;                      // connection id handed to users
     CNetWorkServer* server;
     std::atomic<uint32_t> lastReceive;  // tick of the last bytes read, or of the accept
+    const uint32_t acceptedAt;          // tick of the accept
     std::mutex mutex;                   // guards the send buffer and its fill
     ConnectionBuffer sendBuffer;
     ConnectionBuffer receiveBuffer;  // receive thread only
@@ -74,6 +80,8 @@ public:
     /// How long the listening socket rests after accept failed for want of
     /// descriptors or memory: the waiting connection keeps it readable.
     static constexpr uint32_t kAcceptRestMs = 100;
+    /// Refused strangers are logged at most once in this time.
+    static constexpr uint32_t kRefusalLogIntervalMs = 1000;
 
     CNetWorkServer();
     /// Stops the threads and closes every socket.
@@ -99,6 +107,9 @@ private:
     using ConnectionPtr = std::shared_ptr<tagNetWorkClientInfo>;
 
     void acceptConnection();
+    /// Whether the accepted socket's peer is a process of our user; a
+    /// stranger's socket is reset and closed (with a log line).
+    bool admitPeer(int socket);
     /// Whether the listening socket rests after a failed accept; lowers
     /// *waitMs to the end of the rest.
     bool acceptResting(uint32_t* waitMs);
@@ -131,4 +142,8 @@ private:
     // Receive thread only: accept failing for want of resources.
     bool _acceptFailing = false;
     uint32_t _acceptRestStart = 0;
+    // Receive thread only: strangers refused since the last log line.
+    bool _refusalLogged = false;
+    uint32_t _lastRefusalLog = 0;
+    int _refusedSinceLog = 0;
 };

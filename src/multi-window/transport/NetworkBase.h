@@ -13,8 +13,10 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "src/multi-window/transport/NetworkPacket.h"
+#include "src/multi-window/transport/PeerCredentials.h"
 
 // Result codes of the transport.
 constexpr int kNetResultSuccess = 0;
@@ -33,6 +35,7 @@ struct TransportTimings {
     int connectBudgetMs = 100;          // total wait of a client's connect
     int connectStepMs = 10;             // one wait of that connect
     int stallMs = 5000;                 // longest wait inside one frame read or write
+    uint32_t loginDeadlineMs = 10000;   // a server's connection without a login for longer is dropped
 };
 
 /// Keepalive of every transport socket, in seconds.
@@ -163,6 +166,9 @@ public:
 
     /// Set before open and startThreads.
     void setTimings(const TransportTimings& timings) { _timings = timings; }
+    /// Replaces how the owner of a peer's socket is found; set before open.
+    /// Tests use it to play a process of another user.
+    void setPeerOwnerLookup(PeerOwnerLookup lookup) { _peerOwnerLookup = std::move(lookup); }
     const TransportTimings& timings() const { return _timings; }
     /// The connection id of the client's connection or of the server's
     /// listening socket; 0 when there is none.
@@ -193,6 +199,7 @@ protected:
     NetWorkPacketList _receiveQueue{"receive queue"};
     NetWorkMsgList _eventQueue{"event queue"};
     TransportTimings _timings;
+    PeerOwnerLookup _peerOwnerLookup;  // empty: the kernel's socket table
     std::atomic<int> _socket{0};       // connection id, see getSocket
     std::atomic<int> _descriptor{-1};  // its descriptor
     std::atomic<int> _lastError{0};

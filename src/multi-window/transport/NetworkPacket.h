@@ -40,6 +40,12 @@ constexpr uint32_t kPacketHeaderSize = 32;
 constexpr uint32_t kClientMaxBody = 0xFFFFF;
 /// Largest frame the main process accepts, header included.
 constexpr uint32_t kServerMaxFrame = 0x2800000;
+/// Largest frame the main process can take in, header included: a frame is
+/// cut from one connection's receive buffer, and that buffer stays below
+/// kServerMaxFrame, so at most 0x2600000 bytes. A larger frame costs the
+/// sender its connection and every frame queued behind it, so a sub-process
+/// refuses to send one.
+constexpr uint32_t kServerLargestFrame = 0x2600000;
 
 /// A header with the given fields and zeroed reserved words.
 PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength);

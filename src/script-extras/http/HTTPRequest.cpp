@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
+#include "engine/base/UrlForLog.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 #include "src/script-runtime/LuaBoxedValue.h"
@@ -71,10 +72,7 @@ bool HTTPRequest::initWithUrl(const char* url, int method) {
         curl_easy_setopt(_curl, CURLOPT_COPYPOSTFIELDS, "");
     }
     _requestId = ++g_lastRequestId;
-    // The query (and fragment) may carry a token: the log names only where
-    // the request goes.
-    const std::string where = _url.substr(0, _url.find_first_of("?#"));
-    engine::log("HTTPRequest[0x%04x] - create request with url: %s", _requestId, where.c_str());
+    engine::log("HTTPRequest[0x%04x] - create request with url: %s", _requestId, engine::urlForLog(_url).c_str());
     return true;
 }
 

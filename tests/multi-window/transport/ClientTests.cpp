@@ -118,6 +118,31 @@ TEST_F(TransportClient, FailedOpensQueueNoEvent) {
     }
 }
 
+// Once the main process is gone any local user can listen on its port. The
+// lookup here names another user as the owner of the accepting socket (real
+// users meet in the manager and launch tests).
+TEST_F(TransportClient, AMainOfAnotherUserGetsNothingAndTheOpenFails) {
+    const long stranger = static_cast<long>(::geteuid()) + 1;
+    client.setPeerOwnerLookup([stranger](const std::string&, int, int) { return stranger; });
+    EXPECT_EQ(kNetResultOpenFailed, client.open("127.0.0.1", listener.port()));
+    EXPECT_EQ(0, client.getSocket());
+    tagENVC_NETWORK_MSG event;
+    EXPECT_EQ(1, client.popEvent(event));
+    client.startThreads();  // nothing to heartbeat on
+    peer = listener.accept();
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ("", readExactly(peer, 1, 3000));  // not a byte came,
+    EXPECT_TRUE(waitPeerClosed(peer, 100));      // and the connection is gone
+    EXPECT_TRUE(log.contains("127.0.0.1:" + std::to_string(listener.port()) +
+                             " is held by a process of another user (uid " + std::to_string(stranger) + ")"));
+    client.stopThreads();
+
+    // Our own user on the port again: the next attempt connects.
+    client.setPeerOwnerLookup(PeerOwnerLookup());
+    ::close(peer);
+    connect();
+}
+
 TEST_F(TransportClient, RealTimingConnectToASilentHostGivesUpAfterTenWaits) {
     client.setTimings(TransportTimings());
     // A listener whose queue is full drops further connection requests.

@@ -155,6 +155,40 @@ TEST_F(TransportServer, TheLargestAnnouncedFrameWaitsButNeverFits) {
     EXPECT_TRUE(log.has("can not malloc more buff(need size: 1)"));
 }
 
+// The largest frame a table may send (what ManagerSub checks against) is
+// taken in whole; one byte more costs the connection.
+TEST_F(TransportServer, TheLargestFrameATableMaySendArrivesWhole) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 10000;  // the peers say nothing after their frame
+    restartWith(timings);
+    struct Case {
+        uint32_t frame;
+        bool arrives;
+    };
+    for (const Case& c : {Case{kServerLargestFrame, true}, Case{kServerLargestFrame + 1, false}}) {
+        int peer;
+        const int id = connectPeer(&peer);
+        ASSERT_TRUE(writeAll(peer, frameBytes(1, CMD_LOGIN, "{}")));
+        ASSERT_TRUE(popFrame(server));
+        std::string frame = headerBytes(1, CMD_MESSAGE, c.frame - kPacketHeaderSize);
+        frame.resize(c.frame, 'm');
+        writeAll(peer, frame);  // the refused one may meet the reset
+        if (c.arrives) {
+            RawDataPtr received = popFrame(server, 30000);
+            ASSERT_TRUE(received);
+            EXPECT_EQ(static_cast<int>(c.frame), received->length);
+            EXPECT_EQ(frame, bytesOf(received));
+        } else {
+            tagENVC_NETWORK_MSG event;
+            ASSERT_TRUE(popEvent(server, event, 30000));
+            EXPECT_EQ(kNetEventClosed, event.kind);
+            EXPECT_EQ(id, event.socket);
+            RawDataPtr none;
+            EXPECT_EQ(1, server.popReceived(none));
+        }
+    }
+}
+
 TEST_F(TransportServer, SilenceClosesAConnectionAfterTheLimit) {
     int peer;
     const auto start = std::chrono::steady_clock::now();
@@ -220,6 +254,87 @@ TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     }
     EXPECT_GE(kept, 63u);
     EXPECT_EQ(1, server.popEvent(event));  // the 63 stayed
+}
+
+// Processes of another user on the main's port, played by a lookup that
+// names another owner for their sockets while `strangers` is set (real users
+// meet in the manager and launch tests). More of them than the poll set has
+// slots, each heartbeating and logging in: none gets an answer, an event or
+// a slot, and one of our own connects and is served afterwards.
+TEST_F(TransportServer, StrangersAreResetBeforeAnythingOfThemIsRead) {
+    std::atomic<bool> strangers{true};
+    const long stranger = static_cast<long>(::geteuid()) + 1;
+    server.stopThreads();
+    server.setPeerOwnerLookup([&strangers, stranger](const std::string& ip, int port, int localPort) {
+        return strangers.load() ? stranger : loopbackPeerUid(ip, port, localPort);
+    });
+    server.startThreads();
+    const std::string hello = headerBytes(5, CMD_HEARTBEAT, 0) + frameBytes(5, CMD_LOGIN, R"({"uId":"5"})") +
+                              frameBytes(5, CMD_MESSAGE, "hi");
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kStrangers = CNetWorkServer::kSocketSetSize + 6;
+    for (int i = 0; i < kStrangers; ++i) {
+        const int fd = rawConnect(server.localPort());
+        ASSERT_GE(fd, 0) << i;
+        writeAll(fd, hello);  // may already meet the reset
+        EXPECT_EQ("", readExactly(fd, 1, 3000)) << i;
+        EXPECT_TRUE(waitPeerClosed(fd, 100)) << i;
+        ::close(fd);
+    }
+    const int64_t seconds = elapsedMs(start) / 1000;
+    tagENVC_NETWORK_MSG event;
+    EXPECT_EQ(1, server.popEvent(event));
+    RawDataPtr frame;
+    EXPECT_EQ(1, server.popReceived(frame));
+    int lines = 0;
+    for (const std::string& line : log.lines()) lines += line.find("not a process of this user") != std::string::npos;
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, seconds + 2);  // at most about one a second
+    EXPECT_TRUE(log.contains("refused: not a process of this user (uid " + std::to_string(stranger) + ")"));
+
+    strangers = false;
+    int own;
+    const int id = connectPeer(&own);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(writeAll(own, hello));
+    EXPECT_EQ(headerBytes(0, CMD_HEARTBEAT, 0), readFrame(own));
+    frame = popFrame(server);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(CMD_LOGIN, frame->header()->nCommand);
+}
+
+// Heartbeats keep a connection from the silence limit, but not from the
+// login deadline; a connection that logged in stays.
+TEST_F(TransportServer, AConnectionWithoutALoginIsClosedAfterTheDeadline) {
+    TransportTimings timings = fastTimings();
+    timings.loginDeadlineMs = 800;
+    restartWith(timings);
+    int idle, table;
+    const auto start = std::chrono::steady_clock::now();
+    const int idleId = connectPeer(&idle);
+    const int tableId = connectPeer(&table);
+    ASSERT_TRUE(writeAll(table, frameBytes(7, CMD_LOGIN, "{}")));
+    tagENVC_NETWORK_MSG event;
+    bool closed = false;
+    while (!closed && elapsedMs(start) < 10000) {
+        for (int fd : {idle, table}) ASSERT_TRUE(writeAll(fd, headerBytes(0, CMD_HEARTBEAT, 0)) || fd == idle);
+        closed = popEvent(server, event, 100);
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_GE(elapsedMs(start), 800);
+    EXPECT_EQ(kNetEventClosed, event.kind);
+    EXPECT_EQ(idleId, event.socket);
+    EXPECT_TRUE(waitPeerClosed(idle));
+    EXPECT_TRUE(log.contains("connection " + std::to_string(idleId) + " (127.0.0.1:"));
+    EXPECT_TRUE(log.contains("did not log in within 800 ms: closed"));
+
+    // The table is still served.
+    ASSERT_TRUE(writeAll(table, frameBytes(7, CMD_MESSAGE, "still here")));
+    bool served = false;
+    for (RawDataPtr frame; !served && (frame = popFrame(server));)
+        served = frame->socket == tableId && bytesOf(frame) == frameBytes(7, CMD_MESSAGE, "still here");
+    EXPECT_TRUE(served);
+    EXPECT_EQ(1, server.popEvent(event));
 }
 
 TEST_F(TransportServer, ConnectionIdsAreNeverReused) {

@@ -25,6 +25,9 @@ TransportTimings fastTimings() {
     t.connectBudgetMs = 100;
     t.connectStepMs = 10;
     t.stallMs = 500;
+    // The tests' raw peers and clients mostly never log in; the tests of the
+    // login deadline set their own.
+    t.loginDeadlineMs = 120000;
     return t;
 }
 

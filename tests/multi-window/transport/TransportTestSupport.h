@@ -10,7 +10,8 @@
 namespace transport_test {
 
 /// Short timings so that silence, heartbeats and stalls take a fraction of
-/// a second. Tests that keep the protocol's real values say so.
+/// a second, and a login deadline that no test meets unless it sets one.
+/// Tests that keep the protocol's real values say so.
 TransportTimings fastTimings();
 
 /// Polls `condition` until it holds or `timeoutMs` pass; true when it held.

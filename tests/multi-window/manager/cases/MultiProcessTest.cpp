@@ -18,15 +18,18 @@
 #include "MainWithTablesFixture.h"
 #include "ManagerTestSupport.h"
 #include "src/multi-window/manager/ManagerMain.h"
+#include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
 #include "support/ChildProcess.h"
 #include "support/LuaTestHost.h"
+#include "support/StrangerProcess.h"
 #include "support/TempDir.h"
 
 using namespace manager_test;
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::LinePipe;
+using Tally = testing_support::StrangerProcess::Tally;
 
 namespace {
 
@@ -111,6 +114,26 @@ TEST_F(MainWithOneTable, SendsOutsideTheMessageOrAboveTheTablesLimitAreRefused) 
     // The table got what was sent and is still connected.
     EXPECT_TRUE(stepUntil([&] { return host.eval("count(10)") == "2"; }, 10s));
     EXPECT_NE(0, main->subProcessSocket(1));
+}
+
+// A message larger than the main process can take in would cost the table
+// its connection and the messages queued behind it: the table refuses it
+// with false and a log line, and goes on. (The transport tests show that the
+// largest message it does send arrives whole.)
+TEST_F(MainWithOneTable, ATableRefusesAMessageTheMainCouldNotTakeIn) {
+    testing_support::TempDir dir;
+    startTables(1, dir.path());
+    const int socket = main->subProcessSocket(1);
+    const std::string ask = "big:" + std::to_string(ManagerSub::kMaxMessageToMain + 1);
+    ASSERT_TRUE(main->sendMsgByUid(1, ask, static_cast<int>(ask.size())));
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(10)") == "1"; }, 20s));
+    EXPECT_EQ("length=" + std::to_string(ask.size() + 6) + ";msg=\"" + ask + ":false\";msgType=10;uId=1",
+              host.eval("describe(received[#received])"));
+    EXPECT_EQ(socket, main->subProcessSocket(1));
+    EXPECT_FALSE(host.log().contains("SubProcess disconnect"));
+    const std::string report = testing_support::readFile(reportFile(dir.path(), 1));
+    EXPECT_NE(std::string::npos, report.find("\nL ")) << report;  // the table logged its refusal
+    EXPECT_EQ(std::string::npos, report.find("E 13")) << report;
 }
 
 TEST_F(MainWithOneTable, ClearSockBufferOfAnUnknownTableLeavesTheOthersFrames) {
@@ -288,44 +311,63 @@ TEST_F(KilledMain, ARestartedMainGetsFreshLogins) {
 }
 
 // ---------------------------------------------------------------------------
-// A peer of another user reaches the port but is not let in.
+// Processes of another user on the port.
 
-TEST(ForeignPeer, ALoginFromAnotherUserIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-    const int port = freePort();
-    LinePipe go;
-    ChildProcess peer = ChildProcess::fork([&go, port] {
-        go.closeWriteEnd();
-        if (!go.readLine(10s)) return 2;
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
-        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return 4;
-        const std::string frames = frameBytes(5, CMD_LOGIN, R"({"uId":"5"})") + frameBytes(5, CMD_MESSAGE, "hi");
-        if (::send(s, frames.data(), frames.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frames.size())) return 5;
-        go.readLine(10s);  // holds the connection until the test is done
-        return 0;
-    });
-    go.closeReadEnd();
-
+// A stranger that says what a table says (heartbeat, login, message) gets
+// nothing back and is reset before any of it is read.
+TEST(ForeignPeer, AnotherUsersConnectionIsResetUnread) {
+    testing_support::StrangerProcess stranger;  // forked before the main's threads
+    if (!stranger.available()) GTEST_SKIP() << "needs root to connect as another user";
     testing_support::LuaTestHost host;
     registerMutiWinManagerClasses(host.L());
     ASSERT_TRUE(host.run(kRecorderScript));
     RefPtr<ManagerMain> main(new ManagerMain());
     ASSERT_TRUE(main->init());
     ASSERT_TRUE(host.run("m = ManagerMainExport:getInstance() m:registerLuaCallback(record) "
-                         "assert(m:startTcp('127.0.0.1', " + std::to_string(port) + ", 4096))"));
-    go.writeLine("go");
-    EXPECT_TRUE(stepUntil([&] { return host.log().contains("login refused"); }, 5s));
-    EXPECT_TRUE(stepUntil([&] { return host.log().contains("message dropped"); }, 5s));
+                         "assert(m:startTcp('127.0.0.1', 0, 4096))"));
+    ASSERT_TRUE(stranger.hold(main->getPort(), 1));
+    EXPECT_TRUE(stepUntil([&] { return host.log().contains("not a process of this user"); }, 10s));
+    // It keeps reconnecting; each time it is reset unread.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return stranger.tally().value_or(Tally()).connections >= 3; }, 10s));
+    stepFrames(10);
+    EXPECT_EQ(0, stranger.tally()->bytes);
     EXPECT_EQ("0", host.eval("#received"));
     EXPECT_FALSE(main->hasSubProcess(5));
-    go.writeLine("done");
-    EXPECT_TRUE(peer.waitExit(5s));
-    EXPECT_EQ(0, peer.exitCode());
+    EXPECT_FALSE(host.log().contains("message dropped"));
+}
+
+// After the main process died, a stranger listening on its port gets no
+// login and no message: each table counts it as a failed attempt and, after
+// the last, is told its main process is gone.
+TEST_F(KilledMain, AStrangerOnTheFreedPortGetsNothingAndTheTablesGiveUp) {
+    testing_support::StrangerProcess stranger;
+    if (!stranger.available()) GTEST_SKIP() << "needs root to listen as another user";
+    LinePipe pipe;
+    ChildProcess main = forkMain(port, pipe);
+    pipe.closeWriteEnd();
+    ASSERT_EQ("listening", pipe.readLine(10s).value_or(""));
+    std::vector<ChildProcess> tables;
+    for (int uId = 1; uId <= 2; ++uId) tables.push_back(spawnTable(uId));
+    ASSERT_TRUE(waitForLogins(pipe, 2));
+
+    main.kill(SIGKILL);
+    ASSERT_TRUE(main.waitExit(5s));
+    ASSERT_TRUE(stranger.listen(port));
+    for (ChildProcess& table : tables) {
+        ASSERT_TRUE(table.waitExit(20s));
+        EXPECT_EQ(0, table.exitCode());
+    }
+    const std::optional<testing_support::StrangerProcess::Tally> tally = stranger.tally();
+    ASSERT_TRUE(tally);
+    EXPECT_GE(tally->connections, 1);  // the tables reached it
+    EXPECT_EQ(0, tally->bytes);        // and said nothing to it
+    for (const std::string& path : reports) {
+        const Report report = readReport(path);
+        EXPECT_GE(countOf(report, "F"), 1) << path;  // refused the stranger
+        EXPECT_EQ(5, countOf(report, "R")) << path;
+        EXPECT_EQ(1, countOf(report, "E 12")) << path;  // the first login only
+        EXPECT_EQ("E 11 0", report.kinds.back()) << path;
+    }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // Lua callback that echoes every message to the main process, except
 // "burst:<count>:<size>", on which it sends <count> messages of <size> bytes
 // as fast as it can, each starting with "seq:" and its number in six digits
-// (from 000001). When its
+// (from 000001), and "big:<size>", on which it tries to send one message of
+// <size> bytes and then sends "big:<size>:<what sendMsgToMain returned>".
+// When its
 // parameters name a "report" file it appends one line per script
-// notification and per reconnection attempt there, with a millisecond time:
-//   E <msgType> <uId or length> <ms>      R <ms>
+// notification, per reconnection attempt and per main process refused as
+// another user's, and per message it refused to send there, with a
+// millisecond time:
+//   E <msgType> <uId or length> <ms>      R <ms>      F <ms>      L <ms>
 // It exits 0 once its script is told the main process is gone, 3 when its
 // first connection fails, and 4 after 60 seconds in any case.
 #include <chrono>
@@ -51,7 +55,14 @@ m:registerLuaCallback(function(t)
     if t.msgType == 10 then
         report_line("E 10 " .. t.length)
         local count, size = t.msg:match("^burst:(%d+):(%d+)$")
-        if count then
+        local big = t.msg:match("^big:(%d+)$")
+        if big then
+            local msg = "x"  -- doubled: string.rep goes byte by byte
+            while #msg * 2 <= tonumber(big) do msg = msg .. msg end
+            msg = msg .. msg:sub(1, tonumber(big) - #msg)
+            local answer = "big:" .. big .. ":" .. tostring(m:sendMsgToMain(msg, #msg))
+            m:sendMsgToMain(answer, #answer)
+        elseif count then
             local padding = string.rep("b", tonumber(size) - 10)
             for i = 1, tonumber(count) do
                 local msg = string.format("seq:%06d", i) .. padding
@@ -82,6 +93,8 @@ int main() {
     s_reportPath = value("report");
     engine::setLogSink([](const std::string& line) {
         if (line.find("++++++++++++++reconnect") != std::string::npos) report("R");
+        if (line.find("is held by a process of another user") != std::string::npos) report("F");
+        if (line.find("sendMsgToMain refused") != std::string::npos) report("L");
     });
 
     engine::LuaEngine* lua = engine::LuaEngine::getInstance();

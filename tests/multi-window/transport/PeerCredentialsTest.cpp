@@ -1,4 +1,4 @@
-#include "src/multi-window/manager/PeerCredentials.h"
+#include "src/multi-window/transport/PeerCredentials.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -33,7 +33,7 @@ TEST(PeerCredentials, FindsTheOwnerOfThePeersSocket) {
     for (const Case& c : cases) EXPECT_EQ(c.uid, findTcpSocketOwner(kTable, c.ip, c.port, c.remotePort)) << c.port;
 }
 
-TEST(PeerCredentials, ARealLoopbackPeerIsOfThisUser) {
+TEST(PeerCredentials, BothEndsOfARealLoopbackConnectionAreOfThisUser) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -44,15 +44,39 @@ TEST(PeerCredentials, ARealLoopbackPeerIsOfThisUser) {
     ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
     const int serverPort = ntohs(address.sin_port);
 
+    // The client asks before the server has accepted: the server's end is
+    // listed (owned by the listener's user) from the moment connect returns.
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    const PeerIdentity server = identifyPeer(client, PeerOwnerLookup());
+    EXPECT_EQ("127.0.0.1", server.ip);
+    EXPECT_EQ(serverPort, server.port);
+    EXPECT_EQ(static_cast<long>(::geteuid()), server.uid);
+    EXPECT_TRUE(server.ours());
+
+    const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(accepted, 0);
+    const PeerIdentity peer = identifyPeer(accepted, PeerOwnerLookup());
+    EXPECT_TRUE(peer.ours());
     sockaddr_in local{};
     length = sizeof(local);
     ASSERT_EQ(0, ::getsockname(client, reinterpret_cast<sockaddr*>(&local), &length));
+    EXPECT_EQ(ntohs(local.sin_port), peer.port);
 
-    EXPECT_EQ(static_cast<long>(::geteuid()), loopbackPeerUid("127.0.0.1", ntohs(local.sin_port), serverPort));
-    EXPECT_TRUE(isPeerOfSameUser("127.0.0.1", ntohs(local.sin_port), serverPort));
-    EXPECT_FALSE(isPeerOfSameUser("127.0.0.1", ntohs(local.sin_port), serverPort + 1));
+    // A lookup that names another owner, or none, is not ours; the lookup
+    // gets the peer's end and our port.
+    int askedPort = 0, askedLocal = 0;
+    const PeerIdentity stranger = identifyPeer(accepted, [&](const std::string&, int port, int localPort) {
+        askedPort = port;
+        askedLocal = localPort;
+        return 65534L;
+    });
+    EXPECT_FALSE(stranger.ours());
+    EXPECT_EQ(peer.port, askedPort);
+    EXPECT_EQ(serverPort, askedLocal);
+    EXPECT_FALSE(identifyPeer(accepted, [](const std::string&, int, int) { return -1L; }).ours());
+    EXPECT_FALSE(identifyPeer(listener, PeerOwnerLookup()).ours());  // no peer at all
+    ::close(accepted);
     ::close(client);
     ::close(listener);
 }

@@ -1,9 +1,12 @@
-#include "src/multi-window/manager/PeerCredentials.h"
+#include "src/multi-window/transport/PeerCredentials.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -18,6 +21,21 @@ bool formatEnd(const std::string& ip, int port, std::string* out) {
     char text[32];
     std::snprintf(text, sizeof(text), "%08X:%04X", static_cast<unsigned>(address.s_addr), static_cast<unsigned>(port));
     *out = text;
+    return true;
+}
+
+/// The IPv4 address and host-order port of a socket's end; false when it has none.
+bool socketEnd(int descriptor, bool peer, std::string* ip, int* port) {
+    sockaddr_in address;
+    socklen_t size = sizeof(address);
+    std::memset(&address, 0, sizeof(address));
+    const int rc = peer ? ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &size)
+                        : ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
+    if (rc != 0 || address.sin_family != AF_INET) return false;
+    char text[INET_ADDRSTRLEN] = {0};
+    ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
+    *ip = text;
+    *port = ntohs(address.sin_port);
     return true;
 }
 
@@ -51,7 +69,14 @@ long loopbackPeerUid(const std::string& peerIp, int peerPort, int localPort) {
     return findTcpSocketOwner(table, peerIp, peerPort, localPort);
 }
 
-bool isPeerOfSameUser(const std::string& peerIp, int peerPort, int localPort) {
-    const long uid = loopbackPeerUid(peerIp, peerPort, localPort);
-    return uid >= 0 && static_cast<uid_t>(uid) == ::geteuid();
+bool PeerIdentity::ours() const { return uid >= 0 && static_cast<uid_t>(uid) == ::geteuid(); }
+
+PeerIdentity identifyPeer(int descriptor, const PeerOwnerLookup& lookup) {
+    PeerIdentity peer;
+    std::string localIp;
+    int localPort = 0;
+    if (!socketEnd(descriptor, true, &peer.ip, &peer.port) || !socketEnd(descriptor, false, &localIp, &localPort))
+        return peer;
+    peer.uid = lookup ? lookup(peer.ip, peer.port, localPort) : loopbackPeerUid(peer.ip, peer.port, localPort);
+    return peer;
 }
