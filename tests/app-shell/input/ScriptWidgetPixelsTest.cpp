@@ -2,8 +2,8 @@
 // from the window: a button's title, text and bitmap-font text, image views
 // (own size and stretched), loading bars from either end, menus aligned in
 // a column and in a row, a render texture that a sprite was visited into
-// (and the files it saved, read back), then a fade through a colour and a
-// cross-fade to the next scenes.
+// (and the files it saved, read back), a sprite turned by an orbit camera,
+// then a fade through a colour and a cross-fade to the next scenes.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -84,6 +84,11 @@ lobby:addChild(target)
 note('saved png ' .. tostring(target:saveToFile('target.png', 1)))
 note('saved jpg ' .. tostring(target:saveToFile('target.jpg', 0, false)))
 
+-- Seen from 60 degrees off its front, the 60 x 20 sprite shows 30 wide.
+local turned = at(cc.Sprite:create('purple.png'), 420, 40)
+lobby:addChild(turned)
+turned:runAction(cc.OrbitCamera:create(0.2, 1, 0, 0, 60, 0, 0))
+
 local green = cc.Scene:create()
 green:addChild(cc.LayerColor:create({r = 0, g = 255, b = 0, a = 255}))
 green:retain()
@@ -136,7 +141,7 @@ protected:
             {"cyan.png", 20, 20, {0, 255, 255, 255}},  {"orange.png", 100, 20, {255, 128, 0, 255}},
             {"yellow.png", 100, 20, {255, 255, 0, 255}}, {"red.png", 30, 20, {255, 0, 0, 255}},
             {"green.png", 30, 20, {0, 255, 0, 255}},   {"blue.png", 30, 20, {0, 0, 255, 255}},
-            {"white.png", 20, 20, {255, 255, 255, 255}},
+            {"white.png", 20, 20, {255, 255, 255, 255}}, {"purple.png", 60, 20, {128, 0, 255, 255}},
         };
         for (const auto& image : images)
             testing_support::writeSolidPng(dir.file(res + image.name), image.width, image.height, image.colour);
@@ -238,6 +243,16 @@ TEST_F(ScriptWidgetPixelsTest, LobbyWidgetsDrawAndScenesFadeAndCrossFade) {
     ASSERT_EQ(std::vector<int>({width, height}), std::vector<int>({40, 40}));
     EXPECT_GT(jpg[20 * 40 + 20].r, 240);
     EXPECT_LT(jpg[5 * 40 + 5].r, 15);
+
+    // The turned sprite: half as wide, as high, about its middle.
+    PixelRegion purple;
+    ASSERT_TRUE(waitUntil([&] {
+        purple = windowImage(input, window).regionOf(0x8000FF);
+        return !purple.empty() && purple.right - purple.left + 1 <= 31;
+    }, 5s)) << "the sprite never turned: " << purple.right - purple.left + 1 << " wide";
+    EXPECT_NEAR(purple.right - purple.left + 1, 30, 1);
+    EXPECT_EQ(purple.bottom - purple.top + 1, 20);
+    EXPECT_NEAR(purple.middleX(), 420, 1);
 
     // The fade: the lobby goes red, then the green scene comes.
     dir.write("fade", "");
