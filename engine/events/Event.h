@@ -1,7 +1,7 @@
 #pragma once
 // The events the dispatcher delivers: touches, keys, mouse, acceleration,
-// focus changes and custom events by name. An event lives for one dispatch; a listener can stop
-// it from reaching the listeners after it.
+// focus changes and custom events by name. An event lives for one dispatch;
+// a listener can stop it from reaching the listeners after it.
 #include <string>
 #include <vector>
 

@@ -131,7 +131,8 @@ int register_engine_director_classes(lua_State* L) {
          transitionCreate<TransitionSlideInT>()},
         {"TransitionSlideInB", "cc.TransitionSlideInB", kSlideIn, &typeid(TransitionSlideInB),
          transitionCreate<TransitionSlideInB>()},
-        {"TransitionFade", "cc.TransitionFade", "cc.TransitionScene", &typeid(TransitionFade), kTransitionFadeFunctions},
+        {"TransitionFade", "cc.TransitionFade", "cc.TransitionScene", &typeid(TransitionFade),
+         kTransitionFadeFunctions},
         {"TransitionCrossFade", "cc.TransitionCrossFade", "cc.TransitionScene", &typeid(TransitionCrossFade),
          transitionCreate<TransitionCrossFade>()},
     };

@@ -68,7 +68,9 @@ void loadingBarTexture(LoadingBar* self, Str texture) { self->loadTexture(textur
 
 Widget* currentFocus(Widget*) { return Widget::getCurrentFocusedWidget(); }
 EditBox* editBoxOf(const engine::Size& size, Str normal) { return EditBox::create(size, normal); }
-EditBox* editBoxOfTwo(const engine::Size& size, Str normal, Str pressed) { return EditBox::create(size, normal, pressed); }
+EditBox* editBoxOfTwo(const engine::Size& size, Str normal, Str pressed) {
+    return EditBox::create(size, normal, pressed);
+}
 EditBox* editBoxOfThree(const engine::Size& size, Str normal, Str pressed, Str disabled) {
     return EditBox::create(size, normal, pressed, disabled);
 }
@@ -238,7 +240,8 @@ const luaL_Reg kPageViewFunctions[] = {
 };
 
 const luaL_Reg kTextFunctions[] = {
-    {"create", classForms<OnClass<Creator<Text>(&Text::create)>, OnClass<Creator<Text, Str, Str, float>(&Text::create)>>},
+    {"create",
+     classForms<OnClass<Creator<Text>(&Text::create)>, OnClass<Creator<Text, Str, Str, float>(&Text::create)>>},
     {"setString", bind<&Text::setString>},
     {"getString", bind<&Text::getString>},
     {"getStringLength", bind<&Text::getStringLength>},
@@ -344,8 +347,9 @@ const luaL_Reg kRadioButtonGroupFunctions[] = {
     {"create", bindClass<&RadioButtonGroup::create>},
     {"addRadioButton", bind<&RadioButtonGroup::addRadioButton>},
     {"removeRadioButton", bind<&RadioButtonGroup::removeRadioButton>},
-    {"setSelectedButton", forms<Member<Method<RadioButtonGroup, void, int>(&RadioButtonGroup::setSelectedButton)>,
-                                Member<Method<RadioButtonGroup, void, RadioButton*>(&RadioButtonGroup::setSelectedButton)>>},
+    {"setSelectedButton",
+     forms<Member<Method<RadioButtonGroup, void, int>(&RadioButtonGroup::setSelectedButton)>,
+           Member<Method<RadioButtonGroup, void, RadioButton*>(&RadioButtonGroup::setSelectedButton)>>},
     {"getSelectedButtonIndex", bind<&RadioButtonGroup::getSelectedButtonIndex>},
     {"getNumberOfRadioButtons", bind<&RadioButtonGroup::getNumberOfRadioButtons>},
     {nullptr, nullptr},

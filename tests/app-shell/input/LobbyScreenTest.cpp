@@ -64,7 +64,8 @@ TEST(LobbyScreenTest, APlayerTypesTheirNameAndTheLobbyGreetsThem) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const uint32_t p = image.at(x, y);
-                pixels.push_back({static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
+                pixels.push_back(
+                    {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
             }
         EXPECT_FALSE(testing_support::writePng(shot, image.width(), image.height(), pixels).empty());
     };

@@ -235,11 +235,13 @@ TEST_F(ScriptWidgetPixelsTest, LobbyWidgetsDrawAndScenesFadeAndCrossFade) {
     EXPECT_TRUE(noted(dir, "saved png true"));
     EXPECT_TRUE(noted(dir, "saved jpg true"));
     int width = 0, height = 0;
-    const std::vector<Rgba> png = testing_support::readWithImageMagick(dir.file("writable/target.png"), &width, &height);
+    const std::vector<Rgba> png =
+        testing_support::readWithImageMagick(dir.file("writable/target.png"), &width, &height);
     ASSERT_EQ(std::vector<int>({width, height}), std::vector<int>({40, 40}));
     EXPECT_EQ(png[20 * 40 + 20], (Rgba{255, 255, 255, 255}));  // inside the square
     EXPECT_EQ(png[5 * 40 + 5].a, 0);                            // the cleared corner
-    const std::vector<Rgba> jpg = testing_support::readWithImageMagick(dir.file("writable/target.jpg"), &width, &height);
+    const std::vector<Rgba> jpg =
+        testing_support::readWithImageMagick(dir.file("writable/target.jpg"), &width, &height);
     ASSERT_EQ(std::vector<int>({width, height}), std::vector<int>({40, 40}));
     EXPECT_GT(jpg[20 * 40 + 20].r, 240);
     EXPECT_LT(jpg[5 * 40 + 5].r, 15);

@@ -54,7 +54,8 @@ TEST(DesignResolutionTest, EachPolicyFitsTheDesignIntoTheFrame) {
         // Scene points and window pixels turn into each other, at any zoom
         // (an edit box opens its entry over itself with this).
         view->setFrameZoomFactor(1.5f);
-        for (const engine::Vec2& point : {engine::Vec2(0, 0), engine::Vec2(100, 600), engine::Vec2(f.designAfter.width, 17)}) {
+        const engine::Vec2 points[] = {{0, 0}, {100, 600}, {f.designAfter.width, 17}};
+        for (const engine::Vec2& point : points) {
             const engine::Vec2 back = view->convertWindowToGL(view->convertGLToWindow(point));
             EXPECT_NEAR(back.x, point.x, 1e-3);
             EXPECT_NEAR(back.y, point.y, 1e-3);
