@@ -1,7 +1,8 @@
 #pragma once
 // Camera and grid actions.
 // The stand-in has no camera or grid to move: these actions only keep their
-// time, so that scripts can build, reverse and run them.
+// time, so that scripts can build, reverse and run them. The orbit camera
+// (Camera.h) turns its target instead.
 #include "engine/actions/ActionInterval.h"
 
 namespace engine {

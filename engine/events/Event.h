@@ -1,7 +1,7 @@
 #pragma once
-// The events the dispatcher delivers: touches, keys, mouse, acceleration and
-// custom events by name. An event lives for one dispatch; a listener can stop
-// it from reaching the listeners after it.
+// The events the dispatcher delivers: touches, keys, mouse, acceleration,
+// focus changes and custom events by name. An event lives for one dispatch;
+// a listener can stop it from reaching the listeners after it.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,9 @@
 namespace engine {
 
 class Node;
+namespace ui {
+class Widget;
+}
 
 class Event : public Ref {
 public:
@@ -283,6 +286,21 @@ public:
 
 private:
     Acceleration _acc;
+};
+
+/// The focus moved from one ui widget to another (either may be null).
+class EventFocus : public Event {
+public:
+    /// The id the focus listeners listen under.
+    static constexpr const char* kListenerID = "__cc_focus_event";
+
+    EventFocus(ui::Widget* lost, ui::Widget* gained) : Event(Type::FOCUS), _lost(lost), _gained(gained) {}
+    ui::Widget* getWidgetLoseFocus() const { return _lost; }
+    ui::Widget* getWidgetGetFocus() const { return _gained; }
+
+private:
+    ui::Widget* _lost;
+    ui::Widget* _gained;
 };
 
 class EventCustom : public Event {

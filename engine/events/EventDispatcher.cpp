@@ -18,6 +18,8 @@ EventListener::ListenerID listenerIdOf(Event* event) {
             return EventListenerMouse::LISTENER_ID;
         case Event::Type::ACCELERATION:
             return EventListenerAcceleration::LISTENER_ID;
+        case Event::Type::FOCUS:
+            return EventFocus::kListenerID;
         case Event::Type::CUSTOM:
             return static_cast<EventCustom*>(event)->getEventName();
         default:

@@ -89,6 +89,16 @@ const luaL_Reg* transitionCreate() {
     return functions;
 }
 
+template <class R, class... A>
+using Creator = R* (*)(A...);
+
+// With the colour to fade through, or black.
+const luaL_Reg kTransitionFadeFunctions[] = {
+    {"create", classForms<OnClass<Creator<TransitionFade, float, Scene*>(&TransitionFade::create)>,
+                          OnClass<Creator<TransitionFade, float, Scene*, const Color3B&>(&TransitionFade::create)>>},
+    {nullptr, nullptr},
+};
+
 const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 
 }  // namespace
@@ -121,6 +131,10 @@ int register_engine_director_classes(lua_State* L) {
          transitionCreate<TransitionSlideInT>()},
         {"TransitionSlideInB", "cc.TransitionSlideInB", kSlideIn, &typeid(TransitionSlideInB),
          transitionCreate<TransitionSlideInB>()},
+        {"TransitionFade", "cc.TransitionFade", "cc.TransitionScene", &typeid(TransitionFade),
+         kTransitionFadeFunctions},
+        {"TransitionCrossFade", "cc.TransitionCrossFade", "cc.TransitionScene", &typeid(TransitionCrossFade),
+         transitionCreate<TransitionCrossFade>()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

@@ -28,6 +28,9 @@ RenderTexture* renderTextureOfFormat(int width, int height, PixelFormat format) 
 }
 bool saveToFile(RenderTexture* self, const std::string& file) { return self->saveToFile(file); }
 bool saveToFileRgba(RenderTexture* self, const std::string& file, bool rgba) { return self->saveToFile(file, rgba); }
+bool saveToFileAs(RenderTexture* self, const std::string& file, Image::Format format) {
+    return self->saveToFile(file, format);
+}
 
 const luaL_Reg kLayerColorFunctions[] = {
     {"create", classForms<OnClass<Creator<LayerColor>(&LayerColor::create)>,
@@ -98,7 +101,9 @@ const luaL_Reg kRenderTextureFunctions[] = {
     {"clear", bind<&RenderTexture::clear>},
     {"clearDepth", bind<&RenderTexture::clearDepth>},
     {"clearStencil", bind<&RenderTexture::clearStencil>},
-    {"saveToFile", forms<WithSelf<&saveToFile>, WithSelf<&saveToFileRgba>>},
+    {"saveToFile", forms<WithSelf<&saveToFile>, WithSelf<&saveToFileRgba>, WithSelf<&saveToFileAs>,
+                         Member<Method<RenderTexture, bool, const std::string&, Image::Format, bool>(
+                             &RenderTexture::saveToFile)>>},
     {"getTexture", bind<&RenderTexture::getTexture>},
     {"getSprite", bind<&RenderTexture::getSprite>},
     {"getWidth", bind<&RenderTexture::getWidth>},

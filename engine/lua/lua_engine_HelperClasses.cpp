@@ -5,6 +5,7 @@
 #include "engine/base/Properties.h"
 #include "engine/base/UserDefault.h"
 #include "engine/files/FileUtils.h"
+#include "engine/lua/Bind.h"
 #include "engine/lua/BindingSupport.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/renderer/TextureCache.h"
@@ -36,6 +37,8 @@ int lua_engine_Camera_create(lua_State* L) {
 }
 
 const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {nullptr, nullptr}};
+// (duration, radius, delta radius, zenith, delta zenith, azimuth, delta azimuth); angles in degrees.
+const luaL_Reg kOrbitCameraFunctions[] = {{"create", bindClass<&engine::OrbitCamera::create>}, {nullptr, nullptr}};
 
 }  // namespace
 
@@ -46,7 +49,7 @@ int register_engine_helper_classes(lua_State* L) {
         {"AutoPolygon", "cc.AutoPolygon", "", &typeid(engine::AutoPolygon), engineNoFunctions()},
         {"PolygonInfo", "cc.PolygonInfo", "", &typeid(engine::PolygonInfo), engineNoFunctions()},
         {"Camera", "cc.Camera", "cc.Node", &typeid(engine::Camera), kCameraFunctions},
-        {"OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", &typeid(engine::OrbitCamera), engineNoFunctions()},
+        {"OrbitCamera", "cc.OrbitCamera", "cc.ActionCamera", &typeid(engine::OrbitCamera), kOrbitCameraFunctions},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

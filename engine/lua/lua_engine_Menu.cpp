@@ -18,6 +18,10 @@ void setSelectedIndex(MenuItemToggle* self, double index) { self->setSelectedInd
 const luaL_Reg kMenuFunctions[] = {
     {"setEnabled", bind<&Menu::setEnabled>},
     {"isEnabled", bind<&Menu::isEnabled>},
+    {"alignItemsVertically", bind<&Menu::alignItemsVertically>},
+    {"alignItemsVerticallyWithPadding", bind<&Menu::alignItemsVerticallyWithPadding>},
+    {"alignItemsHorizontally", bind<&Menu::alignItemsHorizontally>},
+    {"alignItemsHorizontallyWithPadding", bind<&Menu::alignItemsHorizontallyWithPadding>},
     {nullptr, nullptr},
 };
 

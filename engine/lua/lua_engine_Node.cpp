@@ -188,6 +188,8 @@ const luaL_Reg kNodeFunctions[] = {
     // Life in the scene.
     {"isRunning", bind<&Node::isRunning>},
     {"cleanup", bind<&Node::cleanup>},
+    // Draws the node and its children now, into the render texture that began last.
+    {"visit", bind<Method<Node, void>(&Node::visit)>},
     {"pause", bind<&Node::pause>},
     {"resume", bind<&Node::resume>},
     // Actions.

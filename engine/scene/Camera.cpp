@@ -57,6 +57,23 @@ OrbitCamera* OrbitCamera::clone() const {
     return create(_duration, _radius, _deltaRadius, _angleZ, _deltaAngleZ, _angleX, _deltaAngleX);
 }
 
+void OrbitCamera::update(float time) {
+    Node* target = getTarget();
+    if (!target) return;
+    const float toRadians = static_cast<float>(M_PI) / 180.0f;
+    const float zenith = (_angleZ + _deltaAngleZ * time) * toRadians;
+    const float azimuth = (_angleX + _deltaAngleX * time) * toRadians;
+    // The turn that brings the camera's direction onto the view axis: about
+    // the axis across both, by the zenith.
+    Mat4 turn;
+    Mat4::createRotation(Vec3(std::sin(azimuth), -std::cos(azimuth), 0.0f), zenith, &turn);
+    const Vec2 anchor = target->getAnchorPointInPoints();
+    Mat4 toAnchor, fromAnchor;
+    Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &toAnchor);
+    Mat4::createTranslation(-anchor.x, -anchor.y, 0.0f, &fromAnchor);
+    target->setAdditionalTransform(toAnchor * turn * fromAnchor);
+}
+
 void OrbitCamera::sphericalRadius(float* r, float* zenith, float* azimuth) {
     const float toRadians = static_cast<float>(M_PI) / 180.0f;
     if (r) *r = _radius;

@@ -1,6 +1,11 @@
 #pragma once
 // A camera node with its view-projection matrix, and the orbit action that
-// moves a camera around its target on a sphere.
+// moves a camera around its target on a sphere. The scene is seen straight
+// on, so the orbit turns the target instead: seen from the camera's place
+// (zenith from straight in front, azimuth around the view axis), the target
+// turns about its anchor point and is drawn squeezed across the axis of the
+// turn (a card seen edge-on at 90 degrees, mirrored past it), as a flat
+// view of the turned target shows it.
 #include "engine/base/Geometry.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Vec3.h"
@@ -34,6 +39,8 @@ public:
     static OrbitCamera* create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                float angleX, float deltaAngleX);
     OrbitCamera* clone() const override;
+    /// Turns the target as seen from the orbit's point at `time` (0 to 1).
+    void update(float time) override;
 
     /// The starting radius, zenith and azimuth (radians) of the orbit.
     void sphericalRadius(float* r, float* zenith, float* azimuth);

@@ -170,4 +170,30 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
     }
 }
 
+void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(kPadding); }
+
+void Menu::alignItemsVerticallyWithPadding(float padding) {
+    float height = -padding;
+    for (Node* child : _children) height += child->getContentSize().height * child->getScaleY() + padding;
+    float top = height / 2.0f;
+    for (Node* child : _children) {
+        const float own = child->getContentSize().height * child->getScaleY();
+        child->setPosition(0.0f, top - own / 2.0f);
+        top -= own + padding;
+    }
+}
+
+void Menu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kPadding); }
+
+void Menu::alignItemsHorizontallyWithPadding(float padding) {
+    float width = -padding;
+    for (Node* child : _children) width += child->getContentSize().width * child->getScaleX() + padding;
+    float left = -width / 2.0f;
+    for (Node* child : _children) {
+        const float own = child->getContentSize().width * child->getScaleX();
+        child->setPosition(left + own / 2.0f, 0.0f);
+        left += own + padding;
+    }
+}
+
 }  // namespace engine

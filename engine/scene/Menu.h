@@ -26,6 +26,13 @@ public:
     /// Columns from left to right; each value is the number of items of a
     /// column, taken in child order.
     void alignItemsInRowsWithArray(const ValueVector& columns);
+    /// One column, top to bottom in child order, centred on the menu's
+    /// position, `padding` points apart (5 without one).
+    void alignItemsVertically();
+    void alignItemsVerticallyWithPadding(float padding);
+    /// One row, left to right in child order, centred likewise.
+    void alignItemsHorizontally();
+    void alignItemsHorizontallyWithPadding(float padding);
 
     /// A disabled menu takes no touches.
     virtual void setEnabled(bool enabled) { _enabled = enabled; }

@@ -1,11 +1,15 @@
 #include "engine/scene/TransitionScene.h"
 
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionAppearance.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionTransforms.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/RenderTexture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 
@@ -127,6 +131,76 @@ void TransitionSlideIn::startAnimation() {
     _inScene->setPosition(start);
     Vec2 by(-start.x, -start.y);
     runAnimation(Spawn::createWithTwoActions(slide(_inScene, _duration, by), slide(_outScene, _duration, by)));
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene) {
+    return create(duration, scene, Color3B(0, 0, 0));
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+    auto* transition = new TransitionFade();
+    if (!transition->initWithDuration(duration, scene)) {
+        delete transition;
+        return nullptr;
+    }
+    transition->_color = color;
+    transition->autorelease();
+    return transition;
+}
+
+void TransitionFade::startAnimation() {
+    _curtain = LayerColor::create(Color4B(_color.r, _color.g, _color.b, 0));
+    _inScene->setVisible(false);
+    Vector<FiniteTimeAction*> steps;
+    steps.pushBack(TargetedAction::create(_curtain, FadeTo::create(_duration / 2, 255)));
+    steps.pushBack(CallFuncN::create([this](Node*) { hideOutShowIn(); }));
+    steps.pushBack(TargetedAction::create(_curtain, FadeTo::create(_duration / 2, 0)));
+    runAnimation(Sequence::create(steps));
+}
+
+void TransitionFade::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    TransitionScene::visit(renderer, parentTransform, parentFlags);
+    if (_curtain && isVisible()) _curtain->visit(renderer, parentTransform, parentFlags);
+}
+
+TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
+    auto* transition = new TransitionCrossFade();
+    if (!transition->initWithDuration(duration, scene)) {
+        delete transition;
+        return nullptr;
+    }
+    transition->autorelease();
+    return transition;
+}
+
+void TransitionCrossFade::startAnimation() {
+    const Size& win = Director::getInstance()->getWinSize();
+    _outTexture = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (!_outTexture) {
+        TransitionScene::startAnimation();
+        return;
+    }
+    _outTexture->setPosition(win.width / 2, win.height / 2);
+    runAnimation(TargetedAction::create(_outTexture->getSprite(), FadeTo::create(_duration, 0)));
+}
+
+void TransitionCrossFade::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_outTexture) {
+        TransitionScene::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (!isVisible()) return;
+    Scene::visit(renderer, parentTransform, parentFlags);
+    _inScene->visit(renderer, parentTransform, parentFlags);
+    _outTexture->beginWithClear(0, 0, 0, 0);
+    _outScene->visit(renderer, Mat4::IDENTITY, parentFlags);
+    _outTexture->end();
+    _outTexture->visit(renderer, parentTransform, parentFlags);
+}
+
+void TransitionCrossFade::onExit() {
+    TransitionScene::onExit();
+    _outTexture = nullptr;
 }
 
 #define ENGINE_TRANSITION_CREATE(Kind)                                   \

@@ -4,10 +4,13 @@
 // its duration, then hands over: the director replaces the transition with
 // the new scene, the old one leaves (and is cleaned up unless it was pushed
 // over, so that a pop brings it back). Input waits while a transition plays.
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 class FiniteTimeAction;
+class LayerColor;
+class RenderTexture;
 }
 
 namespace engine {
@@ -129,4 +132,36 @@ protected:
     TransitionSlideInB() : TransitionSlideIn(From::BOTTOM) {}
 };
 
+/// The old scene fades out to a colour (black by default) over the first
+/// half; the new one fades in from it over the second half.
+class TransitionFade : public TransitionScene {
+public:
+    static TransitionFade* create(float duration, Scene* scene);
+    static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+protected:
+    TransitionFade() = default;
+    void startAnimation() override;
+
+    Color3B _color;
+    RefPtr<LayerColor> _curtain;  // drawn over both scenes while the transition plays
+};
+
+/// The old scene fades out over the new one. The old scene is drawn into a
+/// window-sized render texture every frame and shown with falling opacity.
+class TransitionCrossFade : public TransitionScene {
+public:
+    static TransitionCrossFade* create(float duration, Scene* scene);
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void onExit() override;
+
+protected:
+    TransitionCrossFade() = default;
+    void startAnimation() override;
+
+    RefPtr<RenderTexture> _outTexture;  // null when GL made no target: the plain cut
+};
+
 }  // namespace engine
+

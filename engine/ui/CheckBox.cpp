@@ -173,6 +173,11 @@ void RadioButtonGroup::setSelectedButton(int index) {
     onChangedRadioButtonSelect(button);
 }
 
+void RadioButtonGroup::setSelectedButton(RadioButton* button) {
+    auto it = std::find(_buttons.begin(), _buttons.end(), button);
+    if (it != _buttons.end()) setSelectedButton(static_cast<int>(it - _buttons.begin()));
+}
+
 void RadioButtonGroup::onChangedRadioButtonSelect(RadioButton* button) {
     retain();
     if (_selected && _selected != button) {

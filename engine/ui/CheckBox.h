@@ -97,6 +97,8 @@ public:
     void removeRadioButton(RadioButton* button);
     /// Selects the button at the index (the others go off) and reports the change.
     void setSelectedButton(int index);
+    /// The same for a button of the group (another button is ignored).
+    void setSelectedButton(RadioButton* button);
     int getSelectedButtonIndex() const;
     int getNumberOfRadioButtons() const { return static_cast<int>(_buttons.size()); }
     RadioButton* getRadioButtonByIndex(int index) const;

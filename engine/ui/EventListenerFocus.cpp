@@ -2,7 +2,7 @@
 
 namespace engine {
 
-const std::string EventListenerFocus::LISTENER_ID = "__cc_focus_event";
+const std::string EventListenerFocus::LISTENER_ID = EventFocus::kListenerID;
 
 EventListenerFocus* EventListenerFocus::create() {
     auto* listener = new EventListenerFocus();
@@ -12,7 +12,10 @@ EventListenerFocus* EventListenerFocus::create() {
 }
 
 bool EventListenerFocus::init() {
-    return EventListener::init(Type::FOCUS, LISTENER_ID, [](Event*) {});
+    return EventListener::init(Type::FOCUS, LISTENER_ID, [this](Event* event) {
+        auto* focus = static_cast<EventFocus*>(event);
+        notifyFocusChanged(focus->getWidgetLoseFocus(), focus->getWidgetGetFocus());
+    });
 }
 
 bool EventListenerFocus::checkAvailable() { return onFocusChanged != nullptr; }

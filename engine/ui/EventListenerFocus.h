@@ -1,5 +1,7 @@
 #pragma once
-// The listener of focus changes between ui widgets.
+// The listener of focus changes between ui widgets: a press on a widget
+// gives it the focus (Widget::requestFocus), and every focus listener hears
+// (widget that lost the focus, widget that gained it).
 #include <functional>
 
 #include "engine/events/EventListener.h"
@@ -21,7 +23,7 @@ public:
     /// (widget that lost the focus, widget that gained it).
     std::function<void(ui::Widget*, ui::Widget*)> onFocusChanged;
 
-    /// The focus moved: calls onFocusChanged.
+    /// The focus moved: calls onFocusChanged (the dispatcher calls this).
     void notifyFocusChanged(ui::Widget* lost, ui::Widget* gained);
 
 private:

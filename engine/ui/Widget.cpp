@@ -20,8 +20,21 @@ bool Widget::init() {
     return true;
 }
 
+Widget* Widget::s_focused = nullptr;
+
 Widget::~Widget() {
+    if (s_focused == this) s_focused = nullptr;
     if (_touchListener) _touchListener->release();
+}
+
+void Widget::requestFocus() {
+    if (s_focused == this) return;
+    Widget* lost = s_focused;
+    s_focused = this;
+    // The listeners' handlers may let either widget go.
+    RefPtr<Widget> keepLost(lost), keepGained(this);
+    EventFocus event(lost, this);
+    getEventDispatcher()->dispatchEvent(&event);
 }
 
 void Widget::emitTouchEvent(TouchEventType type) {
@@ -111,6 +124,7 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
     if (!_hitted) return false;
     setHighlighted(true);
     retain();  // handlers may let the widget go
+    if (_focusEnabled) requestFocus();
     if (_propagateTouchEvents) propagateTouchEvent(TouchEventType::BEGAN, touch);
     emitTouchEvent(TouchEventType::BEGAN);
     release();

@@ -6,6 +6,8 @@
 // while highlighted reports ENDED and a click, otherwise CANCELED. Touches on
 // a widget are also handed to the widgets it lies in (interceptTouchEvent),
 // so that a scroll view scrolls when a drag starts on a button inside it.
+// A press on a widget also gives it the focus (one widget has it at a time);
+// the focus listeners hear each change.
 #include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
@@ -60,6 +62,16 @@ public:
     void setPropagateTouchEvents(bool propagate) { _propagateTouchEvents = propagate; }
     bool isPropagateTouchEvents() const { return _propagateTouchEvents; }
 
+    /// Whether a press on the widget gives it the focus (yes by default).
+    void setFocusEnabled(bool enabled) { _focusEnabled = enabled; }
+    bool isFocusEnabled() const { return _focusEnabled; }
+    bool isFocused() const { return s_focused == this; }
+    /// Gives the widget the focus; the focus listeners hear (the widget that
+    /// had it, this one).
+    void requestFocus();
+    /// The widget that has the focus, or null.
+    static Widget* getCurrentFocusedWidget() { return s_focused; }
+
     /// Whether a world point lies on the widget.
     virtual bool hitTest(const Vec2& worldPoint) const;
     /// Whether every clipping widget the widget lies in contains the point.
@@ -80,6 +92,11 @@ public:
 
     /// Whether the widget clips its children (scroll views do).
     virtual bool isClippingEnabled() const { return false; }
+
+    /// Whether a widget with a picture keeps the picture's own size (true)
+    /// or stretches it to the size set for the widget (false).
+    virtual void ignoreContentAdaptWithSize(bool ignore) { _ignoreSize = ignore; }
+    bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
 
 protected:
     Widget() = default;
@@ -120,12 +137,16 @@ protected:
     bool _swallowTouches = true;
     bool _propagateTouchEvents = true;
     bool _hitted = false;
+    bool _ignoreSize = false;
+    bool _focusEnabled = true;
     Vec2 _touchBeganPosition;
     Vec2 _touchMovePosition;
     Vec2 _touchEndPosition;
     EventListenerTouchOneByOne* _touchListener = nullptr;  // retained while touch is on
 
 private:
+    static Widget* s_focused;  // not retained: a widget lets it go when destroyed
+
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
 };

@@ -126,6 +126,13 @@ Vec2 GLView::convertWindowToGL(const Vec2& windowPoint) const {
     return Vec2(uiX, getDesignResolutionSize().height - uiY);
 }
 
+Vec2 GLView::convertGLToWindow(const Vec2& glPoint) const {
+    const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
+    const Rect viewport = getViewPortRect();
+    const float uiY = getDesignResolutionSize().height - glPoint.y;
+    return Vec2((glPoint.x * getScaleX() + viewport.origin.x) * zoom, (uiY * getScaleY() + viewport.origin.y) * zoom);
+}
+
 GLView::~GLView() {
     for (Touch* touch : _touches)
         if (touch) touch->release();

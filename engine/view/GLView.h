@@ -106,6 +106,8 @@ public:
     /// A window point (pixels, origin top-left) in the scene's GL
     /// coordinates (design points, origin bottom-left).
     Vec2 convertWindowToGL(const Vec2& windowPoint) const;
+    /// The other way: a GL point of the scene in window pixels (origin top-left).
+    Vec2 convertGLToWindow(const Vec2& glPoint) const;
     const std::string& getViewName() const { return _viewName; }
 
     /// The touches that are down now, in the order they began.

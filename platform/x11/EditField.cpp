@@ -116,6 +116,11 @@ void EditField::setText(const std::string& text) {
     redraw();
 }
 
+void EditField::setMasked(bool masked) {
+    _masked = masked;
+    redraw();
+}
+
 void EditField::setFont(const std::string& family, int pixelHeight) {
     if (!valid()) return;
     _x->text.reset(new XText(_x->display, pixelHeight, family));
@@ -130,12 +135,18 @@ void EditField::redraw() {
     XFillRectangle(d, _window, _x->gc, 0, 0, static_cast<unsigned>(_width), static_cast<unsigned>(_height));
     XSetForeground(d, _x->gc, _x->ink);
     const XText& font = *_x->text;
+    std::string shown = _text;
+    if (_masked) {
+        shown.clear();
+        for (unsigned char c : _text)
+            if ((c & 0xC0) != 0x80) shown += c == '\n' ? '\n' : '*';
+    }
     // Each line; a single line shows its end when it is too long.
     std::vector<std::string> lines;
     std::string::size_type start = 0;
     for (;;) {
-        const auto end = _text.find('\n', start);
-        lines.push_back(_text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        const auto end = shown.find('\n', start);
+        lines.push_back(shown.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -158,6 +169,7 @@ void EditField::handleKey(void* raw) {
     char buffer[16];
     KeySym symbol = NoSymbol;
     XLookupString(event, buffer, sizeof buffer, &symbol, nullptr);
+    const std::string before = _text;
     if (symbol == XK_BackSpace) {
         popUtf8Character(_text);
     } else if (symbol == XK_Return || symbol == XK_KP_Enter) {
@@ -167,13 +179,18 @@ void EditField::handleKey(void* raw) {
             const std::string text = _text;
             auto handler = _onReturn;  // the handler may replace itself
             handler(text);
+            return;
         }
     } else if (unsigned codepoint = keysymToCodepoint(symbol)) {
         _text += utf8FromCodepoint(codepoint);
-    } else {
-        return;
     }
+    if (_text == before) return;
     redraw();
+    if (_onChange) {
+        const std::string text = _text;  // the handler may set another
+        auto handler = _onChange;         // or replace itself
+        handler(text);
+    }
 }
 
 void EditField::pump() {

@@ -4,7 +4,8 @@
 // keyboard when focused and edits its text (typed characters, backspace).
 // Its events are handled by pump(), which the owner calls every frame.
 // Enter ends the editing of a single-line entry and is reported; in a
-// multi-line entry it starts a new line.
+// multi-line entry it starts a new line. A masked entry (for passwords)
+// shows a star for each character.
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,8 +38,13 @@ public:
     const std::string& text() const { return _text; }
     /// `family` empty: any; `pixelHeight` the characters' height.
     void setFont(const std::string& family, int pixelHeight);
+    /// Shows a star per character instead of the text.
+    void setMasked(bool masked);
+    bool isMasked() const { return _masked; }
     /// Called with the text when Enter ends a single-line edit.
     void setReturnHandler(std::function<void(const std::string&)> handler) { _onReturn = std::move(handler); }
+    /// Called with the new text after each change the user makes.
+    void setChangeHandler(std::function<void(const std::string&)> handler) { _onChange = std::move(handler); }
 
     /// Handles the entry's pending events; returns at once when there are none.
     void pump();
@@ -52,10 +58,12 @@ private:
     WindowId _window = 0;
     bool _multiLine = false;
     bool _shown = false;
+    bool _masked = false;
     int _width = 0;
     int _height = 0;
     std::string _text;
     std::function<void(const std::string&)> _onReturn;
+    std::function<void(const std::string&)> _onChange;
 };
 
 /// The character of a key symbol (0 for none): Latin-1 and Unicode symbols.

@@ -16,7 +16,12 @@ public:
     virtual void setText(const std::string& text) = 0;
     virtual void setFont(const std::string& name, int size) = 0;
     virtual void setFontColor(unsigned color) = 0;
+    /// What the fields show of their text: the text itself, or a star per
+    /// character (kPasswordFormat).
     virtual void setInputFormat(int format) = 0;
+
+    static constexpr int kTextFormat = 0;
+    static constexpr int kPasswordFormat = 1;
 };
 
 }  // namespace player

@@ -77,6 +77,17 @@ void PlayerEditBoxServiceWin::setReturnHandler(std::function<void(const std::str
     if (singleLineField) singleLineField->setReturnHandler(std::move(handler));
 }
 
+void PlayerEditBoxServiceWin::setChangeHandler(std::function<void(const std::string&)> handler) {
+    for (platform::x11::EditField* field : {singleLineField.get(), multiLineField.get()})
+        if (field) field->setChangeHandler(handler);
+}
+
+void PlayerEditBoxServiceWin::setInputFormat(int format) {
+    inputFormat = format;
+    for (platform::x11::EditField* field : {singleLineField.get(), multiLineField.get()})
+        if (field) field->setMasked(format == kPasswordFormat);
+}
+
 void PlayerEditBoxServiceWin::schedulePump(bool on) {
     if (on == pumping) return;
     pumping = on;

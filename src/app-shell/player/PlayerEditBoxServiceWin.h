@@ -4,7 +4,9 @@
 // Each is a text entry of the platform layer (a child window of the main
 // window) that the user types into; hidden on request, its text is handed
 // back by getText and, when Enter ends a single-line edit, to the return
-// handler. While a field shows, its input is handled once per frame.
+// handler; each change the user makes goes to the change handler. In the
+// password format the fields show a star per character. While a field
+// shows, its input is handled once per frame.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,9 +50,12 @@ public:
     std::string getText() const;
     /// Called with the text when Enter ends an edit of the single-line field.
     void setReturnHandler(std::function<void(const std::string&)> handler);
+    /// Called with the text after each change the user makes to either field.
+    void setChangeHandler(std::function<void(const std::string&)> handler);
     void setFont(const std::string& name, int size) override;
     void setFontColor(unsigned color) override {}
-    void setInputFormat(int format) override {}
+    void setInputFormat(int format) override;
+    int getInputFormat() const { return inputFormat; }
 
     const EditWindow& getSingleLineEdit() const { return singleLineEdit; }
     const EditWindow& getMultiLineEdit() const { return multiLineEdit; }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<platform::x11::EditField> singleLineField;
     std::unique_ptr<platform::x11::EditField> multiLineField;
     bool pumping = false;
+    int inputFormat = kTextFormat;
     EditWindow singleLineEdit;
     EditWindow multiLineEdit;
     const EditWindow* focus = nullptr;

@@ -16,6 +16,8 @@ PlayerWin* PlayerWin::create(engine::NativeWindow hwnd) {
 }
 
 PlayerWin::~PlayerWin() {
+    if (engine::ui::EditBox::getEditor() == editBoxEditor.get()) engine::ui::EditBox::setEditor(nullptr);
+    editBoxEditor.reset();
     delete taskService;
     delete editBoxService;
     delete fileDialogService;
@@ -32,6 +34,8 @@ void PlayerWin::initServices() {
     messageBoxService = new PlayerMessageBoxServiceWin(hwnd);
     fileDialogService = new PlayerFileDialogServiceWin(hwnd);
     editBoxService = new PlayerEditBoxServiceWin(hwnd);
+    editBoxEditor.reset(new EditBoxServiceEditor(editBoxService));
+    engine::ui::EditBox::setEditor(editBoxEditor.get());
     taskService = new PlayerTaskServiceWin(hwnd);
 }
 

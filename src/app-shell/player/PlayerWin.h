@@ -1,8 +1,12 @@
 #pragma once
 // The player of the main window: creates its five services for the window
-// and hands them out. One per process; it lives until the process ends.
+// and hands them out. One per process; it lives until the process ends. The
+// engine's edit boxes edit through its edit-box service.
 #include "engine/base/Ref.h"
+#include <memory>
+
 #include "engine/view/WindowProcedure.h"
+#include "src/app-shell/player/EditBoxServiceEditor.h"
 #include "src/app-shell/player/PlayerEditBoxServiceWin.h"
 #include "src/app-shell/player/PlayerFileDialogServiceWin.h"
 #include "src/app-shell/player/PlayerMenuServiceWin.h"
@@ -36,6 +40,7 @@ protected:
     PlayerFileDialogServiceWin* fileDialogService = nullptr;
     PlayerEditBoxServiceWin* editBoxService = nullptr;
     PlayerTaskServiceWin* taskService = nullptr;
+    std::unique_ptr<EditBoxServiceEditor> editBoxEditor;  // installed for the engine's edit boxes
     engine::NativeWindow hwnd = 0;
 };
 

@@ -1,6 +1,8 @@
 // Stand-in for the engine's generated "ccui" classes and cc.EventListenerFocus.
 #include "engine/lua/Bind.h"
 #include "engine/lua/ClassRegistrar.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
@@ -16,6 +18,7 @@ using engine::lua::bindSelf;
 using engine::lua::classForms;
 using engine::lua::forms;
 using engine::lua::Member;
+using engine::lua::Method;
 using engine::lua::OnClass;
 using engine::lua::WithSelf;
 using Str = const std::string&;
@@ -55,6 +58,23 @@ void removePage(PageView* self, double index) { self->removePageAtIndex(engine::
 void scrollToPage(PageView* self, double index) { self->scrollToPage(engine::lua::toIntegral<ssize_t>(index)); }
 void setCurrentPage(PageView* self, double index) { self->setCurrentPageIndex(engine::lua::toIntegral<ssize_t>(index)); }
 
+void textOutline(Text* self, const engine::Color4B& color) { self->enableOutline(color, 1); }
+void textShadow(Text* self) { self->enableShadow(engine::Color4B::BLACK, engine::Size(2, -2)); }
+void textShadowOffset(Text* self, const engine::Color4B& color) { self->enableShadow(color, engine::Size(2, -2)); }
+ImageView* imageViewOf(Str file) { return ImageView::create(file); }
+void imageViewTexture(ImageView* self, Str file) { self->loadTexture(file); }
+LoadingBar* loadingBarOf(Str texture) { return LoadingBar::create(texture); }
+void loadingBarTexture(LoadingBar* self, Str texture) { self->loadTexture(texture); }
+
+Widget* currentFocus(Widget*) { return Widget::getCurrentFocusedWidget(); }
+EditBox* editBoxOf(const engine::Size& size, Str normal) { return EditBox::create(size, normal); }
+EditBox* editBoxOfTwo(const engine::Size& size, Str normal, Str pressed) {
+    return EditBox::create(size, normal, pressed);
+}
+EditBox* editBoxOfThree(const engine::Size& size, Str normal, Str pressed, Str disabled) {
+    return EditBox::create(size, normal, pressed, disabled);
+}
+
 const luaL_Reg kWidgetFunctions[] = {
     {"create", bindClass<&Widget::create>},
     {"setTouchEnabled", bind<&Widget::setTouchEnabled>},
@@ -74,6 +94,13 @@ const luaL_Reg kWidgetFunctions[] = {
     {"getTouchMovePosition", bind<&Widget::getTouchMovePosition>},
     {"getTouchEndPosition", bind<&Widget::getTouchEndPosition>},
     {"isClippingEnabled", bind<&Widget::isClippingEnabled>},
+    {"ignoreContentAdaptWithSize", bind<&Widget::ignoreContentAdaptWithSize>},
+    {"isIgnoreContentAdaptWithSize", bind<&Widget::isIgnoreContentAdaptWithSize>},
+    {"setFocusEnabled", bind<&Widget::setFocusEnabled>},
+    {"isFocusEnabled", bind<&Widget::isFocusEnabled>},
+    {"isFocused", bind<&Widget::isFocused>},
+    {"requestFocus", bind<&Widget::requestFocus>},
+    {"getCurrentFocusedWidget", bindSelf<&currentFocus>},
     {nullptr, nullptr},
 };
 
@@ -86,6 +113,15 @@ const luaL_Reg kButtonFunctions[] = {
     {"loadTextureDisabled", forms<WithSelf<&buttonDisabled>, Member<&Button::loadTextureDisabled>>},
     {"setZoomScale", bind<&Button::setZoomScale>},
     {"getZoomScale", bind<&Button::getZoomScale>},
+    {"setTitleText", bind<&Button::setTitleText>},
+    {"getTitleText", bind<&Button::getTitleText>},
+    {"setTitleColor", bind<&Button::setTitleColor>},
+    {"getTitleColor", bind<&Button::getTitleColor>},
+    {"setTitleFontSize", bind<&Button::setTitleFontSize>},
+    {"getTitleFontSize", bind<&Button::getTitleFontSize>},
+    {"setTitleFontName", bind<&Button::setTitleFontName>},
+    {"getTitleFontName", bind<&Button::getTitleFontName>},
+    {"getTitleRenderer", bind<&Button::getTitleRenderer>},
     {nullptr, nullptr},
 };
 
@@ -203,13 +239,117 @@ const luaL_Reg kPageViewFunctions[] = {
     {nullptr, nullptr},
 };
 
+const luaL_Reg kTextFunctions[] = {
+    {"create",
+     classForms<OnClass<Creator<Text>(&Text::create)>, OnClass<Creator<Text, Str, Str, float>(&Text::create)>>},
+    {"setString", bind<&Text::setString>},
+    {"getString", bind<&Text::getString>},
+    {"getStringLength", bind<&Text::getStringLength>},
+    {"setFontSize", bind<&Text::setFontSize>},
+    {"getFontSize", bind<&Text::getFontSize>},
+    {"setFontName", bind<&Text::setFontName>},
+    {"getFontName", bind<&Text::getFontName>},
+    {"setTextColor", bind<&Text::setTextColor>},
+    {"getTextColor", bind<&Text::getTextColor>},
+    {"setTextAreaSize", bind<&Text::setTextAreaSize>},
+    {"getTextAreaSize", bind<&Text::getTextAreaSize>},
+    {"setTextHorizontalAlignment", bind<&Text::setTextHorizontalAlignment>},
+    {"getTextHorizontalAlignment", bind<&Text::getTextHorizontalAlignment>},
+    {"setTextVerticalAlignment", bind<&Text::setTextVerticalAlignment>},
+    {"getTextVerticalAlignment", bind<&Text::getTextVerticalAlignment>},
+    {"enableOutline", forms<WithSelf<&textOutline>, Member<&Text::enableOutline>>},
+    {"enableShadow", forms<WithSelf<&textShadow>, WithSelf<&textShadowOffset>, Member<&Text::enableShadow>>},
+    {"disableEffect", bind<&Text::disableEffect>},
+    {"getVirtualRenderer", bind<&Text::getVirtualRenderer>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kTextBMFontFunctions[] = {
+    {"create", classForms<OnClass<Creator<TextBMFont>(&TextBMFont::create)>,
+                          OnClass<Creator<TextBMFont, Str, Str>(&TextBMFont::create)>>},
+    {"setFntFile", bind<&TextBMFont::setFntFile>},
+    {"getFntFile", bind<&TextBMFont::getFntFile>},
+    {"setString", bind<&TextBMFont::setString>},
+    {"getString", bind<&TextBMFont::getString>},
+    {"getStringLength", bind<&TextBMFont::getStringLength>},
+    {"getVirtualRenderer", bind<&TextBMFont::getVirtualRenderer>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kImageViewFunctions[] = {
+    {"create", classForms<OnClass<Creator<ImageView>(&ImageView::create)>, OnClass<&imageViewOf>,
+                          OnClass<Creator<ImageView, Str, TextureResType>(&ImageView::create)>>},
+    {"loadTexture", forms<WithSelf<&imageViewTexture>, Member<&ImageView::loadTexture>>},
+    {"getTextureFile", bind<&ImageView::getTextureFile>},
+    {"setScale9Enabled", bind<&ImageView::setScale9Enabled>},
+    {"isScale9Enabled", bind<&ImageView::isScale9Enabled>},
+    {"setCapInsets", bind<&ImageView::setCapInsets>},
+    {"getCapInsets", bind<&ImageView::getCapInsets>},
+    {"getVirtualRenderer", bind<&ImageView::getVirtualRenderer>},
+    {"getVirtualRendererSize", bind<&ImageView::getVirtualRendererSize>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kLoadingBarFunctions[] = {
+    {"create", classForms<OnClass<Creator<LoadingBar>(&LoadingBar::create)>, OnClass<&loadingBarOf>,
+                          OnClass<Creator<LoadingBar, Str, float>(&LoadingBar::create)>,
+                          OnClass<Creator<LoadingBar, Str, TextureResType, float>(&LoadingBar::create)>>},
+    {"loadTexture", forms<WithSelf<&loadingBarTexture>, Member<&LoadingBar::loadTexture>>},
+    {"setPercent", bind<&LoadingBar::setPercent>},
+    {"getPercent", bind<&LoadingBar::getPercent>},
+    {"setDirection", bind<&LoadingBar::setDirection>},
+    {"getDirection", bind<&LoadingBar::getDirection>},
+    {"setScale9Enabled", bind<&LoadingBar::setScale9Enabled>},
+    {"isScale9Enabled", bind<&LoadingBar::isScale9Enabled>},
+    {"getVirtualRenderer", bind<&LoadingBar::getVirtualRenderer>},
+    {nullptr, nullptr},
+};
+
 const luaL_Reg kLayoutParameterFunctions[] = {{"create", bindClass<&LayoutParameter::create>}, {nullptr, nullptr}};
-const luaL_Reg kEditBoxFunctions[] = {{"create", bindClass<&EditBox::create>}, {nullptr, nullptr}};
+using engine::Size;
+using SizeRef = const engine::Size&;
+const luaL_Reg kEditBoxFunctions[] = {
+    {"create", classForms<OnClass<Creator<EditBox>(&EditBox::create)>, OnClass<&editBoxOf>,
+                          OnClass<Creator<EditBox, SizeRef, Str, TextureResType>(&EditBox::create)>,
+                          OnClass<&editBoxOfTwo>, OnClass<&editBoxOfThree>,
+                          OnClass<Creator<EditBox, SizeRef, Str, Str, Str, TextureResType>(&EditBox::create)>>},
+    {"setText", bind<&EditBox::setText>},
+    {"getText", bind<&EditBox::getText>},
+    {"setPlaceHolder", bind<&EditBox::setPlaceHolder>},
+    {"getPlaceHolder", bind<&EditBox::getPlaceHolder>},
+    {"setFont", bind<&EditBox::setFont>},
+    {"setFontName", bind<&EditBox::setFontName>},
+    {"getFontName", bind<&EditBox::getFontName>},
+    {"setFontSize", bind<&EditBox::setFontSize>},
+    {"getFontSize", bind<&EditBox::getFontSize>},
+    {"setFontColor", bind<&EditBox::setFontColor>},
+    {"getFontColor", bind<&EditBox::getFontColor>},
+    {"setPlaceholderFont", bind<&EditBox::setPlaceholderFont>},
+    {"setPlaceholderFontName", bind<&EditBox::setPlaceholderFontName>},
+    {"getPlaceholderFontName", bind<&EditBox::getPlaceholderFontName>},
+    {"setPlaceholderFontSize", bind<&EditBox::setPlaceholderFontSize>},
+    {"getPlaceholderFontSize", bind<&EditBox::getPlaceholderFontSize>},
+    {"setPlaceholderFontColor", bind<&EditBox::setPlaceholderFontColor>},
+    {"getPlaceholderFontColor", bind<&EditBox::getPlaceholderFontColor>},
+    {"setMaxLength", bind<&EditBox::setMaxLength>},
+    {"getMaxLength", bind<&EditBox::getMaxLength>},
+    {"setInputMode", bind<&EditBox::setInputMode>},
+    {"getInputMode", bind<&EditBox::getInputMode>},
+    {"setInputFlag", bind<&EditBox::setInputFlag>},
+    {"getInputFlag", bind<&EditBox::getInputFlag>},
+    {"setReturnType", bind<&EditBox::setReturnType>},
+    {"getReturnType", bind<&EditBox::getReturnType>},
+    {"openKeyboard", bind<&EditBox::openKeyboard>},
+    {"isEditing", bind<&EditBox::isEditing>},
+    {nullptr, nullptr},
+};
 const luaL_Reg kRadioButtonGroupFunctions[] = {
     {"create", bindClass<&RadioButtonGroup::create>},
     {"addRadioButton", bind<&RadioButtonGroup::addRadioButton>},
     {"removeRadioButton", bind<&RadioButtonGroup::removeRadioButton>},
-    {"setSelectedButton", bind<&RadioButtonGroup::setSelectedButton>},
+    {"setSelectedButton",
+     forms<Member<Method<RadioButtonGroup, void, int>(&RadioButtonGroup::setSelectedButton)>,
+           Member<Method<RadioButtonGroup, void, RadioButton*>(&RadioButtonGroup::setSelectedButton)>>},
     {"getSelectedButtonIndex", bind<&RadioButtonGroup::getSelectedButtonIndex>},
     {"getNumberOfRadioButtons", bind<&RadioButtonGroup::getNumberOfRadioButtons>},
     {nullptr, nullptr},
@@ -236,6 +376,10 @@ int register_all_engine_ui(lua_State* L) {
         {"ListView", "ccui.ListView", "ccui.ScrollView", &typeid(ListView), kListViewFunctions},
         {"LayoutParameter", "ccui.LayoutParameter", "cc.Ref", &typeid(LayoutParameter), kLayoutParameterFunctions},
         {"EditBox", "ccui.EditBox", "ccui.Widget", &typeid(EditBox), kEditBoxFunctions},
+        {"Text", "ccui.Text", "ccui.Widget", &typeid(Text), kTextFunctions},
+        {"TextBMFont", "ccui.TextBMFont", "ccui.Widget", &typeid(TextBMFont), kTextBMFontFunctions},
+        {"ImageView", "ccui.ImageView", "ccui.Widget", &typeid(ImageView), kImageViewFunctions},
+        {"LoadingBar", "ccui.LoadingBar", "ccui.Widget", &typeid(LoadingBar), kLoadingBarFunctions},
     };
     engine::lua::registerClasses(L, "ccui", classes, sizeof(classes) / sizeof(classes[0]));
     const engine::lua::ClassBinding focus[] = {

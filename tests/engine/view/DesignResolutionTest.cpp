@@ -1,5 +1,5 @@
 // The design resolution's five policies fitted into frames of other shapes,
-// and window points turned into scene points.
+// and window points turned into scene points and back.
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
@@ -51,6 +51,15 @@ TEST(DesignResolutionTest, EachPolicyFitsTheDesignIntoTheFrame) {
         EXPECT_NEAR(view->getVisibleOrigin().y, f.visibleOrigin.y, 0.01);
         // The director lays the scene out in the design.
         EXPECT_EQ(engine::Director::getInstance()->getWinSize(), f.designAfter);
+        // Scene points and window pixels turn into each other, at any zoom
+        // (an edit box opens its entry over itself with this).
+        view->setFrameZoomFactor(1.5f);
+        const engine::Vec2 points[] = {{0, 0}, {100, 600}, {f.designAfter.width, 17}};
+        for (const engine::Vec2& point : points) {
+            const engine::Vec2 back = view->convertWindowToGL(view->convertGLToWindow(point));
+            EXPECT_NEAR(back.x, point.x, 1e-3);
+            EXPECT_NEAR(back.y, point.y, 1e-3);
+        }
         engine::Director::destroyInstance();
         view->release();
     }

@@ -1,0 +1,84 @@
+#pragma once
+// Text widgets: a label that takes touches like any widget. Text shows its
+// string with an installed font found by name or a font file; TextBMFont
+// with a bitmap font (.fnt). The widget takes its label's size (the text
+// area's, once one is set) and the label sits in its middle.
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/TextAlignment.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+class Label;
+
+namespace ui {
+
+class Text : public Widget {
+public:
+    static Text* create();
+    /// `fontName`: a family name ("Arial") or the path of a font file.
+    static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+    bool init() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const;
+    /// Characters, not bytes.
+    int getStringLength() const;
+    void setFontSize(float size);
+    float getFontSize() const { return _fontSize; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return _fontName; }
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return _textColor; }
+    /// The box the text is laid out in (lines wrap at its width); zero
+    /// sides follow the text.
+    void setTextAreaSize(const Size& size);
+    const Size& getTextAreaSize() const { return _textAreaSize; }
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getTextHorizontalAlignment() const;
+    void setTextVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getTextVerticalAlignment() const;
+    void enableOutline(const Color4B& color, int size);
+    void enableShadow(const Color4B& color, const Size& offset);
+    void disableEffect();
+    Label* getVirtualRenderer() const { return _renderer; }
+
+protected:
+    Text() = default;
+    /// The widget takes the label's size again.
+    void fitToLabel();
+
+    RefPtr<Label> _renderer;  // a child, held as well
+    std::string _fontName;
+    float _fontSize = 10;
+    Color4B _textColor{255, 255, 255, 255};
+    Size _textAreaSize;
+};
+
+class TextBMFont : public Widget {
+public:
+    static TextBMFont* create();
+    static TextBMFont* create(const std::string& text, const std::string& fntFile);
+    bool init() override;
+
+    /// Shows the string in the bitmap font; a font that cannot be read leaves the old one.
+    void setFntFile(const std::string& fntFile);
+    const std::string& getFntFile() const { return _fntFile; }
+    void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    int getStringLength() const;
+    Label* getVirtualRenderer() const { return _renderer; }
+
+protected:
+    TextBMFont() = default;
+    void fitToLabel();
+
+    RefPtr<Label> _renderer;  // a child, held as well; null until a font is set
+    std::string _fntFile;
+    std::string _text;
+};
+
+}  // namespace ui
+}  // namespace engine
