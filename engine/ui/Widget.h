@@ -24,6 +24,22 @@ namespace ui {
 /// Where a widget's image comes from: a file, or a frame of the sprite-frame cache.
 enum class TextureResType { LOCAL = 0, PLIST = 1 };
 
+struct Margin {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    Margin() = default;
+    Margin(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
+};
+
+class LayoutParameter : public Ref {
+public:
+    static LayoutParameter* create();
+    void setMargin(const Margin& margin) { _margin = margin; }
+    const Margin& getMargin() const { return _margin; }
+
+private:
+    Margin _margin;
+};
+
 /// Calls a copy of `callback`: a callback may replace itself while it runs.
 template <class Callback, class... Args>
 void callWidgetCallback(const Callback& callback, Args... args) {
@@ -78,8 +94,12 @@ public:
     const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
     const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
 
-    /// Whether the widget clips its children (scroll views do).
+    /// Whether the widget clips its children (layouts may).
     virtual bool isClippingEnabled() const { return false; }
+
+    /// How a layout places the widget (its margins); may be null.
+    void setLayoutParameter(LayoutParameter* parameter) { _layoutParameter = parameter; }
+    LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
 protected:
     Widget() = default;
@@ -126,24 +146,9 @@ protected:
     EventListenerTouchOneByOne* _touchListener = nullptr;  // retained while touch is on
 
 private:
+    RefPtr<LayoutParameter> _layoutParameter;
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
-};
-
-struct Margin {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    Margin() = default;
-    Margin(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
-};
-
-class LayoutParameter : public Ref {
-public:
-    static LayoutParameter* create();
-    void setMargin(const Margin& margin) { _margin = margin; }
-    const Margin& getMargin() const { return _margin; }
-
-private:
-    Margin _margin;
 };
 
 }  // namespace ui
