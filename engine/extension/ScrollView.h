@@ -89,11 +89,12 @@ public:
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
+    /// The view's rectangle in world coordinates.
+    Rect getViewRect() const;
+
 protected:
     virtual void reportScroll();
     virtual void reportZoom();
-    /// The view's rectangle in world coordinates.
-    Rect getViewRect() const;
     /// The nearest offset within the bounds.
     Vec2 clampedOffset(const Vec2& offset) const;
     /// Brings content that lies past its edges back (animated or at once).

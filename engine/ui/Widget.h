@@ -78,7 +78,7 @@ public:
 
     /// Whether a world point lies on the widget.
     virtual bool hitTest(const Vec2& worldPoint) const;
-    /// Whether every clipping widget the widget lies in contains the point.
+    /// Whether every clipping widget and scroll view the widget lies in contains the point.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     /// The nearest widget the widget lies in, or null.
     Widget* getWidgetParent() const;
