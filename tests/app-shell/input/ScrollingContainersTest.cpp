@@ -122,7 +122,7 @@ target:addChild(clipped)
 scene:addChild(target)
 
 -- The table view: x 460 to 620, y 100 to 400; 10,000 rows of 30, row 0 at the
--- top; even rows orange, odd ones blue.
+-- top; row 0 cyan, the other even rows orange, odd ones blue.
 made, recycled = 0, 0
 local tableView = cc.TableView:create({width = 160, height = 300})
 tableView:setPosition(460, 100)
@@ -140,7 +140,8 @@ tableView:registerScriptHandler(function(view, idx)
         cell:addChild(background)
         made = made + 1
     end
-    cell:getChildByTag(7):setColor(idx % 2 == 0 and c3b(255, 128, 0) or c3b(0, 0, 255))
+    local colour = idx == 0 and c3b(0, 255, 255) or idx % 2 == 0 and c3b(255, 128, 0) or c3b(0, 0, 255)
+    cell:getChildByTag(7):setColor(colour)
     return cell
 end, 7)
 tableView:registerScriptHandler(function(view, cell) recycled = recycled + 1 end, 5)
@@ -242,7 +243,7 @@ TEST_F(ScrollingContainersTest, EveryContainerShowsItsContentInsideItsRectangleO
     const PixelRegion pageView = area(260, 260, 419, 379);
     EXPECT_EQ(shot.shareOf(kYellow, pageView), 1.0);
     EXPECT_TRUE(shot.regionOf(kMagenta).empty());
-    EXPECT_TRUE(shot.regionOf(kCyan).empty());
+    EXPECT_TRUE(shot.regionOf(kCyan, area(240, 240, 440, 420)).empty());
     const PixelRegion yellow = shot.regionOf(kYellow);
     EXPECT_EQ(yellow.left, pageView.left);
     EXPECT_EQ(yellow.right, pageView.right);
@@ -262,10 +263,11 @@ TEST_F(ScrollingContainersTest, EveryContainerShowsItsContentInsideItsRectangleO
     EXPECT_EQ(drawn.top, kHeight - 70);
     EXPECT_EQ(drawn.bottom, kHeight - 1 - 30);
 
-    // The table view opens at row 0 (orange) at its top, and its rows stay inside it.
-    EXPECT_EQ(shot.shareOf(kOrange, area(460, 370, 619, 399)), 1.0) << "row 0 at the top";
+    // The table view opens at row 0 (cyan) at its top, and its rows stay inside it.
+    EXPECT_EQ(shot.shareOf(kCyan, area(460, 370, 619, 399)), 1.0) << "row 0 at the top";
     EXPECT_EQ(shot.shareOf(kBlue, area(460, 340, 619, 369)), 1.0) << "row 1 below it";
-    for (uint32_t colour : {kOrange, kBlue}) {
+    EXPECT_EQ(shot.shareOf(kOrange, area(460, 310, 619, 339)), 1.0) << "row 2 below it";
+    for (uint32_t colour : {kCyan, kOrange, kBlue}) {
         const PixelRegion region = shot.regionOf(colour, area(440, 95, 639, 479));
         EXPECT_GE(region.top, kHeight - 400);
         EXPECT_LE(region.bottom, kHeight - 1 - 100);
@@ -291,7 +293,7 @@ TEST_F(ScrollingContainersTest, ContainersStayClippedAsTheyScroll) {
     }, 5s));
     const WindowImage turned = image();
     EXPECT_TRUE(turned.regionOf(kYellow).empty());
-    EXPECT_TRUE(turned.regionOf(kCyan).empty());
+    EXPECT_TRUE(turned.regionOf(kCyan, area(240, 240, 440, 420)).empty());
 
     // The table dragged up by most of a screen: other rows, the same few cells, used again.
     const double tableBefore = status("table");
