@@ -23,14 +23,18 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil == _stencil) return;
     // The stencil lives the clipping node's life in the scene.
-    if (_stencil && _running) {
-        _stencil->onExitTransitionDidStart();
-        _stencil->onExit();
+    if (_running) {
+        reachStencil([](Node* s) {
+            s->onExitTransitionDidStart();
+            s->onExit();
+        });
     }
     _stencil = stencil;
-    if (_stencil && _running) {
-        _stencil->onEnter();
-        _stencil->onEnterTransitionDidFinish();
+    if (_running) {
+        reachStencil([](Node* s) {
+            s->onEnter();
+            s->onEnterTransitionDidFinish();
+        });
     }
     _alphaTestApplied = false;
 }
@@ -61,26 +65,27 @@ void ClippingNode::applyAlphaTest() {
 
 void ClippingNode::onEnter() {
     Node::onEnter();
-    if (_stencil) _stencil->onEnter();
+    reachStencil([](Node* s) { s->onEnter(); });
 }
 
 void ClippingNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    if (_stencil) _stencil->onEnterTransitionDidFinish();
+    reachStencil([](Node* s) { s->onEnterTransitionDidFinish(); });
 }
 
 void ClippingNode::onExitTransitionDidStart() {
-    if (_stencil) _stencil->onExitTransitionDidStart();
+    reachStencil([](Node* s) { s->onExitTransitionDidStart(); });
     Node::onExitTransitionDidStart();
 }
 
 void ClippingNode::onExit() {
-    if (_stencil) _stencil->onExit();
+    reachStencil([](Node* s) { s->onExit(); });
     Node::onExit();
 }
 
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible || !hasContent()) return;
+    // Drawn again from inside its own stencil (a stencil holding the node): no more.
+    if (!_visible || !hasContent() || _reaching) return;
     if (!_stencil || !_stencil->isVisible()) {
         // No shape: nothing is inside it, everything outside.
         if (_inverted) Node::visit(renderer, parentTransform, parentFlags);
@@ -90,7 +95,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     Mat4 modelView;
     Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
     _clip.begin(renderer, _globalZOrder, _inverted, this);
-    _stencil->visit(renderer, modelView, parentFlags);
+    reachStencil([&](Node* s) { s->visit(renderer, modelView, parentFlags); });
     _clip.clip(renderer, _globalZOrder, this);
     Node::visit(renderer, parentTransform, parentFlags);
     _clip.end(renderer, _globalZOrder, this);

@@ -40,7 +40,18 @@ private:
     /// Gives the stencil's sprites the alpha-test program at the threshold.
     void applyAlphaTest();
 
+    /// Calls `f` on the stencil unless a call of this node already runs in
+    /// it: a stencil may hold the clipping node itself, or lie above it.
+    template <class F>
+    void reachStencil(F f) {
+        if (!_stencil || _reaching) return;
+        _reaching = true;
+        f(_stencil.get());
+        _reaching = false;
+    }
+
     RefPtr<Node> _stencil;
+    bool _reaching = false;
     float _alphaThreshold = 1.0f;
     bool _inverted = false;
     bool _alphaTestApplied = true;  // nothing to apply yet

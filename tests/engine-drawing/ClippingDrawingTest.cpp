@@ -56,6 +56,22 @@ TEST_F(DrawingTest, AClippingNodeShowsItsChildrenWhereItsStencilDraws) {
     frame();
     EXPECT_TRUE(near(pixel(8, 8), kBlack));
     EXPECT_TRUE(near(pixel(32, 32), kBlack));
+
+    // A stencil that holds the clipping node (itself, or a node above it)
+    // draws once, and enters and leaves the scene once.
+    clip->setStencil(clip);
+    frame();
+    auto* holder = engine::Node::create();
+    scene->addChild(holder);
+    clip->retain();
+    clip->removeFromParent();
+    holder->addChild(clip);
+    clip->release();
+    clip->setStencil(holder);
+    frame();
+    holder->removeFromParent();
+    scene->addChild(holder);
+    frame();
 }
 
 TEST_F(DrawingTest, ClipsInsideClipsShowWhereEveryStencilDraws) {
