@@ -50,7 +50,7 @@ public:
     /// The image's own size (zero without one).
     Size getBackGroundImageTextureSize() const;
 
-    virtual void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+    void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const override { return _clippingEnabled; }
     void setClippingType(ClippingType type) { _clippingType = type; }
     ClippingType getClippingType() const { return _clippingType; }
