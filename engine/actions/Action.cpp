@@ -59,9 +59,15 @@ void Action::forgetNode(Node* node) {
     actionsNaming().erase(range.first, range.second);
 }
 
-void Action::startWithTarget(Node* target) { setTargets(target, target); }
+void Action::startWithTarget(Node* target) {
+    ++_runs;
+    setTargets(target, target);
+}
 
-void Action::stop() { setTargets(_originalTarget, nullptr); }
+void Action::stop() {
+    ++_runs;
+    setTargets(_originalTarget, nullptr);
+}
 void Action::step(float dt) {}
 void Action::update(float time) {}
 

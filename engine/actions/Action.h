@@ -31,7 +31,8 @@ public:
     virtual Action* reverse() const;
 
     virtual bool isDone() const { return true; }
-    /// Called before the action runs on `target`.
+    /// Called before the action runs on `target`; an action started on no
+    /// node (null) runs without effect.
     virtual void startWithTarget(Node* target);
     /// Called when the action ends or is stopped; forgets the target.
     virtual void stop();
@@ -59,9 +60,20 @@ protected:
     // the actions that name each node.
     void setTargets(Node* original, Node* target);
 
+    /// A step handed to an inner action may end this one: a call-back or
+    /// RemoveSelf removes the node, which stops its actions (or a script
+    /// runs this action again). A composite takes runMark() before it hands
+    /// out a step and goes on afterwards only while stillRuns(mark): the
+    /// same run, on a target.
+    unsigned int runMark() const { return _runs; }
+    bool stillRuns(unsigned int mark) const { return _runs == mark && _target != nullptr; }
+
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;
     int _tag = INVALID_TAG;
+
+private:
+    unsigned int _runs = 0;  // starts and stops so far
 };
 
 class FiniteTimeAction : public Action {

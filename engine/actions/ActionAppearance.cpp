@@ -27,6 +27,7 @@ Blink* Blink::reverse() const { return create(_duration, _times); }
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _originalState = target->isVisible();
 }
 
@@ -66,6 +67,7 @@ FadeTo* FadeTo::reverse() const {
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _fromOpacity = target->getOpacity();
 }
 
@@ -113,6 +115,7 @@ TintTo* TintTo::reverse() const {
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _from = target->getColor();
 }
 
@@ -140,6 +143,7 @@ TintBy* TintBy::reverse() const {
 
 void TintBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     const Color3B& color = target->getColor();
     _fromR = color.r;
     _fromG = color.g;

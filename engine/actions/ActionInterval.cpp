@@ -153,7 +153,8 @@ void Sequence::stop() {
 void Sequence::update(float time) {
     const float now = time * _duration;
     const size_t count = static_cast<size_t>(_actions.size());
-    while (_next < count) {
+    const unsigned int mark = runMark();
+    while (_next < count && stillRuns(mark)) {
         FiniteTimeAction* action = _actions.at(static_cast<ssize_t>(_next));
         if (!_nextStarted) {
             action->startWithTarget(_target);
@@ -162,6 +163,7 @@ void Sequence::update(float time) {
         float end = _ends[_next];
         if (time >= 1.0f || end <= now) {
             action->update(1.0f);
+            if (!stillRuns(mark)) return;  // stopped with its node: the child was stopped too
             action->stop();
             ++_next;
             _nextStarted = false;
@@ -226,12 +228,14 @@ void Spawn::stop() {
 
 void Spawn::update(float time) {
     const float now = time * _duration;
-    for (size_t i = 0; i < _finished.size(); ++i) {
+    const unsigned int mark = runMark();
+    for (size_t i = 0; i < _finished.size() && stillRuns(mark); ++i) {
         if (_finished[i]) continue;
         FiniteTimeAction* action = _actions.at(static_cast<ssize_t>(i));
         float d = action->getDuration();
         float local = (time >= 1.0f || d <= 0.0f) ? 1.0f : std::min(1.0f, now / d);
         action->update(local);
+        if (!stillRuns(mark)) return;
         if (local >= 1.0f) {
             _finished[i] = true;
             action->stop();
@@ -282,8 +286,11 @@ void Repeat::stop() {
 
 void Repeat::update(float time) {
     const double position = static_cast<double>(time) * _times;  // repetitions that have passed
+    const unsigned int mark = runMark();
+    if (!stillRuns(mark)) return;
     while (_finished < _times && position >= _finished + 1.0) {
         _inner->update(1.0f);
+        if (!stillRuns(mark)) return;
         _inner->stop();
         ++_finished;
         if (_finished < _times) _inner->startWithTarget(_target);
@@ -332,9 +339,11 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    const unsigned int mark = runMark();
+    if (!stillRuns(mark)) return;
     _elapsed += dt;
     _inner->step(dt);
-    if (!_inner->isDone()) return;
+    if (!stillRuns(mark) || !_inner->isDone()) return;
     const float duration = _inner->getDuration();
     double overrun = static_cast<double>(_inner->getElapsed()) - duration;
     _inner->stop();

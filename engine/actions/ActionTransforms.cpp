@@ -35,6 +35,7 @@ MoveBy* MoveBy::reverse() const { return create(_duration, Vec2(-_positionDelta.
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _previousPosition = _startPosition = target->getPosition();
 }
 
@@ -67,6 +68,7 @@ MoveTo* MoveTo::reverse() const {
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
+    if (!target) return;
     _positionDelta = _endPosition - target->getPosition();
 }
 
@@ -95,6 +97,7 @@ JumpBy* JumpBy::reverse() const { return create(_duration, Vec2(-_delta.x, -_del
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _previousPosition = _startPosition = target->getPosition();
 }
 
@@ -126,6 +129,7 @@ JumpTo* JumpTo::reverse() const {
 
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
+    if (!target) return;
     _delta = _endPosition - target->getPosition();
 }
 
@@ -158,6 +162,7 @@ ScaleTo* ScaleTo::reverse() const {
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _startScaleX = target->getScaleX();
     _startScaleY = target->getScaleY();
     _startScaleZ = target->getScaleZ();
@@ -227,6 +232,7 @@ RotateTo* RotateTo::reverse() const {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     shortestTurn(target->getRotationSkewX(), _dstX, &_startX, &_diffX);
     shortestTurn(target->getRotationSkewY(), _dstY, &_startY, &_diffY);
 }
@@ -252,6 +258,7 @@ RotateBy* RotateBy::reverse() const { return create(_duration, -_deltaX, -_delta
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _startX = target->getRotationSkewX();
     _startY = target->getRotationSkewY();
 }
@@ -281,6 +288,7 @@ SkewTo* SkewTo::reverse() const {
 
 void SkewTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     shortestTurn(target->getSkewX(), _endSkewX, &_startSkewX, &_deltaX);
     shortestTurn(target->getSkewY(), _endSkewY, &_startSkewY, &_deltaY);
 }
@@ -304,6 +312,7 @@ SkewBy* SkewBy::reverse() const { return create(_duration, -_skewByX, -_skewByY)
 
 void SkewBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _startSkewX = target->getSkewX();
     _startSkewY = target->getSkewY();
     _deltaX = _skewByX;

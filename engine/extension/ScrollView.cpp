@@ -243,6 +243,19 @@ void ScrollView::deaccelerateScrolling(float) {
     }
 }
 
+void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
+    if (!_clippingToBounds) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    Mat4 modelView;
+    Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
+    _clip.begin(renderer, _globalZOrder, modelView, _viewSize, this);
+    Node::visit(renderer, parentTransform, parentFlags);
+    _clip.end(renderer, _globalZOrder, this);
+}
+
 void ScrollView::reportScroll() {
     if (_delegate) _delegate->scrollViewDidScroll(this);
 }
@@ -268,82 +281,153 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& size, 
 }
 
 TableView::~TableView() {
-    for (TableViewCell* cell : _cells) cell->release();
+    for (auto& used : _cellsUsed) used.second->release();
 }
 
 void TableView::reloadData() {
+    ++_reloads;
     _touchedCell = nullptr;
-    for (TableViewCell* cell : _cells) {
-        if (_tableViewDelegate) _tableViewDelegate->tableCellWillRecycle(this, cell);
-        cell->removeFromParent();
-        cell->release();
+    // The cells of before wait for dequeueCell.
+    while (!_cellsUsed.empty()) {
+        TableViewCell* cell = _cellsUsed.begin()->second;
+        _cellsUsed.erase(_cellsUsed.begin());
+        recycle(cell);
     }
-    _cells.clear();
-    _cellSizes.clear();
-    if (!_dataSource) return;
-    ssize_t count = _dataSource->numberOfCellsInTableView(this);
-    for (ssize_t idx = 0; idx < count; ++idx) {
-        Size size = _dataSource->tableCellSizeForIndex(this, idx);
-        TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
-        if (!cell) continue;
-        cell->retain();
-        cell->setIdx(idx);
-        if (cell->getParent() != _container) _container->addChild(cell);
-        _cells.push_back(cell);
-        _cellSizes.push_back(size);
-    }
-    layOutCells();
+    _rowSizes.clear();
+    const ssize_t count = _dataSource ? _dataSource->numberOfCellsInTableView(this) : 0;
+    for (ssize_t idx = 0; idx < count && _dataSource; ++idx)
+        _rowSizes.push_back(_dataSource->tableCellSizeForIndex(this, idx));
+    layOutRows();
 }
 
-void TableView::layOutCells() {
-    float total = 0;
-    for (const Size& size : _cellSizes) total += _direction == Direction::HORIZONTAL ? size.width : size.height;
+void TableView::layOutRows() {
     const bool horizontal = _direction == Direction::HORIZONTAL;
-    float along = 0;
-    for (size_t i = 0; i < _cells.size(); ++i) {
-        const Size& size = _cellSizes[i];
-        if (horizontal) {
-            _cells[i]->setPosition(along, 0);
-            along += size.width;
-        } else {
-            along += size.height;
-            const float y = _fillOrder == VerticalFillOrder::TOP_DOWN ? total - along : along - size.height;
-            _cells[i]->setPosition(0, y);
-        }
-    }
-    if (horizontal)
-        setContentSize(Size(total, _viewSize.height));
-    else
-        setContentSize(Size(_viewSize.width, total));
-    // A new table shows its start: the left end, or the top of a vertical one.
-    if (!_laidOutOnce) {
-        _laidOutOnce = true;
+    _rowStarts.assign(1, 0.0f);
+    for (const Size& size : _rowSizes) _rowStarts.push_back(_rowStarts.back() + (horizontal ? size.width : size.height));
+    const float total = _rowStarts.back();
+    setContentSize(horizontal ? Size(total, _viewSize.height) : Size(_viewSize.width, total));
+    for (auto& used : _cellsUsed) used.second->setPosition(rowOrigin(used.first));
+    // A table shows its start the first time it has rows (a script registers
+    // its handlers after the table is made, so the first layout may be empty).
+    if (!_shownStart && !_rowSizes.empty()) {
+        _shownStart = true;
         setContentOffset(horizontal ? Vec2(0, 0) : Vec2(0, minContainerOffset().y));
     } else {
         relocateContainer(false);
     }
+    updateCells();
+}
+
+Vec2 TableView::rowOrigin(ssize_t idx) const {
+    const float start = _rowStarts[static_cast<size_t>(idx)];
+    if (_direction == Direction::HORIZONTAL) return Vec2(start, 0);
+    if (_fillOrder == VerticalFillOrder::BOTTOM_UP) return Vec2(0, start);
+    return Vec2(0, _rowStarts.back() - _rowStarts[static_cast<size_t>(idx) + 1]);
+}
+
+void TableView::updateCells() {
+    if (_updatingCells > 0) {
+        _cellsStale = true;  // a handler moved the content: once more afterwards
+        return;
+    }
+    ++_updatingCells;
+    for (int round = 0; round < 4; ++round) {
+        _cellsStale = false;
+        const unsigned int reloads = _reloads;
+        // The rows in sight: the view's span of the container, measured along the fill order.
+        const bool horizontal = _direction == Direction::HORIZONTAL;
+        const float scale = _zoomScale != 0 ? _zoomScale : 1.0f;
+        const float low = (horizontal ? -_contentOffset.x : -_contentOffset.y) / scale;
+        const float high = low + (horizontal ? _viewSize.width : _viewSize.height) / scale;
+        float from = low, to = high;
+        if (!horizontal && _fillOrder == VerticalFillOrder::TOP_DOWN) {
+            from = _rowStarts.back() - high;
+            to = _rowStarts.back() - low;
+        }
+        const ssize_t rows = numberOfCells();
+        // The first row that ends after `from`, the last that starts before `to`.
+        ssize_t first = std::upper_bound(_rowStarts.begin(), _rowStarts.end(), from) - _rowStarts.begin() - 1;
+        ssize_t last = std::lower_bound(_rowStarts.begin(), _rowStarts.end(), to) - _rowStarts.begin() - 1;
+        first = std::max<ssize_t>(first, 0);
+        last = std::min<ssize_t>(last, rows - 1);
+
+        std::vector<ssize_t> leaving;
+        for (auto& used : _cellsUsed)
+            if (used.first < first || used.first > last) leaving.push_back(used.first);
+        for (ssize_t idx : leaving) {
+            auto it = _cellsUsed.find(idx);
+            if (it == _cellsUsed.end()) continue;
+            TableViewCell* cell = it->second;
+            _cellsUsed.erase(it);
+            recycle(cell);
+            if (reloads != _reloads) break;
+        }
+        for (ssize_t idx = first; idx <= last && reloads == _reloads && _dataSource; ++idx) {
+            if (_cellsUsed.count(idx)) continue;
+            TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
+            if (!cell || reloads != _reloads || idx >= numberOfCells()) continue;
+            cell->retain();
+            // A cell handed out again without dequeueCell leaves its old row or the waiting list.
+            for (auto it = _cellsUsed.begin(); it != _cellsUsed.end(); ++it) {
+                if (it->second != cell) continue;
+                cell->release();
+                _cellsUsed.erase(it);
+                break;
+            }
+            _cellsFreed.eraseObject(cell);
+            cell->setIdx(idx);
+            cell->setPosition(rowOrigin(idx));
+            if (cell->getParent() != _container) {
+                if (cell->getParent()) cell->removeFromParentAndCleanup(false);
+                _container->addChild(cell);
+            }
+            _cellsUsed[idx] = cell;
+        }
+        if (!_cellsStale && reloads == _reloads) break;
+    }
+    --_updatingCells;
+}
+
+void TableView::recycle(TableViewCell* cell) {
+    if (cell == _touchedCell) unhighlightTouchedCell();
+    if (_tableViewDelegate) _tableViewDelegate->tableCellWillRecycle(this, cell);
+    _cellsFreed.pushBack(cell);
+    cell->release();  // the waiting list holds it now
+    cell->reset();
+    if (cell->getParent() == _container) _container->removeChild(cell, true);
+}
+
+TableViewCell* TableView::dequeueCell() {
+    if (_cellsFreed.empty()) return nullptr;
+    TableViewCell* cell = _cellsFreed.at(0);
+    cell->retain();
+    cell->autorelease();
+    _cellsFreed.erase(0);
+    return cell;
 }
 
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     if (_fillOrder == order) return;
     _fillOrder = order;
-    if (!_cells.empty()) layOutCells();
+    if (!_rowSizes.empty()) layOutRows();
 }
 
 TableViewCell* TableView::cellAtIndex(ssize_t idx) const {
-    return idx >= 0 && idx < numberOfCells() ? _cells[static_cast<size_t>(idx)] : nullptr;
+    auto it = _cellsUsed.find(idx);
+    return it == _cellsUsed.end() ? nullptr : it->second;
 }
 
 Size TableView::cellSizeAtIndex(ssize_t idx) const {
-    return idx >= 0 && idx < numberOfCells() ? _cellSizes[static_cast<size_t>(idx)] : Size();
+    return idx >= 0 && idx < numberOfCells() ? _rowSizes[static_cast<size_t>(idx)] : Size();
 }
 
 TableViewCell* TableView::cellAtPoint(const Vec2& worldPoint) const {
     if (!_container) return nullptr;
     const Vec2 local = _container->convertToNodeSpace(worldPoint);
-    for (size_t i = 0; i < _cells.size(); ++i) {
-        const Vec2& at = _cells[i]->getPosition();
-        if (Rect(at.x, at.y, _cellSizes[i].width, _cellSizes[i].height).containsPoint(local)) return _cells[i];
+    for (const auto& used : _cellsUsed) {
+        const Vec2 at = rowOrigin(used.first);
+        const Size& size = _rowSizes[static_cast<size_t>(used.first)];
+        if (Rect(at.x, at.y, size.width, size.height).containsPoint(local)) return used.second;
     }
     return nullptr;
 }
@@ -398,10 +482,12 @@ void TableView::unhighlightTouchedCell() {
 
 void TableView::reportScroll() {
     if (_tableViewDelegate) _tableViewDelegate->scrollViewDidScroll(this);
+    if (!_rowStarts.empty()) updateCells();
 }
 
 void TableView::reportZoom() {
     if (_tableViewDelegate) _tableViewDelegate->scrollViewDidZoom(this);
+    if (!_rowStarts.empty()) updateCells();
 }
 
 }  // namespace extension

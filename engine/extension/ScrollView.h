@@ -3,6 +3,9 @@
 // cells laid out from the data source's answers, and the scroll, zoom and
 // cell-touch reports.
 //
+// The view shows its content inside its own rectangle only (clipping to
+// bounds, on by default); touches outside that rectangle do not reach it.
+//
 // A drag inside the view moves its container (along the view's direction);
 // once the finger lets go the content glides on and slows down, and content
 // dragged past its edges springs back (a view that does not bounce stops at
@@ -11,13 +14,16 @@
 // press and, released without dragging, unhighlights it and reports the
 // touch.
 #include "engine/base/RefPtr.h"
+#include <map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Types.h"
+#include "engine/base/Vector.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
+#include "engine/renderer/Clipping.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -67,6 +73,8 @@ public:
 
     void setDirection(Direction direction) { _direction = direction; }
     Direction getDirection() const { return _direction; }
+    void setClippingToBounds(bool clipping) { _clippingToBounds = clipping; }
+    bool isClippingToBounds() const { return _clippingToBounds; }
     void setBounceable(bool bounceable) { _bounceable = bounceable; }
     bool isBounceable() const { return _bounceable; }
     void setTouchEnabled(bool enabled);
@@ -79,11 +87,14 @@ public:
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
 
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+    /// The view's rectangle in world coordinates.
+    Rect getViewRect() const;
+
 protected:
     virtual void reportScroll();
     virtual void reportZoom();
-    /// The view's rectangle in world coordinates.
-    Rect getViewRect() const;
     /// The nearest offset within the bounds.
     Vec2 clampedOffset(const Vec2& offset) const;
     /// Brings content that lies past its edges back (animated or at once).
@@ -99,6 +110,8 @@ protected:
     float _zoomScale = 1;
     Direction _direction = Direction::BOTH;
     bool _bounceable = true;
+    bool _clippingToBounds = true;
+    ScissorClip _clip;
     EventListener* _touchListener = nullptr;  // retained while installed
     Touch* _touch = nullptr;                  // the touch followed, not retained
     bool _dragging = false;
@@ -116,8 +129,10 @@ protected:
 class TableViewCell : public Node {
 public:
     static TableViewCell* create();
+    /// The row the cell shows (-1: none, a cell waiting to be used again).
     ssize_t getIdx() const { return _idx; }
     void setIdx(ssize_t idx) { _idx = idx; }
+    void reset() { _idx = -1; }
 
 private:
     ssize_t _idx = -1;
@@ -129,6 +144,7 @@ public:
     /// The size of the cell at the index; the table-wide size by default.
     virtual Size tableCellSizeForIndex(TableView* table, ssize_t idx) { return cellSizeForTable(table); }
     virtual Size cellSizeForTable(TableView* table) { return Size(); }
+    /// The cell that shows the row: one from dequeueCell filled again, or a new one.
     virtual TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) = 0;
     virtual ssize_t numberOfCellsInTableView(TableView* table) = 0;
 };
@@ -138,9 +154,16 @@ public:
     virtual void tableCellTouched(TableView* table, TableViewCell* cell) = 0;
     virtual void tableCellHighlight(TableView* table, TableViewCell* cell) {}
     virtual void tableCellUnhighlight(TableView* table, TableViewCell* cell) {}
+    /// The cell's row went out of sight: the cell waits for dequeueCell.
     virtual void tableCellWillRecycle(TableView* table, TableViewCell* cell) {}
 };
 
+/// A table: rows along its direction, each of the size the data source
+/// gives. Only the rows in sight have cells: as the content scrolls, the
+/// cells of rows that leave the view are recycled (the delegate hears it)
+/// and the data source is asked for the rows that come in, and fills a
+/// cell from dequeueCell again or makes a new one. A thousand rows or ten
+/// thousand cost the same per frame.
 class TableView : public ScrollView {
 public:
     /// BOTTOM_UP puts cell 0 at the bottom of a vertical table, TOP_DOWN at the top.
@@ -155,12 +178,19 @@ public:
     void setDelegate(TableViewDelegate* delegate) { _tableViewDelegate = delegate; }
     TableViewDelegate* getDelegate() const { return _tableViewDelegate; }
 
-    /// Asks the data source for the cells again, top to bottom; the cells of
-    /// before are recycled.
+    /// Asks the data source for the rows again: their number and sizes, and
+    /// the cells of the rows in sight; the cells of before are recycled. The
+    /// first time there are rows, the table shows its start: the left end,
+    /// or the top of a vertical one.
     void reloadData();
-    ssize_t numberOfCells() const { return static_cast<ssize_t>(_cells.size()); }
+    /// The number of rows.
+    ssize_t numberOfCells() const { return static_cast<ssize_t>(_rowSizes.size()); }
+    /// The cell of a row in sight; null for the other rows.
     TableViewCell* cellAtIndex(ssize_t idx) const;
     Size cellSizeAtIndex(ssize_t idx) const;
+    /// A recycled cell for the data source to fill again (autoreleased), or
+    /// null when there is none.
+    TableViewCell* dequeueCell();
     /// A touch on the cell at the index: highlight, touched, unhighlight.
     void touchCell(ssize_t idx);
     /// The cell under a point of the world, or null.
@@ -179,17 +209,27 @@ protected:
     void reportZoom() override;
 
 private:
-    /// Places the cells along the direction and sizes the container.
-    void layOutCells();
+    /// Sizes the container to the rows and places the cells in sight.
+    void layOutRows();
+    /// Where the cell of a row lies in the container.
+    Vec2 rowOrigin(ssize_t idx) const;
+    /// Recycles the cells of rows out of sight and asks for the rows in sight.
+    void updateCells();
+    void recycle(TableViewCell* cell);
     void unhighlightTouchedCell();
 
     VerticalFillOrder _fillOrder = VerticalFillOrder::BOTTOM_UP;
     TableViewCell* _touchedCell = nullptr;  // not retained: the table holds its cells
-    bool _laidOutOnce = false;
+    bool _shownStart = false;
     TableViewDataSource* _dataSource = nullptr;
     TableViewDelegate* _tableViewDelegate = nullptr;
-    std::vector<TableViewCell*> _cells;
-    std::vector<Size> _cellSizes;
+    std::vector<Size> _rowSizes;
+    std::vector<float> _rowStarts;              // along the fill order; one more than rows
+    std::map<ssize_t, TableViewCell*> _cellsUsed;  // by row, retained
+    Vector<TableViewCell*> _cellsFreed;
+    unsigned int _reloads = 0;  // data source handlers may reload while cells are asked for
+    int _updatingCells = 0;
+    bool _cellsStale = false;
 };
 
 }  // namespace extension

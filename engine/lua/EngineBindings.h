@@ -26,7 +26,7 @@ int register_engine_action_classes(lua_State* L);
 int register_engine_looks_action_classes(lua_State* L);
 /// Sprites, batch nodes and the sprite-frame cache.
 int register_engine_sprite_classes(lua_State* L);
-/// Colour and gradient layers, drawing nodes and render textures.
+/// Colour and gradient layers, drawing nodes, render textures and clipping nodes.
 int register_engine_drawing_classes(lua_State* L);
 /// Labels.
 int register_engine_label_classes(lua_State* L);

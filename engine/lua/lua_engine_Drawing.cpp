@@ -1,5 +1,5 @@
 // Script classes of what scripts draw with: "cc.LayerColor",
-// "cc.LayerGradient", "cc.DrawNode" and "cc.RenderTexture". The drawing
+// "cc.LayerGradient", "cc.DrawNode", "cc.RenderTexture" and "cc.ClippingNode". The drawing
 // node's point-list functions and the two-number "setBlendFunc" come from
 // the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
@@ -8,6 +8,7 @@
 #include "engine/lua/Bind.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
@@ -118,6 +119,19 @@ const luaL_Reg kRenderTextureFunctions[] = {
     {nullptr, nullptr},
 };
 
+const luaL_Reg kClippingNodeFunctions[] = {
+    {"create", classForms<OnClass<Creator<ClippingNode>(&ClippingNode::create)>,
+                          OnClass<Creator<ClippingNode, Node*>(&ClippingNode::create)>>},
+    {"getStencil", bind<&ClippingNode::getStencil>},
+    {"setStencil", bind<&ClippingNode::setStencil>},
+    {"getAlphaThreshold", bind<&ClippingNode::getAlphaThreshold>},
+    {"setAlphaThreshold", bind<&ClippingNode::setAlphaThreshold>},
+    {"isInverted", bind<&ClippingNode::isInverted>},
+    {"setInverted", bind<&ClippingNode::setInverted>},
+    {"hasContent", bind<&ClippingNode::hasContent>},
+    {nullptr, nullptr},
+};
+
 }  // namespace
 
 int register_engine_drawing_classes(lua_State* L) {
@@ -127,6 +141,7 @@ int register_engine_drawing_classes(lua_State* L) {
         {"LayerGradient", "cc.LayerGradient", "cc.LayerColor", &typeid(LayerGradient), kLayerGradientFunctions},
         {"DrawNode", "cc.DrawNode", "cc.Node", &typeid(DrawNode), kDrawNodeFunctions},
         {"RenderTexture", "cc.RenderTexture", "cc.Node", &typeid(RenderTexture), kRenderTextureFunctions},
+        {"ClippingNode", "cc.ClippingNode", "cc.Node", &typeid(ClippingNode), kClippingNodeFunctions},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

@@ -329,6 +329,29 @@ public:
         if (glLoaded()) glViewport(x, y, width, height);
     }
 
+    void scissor(bool on, int x, int y, int width, int height) override {
+        if (!glLoaded()) return;
+        if (!on) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width > 0 ? width : 0, height > 0 ? height : 0);
+    }
+
+    void stencil(const StencilState& s) override {
+        if (!glLoaded()) return;
+        if (!s.enabled) {
+            glDisable(GL_STENCIL_TEST);
+            glStencilMask(0xFF);
+            return;
+        }
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(s.writeMask);
+        glStencilFunc(s.func, s.ref, s.valueMask);
+        glStencilOp(s.fail, GL_KEEP, s.pass);
+    }
+
     void getViewport(int out[4]) override {
         out[0] = out[1] = out[2] = out[3] = 0;
         if (glLoaded()) glGetIntegerv(GL_VIEWPORT, out);

@@ -129,6 +129,17 @@ void RecordingRenderBackend::viewport(int x, int y, int width, int height) {
     record("viewport(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")");
 }
 
+void RecordingRenderBackend::scissor(bool on, int x, int y, int width, int height) {
+    record(on ? "scissor(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")"
+              : std::string("scissor(off)"));
+}
+
+void RecordingRenderBackend::stencil(const StencilState& s) {
+    record(s.enabled ? "stencil(" + number(s.func) + "," + number(s.ref) + "," + number(s.valueMask) + "," +
+                           number(s.writeMask) + "," + number(s.fail) + "," + number(s.pass) + ")"
+                     : std::string("stencil(off)"));
+}
+
 unsigned int RecordingRenderBackend::createTexture(const TexturePixels& p) {
     unsigned int name = _nextName++;
     record("createTexture(" + number(name) + "," + number(p.width) + "," + number(p.height) + "," + number(p.format) +

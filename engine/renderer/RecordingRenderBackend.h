@@ -29,6 +29,8 @@ public:
                        size_t indexCount) override;
     void clear(unsigned int mask, const Color4F& color, float depth, int stencil) override;
     void viewport(int x, int y, int width, int height) override;
+    void scissor(bool on, int x, int y, int width, int height) override;
+    void stencil(const StencilState& state) override;
     void getViewport(int out[4]) override {
         for (int i = 0; i < 4; ++i) out[i] = _viewport[i];
     }

@@ -37,6 +37,29 @@ enum : unsigned int {
     kClearColor = 0x00004000,
 };
 
+/// Stencil tests and operations (GL's own numbers).
+enum : unsigned int {
+    kStencilNever = 0x0200,
+    kStencilEqual = 0x0202,
+    kStencilAlways = 0x0207,
+    kStencilKeep = 0x1E00,
+    kStencilZero = 0,
+    kStencilReplace = 0x1E01,
+};
+
+/// How draws meet the stencil buffer: a draw passes where
+/// (stencil & valueMask) `func` (ref & valueMask); a failed test applies
+/// `fail` to the stencil bits of `writeMask`, a passed one `pass`.
+struct StencilState {
+    bool enabled = false;
+    unsigned int func = kStencilAlways;
+    int ref = 0;
+    unsigned int valueMask = 0xFF;
+    unsigned int writeMask = 0xFF;
+    unsigned int fail = kStencilKeep;
+    unsigned int pass = kStencilKeep;
+};
+
 struct TexParams {
     unsigned int minFilter = 0;
     unsigned int magFilter = 0;
@@ -71,6 +94,10 @@ public:
     /// Clears the buffers of `mask` (kClearColor | ...) of the bound frame buffer.
     virtual void clear(unsigned int mask, const Color4F& color, float depth, int stencil) = 0;
     virtual void viewport(int x, int y, int width, int height) = 0;
+    /// Limits drawing and clearing to a rectangle of pixels of the bound
+    /// frame buffer (origin bottom-left); off: no limit.
+    virtual void scissor(bool on, int x, int y, int width, int height) = 0;
+    virtual void stencil(const StencilState& state) = 0;
     /// The viewport in use: x, y, width, height.
     virtual void getViewport(int out[4]) = 0;
     /// Forgets what the back end believes GL's state to be (after code that

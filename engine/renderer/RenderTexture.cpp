@@ -87,7 +87,10 @@ void RenderTexture::drawIntoTarget(Work work) {
     backend->viewport(0, 0, _width, _height);
     const Mat4 projection = renderer->getProjection();
     renderer->setProjection(targetProjection(_width, _height));
+    // The clips of a pass this one interrupts do not reach into the target.
+    Renderer::ClipState clips = renderer->suspendClipping();
     work(renderer, backend);
+    renderer->resumeClipping(std::move(clips));
     renderer->setProjection(projection);
     backend->bindFramebuffer(previous);
     backend->viewport(viewport[0], viewport[1], viewport[2], viewport[3]);

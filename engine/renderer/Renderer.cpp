@@ -1,7 +1,9 @@
 #include "engine/renderer/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLProgram.h"
@@ -82,6 +84,138 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
            minY <= v.origin.y + v.size.height;
 }
 
+// --- clipping ---------------------------------------------------------------
+
+namespace {
+constexpr int kStencilBits = 8;
+}
+
+void Renderer::pushScissor(const Mat4& modelView, const Size& size) {
+    // The rectangle's corners through the projection onto the viewport's pixels.
+    int viewport[4];
+    renderBackend()->getViewport(viewport);
+    const Mat4 mvp = _projection * modelView;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec4 p((i & 1) ? size.width : 0.0f, (i & 2) ? size.height : 0.0f, 0.0f, 1.0f);
+        mvp.transformVector(&p);
+        const float w = p.w != 0.0f ? p.w : 1.0f;
+        const float x = static_cast<float>(viewport[0]) + (p.x / w + 1.0f) * 0.5f * static_cast<float>(viewport[2]);
+        const float y = static_cast<float>(viewport[1]) + (p.y / w + 1.0f) * 0.5f * static_cast<float>(viewport[3]);
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+        maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
+    int x1 = static_cast<int>(std::lround(maxX)), y1 = static_cast<int>(std::lround(maxY));
+    if (!_clips.scissors.empty()) {
+        const std::array<int, 4>& outer = _clips.scissors.back();
+        x0 = std::max(x0, outer[0]);
+        y0 = std::max(y0, outer[1]);
+        x1 = std::min(x1, outer[0] + outer[2]);
+        y1 = std::min(y1, outer[1] + outer[3]);
+    }
+    flush();
+    _clips.scissors.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyScissor();
+}
+
+void Renderer::popScissor() {
+    if (_clips.scissors.empty()) return;
+    flush();
+    _clips.scissors.pop_back();
+    applyScissor();
+}
+
+void Renderer::applyScissor() const {
+    if (_clips.scissors.empty()) {
+        renderBackend()->scissor(false, 0, 0, 0, 0);
+        return;
+    }
+    const std::array<int, 4>& r = _clips.scissors.back();
+    renderBackend()->scissor(true, r[0], r[1], r[2], r[3]);
+}
+
+void Renderer::applyStencil() const {
+    renderBackend()->stencil(_clips.stencils.empty() ? StencilState() : _clips.stencils.back());
+}
+
+void Renderer::beginStencil(bool inverted) {
+    flush();
+    const int layer = static_cast<int>(_clips.stencils.size());
+    if (layer >= kStencilBits) {
+        log("Renderer: more than %d stencil clips inside each other; the inner ones do not clip", kStencilBits);
+        ++_overflowedStencils;
+        return;
+    }
+    const unsigned int bit = 1u << layer;
+    // The layer's bit is cleared over the whole target (set when inverted):
+    // a quad over the viewport that fails the test everywhere and writes
+    // its failure into the bit.
+    StencilState clearing;
+    clearing.enabled = true;
+    clearing.func = kStencilNever;
+    clearing.ref = static_cast<int>(bit);
+    clearing.valueMask = bit;
+    clearing.writeMask = bit;
+    clearing.fail = inverted ? kStencilReplace : kStencilZero;
+    _clips.stencils.push_back(clearing);
+    applyStencil();
+    int viewport[4];
+    RenderBackend* backend = renderBackend();
+    backend->getViewport(viewport);
+    const float w = static_cast<float>(viewport[2]), h = static_cast<float>(viewport[3]);
+    const Vec2 quad[4] = {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)};
+    backend->drawPrimitive(kPrimitiveTriangleStrip, quad, 4, Color4F(1, 1, 1, 1), 1.0f);
+    // The shape's draws then write the opposite value where they land.
+    _clips.stencils.back().fail = inverted ? kStencilZero : kStencilReplace;
+    applyStencil();
+    backend->invalidateStateCache();
+}
+
+void Renderer::useStencil() {
+    flush();
+    if (_overflowedStencils > 0 || _clips.stencils.empty()) return;
+    // Inside: this layer's bit and every enclosing layer's bit are set.
+    const unsigned int bits = (1u << _clips.stencils.size()) - 1;
+    StencilState& s = _clips.stencils.back();
+    s.func = kStencilEqual;
+    s.ref = static_cast<int>(bits);
+    s.valueMask = bits;
+    s.writeMask = 0;
+    s.fail = kStencilKeep;
+    s.pass = kStencilKeep;
+    applyStencil();
+}
+
+void Renderer::endStencil() {
+    flush();
+    if (_overflowedStencils > 0) {
+        --_overflowedStencils;
+        return;
+    }
+    if (_clips.stencils.empty()) return;
+    _clips.stencils.pop_back();
+    applyStencil();
+}
+
+Renderer::ClipState Renderer::suspendClipping() {
+    flush();
+    ClipState saved = std::move(_clips);
+    _clips = ClipState();
+    applyScissor();
+    applyStencil();
+    return saved;
+}
+
+void Renderer::resumeClipping(ClipState&& state) {
+    flush();
+    _clips = std::move(state);
+    applyScissor();
+    applyStencil();
+}
+
 void Renderer::render() {
     Queue pass;
     pass.swap(_queue);
@@ -116,6 +250,13 @@ void Renderer::renderQueue(Queue& pass) {
         }
     }
     flush();
+    // A clip whose end never ran (its owner queued half of it) ends with the pass.
+    if (!_clips.scissors.empty() || !_clips.stencils.empty()) {
+        _clips = ClipState();
+        _overflowedStencils = 0;
+        applyScissor();
+        applyStencil();
+    }
     releaseOwners(pass);
     pass.clear();
 }

@@ -12,11 +12,18 @@
 // Render targets (RenderTexture): between pushQueue and popQueue commands
 // go to a queue of their own, which the target draws into its frame buffer
 // at once with renderQueue. Engine thread only.
+//
+// Clipping: nodes that clip their children queue commands around them
+// (Clipping.h) that the pass runs in turn: a scissor rectangle, or a layer
+// of the stencil buffer. Clips nest: the draws inside land where every
+// enclosing clip lets them.
+#include <array>
 #include <cstddef>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Mat4.h"
+#include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/VertexTypes.h"
 
 namespace engine {
@@ -66,6 +73,28 @@ public:
     /// the visible rectangle, or anywhere while a render target gathers.
     bool checkVisibility(const Mat4& transform, const Size& size) const;
 
+    // Clipping, called by the clipping commands as the pass reaches them.
+    /// The draws that follow stay inside the rectangle (0, 0, size) of a
+    /// node drawn at `modelView` (its bounding box on the target when
+    /// turned), and inside the scissor rectangle in force.
+    void pushScissor(const Mat4& modelView, const Size& size);
+    void popScissor();
+    /// Starts a stencil layer: the draws that follow, up to useStencil, draw
+    /// no colour and only give the layer its shape.
+    void beginStencil(bool inverted);
+    /// The draws that follow land inside the layer's shape (outside it when
+    /// inverted) and inside the enclosing layers'.
+    void useStencil();
+    void endStencil();
+    /// The clipping in force; a render target draws its own pass unclipped
+    /// and then brings back the clipping of the pass it interrupted.
+    struct ClipState {
+        std::vector<std::array<int, 4>> scissors;  // x, y, width, height
+        std::vector<StencilState> stencils;         // the state of each layer
+    };
+    ClipState suspendClipping();
+    void resumeClipping(ClipState&& state);
+
     /// GL draw calls and vertices the renderer issued since the last
     /// clearDrawStats (the director clears them at the start of each frame).
     unsigned int getDrawnBatches() const { return _drawnBatches; }
@@ -79,8 +108,14 @@ private:
     void append(const TrianglesCommand& command);
     void flush();
 
+    void applyScissor() const;
+    void applyStencil() const;
+
     Queue _queue;
     std::vector<Queue> _savedQueues;
+    ClipState _clips;
+    // Starts of stencil layers that found no free bit: their ends change nothing.
+    int _overflowedStencils = 0;
     Mat4 _projection;
     Rect _visibleRect;
 

@@ -93,16 +93,29 @@ void ListView::doLayout() {
 
 void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     ScrollView::interceptTouchEvent(event, sender, touch);
-    if (event != TouchEventType::BEGAN && event != TouchEventType::ENDED) return;
+    if (event == TouchEventType::MOVED) return;
     // The item the touched widget belongs to.
+    ssize_t index = -1;
     for (Node* node = sender; node && node != this; node = node->getParent()) {
-        if (node->getParent() != _innerContainer) continue;
-        const ssize_t index = getIndex(dynamic_cast<Widget*>(node));
-        if (index < 0) return;
+        if (node->getParent() == _innerContainer) {
+            index = getIndex(dynamic_cast<Widget*>(node));
+            break;
+        }
+    }
+    if (index < 0) return;
+    if (event == TouchEventType::BEGAN) {
+        _selectedBeforeTouch = _curSelectedIndex;
         _curSelectedIndex = index;
-        emitEvent(event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START
-                                                 : EventType::ON_SELECTED_ITEM_END);
+        emitEvent(EventType::ON_SELECTED_ITEM_START);
         return;
+    }
+    // A touch that scrolled the list took the item's highlight: it selects
+    // nothing, and the selection of before stays.
+    if (event == TouchEventType::ENDED && sender->isHighlighted()) {
+        _curSelectedIndex = index;
+        emitEvent(EventType::ON_SELECTED_ITEM_END);
+    } else {
+        _curSelectedIndex = _selectedBeforeTouch;
     }
 }
 

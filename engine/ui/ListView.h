@@ -1,8 +1,9 @@
 #pragma once
 // A list view: a scroll view whose items are stacked along its direction
-// (top to bottom, or left to right) with a margin between them. A touch on
+// (top to bottom, or left to right) with a margin between them. A tap on
 // an item that takes touches selects it: the selection is reported when the
-// touch starts and when it ends.
+// touch starts and when it ends. A touch that turns into a scroll (a drag
+// past the threshold) reports its start only and selects nothing.
 #include <functional>
 
 #include "engine/base/Vector.h"
@@ -48,6 +49,7 @@ private:
     Vector<Widget*> _items;
     float _itemsMargin = 0;
     ssize_t _curSelectedIndex = -1;
+    ssize_t _selectedBeforeTouch = -1;
     ccListViewCallback _listViewCallback;
 };
 

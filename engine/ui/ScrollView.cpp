@@ -36,7 +36,8 @@ ScrollView* ScrollView::create() {
 }
 
 bool ScrollView::init() {
-    if (!Widget::init()) return false;
+    if (!Layout::init()) return false;
+    setClippingEnabled(true);
     _innerContainer = Widget::create();
     _innerContainer->setAnchorPoint(Vec2(0, 0));
     // The named form is the one no other form leads back into: the shorter
@@ -53,7 +54,7 @@ void ScrollView::emitScrollEvent(EventType type) {
 // --- size and children -------------------------------------------------------
 
 void ScrollView::setContentSize(const Size& size) {
-    Widget::setContentSize(size);
+    Layout::setContentSize(size);
     if (_innerContainer) setInnerContainerSize(_innerContainer->getContentSize());
 }
 

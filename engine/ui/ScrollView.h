@@ -1,6 +1,6 @@
 #pragma once
-// A scroll view: a widget that clips an inner container larger than itself
-// and moves it with drags along its direction. When the finger lets go the
+// A scroll view: a layout that clips an inner container larger than itself
+// (clipping is on by default) and moves it with drags along its direction. When the finger lets go the
 // content glides on and slows down (inertia); content dragged or gliding
 // past its edges springs back (bounce), or, without bounce, stops there.
 // Children added to the view go into the inner container. A drag that
@@ -10,12 +10,12 @@
 #include <deque>
 #include <functional>
 
-#include "engine/ui/Widget.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 namespace ui {
 
-class ScrollView : public Widget {
+class ScrollView : public Layout {
 public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
     enum class EventType {
@@ -55,8 +55,6 @@ public:
     bool isBounceEnabled() const { return _bounceEnabled; }
     void setInertiaScrollEnabled(bool enabled) { _inertiaScrollEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaScrollEnabled; }
-    void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
-    bool isClippingEnabled() const override { return _clippingEnabled; }
     /// Whether the content is moving by itself (gliding, springing back or scrolled to).
     bool isAutoScrolling() const { return _autoScrolling; }
 
@@ -118,7 +116,6 @@ protected:
     Direction _direction = Direction::VERTICAL;
     bool _bounceEnabled = false;
     bool _inertiaScrollEnabled = true;
-    bool _clippingEnabled = true;
     bool _isInterceptTouch = false;
     bool _scrolling = false;  // a drag has moved past the threshold
 

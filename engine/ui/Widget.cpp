@@ -1,6 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/extension/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -100,8 +101,14 @@ Widget* Widget::getWidgetParent() const {
 }
 
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
-    for (Widget* parent = getWidgetParent(); parent; parent = parent->getWidgetParent())
-        if (parent->isClippingEnabled() && !parent->hitTest(worldPoint)) return false;
+    for (Node* node = getParent(); node; node = node->getParent()) {
+        if (auto* widget = dynamic_cast<Widget*>(node)) {
+            if (widget->isClippingEnabled() && !widget->hitTest(worldPoint)) return false;
+        } else if (auto* view = dynamic_cast<extension::ScrollView*>(node)) {
+            // A table's cells may hold widgets too.
+            if (view->isClippingToBounds() && !view->getViewRect().containsPoint(worldPoint)) return false;
+        }
+    }
     return true;
 }
 

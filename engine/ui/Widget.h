@@ -26,6 +26,22 @@ namespace ui {
 /// Where a widget's image comes from: a file, or a frame of the sprite-frame cache.
 enum class TextureResType { LOCAL = 0, PLIST = 1 };
 
+struct Margin {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    Margin() = default;
+    Margin(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
+};
+
+class LayoutParameter : public Ref {
+public:
+    static LayoutParameter* create();
+    void setMargin(const Margin& margin) { _margin = margin; }
+    const Margin& getMargin() const { return _margin; }
+
+private:
+    Margin _margin;
+};
+
 /// Calls a copy of `callback`: a callback may replace itself while it runs.
 template <class Callback, class... Args>
 void callWidgetCallback(const Callback& callback, Args... args) {
@@ -74,7 +90,7 @@ public:
 
     /// Whether a world point lies on the widget.
     virtual bool hitTest(const Vec2& worldPoint) const;
-    /// Whether every clipping widget the widget lies in contains the point.
+    /// Whether every clipping widget and scroll view the widget lies in contains the point.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     /// The nearest widget the widget lies in, or null.
     Widget* getWidgetParent() const;
@@ -90,13 +106,16 @@ public:
     const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
     const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
 
-    /// Whether the widget clips its children (scroll views do).
+    /// Whether the widget clips its children (layouts may).
     virtual bool isClippingEnabled() const { return false; }
 
     /// Whether a widget with a picture keeps the picture's own size (true)
     /// or stretches it to the size set for the widget (false).
     virtual void ignoreContentAdaptWithSize(bool ignore) { _ignoreSize = ignore; }
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
+    /// How a layout places the widget (its margins); may be null.
+    void setLayoutParameter(LayoutParameter* parameter) { _layoutParameter = parameter; }
+    LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
 protected:
     Widget() = default;
@@ -147,24 +166,9 @@ protected:
 private:
     static Widget* s_focused;  // not retained: a widget lets it go when destroyed
 
+    RefPtr<LayoutParameter> _layoutParameter;
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
-};
-
-struct Margin {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    Margin() = default;
-    Margin(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
-};
-
-class LayoutParameter : public Ref {
-public:
-    static LayoutParameter* create();
-    void setMargin(const Margin& margin) { _margin = margin; }
-    const Margin& getMargin() const { return _margin; }
-
-private:
-    Margin _margin;
 };
 
 }  // namespace ui

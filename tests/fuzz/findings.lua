@@ -57,4 +57,6 @@ return {
    "(conformance actions)"},
   {seed = 9793, round = 28, case = 2014, note = "ccui.PageView.addPage(view, view): a page the tree refused " ..
    "was laid out inside itself without end (conformance widgets)"},
+  {seed = 2026, round = 1, case = 2562, note = "a composition whose RemoveSelf stopped the spawn around it: the " ..
+   "sequence started its next action on no node (CompositeRemovalTest, conformance actions)"},
 }

@@ -310,10 +310,149 @@ local function anyValue(r)
   return pool[r.int(plainValues)]
 end
 
+-- Compositions: action trees of the composites (sequences, spawns, repeats,
+-- speeds, targeted and reversed actions, eases) over steps that remove
+-- their node, stop its actions or run it again, run by the engine's own
+-- frames on real nodes of the running scene. Such a step ends every action
+-- of the node while a composite is in the middle of its own step.
+
+local compositions = {}
+
+local function ccAction(name, ...)
+  local class = cc and cc[name]
+  if type(class) ~= "table" or type(class.create) ~= "function" then return nil end
+  local ok, action = pcall(class.create, class, ...)
+  if ok and type(action) == "userdata" then return action end
+  return nil
+end
+
+local function isInterval(action)
+  local ok, kind = pcall(tolua.iskindof, action, "cc.ActionInterval")
+  return ok and kind
+end
+
+-- The easing classes the host has, sorted (the replay must pick the same).
+local easeNames
+local function eases()
+  if easeNames then return easeNames end
+  easeNames = {}
+  for name in pairs(cc or {}) do
+    if type(name) == "string" and name:match("^Ease") and type(cc[name]) == "table" then
+      easeNames[#easeNames + 1] = name
+    end
+  end
+  table.sort(easeNames)
+  return easeNames
+end
+
+-- One tree: returns the action and its description. `nodes` holds the node
+-- that runs it and another one (for targeted actions).
+local function buildComposition(r, nodes, depth)
+  local leaves = {
+    {"CallFunc(removeFromParent)", function()
+      return ccAction("CallFunc", function(target) if target then target:removeFromParent() end end)
+    end},
+    {"RemoveSelf", function() return ccAction("RemoveSelf") end},
+    {"RemoveSelf(false)", function() return ccAction("RemoveSelf", false) end},
+    {"CallFunc(stopAllActions)", function()
+      return ccAction("CallFunc", function(target) if target then target:stopAllActions() end end)
+    end},
+    {"CallFunc(remove the other node)", function()
+      return ccAction("CallFunc", function() pcall(nodes.other.removeFromParent, nodes.other) end)
+    end},
+    {"CallFunc(run the tree again)", function()
+      return ccAction("CallFunc", function(target) if target and nodes.root then target:runAction(nodes.root) end end)
+    end},
+    {"MoveBy", function() return ccAction("MoveBy", 0.05, {x = 3, y = 1}) end},
+    {"FadeOut", function() return ccAction("FadeOut", 0.04) end},
+    {"TintTo", function() return ccAction("TintTo", 0.03, 10, 20, 30) end},
+    {"DelayTime", function() return ccAction("DelayTime", 0.02) end},
+    {"Hide", function() return ccAction("Hide") end},
+  }
+  local function interval(action, text)
+    if action and not isInterval(action) then
+      return ccAction("Sequence", action, ccAction("DelayTime", 0.01)), "Sequence(" .. text .. ", DelayTime)"
+    end
+    return action, text
+  end
+  if depth >= 3 or (depth > 0 and r.chance(0.4)) then
+    local leaf = r.pick(leaves)
+    return leaf[2](), leaf[1]
+  end
+  local function child() return buildComposition(r, nodes, depth + 1) end
+  local kind = r.int(8)
+  if kind <= 2 then
+    local name = kind == 1 and "Sequence" or "Spawn"
+    local parts, texts = {}, {}
+    for i = 1, 1 + r.int(3) do parts[i], texts[i] = child() end
+    return ccAction(name, parts), name .. "(" .. table.concat(texts, ", ") .. ")"
+  elseif kind == 3 then
+    local inner, text = child()
+    local times = r.int(3)
+    return ccAction("Repeat", inner, times), "Repeat(" .. text .. ", " .. times .. ")"
+  elseif kind == 4 then
+    local inner, text = interval(child())
+    return ccAction("RepeatForever", inner), "RepeatForever(" .. text .. ")"
+  elseif kind == 5 then
+    local inner, text = interval(child())
+    return ccAction("Speed", inner, 0.5 + r.int(4) / 2), "Speed(" .. text .. ")"
+  elseif kind == 6 then
+    local inner, text = child()
+    local onOther = r.chance(0.5)
+    return ccAction("TargetedAction", onOther and nodes.other or nodes.node, inner),
+           "TargetedAction(" .. (onOther and "other" or "self") .. ", " .. text .. ")"
+  elseif kind == 7 then
+    local inner, text = child()
+    return ccAction("ReverseTime", inner), "ReverseTime(" .. text .. ")"
+  end
+  local names = eases()
+  if #names == 0 then return child() end
+  local name = r.pick(names)
+  local inner, text = interval(child())
+  local action = ccAction(name, inner) or ccAction(name, inner, 2)
+  return action, name .. "(" .. text .. ")"
+end
+
+function compositions.run(caseNumber, r)
+  local scene = cc.Director:getInstance():getRunningScene()
+  if not scene then return end
+  local nodes = {node = cc.Node:create(), other = cc.Node:create()}
+  local held = r.chance(0.5)  -- held by the script too, or by the scene alone
+  if held then nodes.node:retain() end
+  scene:addChild(nodes.node)
+  scene:addChild(nodes.other)
+  local text = "round " .. round .. " case " .. caseNumber .. ": composition on a node " ..
+               (held and "the script holds" or "held by the scene alone") .. ": "
+  host.begin(text .. "(building)", caseNumber)
+  local ok, root, description = pcall(buildComposition, r, nodes, 0)
+  host.finish()
+  if ok and root then
+    nodes.root = root
+    text = text .. description
+    if config.verbose then host.say(text) end
+    host.begin(text, caseNumber)
+    pcall(nodes.node.runAction, nodes.node, root)
+    for _ = 1, 2 + r.int(6) do host.step() end
+    host.finish()
+    calls = calls + 1
+  end
+  host.begin(text .. " (clearing up)", caseNumber)
+  pcall(nodes.other.removeFromParent, nodes.other)
+  if not tolua.isnull(nodes.node) then pcall(nodes.node.removeFromParent, nodes.node) end
+  if held then nodes.node:release() end
+  nodes.root = nil
+  host.finish()
+end
+
 local argumentCounts = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 5, 6}
 
 local function runCase(caseNumber)
   local r = newRandom(config.seed, round, caseNumber)
+  -- One case in thirty builds a composition and runs it over frames.
+  if cc and cc.Director and newRandom(config.seed, round, caseNumber, 30).int(30) == 1 then
+    compositions.run(caseNumber, r)
+    return
+  end
   local target = targets[r.int(#targets)]
   local argc = r.pick(argumentCounts)
   local args, labels = {}, {}

@@ -54,6 +54,10 @@ void sliderBalls(Slider* self, Str normal, Str pressed, Str disabled) {
 void insertItem(ListView* self, Widget* item, double index) { self->insertCustomItem(item, engine::lua::toIntegral<ssize_t>(index)); }
 void removeItem(ListView* self, double index) { self->removeItem(engine::lua::toIntegral<ssize_t>(index)); }
 Widget* itemAt(ListView* self, double index) { return self->getItem(engine::lua::toIntegral<ssize_t>(index)); }
+void layoutImage(Layout* self, Str file) { self->setBackGroundImage(file); }
+void layoutGradient(Layout* self, const engine::Color3B& start, const engine::Color3B& end) {
+    self->setBackGroundColor(start, end);
+}
 void removePage(PageView* self, double index) { self->removePageAtIndex(engine::lua::toIntegral<ssize_t>(index)); }
 void scrollToPage(PageView* self, double index) { self->scrollToPage(engine::lua::toIntegral<ssize_t>(index)); }
 void setCurrentPage(PageView* self, double index) { self->setCurrentPageIndex(engine::lua::toIntegral<ssize_t>(index)); }
@@ -101,6 +105,34 @@ const luaL_Reg kWidgetFunctions[] = {
     {"isFocused", bind<&Widget::isFocused>},
     {"requestFocus", bind<&Widget::requestFocus>},
     {"getCurrentFocusedWidget", bindSelf<&currentFocus>},
+    {"setLayoutParameter", bind<&Widget::setLayoutParameter>},
+    {"getLayoutParameter", bind<&Widget::getLayoutParameter>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kLayoutFunctions[] = {
+    {"create", bindClass<&Layout::create>},
+    {"setBackGroundColorType", bind<&Layout::setBackGroundColorType>},
+    {"getBackGroundColorType", bind<&Layout::getBackGroundColorType>},
+    {"setBackGroundColor", forms<Member<engine::lua::Method<Layout, void, const engine::Color3B&>(&Layout::setBackGroundColor)>,
+                                 WithSelf<&layoutGradient>>},
+    {"getBackGroundColor", bind<&Layout::getBackGroundColor>},
+    {"getBackGroundStartColor", bind<&Layout::getBackGroundStartColor>},
+    {"getBackGroundEndColor", bind<&Layout::getBackGroundEndColor>},
+    {"setBackGroundColorOpacity", bind<&Layout::setBackGroundColorOpacity>},
+    {"getBackGroundColorOpacity", bind<&Layout::getBackGroundColorOpacity>},
+    {"setBackGroundColorVector", bind<&Layout::setBackGroundColorVector>},
+    {"getBackGroundColorVector", bind<&Layout::getBackGroundColorVector>},
+    {"setBackGroundImage", forms<WithSelf<&layoutImage>, Member<&Layout::setBackGroundImage>>},
+    {"removeBackGroundImage", bind<&Layout::removeBackGroundImage>},
+    {"getBackGroundImageTextureSize", bind<&Layout::getBackGroundImageTextureSize>},
+    {"setClippingEnabled", bind<&Layout::setClippingEnabled>},
+    {"setClippingType", bind<&Layout::setClippingType>},
+    {"getClippingType", bind<&Layout::getClippingType>},
+    {"setLayoutType", bind<&Layout::setLayoutType>},
+    {"getLayoutType", bind<&Layout::getLayoutType>},
+    {"forceDoLayout", bind<&Layout::forceDoLayout>},
+    {"requestDoLayout", bind<&Layout::requestDoLayout>},
     {nullptr, nullptr},
 };
 
@@ -193,7 +225,6 @@ const luaL_Reg kScrollViewFunctions[] = {
     {"isBounceEnabled", bind<&ScrollView::isBounceEnabled>},
     {"setInertiaScrollEnabled", bind<&ScrollView::setInertiaScrollEnabled>},
     {"isInertiaScrollEnabled", bind<&ScrollView::isInertiaScrollEnabled>},
-    {"setClippingEnabled", bind<&ScrollView::setClippingEnabled>},
     {"isAutoScrolling", bind<&ScrollView::isAutoScrolling>},
     {"scrollToTop", bind<&ScrollView::scrollToTop>},
     {"scrollToBottom", bind<&ScrollView::scrollToBottom>},
@@ -371,8 +402,9 @@ int register_all_engine_ui(lua_State* L) {
          kRadioButtonGroupFunctions},
         {"Slider", "ccui.Slider", "ccui.Widget", &typeid(Slider), kSliderFunctions},
         {"TextField", "ccui.TextField", "ccui.Widget", &typeid(TextField), kTextFieldFunctions},
-        {"PageView", "ccui.PageView", "ccui.Widget", &typeid(PageView), kPageViewFunctions},
-        {"ScrollView", "ccui.ScrollView", "ccui.Widget", &typeid(ScrollView), kScrollViewFunctions},
+        {"Layout", "ccui.Layout", "ccui.Widget", &typeid(Layout), kLayoutFunctions},
+        {"ScrollView", "ccui.ScrollView", "ccui.Layout", &typeid(ScrollView), kScrollViewFunctions},
+        {"PageView", "ccui.PageView", "ccui.ScrollView", &typeid(PageView), kPageViewFunctions},
         {"ListView", "ccui.ListView", "ccui.ScrollView", &typeid(ListView), kListViewFunctions},
         {"LayoutParameter", "ccui.LayoutParameter", "cc.Ref", &typeid(LayoutParameter), kLayoutParameterFunctions},
         {"EditBox", "ccui.EditBox", "ccui.Widget", &typeid(EditBox), kEditBoxFunctions},

@@ -313,6 +313,31 @@ TEST_F(WidgetInputTest, TableViewCellTouchesDragsAndAnimatedOffsets) {
     EXPECT_GE(delegate.scrolls, 3);
 }
 
+// A button in a table's content that reaches past the view: clicks land on
+// the part in sight only.
+TEST_F(WidgetInputTest, AWidgetInAScrollViewTakesNoTouchOutsideTheView) {
+    open();
+    auto* view = engine::extension::ScrollView::create(Size(100, 60));
+    view->setPosition(100, 60);
+    view->setContentSize(Size(100, 200));
+    view->setContentOffset(Vec2(0, -20));
+    scene->addChild(view);
+    auto* button = engine::ui::Button::create();
+    button->setContentSize(Size(100, 100));
+    button->setAnchorPoint(Vec2(0, 0));
+    button->setPosition(0, 50);  // view y 30 to 130 of a 60-high view: its top half is out of sight
+    view->getContainer()->addChild(button);
+    int clicks = 0;
+    button->addClickEventListener([&](engine::Ref*) { ++clicks; });
+    pump(1);
+
+    input.click(screenAt(150, 140));  // on the button, above the view
+    input.click(screenAt(150, 100));  // on the button, in the view
+    ASSERT_TRUE(pumpUntil([&] { return clicks > 0; }));
+    pump(5);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(WidgetInputTest, ControlReportsTouchDownDragsAndTouchUp) {
     open();
     auto* control = engine::extension::Control::create();

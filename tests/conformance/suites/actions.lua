@@ -114,6 +114,53 @@ T.test("RepeatForever keeps going in the running scene", function()
     node:removeFromParent()
 end)
 
+-- Compositions whose node leaves in the middle of a step, run by the
+-- engine's own clock on nodes of the running scene: the node goes, the
+-- composition stops, and nothing else runs on the node.
+T.test("compositions whose node removes itself stop with it", function()
+    local scene = cc.Director:getInstance():getRunningScene()
+    local function removing() return cc.CallFunc:create(function(target) target:removeFromParent() end) end
+    local function move() return cc.MoveBy:create(0.2, p(10, 0)) end
+    local compositions = {
+        {"the call-back idiom", function() return cc.Sequence:create(removing(), move()) end},
+        {"RemoveSelf then a fade", function() return cc.Sequence:create(cc.RemoveSelf:create(), cc.FadeOut:create(0.2)) end},
+        {"in a spawn", function() return cc.Spawn:create(cc.Sequence:create(cc.DelayTime:create(0.05), removing(), move()), move()) end},
+        {"repeated", function() return cc.Repeat:create(cc.Sequence:create(move(), cc.RemoveSelf:create()), 3) end},
+        {"forever", function() return cc.RepeatForever:create(cc.Sequence:create(move(), removing())) end},
+        {"faster", function() return cc.Speed:create(cc.Sequence:create(removing(), move()), 2) end},
+        {"eased", function() return cc.EaseSineInOut:create(cc.Sequence:create(cc.RemoveSelf:create(), move())) end},
+        {"backwards", function() return cc.ReverseTime:create(cc.Sequence:create(removing(), move())) end},
+        {"nested", function()
+            return cc.Sequence:create(cc.Spawn:create(cc.Repeat:create(cc.Sequence:create(removing(), move()), 2), move()),
+                                      cc.TintTo:create(0.1, 1, 2, 3))
+        end},
+    }
+    local kept = {}
+    for _, case in ipairs(compositions) do
+        local node, dropped = cc.Node:create(), cc.Node:create()
+        node:retain()
+        kept[#kept + 1] = {case[1], node}
+        scene:addChild(node)
+        scene:addChild(dropped)  -- held by the scene alone: destroyed by its removal
+        node:runAction(case[2]())
+        dropped:runAction(case[2]())
+    end
+    T.frames(30)
+    for _, entry in ipairs(kept) do
+        local name, node = entry[1], entry[2]
+        T.eq(node:getParent(), nil, name .. ": removed")
+        T.eq(node:getNumberOfRunningActions(), 0, name .. ": its actions stopped")
+        local x = node:getPositionX()
+        T.frames(2)
+        T.eq(node:getPositionX(), x, name .. ": not moved afterwards")
+        node:release()
+    end
+    -- A leaf started on no node does nothing.
+    local lone = cc.MoveBy:create(1, p(5, 5))
+    lone:startWithTarget(nil)
+    lone:step(0.5)
+end)
+
 T.test("spawn, speed, reversed time and targeted actions", function()
     local node = cc.Node:create()
     local spawn = cc.Spawn:create(cc.MoveBy:create(1, p(20, 0)), cc.ScaleTo:create(0.5, 2))

@@ -96,7 +96,85 @@ TEST_F(ExtensionBindingsTest, TableViewCellsComeFromTheDataSourceHandlers) {
 
     // A handler that answers something other than a cell gives no cell.
     host.run("view:registerScriptHandler(function() return cc.Node:create() end, 7) view:reloadData()");
-    EXPECT_EQ(view->numberOfCells(), 0);
+    EXPECT_EQ(view->numberOfCells(), 3);  // rows
+    for (ssize_t row = 0; row < 3; ++row) EXPECT_EQ(view->cellAtIndex(row), nullptr);
+    host.run("view:release()");
+}
+
+// A data source as scripts write one: cells taken from dequeueCell and
+// filled again, or made with cc.TableViewCell:new(); the delegate hears
+// which cells are recycled. The handlers come after the table is made.
+const char* const kUsualTable = R"(
+    made, recycled = 0, 0
+    view = cc.TableView:create({width = 200, height = 120})
+    view:retain()
+    view:setDirection(1)
+    view:setVerticalFillOrder(0)  -- row 0 at the top
+    view:setDelegate()
+    view:registerScriptHandler(function(v) return ROWS end, 8)
+    view:registerScriptHandler(function(v, idx) return 200, 40 end, 6)
+    view:registerScriptHandler(function(v, idx)
+        local cell = v:dequeueCell()
+        if not cell then
+            cell = cc.TableViewCell:new()
+            made = made + 1
+        end
+        cell:setName("row" .. idx)
+        return cell
+    end, 7)
+    view:registerScriptHandler(function(v, cell) recycled = recycled + 1 end, 5)
+    view:reloadData()
+)";
+
+TEST_F(ExtensionBindingsTest, TableOpensAtItsFirstRowWithCellsForTheRowsInSightOnly) {
+    host.run("ROWS = 10000");
+    host.run(kUsualTable);
+    auto* view = native<TableView>("view");
+    ASSERT_EQ(view->numberOfCells(), 10000);
+    // 120 points of 40-point rows: rows 0 to 2 in sight, at the top of the view.
+    EXPECT_EQ(number("made"), 3);
+    ASSERT_NE(view->cellAtIndex(0), nullptr);
+    EXPECT_EQ(view->cellAtIndex(0)->getName(), "row0");
+    EXPECT_EQ(view->cellAtIndex(3), nullptr);
+    EXPECT_EQ(view->cellAtIndex(9999), nullptr);
+    const engine::Vec2 top = view->cellAtIndex(0)->convertToWorldSpace(engine::Vec2(0, 40));
+    EXPECT_FLOAT_EQ(top.y, view->convertToWorldSpace(engine::Vec2(0, 120)).y) << "row 0 at the top of the view";
+
+    // Half a row down: rows 0 to 3 in sight; one more cell.
+    engine::Vec2 offset = view->getContentOffset();
+    view->setContentOffset(offset + engine::Vec2(0, 20));
+    EXPECT_EQ(number("made"), 4);
+    EXPECT_NE(view->cellAtIndex(3), nullptr);
+    // A screen further at a time: the cells are used again, no new ones.
+    for (int screen = 0; screen < 50; ++screen) {
+        offset = view->getContentOffset();
+        view->setContentOffset(offset + engine::Vec2(0, 120));
+    }
+    EXPECT_EQ(number("made"), 4);
+    EXPECT_GE(number("recycled"), 150);
+    EXPECT_EQ(view->getContainer()->getChildrenCount(), 4);
+    const ssize_t first = (50 * 120 + 20) / 40;
+    ASSERT_NE(view->cellAtIndex(first), nullptr);
+    EXPECT_EQ(view->cellAtIndex(first)->getName(), "row" + std::to_string(first));
+    EXPECT_EQ(view->cellAtIndex(first)->getIdx(), first);
+
+    // Reloading recycles the cells in sight and fills them again.
+    host.run("recycled = 0 view:reloadData()");
+    EXPECT_EQ(number("recycled"), 4);
+    EXPECT_EQ(number("made"), 4);
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, TableWithFewRowsAndDequeueWithoutRecycledCells) {
+    host.run("ROWS = 2");
+    host.run(kUsualTable);
+    auto* view = native<TableView>("view");
+    EXPECT_EQ(number("made"), 2);
+    EXPECT_NE(view->cellAtIndex(0), nullptr);
+    EXPECT_NE(view->cellAtIndex(1), nullptr);
+    EXPECT_EQ(host.eval("tostring(cc.TableView:create({width = 1, height = 1}):dequeueCell())"), "nil");
+    host.run("ROWS = 0 view:reloadData()");
+    EXPECT_EQ(view->getContainer()->getChildrenCount(), 0);
     host.run("view:release()");
 }
 
