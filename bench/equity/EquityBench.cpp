@@ -152,41 +152,43 @@ BENCHMARK_CAPTURE(BM_FirstCall, type_2_complete_board, std::string("2 board"))->
 
 constexpr double kSevenCardHands = 133784560.0;
 
-/// Every 7-card hand, each card added to the hand of the loop around it.
-void BM_EveryHandByKeys(benchmark::State& state) {
-    using equity::Hand;
-    for (auto _ : state) {
-        long long sum = 0;
-        for (int a = 0; a < 46; ++a) {
-            Hand ha = Hand::empty();
-            ha.add(a);
-            for (int b = a + 1; b < 47; ++b) {
-                Hand hb = ha;
-                hb.add(b);
-                for (int c = b + 1; c < 48; ++c) {
-                    Hand hc = hb;
-                    hc.add(c);
-                    for (int d = c + 1; d < 49; ++d) {
-                        Hand hd = hc;
-                        hd.add(d);
-                        for (int e = d + 1; e < 50; ++e) {
-                            Hand he = hd;
-                            he.add(e);
-                            for (int f = e + 1; f < 51; ++f) {
-                                Hand hf = he;
-                                hf.add(f);
-                                for (int g = f + 1; g < 52; ++g) {
-                                    Hand hg = hf;
-                                    hg.add(g);
-                                    sum += equity::rankOf(hg);
-                                }
-                            }
+/// The sum of evaluate() over every 7-card hand, each built by add() from
+/// the partial hand of the loop around it.
+template <typename Partial, typename Add, typename Evaluate>
+long long everySevenCardHand(Partial empty, Add add, Evaluate evaluate) {
+    long long sum = 0;
+    for (int a = 0; a < 46; ++a) {
+        const Partial pa = add(empty, a);
+        for (int b = a + 1; b < 47; ++b) {
+            const Partial pb = add(pa, b);
+            for (int c = b + 1; c < 48; ++c) {
+                const Partial pc = add(pb, c);
+                for (int d = c + 1; d < 49; ++d) {
+                    const Partial pd = add(pc, d);
+                    for (int e = d + 1; e < 50; ++e) {
+                        const Partial pe = add(pd, e);
+                        for (int f = e + 1; f < 51; ++f) {
+                            const Partial pf = add(pe, f);
+                            for (int g = f + 1; g < 52; ++g) sum += evaluate(add(pf, g));
                         }
                     }
                 }
             }
         }
-        benchmark::DoNotOptimize(sum);
+    }
+    return sum;
+}
+
+void BM_EveryHandByKeys(benchmark::State& state) {
+    using equity::Hand;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(everySevenCardHand(
+            Hand::empty(),
+            [](Hand hand, int card) {
+                hand.add(card);
+                return hand;
+            },
+            [](const Hand& hand) { return equity::rankOf(hand); }));
     }
     state.counters["evaluations_per_second"] = benchmark::Counter(kSevenCardHands, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -196,38 +198,16 @@ BENCHMARK(BM_EveryHandByKeys)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 /// around it.
 void BM_EveryHandByRules(benchmark::State& state) {
     struct Masks {
-        int m[4] = {0, 0, 0, 0};
-        Masks with(int card) const {
-            Masks next = *this;
-            next.m[card / 13] |= 1 << (card % 13);
-            return next;
-        }
+        int m[4];
     };
     for (auto _ : state) {
-        long long sum = 0;
-        for (int a = 0; a < 46; ++a) {
-            const Masks ma = Masks().with(a);
-            for (int b = a + 1; b < 47; ++b) {
-                const Masks mb = ma.with(b);
-                for (int c = b + 1; c < 48; ++c) {
-                    const Masks mc = mb.with(c);
-                    for (int d = c + 1; d < 49; ++d) {
-                        const Masks md = mc.with(d);
-                        for (int e = d + 1; e < 50; ++e) {
-                            const Masks me = md.with(e);
-                            for (int f = e + 1; f < 51; ++f) {
-                                const Masks mf = me.with(f);
-                                for (int g = f + 1; g < 52; ++g) {
-                                    const Masks mg = mf.with(g);
-                                    sum += equity::ruleValue(mg.m[0], mg.m[1], mg.m[2], mg.m[3]);
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(everySevenCardHand(
+            Masks{{0, 0, 0, 0}},
+            [](Masks masks, int card) {
+                masks.m[card / 13] |= 1 << (card % 13);
+                return masks;
+            },
+            [](const Masks& masks) { return equity::ruleValue(masks.m[0], masks.m[1], masks.m[2], masks.m[3]); }));
     }
     state.counters["evaluations_per_second"] = benchmark::Counter(kSevenCardHands, benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -280,32 +280,28 @@ void CNetWorkServer::readConnection(const ConnectionPtr& connection) {
     // frame arriving behind it comes mostly into its own block, not through
     // the buffer and a copy.
     const size_t room = std::min<size_t>(static_cast<size_t>(c.receiveCapacity - c.receiveFill), kOwnBlockFrame);
-    const ssize_t n = ::recv(c.socket, c.receiveBuffer.data() + c.receiveFill, room, 0);
-    if (n < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.closed.store(1);
-        return;
-    }
-    if (n == 0) {  // orderly close by the peer
-        c.closed.store(1);
-        return;
-    }
-    c.lastReceive.store(getTickCount());
+    const size_t n = receiveSome(c, c.receiveBuffer.data() + c.receiveFill, room);
+    if (n == 0) return;
     c.receiveFill += static_cast<int>(n);
     cutConnectionFrames(connection);
 }
 
-void CNetWorkServer::readLargeFrame(tagNetWorkClientInfo& c) {
-    const ssize_t n = ::recv(c.socket, c.largeFrame + c.largeFill, c.largeLength - c.largeFill, 0);
+size_t CNetWorkServer::receiveSome(tagNetWorkClientInfo& c, char* at, size_t room) {
+    const ssize_t n = ::recv(c.socket, at, room, 0);
     if (n < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.closed.store(1);
-        return;
+        return 0;
     }
     if (n == 0) {  // orderly close by the peer
         c.closed.store(1);
-        return;
+        return 0;
     }
     c.lastReceive.store(getTickCount());
-    c.largeFill += static_cast<uint32_t>(n);
+    return static_cast<size_t>(n);
+}
+
+void CNetWorkServer::readLargeFrame(tagNetWorkClientInfo& c) {
+    c.largeFill += static_cast<uint32_t>(receiveSome(c, c.largeFrame + c.largeFill, c.largeLength - c.largeFill));
     if (c.largeFill < c.largeLength) return;
     char* block = c.largeFrame;
     c.largeFrame = nullptr;

@@ -110,6 +110,10 @@ private:
     /// *waitMs to the end of the rest.
     bool acceptResting(uint32_t* waitMs);
     void readConnection(const ConnectionPtr& connection);
+    /// Reads up to `room` bytes of the connection into `at`: how many came;
+    /// 0 when none waited, or when the connection failed or was closed by
+    /// its peer (it is then marked closed).
+    size_t receiveSome(tagNetWorkClientInfo& connection, char* at, size_t room);
     /// Reads on into the large frame under way; hands it on once whole.
     void readLargeFrame(tagNetWorkClientInfo& connection);
     void cutConnectionFrames(const ConnectionPtr& connection);

@@ -46,6 +46,18 @@ struct TestHand {
     }
 };
 
+/// `size` different cards at random.
+TestHand randomHand(std::mt19937& random, int size) {
+    std::vector<int> deck(52);
+    for (int i = 0; i < 52; ++i) deck[i] = i;
+    TestHand hand;
+    for (int i = 0; i < size; ++i) {
+        std::swap(deck[i], deck[i + random() % (52 - i)]);
+        hand.add(deck[i]);
+    }
+    return hand;
+}
+
 /// Every count of each rank (at most four) in hands of up to seven cards.
 void forEachRankCount(int rank, int left, std::vector<int>& counts, const std::function<void()>& visit) {
     if (rank == 13) {
@@ -183,13 +195,8 @@ TEST(HandRank, EveryFlushWithEveryOtherCardRanksAsTheRulesValueIt) {
 
 TEST(HandRank, RandomHandsRankAsTheRulesValueThemAndRanksKeepTheirOrder) {
     std::mt19937 random(20261215);
-    std::vector<int> deck(52);
-    for (int i = 0; i < 52; ++i) deck[i] = i;
     for (int round = 0; round < 300000; ++round) {
-        const int size = 5 + round % 3;
-        for (int i = 0; i < size; ++i) std::swap(deck[i], deck[i + random() % (52 - i)]);
-        TestHand h;
-        for (int i = 0; i < size; ++i) h.add(deck[i]);
+        const TestHand h = randomHand(random, 5 + round % 3);
         ASSERT_EQ(h.fromRank(), h.rules()) << h.text();
     }
     // A higher rank is a better hand: the values of the ranks rise.
@@ -199,13 +206,8 @@ TEST(HandRank, RandomHandsRankAsTheRulesValueThemAndRanksKeepTheirOrder) {
 
 TEST(HandEvaluator, HandsOfMoreThanSevenCardsFollowTheRules) {
     std::mt19937 random(5);
-    std::vector<int> deck(52);
-    for (int i = 0; i < 52; ++i) deck[i] = i;
     for (int round = 0; round < 20000; ++round) {
-        const int size = 8 + round % 20;
-        for (int i = 0; i < size; ++i) std::swap(deck[i], deck[i + random() % (52 - i)]);
-        TestHand h;
-        for (int i = 0; i < size; ++i) h.add(deck[i]);
+        const TestHand h = randomHand(random, 8 + round % 20);
         ASSERT_EQ(h.fromMasks(), h.rules()) << h.text();
     }
     EXPECT_EQ(evaluateHand(0x1FFF, 0x1FFF, 0x1FFF, 0x1FFF), equity::ruleValue(0x1FFF, 0x1FFF, 0x1FFF, 0x1FFF));
