@@ -30,8 +30,6 @@ using Strength = ComboTable::Strength;
 
 // The strength of a lane without a player: below every hand.
 constexpr Strength kNoStrength = -32768;
-// Triples of ranks 0..12 or "no card", in any order.
-constexpr int kTripleIndexes = 14 * 14 * 14;
 
 // The rank and the suit of every card.
 struct CardParts {
@@ -274,22 +272,16 @@ void EquityCalculator::buildSeatBest(const HolePair (*holePairs)[10], int pairCo
     // pairs with the board's ten triples: the best of its pairs with each
     // possible triple is worked out once, so that a board takes ten lookups
     // for all players together.
-    Strength byTriple[ComboTable::kTripleMultisets][kLanes];
-    std::fill(&byTriple[0][0], &byTriple[0][0] + ComboTable::kTripleMultisets * kLanes, kNoStrength);
+    _seatBest.assign(static_cast<size_t>(ComboTable::kTripleMultisets) * kLanes, kNoStrength);
     for (int t = 0; t < ComboTable::kTripleMultisets; ++t) {
         const Strength* row = ComboTable::row(t);
+        Strength* lanes = &_seatBest[static_cast<size_t>(t) * kLanes];
         for (int p = 0; p < _allInCount; ++p) {
             Strength best = row[holePairs[p][0].index];
             for (int q = 1; q < pairCount; ++q) best = std::max(best, row[holePairs[p][q].index]);
-            byTriple[t][p] = best;
+            lanes[p] = best;
         }
     }
-    // Spread out by the triple's three ranks in every order, so that a board
-    // finds its rows without sorting or looking its triples up.
-    _seatBest.resize(static_cast<size_t>(kTripleIndexes) * kLanes);
-    for (int i = 0; i < kTripleIndexes; ++i)
-        std::copy(byTriple[equity::tables::kTripleIndex[i]], byTriple[equity::tables::kTripleIndex[i]] + kLanes,
-                  &_seatBest[static_cast<size_t>(i) * kLanes]);
 }
 
 void EquityCalculator::evaluateAndTally(bool completeBoard) {
@@ -323,8 +315,9 @@ unsigned EquityCalculator::bestComboHolders() const {
     const Strength* seatBest = _seatBest.data();
     const Strength* rows[10];
     for (int t = 0; t < 10; ++t) {
-        const int index = (ranks[kBoardTriples[t][0]] * 14 + ranks[kBoardTriples[t][1]]) * 14 + ranks[kBoardTriples[t][2]];
-        rows[t] = seatBest + index * kLanes;
+        const int row = ComboTable::tripleRow(ranks[kBoardTriples[t][0]], ranks[kBoardTriples[t][1]],
+                                              ranks[kBoardTriples[t][2]]);
+        rows[t] = seatBest + row * kLanes;
     }
 
     // A flush (never worse than the same ranks without one) needs a pair of

@@ -130,7 +130,7 @@ private:
 
     // Type 0: per player the hand of its hole cards and the known board.
     equity::Hand _seatHands[kMaxPlayers];
-    // Types 1 and 2: by the ranks of a board triple, the best non-flush rank
+    // Types 1 and 2: by board-triple rank multiset, the best non-flush rank
     // of each player's hole pairs with that triple, a lane per player; per
     // player and suit the rank bits of its hole pairs of that one suit.
     static constexpr int kLanes = 16;
