@@ -22,11 +22,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +163,12 @@ RawDataPtr waitFrame(NetworkBase& transport) {
     }
 }
 
+double processCpuSeconds() {
+    rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
 void BM_RawEcho(benchmark::State& state) {
     int port;
     const int listener = listenLoopback(&port);
@@ -228,12 +236,14 @@ void BM_RawStream(benchmark::State& state) {
     });
     const std::vector<char> chunk(kStreamFrame, 's');
     size_t sent = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         writeFull(client, chunk.data(), chunk.size());
         sent += chunk.size();
     }
     while (consumed.load() < sent) std::this_thread::yield();
     state.SetBytesProcessed(static_cast<int64_t>(sent));
+    state.counters["cpu_ms_per_mib"] = 1000.0 * (processCpuSeconds() - cpuBefore) / (sent / double(kStreamFrame));
     ::shutdown(client, SHUT_RDWR);
     reader.join();
     ::close(client);
@@ -242,44 +252,86 @@ void BM_RawStream(benchmark::State& state) {
 }
 BENCHMARK(BM_RawStream)->UseRealTime();
 
+/// Frames a sender reuses, as the raw stream reuses its buffer: a frame goes
+/// back to the pool when the transport lets go of it, and at most the
+/// pool's frames are in flight.
+class FramePool {
+public:
+    FramePool(int count, size_t body) {
+        for (int i = 0; i < count; ++i) {
+            RawDataPtr made = frame(CMD_MESSAGE, body);
+            auto* record = new tagNetWorkRawData();
+            std::swap(record->data, made->data);
+            record->length = made->length;
+            _owned.emplace_back(record);
+            _free.push_back(record);
+        }
+    }
+    /// Waits until every frame is back.
+    ~FramePool() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _returned.wait(lock, [this] { return _free.size() == _owned.size(); });
+    }
+    /// A free frame, waiting for one to come back when all are out.
+    RawDataPtr take() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _returned.wait(lock, [this] { return !_free.empty(); });
+        tagNetWorkRawData* record = _free.back();
+        _free.pop_back();
+        return RawDataPtr(record, [this](tagNetWorkRawData* back) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _free.push_back(back);
+            _returned.notify_one();
+        });
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _returned;
+    std::vector<std::unique_ptr<tagNetWorkRawData>> _owned;
+    std::vector<tagNetWorkRawData*> _free;
+};
+
 void BM_TransportStream(benchmark::State& state) {
     engine::LogSink quiet = engine::setLogSink([](const std::string&) {});
     {
         TransportPair pair(benchTimings());
         std::atomic<size_t> consumed{0};
         std::atomic<bool> done{false};
+        // The main's engine side takes what has arrived, and naps briefly
+        // when nothing has (a spinning taker would compete with the
+        // transport's threads for the cores).
         std::thread consumer([&] {
             RawDataPtr received;
             while (!done.load()) {
                 if (pair.server.popReceived(received) == 0) {
                     if (received->header()->nCommand == CMD_MESSAGE) ++consumed;
+                    received.reset();
                 } else {
-                    std::this_thread::yield();
+                    std::this_thread::sleep_for(std::chrono::microseconds(250));
                 }
             }
         });
-        const RawDataPtr big = frame(CMD_MESSAGE, kStreamFrame);
         size_t sent = 0;
-        for (auto _ : state) {
+        double cpuBefore = 0;
+        {
             // At most eight frames in flight, as a sender pacing itself would.
-            while (sent - consumed.load() >= 8) std::this_thread::yield();
-            pair.client.sendPacket(tagNetWorkRawData::create(0, big->data, big->length));
-            ++sent;
+            FramePool pool(8, kStreamFrame);
+            cpuBefore = processCpuSeconds();
+            for (auto _ : state) {
+                pair.client.sendPacket(pool.take());
+                ++sent;
+            }
         }
         while (consumed.load() < sent) std::this_thread::yield();
         state.SetBytesProcessed(static_cast<int64_t>(sent * kStreamFrame));
+        state.counters["cpu_ms_per_mib"] = 1000.0 * (processCpuSeconds() - cpuBefore) / sent;
         done.store(true);
         consumer.join();
     }
     engine::setLogSink(quiet);
 }
 BENCHMARK(BM_TransportStream)->UseRealTime();
-
-double processCpuSeconds() {
-    rusage usage;
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
 
 void BM_IdleTransportCpu(benchmark::State& state) {
     engine::LogSink quiet = engine::setLogSink([](const std::string&) {});
@@ -522,7 +574,7 @@ public:
             const std::string name = run.benchmark_name();
             auto bytes = run.counters.find("bytes_per_second");
             if (bytes != run.counters.end()) _rate[name] = bytes->second;
-            for (const char* counter : {"peak_rss_mib", "rise_mib", "cut_offs"}) {
+            for (const char* counter : {"peak_rss_mib", "rise_mib", "cut_offs", "cpu_ms_per_mib"}) {
                 auto found = run.counters.find(counter);
                 if (found != run.counters.end()) _counter[name + " " + counter] = found->second;
             }
@@ -534,6 +586,10 @@ public:
             auto it = _rate.find(name);
             return it == _rate.end() ? 0.0 : it->second;
         };
+        auto counter = [this](const char* name) {
+            auto it = _counter.find(name);
+            return it == _counter.end() ? 0.0 : it->second;
+        };
         const double echo = ratio("BM_TransportEcho/real_time", "BM_RawEcho/real_time");
         if (echo > 0) {
             std::printf("round trip, echo frame / raw echo:         %.2fx (goal <= 3)\n", echo);
@@ -542,8 +598,9 @@ public:
         }
         const double rawStream = rate("BM_RawStream/real_time");
         if (rawStream > 0)
-            std::printf("throughput, 1 MiB frames / raw stream:    %.2f (goal >= 0.5)\n",
-                        rate("BM_TransportStream/real_time") / rawStream);
+            std::printf("throughput, 1 MiB frames / raw stream:    %.2f (goal >= 0.8); CPU per MiB %.2f ms / %.2f ms\n",
+                        rate("BM_TransportStream/real_time") / rawStream, counter("BM_TransportStream/real_time cpu_ms_per_mib"),
+                        counter("BM_RawStream/real_time cpu_ms_per_mib"));
         const double burst = ratio("BM_TransportSixTableBurst/real_time", "BM_RawSixStreamBurst/real_time");
         if (burst > 0) std::printf("six tables' burst drained / raw streams:  %.2fx\n", burst);
         for (const char* run : {"BM_MainUnderFlood/0/iterations:1/real_time", "BM_MainUnderFlood/1/iterations:1/real_time"}) {

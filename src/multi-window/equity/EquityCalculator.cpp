@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <ctime>
-#include <memory>
-#include <random>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,36 +28,35 @@ const int kBoardTriples[10][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}, {0
 
 using Strength = ComboTable::Strength;
 
-// out[i] = the maximum of rows[0..9][i], eight lanes at a time where SSE2
-// is there (every x86-64).
-void maxOfRows(const Strength* const rows[10], Strength* out) {
-    static_assert(ComboTable::kRowSize % 8 == 0, "rows are whole vectors");
-#if defined(__SSE2__)
-    for (int i = 0; i < ComboTable::kRowSize; i += 8) {
-        __m128i best = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[0] + i));
-        for (int t = 1; t < 10; ++t)
-            best = _mm_max_epi16(best, _mm_load_si128(reinterpret_cast<const __m128i*>(rows[t] + i)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), best);
-    }
-#else
-    for (int i = 0; i < ComboTable::kRowSize; ++i) {
-        Strength best = rows[0][i];
-        for (int t = 1; t < 10; ++t) best = std::max(best, rows[t][i]);
-        out[i] = best;
-    }
-#endif
-}
+// The strength of a lane without a player: below every hand.
+constexpr Strength kNoStrength = -32768;
 
-// The value of a five-card flush of these rank bits.
-int flushValue(int bits) {
-    int top = equity::evaluatorTables().straightTop[bits];
-    if (top >= 1) return (equity::kStraightFlush << 24) | (top << 20);
-    return (equity::kFlush << 24) | bits;
+// The rank and the suit of every card.
+struct CardParts {
+    int ranks[equity::kCardCount];
+    int suits[equity::kCardCount];
+    constexpr CardParts() : ranks(), suits() {
+        for (int card = 0; card < equity::kCardCount; ++card) {
+            ranks[card] = equity::cardRank(card);
+            suits[card] = equity::cardSuit(card);
+        }
+    }
+};
+constexpr CardParts kCardParts{};
+constexpr const int* kCardRanks = kCardParts.ranks;
+constexpr const int* kCardSuits = kCardParts.suits;
+
+// a % d for any 32-bit a, with factor = 2^64 / d rounded up (d > 0): a
+// multiplication in place of a division.
+inline std::uint32_t modulo(std::uint32_t a, std::uint64_t factor, std::uint32_t d) {
+    return static_cast<std::uint32_t>((static_cast<unsigned __int128>(factor * a) * d) >> 64);
 }
 
 }  // namespace
 
 EquityCalculator::EquityCalculator() : _trace(stdout) {
+    std::fill(_deck, _deck + equity::kCardCount, -1);
+    std::fill(_modFactor, _modFactor + kBoardSize, 0);
     clearInput();
     clearTally();
 }
@@ -81,9 +78,7 @@ void EquityCalculator::clearInput() {
 }
 
 void EquityCalculator::clearTally() {
-    std::fill(&_slotMasks[0][0], &_slotMasks[0][0] + kSlotCount * 4, 0);
-    std::fill(_boardMasks, _boardMasks + 4, 0);
-    std::fill(_handValues, _handValues + kSlotCount, 0);
+    std::fill(_seatHands, _seatHands + kMaxPlayers, equity::Hand::empty());
     std::fill(_wins, _wins + kSlotCount, 0);
     std::fill(_shares, _shares + kSlotCount, 0.0);
     std::fill(_winPercent, _winPercent + kSlotCount, 0);
@@ -92,6 +87,12 @@ void EquityCalculator::clearTally() {
 }
 
 EquityCalculator::~EquityCalculator() = default;
+
+void EquityCalculator::setSeed(std::uint32_t seed) {
+    _generator.seed(seed);
+    _seeded = true;
+    _random = nullptr;
+}
 
 void EquityCalculator::trace(const char* format, ...) {
     if (!_trace) return;
@@ -215,14 +216,11 @@ int EquityCalculator::findRepeatedCard() const {
 void EquityCalculator::calculate() {
     if (_error) return;
     clearTally();
-    buildMasks();
-    const bool typeZero = _type == 0;
+    buildSeats();
 
     if (_boardCount == kBoardSize) {
         _completeBoard = true;
-        if (!typeZero) updateBoardCombos();
-        for (int p = 0; p < _allInCount; ++p) _handValues[_slots[p]] = evaluateSeat(p);
-        tally(true);
+        evaluateAndTally(true);
         computePercents(1);
         return;
     }
@@ -230,70 +228,151 @@ void EquityCalculator::calculate() {
     const int missing = kBoardSize - _boardCount;
     buildDeck();
     // The dealer draws below the last card, so it needs one card to spare.
-    if (_deck.size() < static_cast<size_t>(missing + 1)) {
-        fail("_deckCount %d dataError \n", static_cast<int>(_deck.size()));
+    if (_deckSize < missing + 1) {
+        fail("_deckCount %d dataError \n", _deckSize);
         return;
     }
-    if (!_random) {
-        auto generator = std::make_shared<std::mt19937>(static_cast<std::uint32_t>(std::time(nullptr)));
-        _random = [generator] { return static_cast<std::uint32_t>((*generator)()); };
+    if (!_random && !_seeded) {
+        _generator.seed(static_cast<std::uint32_t>(std::time(nullptr)));
+        _seeded = true;
     }
+    prepareDeal(missing);
     for (int trial = 0; trial < _trials; ++trial) {
-        if (typeZero) std::fill(_boardMasks, _boardMasks + 4, 0);
         dealMissing(missing);
-        if (!typeZero) updateBoardCombos();
-        for (int p = 0; p < _allInCount; ++p) _handValues[_slots[p]] = evaluateSeat(p);
-        tally(false);
+        evaluateAndTally(false);
     }
     computePercents(_trials);
 }
 
-void EquityCalculator::buildMasks() {
+void EquityCalculator::buildSeats() {
     if (_type == 0) {
         for (int p = 0; p < _allInCount; ++p) {
-            int* masks = _slotMasks[_slots[p]];
-            for (int i = 0; i < _handCount; ++i) {
-                int card = _holeCards[p][i];
-                if (isValidCard(card)) masks[equity::cardSuit(card)] |= equity::rankBit(card);
-            }
-            for (int i = 0; i < _boardCount; ++i)
-                masks[equity::cardSuit(_boardCards[i])] |= equity::rankBit(_boardCards[i]);
+            for (int i = 0; i < _handCount; ++i)
+                if (isValidCard(_holeCards[p][i])) _seatHands[p].add(_holeCards[p][i]);
+            for (int i = 0; i < _boardCount; ++i) _seatHands[p].add(_boardCards[i]);
         }
         return;
     }
-    const ComboTable& table = ComboTable::instance();
     const int(*pairs)[2] = _type == 1 ? kPairsOfFour : kPairsOfFive;
-    _pairCount = _type == 1 ? 6 : 10;
-    for (int p = 0; p < _allInCount; ++p)
-        for (int q = 0; q < _pairCount; ++q)
-            _holePairs[p][q] = table.pair(_holeCards[p][pairs[q][0]], _holeCards[p][pairs[q][1]]);
+    const int pairCount = _type == 1 ? 6 : 10;
+    HolePair holePairs[kMaxPlayers][10];
+    std::fill(&_suitedPairCount[0][0], &_suitedPairCount[0][0] + kMaxPlayers * 4, 0);
+    for (int p = 0; p < _allInCount; ++p) {
+        for (int q = 0; q < pairCount; ++q) {
+            const HolePair pair = ComboTable::pair(_holeCards[p][pairs[q][0]], _holeCards[p][pairs[q][1]]);
+            holePairs[p][q] = pair;
+            if (pair.suit >= 0) _suitedPairs[p][pair.suit][_suitedPairCount[p][pair.suit]++] = pair.bits;
+        }
+    }
+    buildSeatBest(holePairs, pairCount);
 }
 
-void EquityCalculator::updateBoardCombos() {
-    const ComboTable& table = ComboTable::instance();
-    int ranks[kBoardSize], suits[kBoardSize], suitCounts[4] = {0, 0, 0, 0};
-    for (int i = 0; i < kBoardSize; ++i) {
-        int card = _boardCards[i];
-        bool valid = isValidCard(card);
-        ranks[i] = valid ? equity::cardRank(card) : ComboTable::kNoRank;
-        suits[i] = valid ? equity::cardSuit(card) : -1;
-        if (valid) ++suitCounts[suits[i]];
+void EquityCalculator::buildSeatBest(const HolePair (*holePairs)[10], int pairCount) {
+    // Whatever the board, a player's best non-flush hand is the best of its
+    // pairs with the board's ten triples: the best of its pairs with each
+    // possible triple is worked out once, so that a board takes ten lookups
+    // for all players together.
+    _seatBest.assign(static_cast<size_t>(ComboTable::kTripleMultisets) * kLanes, kNoStrength);
+    for (int t = 0; t < ComboTable::kTripleMultisets; ++t) {
+        const Strength* row = ComboTable::row(t);
+        Strength* lanes = &_seatBest[static_cast<size_t>(t) * kLanes];
+        for (int p = 0; p < _allInCount; ++p) {
+            Strength best = row[holePairs[p][0].index];
+            for (int q = 1; q < pairCount; ++q) best = std::max(best, row[holePairs[p][q].index]);
+            lanes[p] = best;
+        }
     }
-    _flushSuit = -1;
-    for (int suit = 0; suit < 4; ++suit)
-        if (suitCounts[suit] >= 3) _flushSuit = suit;
+}
 
-    const ComboTable::Strength* rows[10];
-    _flushTripleCount = 0;
-    for (int t = 0; t < 10; ++t) {
-        const int a = kBoardTriples[t][0], b = kBoardTriples[t][1], c = kBoardTriples[t][2];
-        rows[t] = table.row(table.tripleRow(ranks[a], ranks[b], ranks[c]));
-        if (_flushSuit >= 0 && suits[a] == _flushSuit && suits[b] == _flushSuit && suits[c] == _flushSuit)
-            _flushTriples[_flushTripleCount++] = (1 << ranks[a]) | (1 << ranks[b]) | (1 << ranks[c]);
+void EquityCalculator::evaluateAndTally(bool completeBoard) {
+    int strengths[kMaxPlayers];
+    if (_seatEvaluator) {
+        _seatEvaluator(*this, strengths);
+        credit(holdersOf(strengths), completeBoard);
+    } else if (_type == 0) {
+        rankHands(strengths);
+        credit(holdersOf(strengths), completeBoard);
+    } else {
+        credit(bestComboHolders(), completeBoard);
     }
-    // Every player's pairs meet the same ten triples: take the maximum over
-    // the triples once per pair multiset, a row at a time.
-    maxOfRows(rows, _bestByPair);
+}
+
+void EquityCalculator::rankHands(int* strengths) const {
+    equity::Hand dealt;
+    for (int i = _boardCount; i < kBoardSize; ++i) dealt.add(_boardCards[i]);
+    for (int p = 0; p < _allInCount; ++p) strengths[p] = equity::rankOf(_seatHands[p] + dealt);
+}
+
+unsigned EquityCalculator::bestComboHolders() const {
+    // The board is complete here: five known cards, or the known ones and
+    // the dealt ones. A byte per suit counts its cards.
+    int ranks[kBoardSize];
+    std::uint32_t suitCounts = 0;
+    for (int i = 0; i < kBoardSize; ++i) {
+        ranks[i] = kCardRanks[_boardCards[i]];
+        suitCounts += 1u << (8 * kCardSuits[_boardCards[i]]);
+    }
+    const Strength* seatBest = _seatBest.data();
+    const Strength* rows[10];
+    for (int t = 0; t < 10; ++t) {
+        const int row = ComboTable::tripleRow(ranks[kBoardTriples[t][0]], ranks[kBoardTriples[t][1]],
+                                              ranks[kBoardTriples[t][2]]);
+        rows[t] = seatBest + row * kLanes;
+    }
+
+    // A flush (never worse than the same ranks without one) needs a pair of
+    // hole cards and a triple of the board in one suit: one with three or
+    // more board cards (bit 7 of its byte is set once 125 is added).
+    alignas(16) Strength flushes[kLanes];
+    const std::uint32_t flushSuits = (suitCounts + 0x7D7D7D7Du) & 0x80808080u;
+    const bool flush = flushSuits != 0;
+    if (flush) {
+        const int suit = __builtin_ctz(flushSuits) / 8;
+        int triples[10];
+        int tripleCount = 0;
+        for (int t = 0; t < 10; ++t) {
+            const int a = _boardCards[kBoardTriples[t][0]], b = _boardCards[kBoardTriples[t][1]],
+                      c = _boardCards[kBoardTriples[t][2]];
+            if (kCardSuits[a] == suit && kCardSuits[b] == suit && kCardSuits[c] == suit)
+                triples[tripleCount++] = equity::rankBit(a) | equity::rankBit(b) | equity::rankBit(c);
+        }
+        std::fill(flushes, flushes + kLanes, kNoStrength);
+        for (int p = 0; p < _allInCount; ++p) {
+            const int* suited = _suitedPairs[p][suit];
+            for (int q = 0; q < _suitedPairCount[p][suit]; ++q)
+                for (int i = 0; i < tripleCount; ++i)
+                    flushes[p] = std::max(flushes[p], static_cast<Strength>(equity::rankOfFlush(suited[q] | triples[i])));
+        }
+    }
+
+#if defined(__SSE2__)
+    // Every player at once, a 16-bit lane each (unused lanes hold the lowest).
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0]));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + 8));
+    for (int t = 1; t < 10; ++t) {
+        low = _mm_max_epi16(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t])));
+        high = _mm_max_epi16(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t] + 8)));
+    }
+    if (flush) {
+        low = _mm_max_epi16(low, _mm_load_si128(reinterpret_cast<const __m128i*>(flushes)));
+        high = _mm_max_epi16(high, _mm_load_si128(reinterpret_cast<const __m128i*>(flushes + 8)));
+    }
+    __m128i best = _mm_max_epi16(low, high);
+    best = _mm_max_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+    best = _mm_max_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+    best = _mm_max_epi16(best, _mm_shufflelo_epi16(_mm_shufflehi_epi16(best, _MM_SHUFFLE(2, 3, 0, 1)),
+                                                   _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128i held = _mm_packs_epi16(_mm_cmpeq_epi16(low, best), _mm_cmpeq_epi16(high, best));
+    return static_cast<unsigned>(_mm_movemask_epi8(held));
+#else
+    int strengths[kLanes];
+    for (int p = 0; p < kLanes; ++p) {
+        Strength best = rows[0][p];
+        for (int t = 1; t < 10; ++t) best = std::max(best, rows[t][p]);
+        strengths[p] = flush ? std::max(best, flushes[p]) : best;
+    }
+    return holdersOf(strengths);
+#endif
 }
 
 void EquityCalculator::buildDeck() {
@@ -306,68 +385,57 @@ void EquityCalculator::buildDeck() {
         for (int i = 0; i < _removedCount && i < kRemovedSlots; ++i)
             if (isValidCard(_removedCards[i])) known[_removedCards[i]] = true;
     }
-    _deck.clear();
+    _deckSize = 0;
     for (int card = 0; card < equity::kCardCount; ++card)
-        if (!known[card]) _deck.push_back(card);
+        if (!known[card]) _deck[_deckSize++] = card;
+}
+
+void EquityCalculator::prepareDeal(int missing) {
+    // Missing card i is drawn from below deck position deck size - 1 - i.
+    for (int i = 0; i < missing; ++i)
+        _modFactor[i] = UINT64_MAX / static_cast<std::uint64_t>(_deckSize - 1 - i) + 1;
 }
 
 void EquityCalculator::dealMissing(int missing) {
-    // Every trial deals from the same vector: the drawn cards are swapped to
+    std::uint32_t draws[kBoardSize];
+    if (_random) {
+        for (int i = 0; i < missing; ++i) draws[i] = _random();
+    } else {
+        for (int i = 0; i < missing; ++i) draws[i] = _generator();
+    }
+    // Every trial deals from the same deck: the drawn cards are swapped to
     // its end, out of the next draw's reach.
-    size_t k = _deck.size() - 1;
-    for (int i = 0; i < missing; ++i) {
-        size_t j = _random() % k;
-        int card = _deck[j];
-        if (_type == 0) _boardMasks[equity::cardSuit(card)] |= equity::rankBit(card);
+    int k = _deckSize - 1;
+    for (int i = 0; i < missing; ++i, --k) {
+        const int j = static_cast<int>(modulo(draws[i], _modFactor[i], static_cast<std::uint32_t>(k)));
+        const int card = _deck[j];
         _boardCards[kBoardSize - missing + i] = card;
-        std::swap(_deck[j], _deck[k]);
-        --k;
+        _deck[j] = _deck[k];
+        _deck[k] = card;
     }
 }
 
-int EquityCalculator::evaluateSeat(int player) {
-    if (_type == 0) {
-        const int* m = _slotMasks[_slots[player]];
-        return evaluateHand(m[0] | _boardMasks[0], m[1] | _boardMasks[1], m[2] | _boardMasks[2],
-                            m[3] | _boardMasks[3]);
-    }
-    return bestCombo(player);
+unsigned EquityCalculator::holdersOf(const int* strengths) const {
+    int best = strengths[0];
+    for (int p = 1; p < _allInCount; ++p) best = std::max(best, strengths[p]);
+    unsigned holders = 0;
+    for (int p = 0; p < _allInCount; ++p) holders |= static_cast<unsigned>(strengths[p] == best) << p;
+    return holders;
 }
 
-int EquityCalculator::bestCombo(int player) const {
-    // The best of every hole pair with every board triple: the non-flush
-    // strengths are ready per pair; a flush (never worse than the same ranks
-    // without one) needs a pair and a triple of the board's flush suit.
-    const HolePair* pairs = _holePairs[player];
-    ComboTable::Strength strength = _bestByPair[pairs[0].index];
-    for (int q = 1; q < _pairCount; ++q) strength = std::max(strength, _bestByPair[pairs[q].index]);
-    int best = ComboTable::instance().valueOf(strength);
-    for (int q = 0; q < _pairCount && _flushTripleCount > 0; ++q) {
-        if (pairs[q].suit != _flushSuit) continue;
-        for (int i = 0; i < _flushTripleCount; ++i) best = std::max(best, flushValue(pairs[q].bits | _flushTriples[i]));
+void EquityCalculator::credit(unsigned holders, bool completeBoard) {
+    if ((holders & (holders - 1)) == 0) {  // one winner, the common case
+        ++_wins[_slots[__builtin_ctz(holders)]];
+        return;
     }
-    return best;
-}
-
-void EquityCalculator::tally(bool completeBoard) {
-    int best = INT_MIN;
-    int holders = 0;
-    for (int p = 0; p < _allInCount; ++p) {
-        int value = _handValues[_slots[p]];
-        if (value > best) {
-            best = value;
-            holders = 1;
-        } else if (value == best) {
-            ++holders;
-        }
+    if (completeBoard) {
+        for (int p = 0; p < _allInCount; ++p) _wins[_slots[p]] += (holders >> p) & 1;
+        return;
     }
-    for (int p = 0; p < _allInCount; ++p) {
-        int slot = _slots[p];
-        if (_handValues[slot] != best) continue;
-        if (completeBoard || holders == 1) ++_wins[slot];
-        else _shares[slot] += 1.0 / holders;
-    }
-    std::fill(_handValues, _handValues + kSlotCount, 0);
+    // A shared pot: each holder gets its share, in player order.
+    const double share = 1.0 / __builtin_popcount(holders);
+    for (int p = 0; p < _allInCount; ++p)
+        if ((holders >> p) & 1) _shares[_slots[p]] += share;
 }
 
 void EquityCalculator::computePercents(int divisor) {

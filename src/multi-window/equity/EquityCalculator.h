@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "src/multi-window/equity/ComboTable.h"
+#include "src/multi-window/equity/HandRank.h"
+#include "src/multi-window/equity/MersenneTwister.h"
 
 class EquityCalculator {
 public:
@@ -37,6 +39,10 @@ public:
     /// Returns a uniformly distributed value; the dealer takes it modulo the
     /// number of cards left.
     using RandomSource = std::function<std::uint32_t()>;
+    /// Gives the strength of every all-in player's best hand with the
+    /// current board (boardCard), by player: a higher strength wins, equal
+    /// strengths tie.
+    using SeatEvaluator = std::function<void(const EquityCalculator&, int* strengths)>;
 
     EquityCalculator();
     virtual ~EquityCalculator();
@@ -50,11 +56,17 @@ public:
     /// Nine percentages by output slot; unused slots are 0.
     std::vector<int> getResult() const;
 
-    /// Replaces the generator (seeded from the clock at each calculation)
-    /// that deals the missing board cards.
+    /// Replaces the generator (seeded from the clock at the first
+    /// calculation) that deals the missing board cards.
     void setRandomSource(RandomSource source) { _random = std::move(source); }
+    /// Deals from mt19937 seeded with `seed`, the generator the clock seeds
+    /// by default: the same deals as a source that calls such a generator.
+    void setSeed(std::uint32_t seed);
     /// Where the traces go; standard output by default, nullptr for none.
     void setTraceStream(std::FILE* stream) { _trace = stream; }
+    /// Evaluates the seats another way than by the calculator's own hand
+    /// ranks (to compare evaluators on the same deals); none restores them.
+    void setSeatEvaluator(SeatEvaluator evaluator) { _seatEvaluator = std::move(evaluator); }
 
     bool hasError() const { return _error; }
     int type() const { return _type; }
@@ -65,10 +77,6 @@ public:
     int holeCard(int player, int i) const { return _holeCards[player][i]; }
     /// Board slot i: the known cards first, then, during a trial, the dealt ones.
     int boardCard(int i) const { return _boardCards[i]; }
-
-protected:
-    /// The value of player p's best hand with the current board.
-    virtual int evaluateSeat(int player);
 
 private:
     void trace(const char* format, ...)
@@ -89,13 +97,22 @@ private:
     int findRepeatedCard() const;
     bool hasSharedSlots() const;
 
-    void buildMasks();
-    void updateBoardCombos();
+    void buildSeats();
+    void buildSeatBest(const equity::HolePair (*holePairs)[10], int pairCount);
     void buildDeck();
+    void prepareDeal(int missing);
     void dealMissing(int missing);
-    void tally(bool completeBoard);
+    /// Evaluates the seats with the current board and credits the best.
+    void evaluateAndTally(bool completeBoard);
+    void rankHands(int* strengths) const;
+    /// The players holding the best hand of two hole cards and three board
+    /// cards, a bit each.
+    unsigned bestComboHolders() const;
+    /// The players holding the highest of the strengths, a bit each.
+    unsigned holdersOf(const int* strengths) const;
+    /// Wins, or shares of a split pot, for the holders of the best hand.
+    void credit(unsigned holders, bool completeBoard);
     void computePercents(int divisor);
-    int bestCombo(int player) const;
 
     std::vector<int> _input;
     int _type = 0;
@@ -111,30 +128,32 @@ private:
     int _trials = kDefaultTrials;
     bool _error = true;
 
-    // Type 0: per slot the suit masks of the hole cards and the known board;
-    // the board masks hold the cards dealt in the current trial.
-    int _slotMasks[kSlotCount][4];
-    int _boardMasks[4];
-    // Types 1 and 2: per player its hole pairs; the board's suit with three
-    // or more cards (only one can have) and the rank bits of its triples.
-    equity::HolePair _holePairs[kMaxPlayers][10];
-    int _pairCount = 0;
-    int _flushSuit = -1;
-    int _flushTriples[10];
-    int _flushTripleCount = 0;
-    // The best non-flush strength of every hole-pair rank multiset with the
-    // current board.
-    alignas(64) equity::ComboTable::Strength _bestByPair[equity::ComboTable::kRowSize];
+    // Type 0: per player the hand of its hole cards and the known board.
+    equity::Hand _seatHands[kMaxPlayers];
+    // Types 1 and 2: by board-triple rank multiset, the best non-flush rank
+    // of each player's hole pairs with that triple, a lane per player; per
+    // player and suit the rank bits of its hole pairs of that one suit.
+    static constexpr int kLanes = 16;
+    std::vector<equity::ComboTable::Strength> _seatBest;
+    int _suitedPairs[kMaxPlayers][4][10];
+    int _suitedPairCount[kMaxPlayers][4];
 
-    int _handValues[kSlotCount];
     int _wins[kSlotCount];
     double _shares[kSlotCount];
-    std::vector<int> _deck;
+    // The cards left to deal, ascending before the first trial; a trial's
+    // cards are swapped to the end, out of the next draw's reach.
+    int _deck[equity::kCardCount];
+    int _deckSize = 0;
+    // Per missing card, the factor that takes a draw modulo the cards left.
+    std::uint64_t _modFactor[kBoardSize];
     int _winPercent[kSlotCount];
     int _tiePercent[kSlotCount];
     bool _completeBoard = false;
 
+    equity::MersenneTwister _generator;
+    bool _seeded = false;  // _generator has its seed
     RandomSource _random;
+    SeatEvaluator _seatEvaluator;
     std::FILE* _trace;
 };
 

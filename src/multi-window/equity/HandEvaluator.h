@@ -2,10 +2,10 @@
 // Poker hand values from four 13-bit rank masks, one per suit.
 //
 // A card is an int 0..51: suit * 13 + rank, rank 0 the deuce and 12 the ace.
-// Any other value means "no card". A hand is evaluated from the rank masks of
-// its four suits with table lookups only; a higher value is a better hand and
+// Any other value means "no card". A higher value is a better hand and
 // equal values tie. The value is the category << 24 plus the ranks that
-// decide within the category (see HandCategory).
+// decide within the category (see HandCategory). HandRank.h evaluates the
+// same hands faster, as ranks, from hands built card by card.
 
 namespace equity {
 
@@ -25,25 +25,12 @@ constexpr int kCardCount = 52;
 constexpr int kRankCount = 13;
 constexpr int kMaskSize = 1 << kRankCount;
 
-inline bool isValidCard(int card) { return card >= 0 && card < kCardCount; }
-inline int cardSuit(int card) { return card / kRankCount; }
-inline int cardRank(int card) { return card % kRankCount; }
-inline int rankBit(int card) { return 1 << cardRank(card); }
+constexpr bool isValidCard(int card) { return card >= 0 && card < kCardCount; }
+constexpr int cardSuit(int card) { return card / kRankCount; }
+constexpr int cardRank(int card) { return card % kRankCount; }
+constexpr int rankBit(int card) { return 1 << cardRank(card); }
 
 inline int handCategory(int value) { return value >> 24; }
-
-/// The six lookup tables, each indexed by a 13-bit rank mask.
-struct EvaluatorTables {
-    int lowestBit[kMaskSize];    // index of the lowest set bit, -1 for 0
-    int bitCount[kMaskSize];     // number of set bits
-    int straightTop[kMaskSize];  // top rank of the highest straight (the wheel: 3), 0 for none
-    int topFive[kMaskSize];      // the mask reduced to its five highest bits
-    int topBit[kMaskSize];       // index of the highest set bit, -1 for 0
-    int topThree[kMaskSize];     // the mask reduced to its three highest bits
-};
-
-/// Built once, on first use (thread-safe).
-const EvaluatorTables& evaluatorTables();
 
 }  // namespace equity
 

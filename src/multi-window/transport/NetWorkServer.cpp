@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -51,6 +52,7 @@ tagNetWorkClientInfo::tagNetWorkClientInfo(int socket, int id, CNetWorkServer* s
 
 tagNetWorkClientInfo::~tagNetWorkClientInfo() {
     if (socket >= 0) closeSocket(socket);
+    std::free(largeFrame);
 }
 
 CNetWorkServer::CNetWorkServer() = default;
@@ -291,6 +293,10 @@ bool CNetWorkServer::admitPeer(int socket) {
 
 void CNetWorkServer::readConnection(const ConnectionPtr& connection) {
     tagNetWorkClientInfo& c = *connection;
+    if (c.largeFrame) {
+        readLargeFrame(c);
+        return;
+    }
     int64_t attempted = 0;
     const GrowResult grown = growBuffer(c.receiveBuffer, c.receiveCapacity, c.receiveFill, 1, &attempted);
     if (grown != GrowResult::Ok) {
@@ -298,19 +304,55 @@ void CNetWorkServer::readConnection(const ConnectionPtr& connection) {
         c.closed.store(1);
         return;
     }
-    const ssize_t n = ::recv(c.socket, c.receiveBuffer.data() + c.receiveFill,
-                             static_cast<size_t>(c.receiveCapacity - c.receiveFill), 0);
+    // A read takes no more than a large frame's threshold, so that a large
+    // frame arriving behind it comes mostly into its own block, not through
+    // the buffer and a copy.
+    const size_t room = std::min<size_t>(static_cast<size_t>(c.receiveCapacity - c.receiveFill), kOwnBlockFrame);
+    const size_t n = receiveSome(c, c.receiveBuffer.data() + c.receiveFill, room);
+    if (n == 0) return;
+    c.receiveFill += static_cast<int>(n);
+    cutConnectionFrames(connection);
+}
+
+size_t CNetWorkServer::receiveSome(tagNetWorkClientInfo& c, char* at, size_t room) {
+    const ssize_t n = ::recv(c.socket, at, room, 0);
     if (n < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) c.closed.store(1);
-        return;
+        return 0;
     }
     if (n == 0) {  // orderly close by the peer
         c.closed.store(1);
-        return;
+        return 0;
     }
     c.lastReceive.store(getTickCount());
-    c.receiveFill += static_cast<int>(n);
-    cutConnectionFrames(connection);
+    return static_cast<size_t>(n);
+}
+
+void CNetWorkServer::readLargeFrame(tagNetWorkClientInfo& c) {
+    c.largeFill += static_cast<uint32_t>(receiveSome(c, c.largeFrame + c.largeFill, c.largeLength - c.largeFill));
+    if (c.largeFill < c.largeLength) return;
+    char* block = c.largeFrame;
+    c.largeFrame = nullptr;
+    if (handOnFrame(c, block, c.largeLength, block, c.largeBlockSize) == FrameFate::Answered) wakeSender();
+}
+
+bool CNetWorkServer::startLargeFrame(tagNetWorkClientInfo& c, const char* held, size_t heldBytes) {
+    PacketHeader header;
+    std::memcpy(&header, held, sizeof(header));
+    const uint64_t length = static_cast<uint64_t>(kPacketHeaderSize) + header.bodyLength;
+    // A frame larger than the largest buffer stays on the buffer's road,
+    // which closes the connection when the buffer cannot grow for it.
+    if (length < kOwnBlockFrame || length > static_cast<uint64_t>(kConnectionBufferLimit - kConnectionBufferStep))
+        return false;
+    uint32_t size = 0;
+    char* block = _blockPool->take(static_cast<uint32_t>(length), &size);
+    if (!block) return false;
+    std::memcpy(block, held, heldBytes);
+    c.largeFrame = block;
+    c.largeBlockSize = size;
+    c.largeFill = static_cast<uint32_t>(heldBytes);
+    c.largeLength = static_cast<uint32_t>(length);
+    return true;
 }
 
 void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
@@ -321,25 +363,9 @@ void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
         bool refused = false;  // the connection is cut off: the rest is dropped
         void onFrame(const char* bytes, uint32_t length) override {
             if (refused) return;
-            PacketHeader header;
-            std::memcpy(&header, bytes, sizeof(header));
-            if (header.nCommand == CMD_HEARTBEAT) {
-                // Answered here: a heartbeat carries nothing for the scripts,
-                // and its answer must not wait behind their backlog.
-                const PacketHeader answer = makePacketHeader(0, CMD_HEARTBEAT, 0);
-                replied |= server->queueReply(*connection, &answer);
-                return;
-            }
-            if (!server->admitFrame(*connection, header.nCommand, length)) {
-                refused = true;
-                return;
-            }
-            RawDataPtr frame = tagNetWorkRawData::createCounted(connection->id, bytes, static_cast<int>(length),
-                                                                connection->pendingBytes);
-            if (!frame) return;
-            frame->peerIp = connection->peerIp;
-            frame->peerPort = connection->peerPort;
-            server->pushReceived(std::move(frame));
+            const FrameFate fate = server->handOnFrame(*connection, bytes, length, nullptr, 0);
+            replied |= fate == FrameFate::Answered;
+            refused = fate == FrameFate::Refused;
         }
         void onEcho(const char* header) override {
             if (!refused) replied |= server->queueReply(*connection, header);
@@ -352,12 +378,44 @@ void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
     const CutResult cut = cutFrames(c.receiveBuffer.data(), static_cast<size_t>(c.receiveFill), sink);
     if (cut.tooLarge) c.closed.store(1);
     const size_t rest = static_cast<size_t>(c.receiveFill) - cut.consumed;
-    if (!sink.refused && rest >= kPacketHeaderSize) checkIncompleteFrame(c, c.receiveBuffer.data() + cut.consumed);
-    if (cut.consumed > 0) {
-        std::memmove(c.receiveBuffer.data(), c.receiveBuffer.data() + cut.consumed, rest);
+    const char* restBytes = c.receiveBuffer.data() + cut.consumed;
+    if (!sink.refused && rest >= kPacketHeaderSize) checkIncompleteFrame(c, restBytes);
+    if (!sink.refused && !c.closed.load() && rest >= kPacketHeaderSize && startLargeFrame(c, restBytes, rest)) {
+        c.receiveFill = 0;
+    } else if (cut.consumed > 0) {
+        std::memmove(c.receiveBuffer.data(), restBytes, rest);
         c.receiveFill = static_cast<int>(rest);
     }
     if (sink.replied) wakeSender();
+}
+
+CNetWorkServer::FrameFate CNetWorkServer::handOnFrame(tagNetWorkClientInfo& c, const char* bytes, uint32_t length,
+                                                      char* ownBlock, uint32_t blockSize) {
+    PacketHeader header;
+    std::memcpy(&header, bytes, sizeof(header));
+    FrameFate fate = FrameFate::Dropped;
+    if (header.nCommand == CMD_HEARTBEAT) {
+        // Answered here: a heartbeat carries nothing for the scripts, and its
+        // answer must not wait behind their backlog.
+        const PacketHeader answer = makePacketHeader(0, CMD_HEARTBEAT, 0);
+        if (queueReply(c, &answer)) fate = FrameFate::Answered;
+    } else if (!admitFrame(c, header.nCommand, length)) {
+        fate = FrameFate::Refused;
+    } else {
+        RawDataPtr frame =
+            ownBlock ? tagNetWorkRawData::adoptCounted(c.id, ownBlock, static_cast<int>(length), c.pendingBytes,
+                                                       _blockPool, blockSize)
+                     : tagNetWorkRawData::createCounted(c.id, bytes, static_cast<int>(length), c.pendingBytes);
+        ownBlock = nullptr;  // taken over by the record, or freed with it
+        if (frame) {
+            frame->peerIp = c.peerIp;
+            frame->peerPort = c.peerPort;
+            pushReceived(std::move(frame));
+            fate = FrameFate::Queued;
+        }
+    }
+    _blockPool->giveBack(ownBlock, blockSize);
+    return fate;
 }
 
 bool CNetWorkServer::admitFrame(tagNetWorkClientInfo& c, int32_t command, uint32_t length) {
@@ -398,6 +456,13 @@ bool CNetWorkServer::queueReply(tagNetWorkClientInfo& c, const void* header) {
 }
 
 bool CNetWorkServer::appendToSendBuffer(tagNetWorkClientInfo& c, const char* bytes, int length) {
+    // What waits is moved to the front only when the room behind it is too
+    // small, so a buffer drained by partial writes is not shifted per write.
+    if (c.sendStart > 0 && c.sendCapacity - c.sendFill < length) {
+        std::memmove(c.sendBuffer.data(), c.sendBuffer.data() + c.sendStart, static_cast<size_t>(c.sendFill - c.sendStart));
+        c.sendFill -= c.sendStart;
+        c.sendStart = 0;
+    }
     int64_t attempted = 0;
     const GrowResult grown = growBuffer(c.sendBuffer, c.sendCapacity, c.sendFill, length, &attempted);
     if (grown != GrowResult::Ok) {
@@ -436,7 +501,7 @@ int CNetWorkServer::sendStep() {
     for (const auto& connection : set) {
         if (connection->closed.load()) continue;
         std::lock_guard<std::mutex> lock(connection->mutex);
-        if (connection->sendFill <= 0) continue;
+        if (connection->sendFill <= connection->sendStart) continue;
         fds.push_back({connection->socket, POLLOUT, 0});
         polled.push_back(connection.get());
     }
@@ -450,13 +515,14 @@ int CNetWorkServer::sendStep() {
         if (!fds[i + 2].revents) continue;
         tagNetWorkClientInfo& c = *polled[i];
         std::lock_guard<std::mutex> lock(c.mutex);
-        if (c.sendFill <= 0) continue;
-        const int chunk = std::min(c.sendFill, kMaxWrite);
-        const ssize_t n = ::send(c.socket, c.sendBuffer.data(), static_cast<size_t>(chunk), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (c.sendFill <= c.sendStart) continue;
+        const int chunk = std::min(c.sendFill - c.sendStart, kMaxWrite);
+        const ssize_t n = ::send(c.socket, c.sendBuffer.data() + c.sendStart, static_cast<size_t>(chunk),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         wrote = true;
         if (n > 0) {
-            std::memmove(c.sendBuffer.data(), c.sendBuffer.data() + n, static_cast<size_t>(c.sendFill - n));
-            c.sendFill -= static_cast<int>(n);
+            c.sendStart += static_cast<int>(n);
+            if (c.sendStart == c.sendFill) c.sendStart = c.sendFill = 0;
         } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             c.closed.store(1);
             dropped = true;

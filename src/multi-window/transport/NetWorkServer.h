@@ -40,13 +40,20 @@ struct tagNetWorkClientInfo {
     CNetWorkServer* server;
     std::atomic<uint32_t> lastReceive;  // tick of the last bytes read, or of the accept
     const uint32_t acceptedAt;          // tick of the accept
-    std::mutex mutex;                   // guards the send buffer and its fill
+    std::mutex mutex;                   // guards the send buffer, its start and its fill
     ConnectionBuffer sendBuffer;
     ConnectionBuffer receiveBuffer;  // receive thread only
     int sendCapacity;
     int receiveCapacity;
+    int sendStart = 0;  // bytes of the send buffer already written
     int sendFill = 0;
     int receiveFill = 0;
+    // Receive thread only: a large frame being read straight into its own
+    // block (malloc'd, handed on whole), its bytes so far and its length.
+    char* largeFrame = nullptr;
+    uint32_t largeFill = 0;
+    uint32_t largeLength = 0;
+    uint32_t largeBlockSize = 0;
     std::string peerIp = "0.0.0.0";
     int peerPort = 0;
     // Receive thread only: whether the peer's login frame has come, and the
@@ -114,7 +121,29 @@ private:
     /// *waitMs to the end of the rest.
     bool acceptResting(uint32_t* waitMs);
     void readConnection(const ConnectionPtr& connection);
+    /// Reads up to `room` bytes of the connection into `at`: how many came;
+    /// 0 when none waited, or when the connection failed or was closed by
+    /// its peer (it is then marked closed).
+    size_t receiveSome(tagNetWorkClientInfo& connection, char* at, size_t room);
+    /// Reads on into the large frame under way; hands it on once whole.
+    void readLargeFrame(tagNetWorkClientInfo& connection);
     void cutConnectionFrames(const ConnectionPtr& connection);
+    /// When the incomplete frame at the start of `held` bytes is large and
+    /// fits a buffer, moves those bytes into a block of its own for the rest
+    /// to be read into; false leaves them for the receive buffer.
+    bool startLargeFrame(tagNetWorkClientInfo& connection, const char* held, size_t heldBytes);
+    enum class FrameFate {
+        Queued,    // gone to the engine thread
+        Answered,  // a heartbeat, answered in the send buffer
+        Dropped,   // no memory for it or for its answer
+        Refused,   // the connection is past its bounds and cut off
+    };
+    /// Hands a whole frame of the connection on. `ownBlock` is the frame's
+    /// own block from the block pool (of `blockSize` bytes), taken over and
+    /// given back when not queued; without one the frame is copied from
+    /// `bytes`.
+    FrameFate handOnFrame(tagNetWorkClientInfo& connection, const char* bytes, uint32_t length, char* ownBlock,
+                          uint32_t blockSize);
     /// Whether a received frame of `length` bytes may go to the engine
     /// thread; a connection past its bounds is closed (with a log line).
     bool admitFrame(tagNetWorkClientInfo& connection, int32_t command, uint32_t length);

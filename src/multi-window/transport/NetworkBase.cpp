@@ -119,10 +119,13 @@ int sendAll(int socket, const void* bytes, int n, int stallMs, int cancelFd) {
         const ssize_t r = ::send(socket, in + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL);
         if (r > 0) {
             sent += static_cast<int>(r);
-            continue;
+            // A short write filled the socket's buffer: wait for room rather
+            // than ask again only to hear that there is none.
+            if (sent == n) continue;
+        } else {
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0 && !wouldBlock(errno)) return -1;
         }
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && !wouldBlock(errno)) return -1;
         if (waitFor(socket, POLLOUT, stallMs, cancelFd) != 0) return -1;
     }
     return n;
@@ -434,18 +437,25 @@ int NetworkBase::ReceiveNetWorkPacket(int descriptor, int socket) {
         return kNetResultHeader;
     }
     if (header.bodyLength > kClientMaxBody) return kNetResultHeader;
-    const int length = static_cast<int>(kPacketHeaderSize + header.bodyLength);
-    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    const uint32_t length = kPacketHeaderSize + header.bodyLength;
+    // A large frame's block comes from the pool, where one just given back
+    // is still mapped and warm.
+    const bool pooled = length >= kOwnBlockFrame;
+    uint32_t blockSize = 0;
+    char* block = pooled ? _blockPool->take(length, &blockSize) : static_cast<char*>(std::malloc(length));
     if (!block) return kNetResultFailure;
     std::memcpy(block, &header, sizeof(header));
     if (header.bodyLength != 0 &&
         AvcNetWork::GetBody(descriptor, static_cast<int>(header.bodyLength), block + kPacketHeaderSize,
                             _timings.stallMs, stopFd()) != 0) {
-        std::free(block);
+        if (pooled) _blockPool->giveBack(block, blockSize);
+        else std::free(block);
         return kNetResultBody;
     }
     // The block read from the socket becomes the frame's own: one copy.
-    RawDataPtr frame = tagNetWorkRawData::adopt(socket, block, length);
+    RawDataPtr frame = pooled ? tagNetWorkRawData::adoptCounted(socket, block, static_cast<int>(length), nullptr,
+                                                                _blockPool, blockSize)
+                              : tagNetWorkRawData::adopt(socket, block, static_cast<int>(length));
     if (!frame) {
         engine::log(" NetworkBase::ReceiveNetWorkPacket catch error nHeadLen=%d\n", static_cast<int>(kPacketHeaderSize));
         return kNetResultFailure;

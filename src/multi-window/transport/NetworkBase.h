@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -203,6 +204,15 @@ protected:
     std::atomic<int> _socket{0};       // connection id, see getSocket
     std::atomic<int> _descriptor{-1};  // its descriptor
     std::atomic<int> _lastError{0};
+
+    /// Frames of at least this size are read into blocks from the block
+    /// pool: the server reads them there straight from the socket once
+    /// their header has come (smaller ones are cut from its receive buffer,
+    /// many to a read), and hands them on without a copy.
+    static constexpr uint32_t kOwnBlockFrame = 0x10000;
+    /// The blocks of large received frames, reused once their frames are
+    /// done with.
+    std::shared_ptr<FrameBlockPool> _blockPool = std::make_shared<FrameBlockPool>();
 
     /// Frames are gathered into writes of up to this size; a larger frame
     /// goes out on its own.

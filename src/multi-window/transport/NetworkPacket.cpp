@@ -1,5 +1,6 @@
 #include "src/multi-window/transport/NetworkPacket.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -44,10 +45,58 @@ std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adopt(int socket, char* bl
     }
 }
 
+FrameBlockPool::~FrameBlockPool() {
+    for (auto& kept : _kept) std::free(kept.first);
+}
+
+char* FrameBlockPool::take(uint32_t length, uint32_t* size) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto best = _kept.end();
+        for (auto it = _kept.begin(); it != _kept.end(); ++it)
+            if (it->second >= length && it->second / 2 <= length && (best == _kept.end() || it->second < best->second))
+                best = it;
+        if (best != _kept.end()) {
+            char* block = best->first;
+            *size = best->second;
+            _keptBytes -= best->second;
+            _kept.erase(best);
+            return block;
+        }
+    }
+    const uint64_t rounded = (static_cast<uint64_t>(length) + kGranule - 1) / kGranule * kGranule;
+    if (rounded > UINT32_MAX) return nullptr;
+    *size = static_cast<uint32_t>(rounded);
+    return static_cast<char*>(std::malloc(static_cast<size_t>(rounded)));
+}
+
+void FrameBlockPool::giveBack(char* block, uint32_t size) {
+    if (!block) return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_keptBytes + size <= kKeptBytes) {
+            _kept.emplace_back(block, size);
+            _keptBytes += size;
+            return;
+        }
+    }
+    std::free(block);
+}
+
+size_t FrameBlockPool::keptBytes() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _keptBytes;
+}
+
 std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::createCounted(
     int socket, const void* bytes, int length, const std::shared_ptr<std::atomic<int64_t>>& counter) {
-    if (!counter) return create(socket, bytes, length);
-    char* block = copyBlock(bytes, length);
+    return adoptCounted(socket, copyBlock(bytes, length), length, counter);
+}
+
+std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adoptCounted(
+    int socket, char* block, int length, const std::shared_ptr<std::atomic<int64_t>>& counter,
+    const std::shared_ptr<FrameBlockPool>& pool, uint32_t blockSize) {
+    if (!counter && !pool) return adopt(socket, block, length);
     if (!block) return nullptr;
     std::unique_ptr<tagNetWorkRawData> record(new (std::nothrow) tagNetWorkRawData());
     if (!record) {
@@ -57,13 +106,17 @@ std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::createCounted(
     record->data = block;
     record->socket = socket;
     record->length = length;
-    auto release = [counter](tagNetWorkRawData* counted) {
-        counter->fetch_sub(counted->length);
+    auto release = [counter, pool, blockSize](tagNetWorkRawData* counted) {
+        if (counter) counter->fetch_sub(counted->length);
+        if (pool) {
+            pool->giveBack(counted->data, blockSize);
+            counted->data = nullptr;
+        }
         delete counted;
     };
     // Counted before the shared pointer exists: should making it fail, the
     // deleter runs (and uncounts) all the same.
-    counter->fetch_add(length);
+    if (counter) counter->fetch_add(length);
     try {
         return std::shared_ptr<tagNetWorkRawData>(record.release(), release);
     } catch (const std::bad_alloc&) {

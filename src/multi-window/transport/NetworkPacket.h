@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -50,6 +52,36 @@ constexpr uint32_t kServerLargestFrame = 0x2600000;
 /// A header with the given fields and zeroed reserved words.
 PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength);
 
+/// Blocks of large received frames, kept for the next ones once their
+/// frames are done with: a block just written to is still mapped and warm
+/// in the caches, where a fresh one costs a page fault per page. Shared by
+/// the receiving transport and its frames (any thread may give a block back).
+class FrameBlockPool {
+public:
+    /// Block sizes are whole multiples of this.
+    static constexpr uint32_t kGranule = 0x10000;
+    /// What the pool keeps at most, in all; larger blocks are never kept.
+    static constexpr size_t kKeptBytes = 0x800000;
+
+    FrameBlockPool() = default;
+    ~FrameBlockPool();
+    FrameBlockPool(const FrameBlockPool&) = delete;
+    FrameBlockPool& operator=(const FrameBlockPool&) = delete;
+
+    /// A malloc'd block for `length` bytes, a kept one when one fits (up to
+    /// twice the size needed), and its size in *size; null without memory.
+    char* take(uint32_t length, uint32_t* size);
+    /// Keeps a block of `size` bytes for a later take, or frees it.
+    void giveBack(char* block, uint32_t size);
+    /// The bytes of the blocks kept now.
+    size_t keptBytes();
+
+private:
+    std::mutex _mutex;
+    std::vector<std::pair<char*, uint32_t>> _kept;
+    size_t _keptBytes = 0;
+};
+
 /// One frame as it travels through a queue; always held by std::shared_ptr.
 /// `socket` is the connection it came from or goes to: a connection id of
 /// the transport, never a descriptor (descriptor numbers are reused at once).
@@ -70,6 +102,13 @@ struct tagNetWorkRawData {
     /// the record lives (wherever it goes and however it ends).
     static std::shared_ptr<tagNetWorkRawData> createCounted(int socket, const void* bytes, int length,
                                                             const std::shared_ptr<std::atomic<int64_t>>& counter);
+    /// Like adopt, counted like createCounted when there is a counter. A
+    /// block from `pool` (of `blockSize` bytes) goes back to it when the
+    /// record ends.
+    static std::shared_ptr<tagNetWorkRawData> adoptCounted(int socket, char* block, int length,
+                                                           const std::shared_ptr<std::atomic<int64_t>>& counter,
+                                                           const std::shared_ptr<FrameBlockPool>& pool = nullptr,
+                                                           uint32_t blockSize = 0);
 
     /// The header, or null when the record is shorter than a header.
     const PacketHeader* header() const;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "OddsInput.h"
+#include "RecordedCases.h"
 #include "ReferenceEquity.h"
 #include "src/multi-window/equity/EquityCalculator.h"
 
@@ -256,6 +257,25 @@ TEST(EquityCalculator, TableEvaluationMatchesTheStraightforwardOneForTheSameDeal
             EXPECT_EQ(fast.result, straightforward.result) << "type " << type << ", board " << boardKnown;
             EXPECT_EQ(fast.trace, straightforward.trace) << "type " << type << ", board " << boardKnown;
         }
+    }
+}
+
+TEST(EquityCalculator, TheSameSeedsGiveTheResultsRecordedFromTheFirstEvaluator) {
+    const std::vector<std::vector<int>> recorded = {
+#include "RecordedResults.inc"
+    };
+    const std::vector<equity_test::RecordedCase> cases = equity_test::recordedCases();
+    ASSERT_EQ(cases.size(), recorded.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EquityCalculator withSource;
+        EXPECT_EQ(equity_test::runRecordedCase(withSource, cases[i]), recorded[i]) << "case " << i;
+        // The built-in generator with the same seed deals the same cards.
+        EquityCalculator seeded;
+        seeded.setSeed(cases[i].seed);
+        seeded.setTraceStream(nullptr);
+        seeded.setInput(cases[i].input);
+        seeded.calculate();
+        EXPECT_EQ(seeded.getResult(), recorded[i]) << "case " << i;
     }
 }
 

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "OddsInput.h"
 #include "ReferenceEquity.h"
 #include "src/multi-window/equity/ComboTable.h"
 #include "src/multi-window/equity/HandEvaluator.h"
+#include "src/multi-window/equity/HandRank.h"
+#include "src/multi-window/equity/HandRules.h"
+#include "src/multi-window/equity/MersenneTwister.h"
 
 using equity_test::cards;
 using equity_test::evaluateText;
@@ -17,6 +24,51 @@ int masksValue(std::initializer_list<int> hand) {
     int m[4] = {0, 0, 0, 0};
     for (int c : hand) m[c / 13] |= 1 << (c % 13);
     return evaluateHand(m[0], m[1], m[2], m[3]);
+}
+
+/// A hand's cards, built both ways: card by card into a key, and into masks.
+struct TestHand {
+    equity::Hand hand = equity::Hand::empty();
+    int masks[4] = {0, 0, 0, 0};
+    std::vector<int> cards;
+    void add(int card) {
+        hand.add(card);
+        masks[equity::cardSuit(card)] |= equity::rankBit(card);
+        cards.push_back(card);
+    }
+    int rules() const { return equity::ruleValue(masks[0], masks[1], masks[2], masks[3]); }
+    int fromRank() const { return equity::valueOfRank(equity::rankOf(hand)); }
+    int fromMasks() const { return evaluateHand(masks[0], masks[1], masks[2], masks[3]); }
+    std::string text() const {
+        std::string out;
+        for (int card : cards) out += std::to_string(card) + " ";
+        return out;
+    }
+};
+
+/// `size` different cards at random.
+TestHand randomHand(std::mt19937& random, int size) {
+    std::vector<int> deck(52);
+    for (int i = 0; i < 52; ++i) deck[i] = i;
+    TestHand hand;
+    for (int i = 0; i < size; ++i) {
+        std::swap(deck[i], deck[i + random() % (52 - i)]);
+        hand.add(deck[i]);
+    }
+    return hand;
+}
+
+/// Every count of each rank (at most four) in hands of up to seven cards.
+void forEachRankCount(int rank, int left, std::vector<int>& counts, const std::function<void()>& visit) {
+    if (rank == 13) {
+        visit();
+        return;
+    }
+    for (int n = 0; n <= std::min(4, left); ++n) {
+        counts[rank] = n;
+        forEachRankCount(rank + 1, left - n, counts, visit);
+    }
+    counts[rank] = 0;
 }
 
 }  // namespace
@@ -91,23 +143,117 @@ TEST(HandEvaluator, SevenCardsEqualTheBestOfTheirTwentyOneFives) {
     }
 }
 
-TEST(ComboTable, PairWithTripleEqualsEvaluateHandForEveryHand) {
-    const equity::ComboTable& table = equity::ComboTable::instance();
+TEST(HandRank, EveryRankCountInEverySuitingRanksAsTheRulesValueIt) {
+    // Each of the 76,155 rank counts of up to seven cards: once with its
+    // cards spread over the suits (no flush), three times with random suits.
+    std::mt19937 random(7);
+    std::vector<int> counts(13, 0);
+    long hands = 0;
+    forEachRankCount(0, 7, counts, [&] {
+        for (int suiting = 0; suiting < 4; ++suiting) {
+            TestHand h;
+            int next = 0;
+            for (int rank = 0; rank < 13; ++rank) {
+                int suits[4] = {0, 1, 2, 3};
+                if (suiting > 0) std::shuffle(suits, suits + 4, random);
+                for (int i = 0; i < counts[rank]; ++i) h.add((suiting == 0 ? next++ % 4 : suits[i]) * 13 + rank);
+            }
+            ASSERT_EQ(h.fromRank(), h.rules()) << h.text();
+            ASSERT_EQ(h.fromMasks(), h.rules()) << h.text();
+            ++hands;
+        }
+    });
+    EXPECT_EQ(hands, 76155 * 4);
+}
+
+TEST(HandRank, EveryFlushWithEveryOtherCardRanksAsTheRulesValueIt) {
+    // Five to seven cards of one suit, filled up to seven with other suits.
+    std::mt19937 random(11);
+    int flushes = 0;
+    for (int mask = 0; mask < 8192; ++mask) {
+        const int bits = __builtin_popcount(mask);
+        if (bits < 5 || bits > 7) continue;
+        for (int suit = 0; suit < 4; ++suit) {
+            TestHand h;
+            for (int rank = 0; rank < 13; ++rank)
+                if (mask & (1 << rank)) h.add(suit * 13 + rank);
+            for (int extra = bits; extra < 7; ++extra) {
+                const int other = (suit + 1 + static_cast<int>(random() % 3)) % 4;
+                int card;
+                do {
+                    card = other * 13 + static_cast<int>(random() % 13);
+                } while (std::find(h.cards.begin(), h.cards.end(), card) != h.cards.end());
+                h.add(card);
+            }
+            ASSERT_EQ(h.fromRank(), h.rules()) << h.text();
+            ASSERT_EQ(h.fromMasks(), h.rules()) << h.text();
+            ++flushes;
+        }
+    }
+    EXPECT_EQ(flushes, (1287 + 1716 + 1716) * 4);
+}
+
+TEST(HandRank, RandomHandsRankAsTheRulesValueThemAndRanksKeepTheirOrder) {
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 300000; ++round) {
+        const TestHand h = randomHand(random, 5 + round % 3);
+        ASSERT_EQ(h.fromRank(), h.rules()) << h.text();
+    }
+    // A higher rank is a better hand: the values of the ranks rise.
+    for (int rank = 1; rank < equity::tables::kHandRanks; ++rank)
+        ASSERT_LT(equity::valueOfRank(rank - 1), equity::valueOfRank(rank)) << rank;
+}
+
+TEST(HandEvaluator, HandsOfMoreThanSevenCardsFollowTheRules) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        const TestHand h = randomHand(random, 8 + round % 20);
+        ASSERT_EQ(h.fromMasks(), h.rules()) << h.text();
+    }
+    EXPECT_EQ(evaluateHand(0x1FFF, 0x1FFF, 0x1FFF, 0x1FFF), equity::ruleValue(0x1FFF, 0x1FFF, 0x1FFF, 0x1FFF));
+}
+
+TEST(ComboTable, PairWithTripleRanksAsTheRulesValueEveryHand) {
+    using equity::ComboTable;
+    auto value = [](const equity::HolePair& p, const equity::BoardTriple& t) {
+        return equity::valueOfRank(ComboTable::rank(p, t));
+    };
+    auto rules = [](std::initializer_list<int> hand) {
+        int m[4] = {0, 0, 0, 0};
+        for (int c : hand) m[c / 13] |= 1 << (c % 13);
+        return equity::ruleValue(m[0], m[1], m[2], m[3]);
+    };
     const int none = 99;
     for (int a = 0; a < 52; ++a)
         for (int b = a + 1; b < 52; ++b)
             for (int c = b + 1; c < 52; ++c) {
                 // Partial hands: hole slots or board slots without a card.
-                ASSERT_EQ(table.value(table.pair(none, none), table.triple(a, b, c)), masksValue({a, b, c}));
-                ASSERT_EQ(table.value(table.pair(a, none), table.triple(b, none, c)), masksValue({a, b, c}));
+                ASSERT_EQ(value(ComboTable::pair(none, none), ComboTable::triple(a, b, c)), rules({a, b, c}));
+                ASSERT_EQ(value(ComboTable::pair(a, none), ComboTable::triple(b, none, c)), rules({a, b, c}));
                 for (int d = c + 1; d < 52; ++d) {
-                    int four = masksValue({a, b, c, d});
-                    ASSERT_EQ(table.value(table.pair(none, a), table.triple(b, c, d)), four);
-                    ASSERT_EQ(table.value(table.pair(a, b), table.triple(c, none, d)), four);
+                    int four = rules({a, b, c, d});
+                    ASSERT_EQ(value(ComboTable::pair(none, a), ComboTable::triple(b, c, d)), four);
+                    ASSERT_EQ(value(ComboTable::pair(a, b), ComboTable::triple(c, none, d)), four);
                     for (int e = d + 1; e < 52; ++e) {
-                        ASSERT_EQ(table.value(table.pair(a, b), table.triple(c, d, e)), masksValue({a, b, c, d, e}))
+                        ASSERT_EQ(value(ComboTable::pair(a, b), ComboTable::triple(c, d, e)), rules({a, b, c, d, e}))
                             << a << " " << b << " " << c << " " << d << " " << e;
                     }
                 }
             }
+}
+
+TEST(MersenneTwister, GivesTheStandardSequenceForAnySeed) {
+    for (std::uint32_t seed : {5489u, 0u, 1u, 4242u, 0xFFFFFFFFu}) {
+        equity::MersenneTwister ours(seed);
+        std::mt19937 standard(seed);
+        // Several generations of the state, and reseeding half-way.
+        for (int i = 0; i < 3000; ++i) ASSERT_EQ(ours(), static_cast<std::uint32_t>(standard())) << seed << " " << i;
+        ours.seed(seed + 1);
+        standard.seed(seed + 1);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(ours(), static_cast<std::uint32_t>(standard())) << seed << " " << i;
+    }
+    // The published check: the 10,000th number from the default seed.
+    equity::MersenneTwister fresh;
+    for (int i = 1; i < 10000; ++i) fresh();
+    EXPECT_EQ(fresh(), 4123659995u);
 }

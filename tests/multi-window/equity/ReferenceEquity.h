@@ -2,7 +2,7 @@
 // Straightforward equity evaluation for tests and the benchmark: every hand
 // is the best of its five-card combinations (21 for two hole cards, 60 or 100
 // for exactly two of four or five hole cards with three of the board), each
-// evaluated with evaluateHand; and an exact enumerator that visits every
+// valued by the hand rules; and an exact enumerator that visits every
 // completion of the board.
 #include <algorithm>
 #include <climits>
@@ -11,15 +11,16 @@
 
 #include "src/multi-window/equity/EquityCalculator.h"
 #include "src/multi-window/equity/HandEvaluator.h"
+#include "src/multi-window/equity/HandRules.h"
 
 namespace equity_reference {
 
-/// evaluateHand of the valid cards among the n given.
+/// The rules' value of the valid cards among the n given.
 inline int evaluateCards(const int* cards, int n) {
     int masks[4] = {0, 0, 0, 0};
     for (int i = 0; i < n; ++i)
         if (equity::isValidCard(cards[i])) masks[equity::cardSuit(cards[i])] |= equity::rankBit(cards[i]);
-    return evaluateHand(masks[0], masks[1], masks[2], masks[3]);
+    return equity::ruleValue(masks[0], masks[1], masks[2], masks[3]);
 }
 
 inline int evaluateCards(const std::vector<int>& cards) {
@@ -72,18 +73,24 @@ inline int bestOfPairsAndTriples(const std::vector<int>& hole, const std::vector
 
 inline int handCountOf(int type) { return type == 1 ? 4 : type == 2 ? 5 : 2; }
 
-/// The calculator with every seat evaluated the straightforward way.
-class StraightforwardCalculator : public EquityCalculator {
-protected:
-    int evaluateSeat(int player) override {
+/// Every seat evaluated the straightforward way, by the rules.
+inline void straightforwardSeats(const EquityCalculator& calculator, int* strengths) {
+    for (int player = 0; player < calculator.allInCount(); ++player) {
         // Hole slots, then the board: all seven for two hole cards.
-        int cards[kMaxHoleCards + kBoardSize];
-        const int h = handCount();
-        for (int i = 0; i < h; ++i) cards[i] = holeCard(player, i);
-        for (int i = 0; i < kBoardSize; ++i) cards[h + i] = boardCard(i);
-        if (type() == 0) return bestOfFive(cards, h + kBoardSize);
-        return bestOfPairsAndTriples(cards, h, cards + h);
+        int cards[EquityCalculator::kMaxHoleCards + EquityCalculator::kBoardSize];
+        const int h = calculator.handCount();
+        for (int i = 0; i < h; ++i) cards[i] = calculator.holeCard(player, i);
+        for (int i = 0; i < EquityCalculator::kBoardSize; ++i) cards[h + i] = calculator.boardCard(i);
+        strengths[player] = calculator.type() == 0 ? bestOfFive(cards, h + EquityCalculator::kBoardSize)
+                                                   : bestOfPairsAndTriples(cards, h, cards + h);
     }
+}
+
+/// The calculator with every seat evaluated the straightforward way: the
+/// same deals, the same tally.
+class StraightforwardCalculator : public EquityCalculator {
+public:
+    StraightforwardCalculator() { setSeatEvaluator(straightforwardSeats); }
 };
 
 /// Per output slot the exact win plus tie-share percentage over every

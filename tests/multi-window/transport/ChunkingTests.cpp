@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -116,4 +117,48 @@ TEST(TransportChunking, AnyCuttingOfTheStreamGivesTheSameFrames) {
             EXPECT_EQ(1, target->transport().popReceived(extra)) << side << ": " << plan.what;
         }
     }
+}
+
+// Large frames are read into blocks of their own once their header is in:
+// however the stream is cut, they come whole and in order with the small
+// frames around them, an echo among them still comes back, and a frame
+// outlives the server that received it.
+TEST(TransportChunking, LargeFramesComeWholeAndInOrderBetweenSmallOnes) {
+    std::string body(0x100000, 0);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 + i / 977);
+    const std::string small = frameBytes(7, CMD_LOGIN, "{}");
+    const std::string large = frameBytes(7, CMD_MESSAGE, body.substr(0, 0x30000));
+    const std::string largest = frameBytes(7, CMD_MESSAGE, body);
+    const std::string echo = headerBytes(0, CMD_ECHO, 0);
+    const std::string last = frameBytes(7, CMD_MESSAGE, "last");
+    const std::string stream = small + large + echo + largest + large + last;
+    const std::vector<std::string> expected = {small, large, largest, large, last};
+
+    std::vector<RawDataPtr> kept;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        ServerTarget target;
+        // Writes of 1 byte to 200 KiB, so that headers and bodies are cut
+        // everywhere, one read at a time.
+        uint32_t state = seed;
+        for (size_t at = 0; at < stream.size();) {
+            state = state * 1103515245u + 12345u;
+            const size_t chunk = std::min<size_t>(stream.size() - at, 1 + (state >> 8) % (seed == 1 ? 40 : 200000));
+            ASSERT_TRUE(writeAll(target.peer, stream.substr(at, chunk)));
+            at += chunk;
+        }
+        for (const std::string& frame : expected) {
+            RawDataPtr received = popFrame(target.transport(), 5000);
+            ASSERT_TRUE(received);
+            EXPECT_EQ(frame.size(), bytesOf(received).size());
+            EXPECT_TRUE(frame == bytesOf(received));
+            kept.push_back(received);
+        }
+        EXPECT_EQ(echo, readExactly(target.peer, echo.size()));
+        RawDataPtr extra;
+        EXPECT_EQ(1, target.transport().popReceived(extra));
+    }
+    // The servers are gone; their frames are still whole, and let go of.
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(expected[i % expected.size()] == bytesOf(kept[i]));
+    kept.clear();
 }

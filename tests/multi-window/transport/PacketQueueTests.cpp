@@ -153,3 +153,40 @@ TEST(TransportQueue, ConcurrentProducersAndConsumersLoseNothing) {
         }
     }
 }
+
+TEST(TransportBlockPool, KeepsGivenBlocksForFramesOfAboutTheirSize) {
+    FrameBlockPool pool;
+    uint32_t size = 0;
+    char* block = pool.take(0x100020, &size);  // a 1 MiB frame
+    ASSERT_TRUE(block);
+    EXPECT_EQ(0x110000u, size);  // whole granules
+    std::memset(block, 'x', 0x100020);
+    pool.giveBack(block, size);
+
+    // The same block serves the next frame that fits it and needs at least
+    // half of it; a small frame gets a block of its own.
+    uint32_t smallSize = 0;
+    char* small = pool.take(0x10000, &smallSize);
+    EXPECT_NE(block, small);
+    EXPECT_EQ(0x10000u, smallSize);
+    uint32_t again = 0;
+    EXPECT_EQ(block, pool.take(0xF0000, &again));
+    EXPECT_EQ(size, again);
+    pool.giveBack(small, smallSize);
+
+    // What it keeps stays bounded: past the bound a given block is freed.
+    const uint32_t large = FrameBlockPool::kKeptBytes / 2 + FrameBlockPool::kGranule;
+    uint32_t firstSize = 0, secondSize = 0;
+    char* first = pool.take(large, &firstSize);
+    char* second = pool.take(large, &secondSize);
+    pool.giveBack(block, again);
+    pool.giveBack(first, firstSize);
+    const size_t kept = size_t(smallSize) + again + firstSize;
+    EXPECT_EQ(kept, pool.keptBytes());
+    pool.giveBack(second, secondSize);  // over the bound: freed
+    EXPECT_EQ(kept, pool.keptBytes());
+    uint32_t taken = 0;
+    EXPECT_EQ(first, pool.take(large, &taken));
+    EXPECT_EQ(kept - firstSize, pool.keptBytes());
+    pool.giveBack(first, taken);
+}
