@@ -1,0 +1,186 @@
+// The real client-host reading damaged and hostile files where a game tree
+// meets them: config.json at start-up, and exported skeletons, armatures,
+// layouts, timelines, images, particle lists, tile maps and script archives
+// loaded through the script API. Each case runs one client whose entry
+// script loads the file, then writes what the call returned, how much the
+// process's peak memory grew and how long the call took, and exits. A
+// crash leaves no report.
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Base64.h"
+#include "support/ChildProcess.h"
+#include "support/PackedZeros.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::XvfbDisplay;
+using namespace std::chrono_literals;
+
+// JSON nested `depth` arrays deep below one member: far past the stack of a
+// recursive parser, in 400 kB.
+std::string deepJson(size_t depth) {
+    return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+const std::string kDeep = deepJson(200000);
+
+std::string tileMapOfZeros(int side) {
+    const std::string tiles = engine::base64Encode(
+        testing_support::zlibZeros(static_cast<size_t>(side) * static_cast<size_t>(side) * 4));
+    const std::string size = "width=\"" + std::to_string(side) + "\" height=\"" + std::to_string(side) + "\"";
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" " + size +
+           " tilewidth=\"8\" tileheight=\"8\">\n"
+           " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+           "<image source=\"tiles.png\" width=\"8\" height=\"8\"/></tileset>\n"
+           " <layer name=\"floor\" " + size + "><data encoding=\"base64\" compression=\"zlib\">" + tiles +
+           "</data></layer>\n</map>\n";
+}
+
+// A particle list with its image inside (zlib, then base64), under no name.
+std::string particleListWithImage(const std::string& imageBytes) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+           "<key>maxParticles</key><real>10</real>\n"
+           "<key>particleLifespan</key><real>1</real>\n"
+           "<key>textureFileName</key><string></string>\n"
+           "<key>textureImageData</key><string>" +
+           engine::base64Encode(testing_support::zlibOf(imageBytes)) +
+           "</string>\n</dict></plist>\n";
+}
+
+std::string tileSetWithMargin(long margin) {
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+           "tileheight=\"8\">\n <tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" margin=\"" +
+           std::to_string(margin) + "\" spacing=\"" + std::to_string(margin) +
+           "\"><image source=\"tiles.png\" width=\"80\" height=\"64\"/></tileset>\n"
+           " <layer name=\"floor\" width=\"2\" height=\"1\"><data encoding=\"csv\">1,2</data></layer>\n</map>\n";
+}
+
+// The sample's atlas with its card region moved to `x`.
+std::string atlasWithRegionAt(long x) {
+    return "\ndeal.png\nsize: 80,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\ncard\n  rotate: false\n"
+           "  xy: " + std::to_string(x) + ", 0\n  size: 48, 64\n  orig: 48, 64\n  offset: 0, 0\n  index: -1\n"
+           "chip\n  rotate: false\n  xy: 48, 0\n  size: 32, 32\n  orig: 32, 32\n  offset: 0, 0\n  index: -1\n";
+}
+
+struct HostileCase {
+    const char* name;
+    // Files below the project's res/ folder (on the search path).
+    std::vector<std::pair<std::string, std::string>> files;
+    // Lua that loads the file and returns what the script got; it is reported.
+    std::string load;
+    // What the report's first line must read, and what the debug log must
+    // hold (nothing when empty).
+    std::string expect;
+    std::string logged;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
+std::vector<HostileCase> cases() {
+    const std::string samples = CLIENT_SAMPLE_DIR "/res/anim/";
+    const std::string hugePng = testing_support::pngOfZeros(16384, 16384);
+    return {
+        // JSON nested past any reader's need is refused as malformed.
+        {"ConfigJson", {{"../config.json", kDeep}}, "return 'started'", "started", "failed because of 16"},
+        {"Skeleton",
+         {{"deep.json", kDeep}, {"deal.atlas", readFile(samples + "deal.atlas")}, {"deal.png", readFile(samples + "deal.png")}},
+         "return sp.SkeletonAnimation:create('deep.json', 'deal.atlas')", "nil", "Error reading skeleton file deep.json"},
+        {"Armature",
+         {{"deep.ExportJson", kDeep}},
+         "ccs.ArmatureDataManager:getInstance():addArmatureFileInfo('deep.ExportJson') "
+         "return ccs.Armature:create('deep')",
+         "nil", "Armature: cannot read"},
+        {"Layout", {{"deep.json", kDeep}}, "return cc.CSLoader:createNode('deep.json')", "nil", "CSLoader: cannot parse"},
+        {"Timeline", {{"deep.json", kDeep}}, "return cc.CSLoader:createTimeline('deep.json')", "nil",
+         "ActionTimelineCache: cannot read"},
+        // Small files that would decode to gigabytes are refused before any
+        // memory is taken for them.
+        {"HugePng", {{"huge.png", hugePng}}, "return cc.Sprite:create('huge.png')", "nil", "huge.png"},
+        {"HugeJpeg", {{"huge.jpg", testing_support::jpegOfGrey(16384, 16384)}}, "return cc.Sprite:create('huge.jpg')", "nil",
+         "huge.jpg"},
+        {"HugePngInParticleList", {{"huge.plist", particleListWithImage(hugePng)}},
+         "return type(cc.ParticleSystemQuad:create('huge.plist'))", "userdata", "huge.plist"},
+        {"HugeTileLayer", {{"huge.tmx", tileMapOfZeros(8192)}}, "return cc.TMXTiledMap:create('huge.tmx')", "nil", "huge.tmx"},
+        // Numbers past the int range in a tile set's margin and an atlas
+        // region's place (undefined behaviour the sanitized build reports).
+        {"TileSetMargin",
+         {{"margin.tmx", tileSetWithMargin(2000000000)}, {"tiles.png", readFile(samples + "deal.png")}},
+         "return tostring(cc.TMXTiledMap:create('margin.tmx') ~= nil)", "true", ""},
+        {"AtlasRegionPlace",
+         {{"deal.json", readFile(samples + "deal.json")}, {"far.atlas", atlasWithRegionAt(2147483600)},
+          {"deal.png", readFile(samples + "deal.png")}},
+         "return type(sp.SkeletonAnimation:create('deal.json', 'far.atlas'))", "userdata", ""},
+        {"HugeArchiveEntry", {{"huge.zip", testing_support::zipOfZeros("big.lua", 512u << 20)}},
+         "cc.LuaLoadChunksFromZIP('huge.zip') return package.preload.big", "nil", "big.lua"},
+    };
+}
+
+class HostileFilesTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFilesTest, RefusedWithoutCrashMemoryOrTime) {
+    const HostileCase& c = GetParam();
+    TempDir dir;
+    const std::string project = dir.file("project");
+    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+    for (const auto& [name, bytes] : c.files) dir.write("project/res/" + name, bytes);
+    dir.write("project/src/ignore_update/main.lua", R"lua(
+local function peakKb()
+    for line in io.lines("/proc/self/status") do
+        local kb = line:match("^VmHWM:%s+(%d+)")
+        if kb then return tonumber(kb) end
+    end
+end
+local clock = require("socket").gettime
+local before, start = peakKb(), clock()
+local ok, value = pcall(function() )lua" + c.load + R"lua( end)
+local seconds = clock() - start
+local report = io.open(")lua" + dir.file("report") + R"lua(", "w")
+report:write(ok and tostring(value) or ("error " .. tostring(value)), "\n", peakKb() - before, "\n", seconds, "\n")
+report:close()
+os.exit(0)
+)lua");
+    XvfbDisplay x;
+    // What the client prints (config.json is read before its debug log
+    // opens) goes to a file.
+    ChildProcess client = ChildProcess::spawn(
+        "/bin/sh", {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1", dir.file("console"), CLIENT_HOST_PATH, "-workdir", project,
+                    "-resolution", "160x120"},
+        {"DISPLAY=" + x.name()});
+    ASSERT_TRUE(client.waitExit(60s));
+    ASSERT_TRUE(client.exited()) << "the client ended by signal " << client.termSignal();
+    EXPECT_EQ(client.exitCode(), 0);
+
+    std::istringstream report(readFile(dir.file("report")));
+    std::string value;
+    long grewKb = -1;
+    double seconds = -1;
+    std::getline(report, value);
+    report >> grewKb >> seconds;
+    EXPECT_EQ(value, c.expect);
+    // Nothing close to what the file claims (hundreds of megabytes to
+    // gigabytes), and no long hold of the engine thread.
+    EXPECT_GE(grewKb, 0);
+    EXPECT_LT(grewKb, 64 * 1024) << "peak memory grew by " << grewKb << " kB";
+    EXPECT_LT(seconds, 10.0);
+    const std::string log = readFile(dir.file("console"));
+    if (!c.logged.empty()) {
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFilesTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+}  // namespace
