@@ -7,6 +7,7 @@
 // crash leaves no report.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,18 +35,23 @@ std::string deepJson(size_t depth) {
     return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
 }
 
-const std::string kDeep = deepJson(200000);
-
-std::string tileMapOfZeros(int side) {
-    const std::string tiles = engine::base64Encode(
-        testing_support::zlibZeros(static_cast<size_t>(side) * static_cast<size_t>(side) * 4));
+// A map of one square layer whose tiles are `packedTiles` (zlib, four bytes
+// a tile), drawn from an 8 x 8 tile set.
+std::string tileMap(int side, const std::string& packedTiles) {
     const std::string size = "width=\"" + std::to_string(side) + "\" height=\"" + std::to_string(side) + "\"";
     return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" " + size +
            " tilewidth=\"8\" tileheight=\"8\">\n"
            " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
-           "<image source=\"tiles.png\" width=\"8\" height=\"8\"/></tileset>\n"
-           " <layer name=\"floor\" " + size + "><data encoding=\"base64\" compression=\"zlib\">" + tiles +
-           "</data></layer>\n</map>\n";
+           "<image source=\"tiles.png\" width=\"80\" height=\"64\"/></tileset>\n"
+           " <layer name=\"floor\" " + size + "><data encoding=\"base64\" compression=\"zlib\">" +
+           engine::base64Encode(packedTiles) + "</data></layer>\n</map>\n";
+}
+
+// Every tile of a `side` x `side` layer showing tile 1.
+std::string tilesOfOnes(int side) {
+    std::string tiles;
+    for (int i = 0; i < side * side; ++i) tiles.append("\x01\x00\x00\x00", 4);
+    return testing_support::zlibOf(tiles);
 }
 
 // A particle list with its image inside (zlib, then base64), under no name.
@@ -74,10 +80,19 @@ std::string atlasWithRegionAt(long x) {
            "chip\n  rotate: false\n  xy: 48, 0\n  size: 32, 32\n  orig: 32, 32\n  offset: 0, 0\n  index: -1\n";
 }
 
+// A particle list asking for `count` particles.
+std::string particleListOf(double count) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+           "<key>maxParticles</key><real>" + std::to_string(count) + "</real>\n"
+           "<key>particleLifespan</key><real>1</real>\n</dict></plist>\n";
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
 struct HostileCase {
     const char* name;
-    // Files below the project's res/ folder (on the search path).
-    std::vector<std::pair<std::string, std::string>> files;
+    // Makes the files below the project's res/ folder (on the search path).
+    std::function<Files()> files;
     // Lua that loads the file and returns what the script got; it is reported.
     std::string load;
     // What the report's first line must read, and what the debug log must
@@ -88,41 +103,53 @@ struct HostileCase {
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
 
+std::string sample(const std::string& name) { return readFile(CLIENT_SAMPLE_DIR "/res/anim/" + name); }
+std::string deep() { return deepJson(200000); }
+std::string hugePng() { return testing_support::pngOfZeros(16384, 16384); }
+
 std::vector<HostileCase> cases() {
-    const std::string samples = CLIENT_SAMPLE_DIR "/res/anim/";
-    const std::string hugePng = testing_support::pngOfZeros(16384, 16384);
+    // The files are made when a case runs (not when the cases are listed).
     return {
         // JSON nested past any reader's need is refused as malformed.
-        {"ConfigJson", {{"../config.json", kDeep}}, "return 'started'", "started", "failed because of 16"},
-        {"Skeleton",
-         {{"deep.json", kDeep}, {"deal.atlas", readFile(samples + "deal.atlas")}, {"deal.png", readFile(samples + "deal.png")}},
+        {"ConfigJson", [] { return Files{{"../config.json", deep()}}; }, "return 'started'", "started",
+         "failed because of 16"},
+        {"Skeleton", [] { return Files{{"deep.json", deep()}, {"deal.atlas", sample("deal.atlas")}, {"deal.png", sample("deal.png")}}; },
          "return sp.SkeletonAnimation:create('deep.json', 'deal.atlas')", "nil", "Error reading skeleton file deep.json"},
-        {"Armature",
-         {{"deep.ExportJson", kDeep}},
+        {"Armature", [] { return Files{{"deep.ExportJson", deep()}}; },
          "ccs.ArmatureDataManager:getInstance():addArmatureFileInfo('deep.ExportJson') "
          "return ccs.Armature:create('deep')",
          "nil", "Armature: cannot read"},
-        {"Layout", {{"deep.json", kDeep}}, "return cc.CSLoader:createNode('deep.json')", "nil", "CSLoader: cannot parse"},
-        {"Timeline", {{"deep.json", kDeep}}, "return cc.CSLoader:createTimeline('deep.json')", "nil",
+        {"Layout", [] { return Files{{"deep.json", deep()}}; }, "return cc.CSLoader:createNode('deep.json')", "nil",
+         "CSLoader: cannot parse"},
+        {"Timeline", [] { return Files{{"deep.json", deep()}}; }, "return cc.CSLoader:createTimeline('deep.json')", "nil",
          "ActionTimelineCache: cannot read"},
         // Small files that would decode to gigabytes are refused before any
         // memory is taken for them.
-        {"HugePng", {{"huge.png", hugePng}}, "return cc.Sprite:create('huge.png')", "nil", "huge.png"},
-        {"HugeJpeg", {{"huge.jpg", testing_support::jpegOfGrey(16384, 16384)}}, "return cc.Sprite:create('huge.jpg')", "nil",
-         "huge.jpg"},
-        {"HugePngInParticleList", {{"huge.plist", particleListWithImage(hugePng)}},
+        {"HugePng", [] { return Files{{"huge.png", hugePng()}}; }, "return cc.Sprite:create('huge.png')", "nil",
+         "huge.png"},
+        {"HugeJpeg", [] { return Files{{"huge.jpg", testing_support::jpegOfGrey(16384, 16384)}}; },
+         "return cc.Sprite:create('huge.jpg')", "nil", "huge.jpg"},
+        {"HugePngInParticleList", [] { return Files{{"huge.plist", particleListWithImage(hugePng())}}; },
          "return type(cc.ParticleSystemQuad:create('huge.plist'))", "userdata", "huge.plist"},
-        {"HugeTileLayer", {{"huge.tmx", tileMapOfZeros(8192)}}, "return cc.TMXTiledMap:create('huge.tmx')", "nil", "huge.tmx"},
+        {"ParticleCount", [] { return Files{{"crowd.plist", particleListOf(1e9)}}; },
+         "return cc.ParticleSystemQuad:create('crowd.plist')", "nil", "crowd.plist"},
+        {"HugeTileLayer", [] { return Files{{"huge.tmx", tileMap(8192, testing_support::zlibZeros(8192u * 8192u * 4))}}; },
+         "return cc.TMXTiledMap:create('huge.tmx')", "nil", "huge.tmx"},
+        // Each tile that shows is a sprite of its own: a full layer of a
+        // few million tiles is gigabytes of them.
+        {"ManyShownTiles", [] { return Files{{"full.tmx", tileMap(2048, tilesOfOnes(2048))}, {"tiles.png", sample("deal.png")}}; },
+         "return cc.TMXTiledMap:create('full.tmx')", "nil", "full.tmx"},
         // Numbers past the int range in a tile set's margin and an atlas
         // region's place (undefined behaviour the sanitized build reports).
-        {"TileSetMargin",
-         {{"margin.tmx", tileSetWithMargin(2000000000)}, {"tiles.png", readFile(samples + "deal.png")}},
+        {"TileSetMargin", [] { return Files{{"margin.tmx", tileSetWithMargin(2000000000)}, {"tiles.png", sample("deal.png")}}; },
          "return tostring(cc.TMXTiledMap:create('margin.tmx') ~= nil)", "true", ""},
         {"AtlasRegionPlace",
-         {{"deal.json", readFile(samples + "deal.json")}, {"far.atlas", atlasWithRegionAt(2147483600)},
-          {"deal.png", readFile(samples + "deal.png")}},
+         [] {
+             return Files{{"deal.json", sample("deal.json")}, {"far.atlas", atlasWithRegionAt(2147483600)},
+                          {"deal.png", sample("deal.png")}};
+         },
          "return type(sp.SkeletonAnimation:create('deal.json', 'far.atlas'))", "userdata", ""},
-        {"HugeArchiveEntry", {{"huge.zip", testing_support::zipOfZeros("big.lua", 512u << 20)}},
+        {"HugeArchiveEntry", [] { return Files{{"huge.zip", testing_support::zipOfZeros("big.lua", 512u << 20)}}; },
          "cc.LuaLoadChunksFromZIP('huge.zip') return package.preload.big", "nil", "big.lua"},
     };
 }
@@ -134,7 +161,7 @@ TEST_P(HostileFilesTest, RefusedWithoutCrashMemoryOrTime) {
     TempDir dir;
     const std::string project = dir.file("project");
     dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    for (const auto& [name, bytes] : c.files) dir.write("project/res/" + name, bytes);
+    for (const auto& [name, bytes] : c.files()) dir.write("project/res/" + name, bytes);
     dir.write("project/src/ignore_update/main.lua", R"lua(
 local function peakKb()
     for line in io.lines("/proc/self/status") do
