@@ -118,6 +118,8 @@ FuzzHost::~FuzzHost() {
     engine::FileUtils::destroyInstance();
 }
 
+lua_State* FuzzHost::luaState() const { return _engine->getLuaStack()->getLuaState(); }
+
 RoundOutcome FuzzHost::runRound(const RoundSettings& settings) {
     RoundOutcome outcome;
     lua_State* L = _engine->getLuaStack()->getLuaState();
