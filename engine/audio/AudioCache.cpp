@@ -1,7 +1,5 @@
 #include "engine/audio/AudioCache.h"
 
-#include "engine/base/DecodeBudget.h"
-
 namespace engine {
 namespace experimental {
 
@@ -43,12 +41,7 @@ AudioCache::Decoded AudioCache::decode(const std::string& fullPath) {
     std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(fullPath, &decoded.error);
     if (!decoder) return decoded;
     decoded.format = decoder->format();
-    // A long sound, or one whose header claims more samples than a file may
-    // decode to (a tiny file can claim an absurd rate), plays from the file
-    // in pieces instead of being decoded whole.
-    const uint64_t frameBytes = uint64_t(decoded.format.channels) * sizeof(int16_t);
-    decoded.streamed = decoded.format.duration() > kStreamAboveSeconds ||
-                       uint64_t(decoded.format.totalFrames) > kDecodeBudget / frameBytes;
+    decoded.streamed = decoded.format.duration() > kStreamAboveSeconds;
     if (decoded.streamed) {
         decoded.ok = true;
         return decoded;
