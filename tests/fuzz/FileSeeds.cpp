@@ -229,6 +229,52 @@ const char kLayout[] =
     "animationList": [{"name": "open", "startIndex": 0, "endIndex": 15}, {"name": "close", "startIndex": 15, "endIndex": 30}]}
 })";
 
+// A skeleton with what the sample's lacks: meshes (plain and weighted),
+// transform modes, blend modes, attachment and draw order timelines, stepped
+// curves and events with values.
+const char kSkeleton[] =
+    R"({"skeleton": {"width": 100, "height": 80},
+  "bones": [
+    {"name": "root"},
+    {"name": "hip", "parent": "root", "x": 10, "y": 5, "scaleX": 1.2, "shearX": 5, "transform": "noScale"},
+    {"name": "hand", "parent": "hip", "length": 30, "rotation": 45, "inheritRotation": false, "inheritScale": false},
+    {"name": "tip", "parent": "hand", "x": 30, "transform": "onlyTranslation"}
+  ],
+  "slots": [
+    {"name": "back", "bone": "root", "attachment": "chip", "blend": "additive", "color": "ff8080c0"},
+    {"name": "skin", "bone": "hip", "attachment": "skin", "blend": "multiply"},
+    {"name": "glove", "bone": "hand", "attachment": "glove", "blend": "screen"}
+  ],
+  "skins": {"default": {
+    "back": {"chip": {"x": 2, "y": 3, "width": 32, "height": 32, "rotation": 10, "scaleX": 2},
+             "card": {"type": "region", "width": 48, "height": 64}},
+    "skin": {"skin": {"type": "mesh", "path": "card", "width": 48, "height": 64,
+      "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+      "vertices": [-24, -32, 24, -32, 24, 32, -24, 32]}},
+    "glove": {"glove": {"type": "weightedmesh", "path": "chip", "width": 32, "height": 32,
+      "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+      "vertices": [1, 2, -16, -16, 1, 2, 2, 16, -16, 0.5, 3, 0, 0, 0.5, 1, 3, 0, 16, 1]}}
+  }},
+  "events": {"tick": {"int": 3, "float": 0.5, "string": "tock"}, "flip": {}},
+  "animations": {
+    "deal": {
+      "bones": {
+        "hip": {"scale": [{"time": 0, "x": 1, "y": 1, "curve": "stepped"}, {"time": 0.5, "x": 2, "y": 0.5}],
+                "shear": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": 10, "y": 0}],
+                "translate": [{"time": 0, "x": 0, "y": 0, "curve": [0.2, 0.1, 0.8, 0.9]}, {"time": 1, "x": 5, "y": 5}]},
+        "hand": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.25, "angle": 90}, {"time": 1, "angle": 360}]}
+      },
+      "slots": {
+        "back": {"attachment": [{"time": 0, "name": "chip"}, {"time": 0.5, "name": "card"}, {"time": 0.75, "name": null}],
+                 "color": [{"time": 0, "color": "ffffffff"}, {"time": 1, "color": "00000000"}]}
+      },
+      "drawOrder": [{"time": 0.5, "offsets": [{"slot": "back", "offset": 2}]}, {"time": 0.9}],
+      "events": [{"time": 0.1, "name": "tick", "int": 7}, {"time": 0.6, "name": "flip", "string": "up"}]
+    },
+    "rest": {}
+  }
+})";
+
 const char kUserDefault[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>\n"
     " <item key=\"name\">table 3</item>\n <item key=\"seat\">4</item>\n <item key=\"volume\">0.75</item>\n"
@@ -304,7 +350,7 @@ std::vector<FileFormat> makeFileFormats(const std::string& sampleDir, const std:
         {"particles", "case.plist", true, Checksums::None,
          {readFile(sampleDir + "/particles/sparkle.plist"), particleListWithImage(smallPng)},
          {{"spark.png", readFile(sampleDir + "/particles/spark.png")}}},
-        {"skeleton", "case.json", true, Checksums::None, {readFile(anim + "deal.json")},
+        {"skeleton", "case.json", true, Checksums::None, {readFile(anim + "deal.json"), kSkeleton},
          {{"deal.atlas", readFile(anim + "deal.atlas")}, {"deal.png", tilesPng}}},
         {"skeleton_atlas", "case.atlas", true, Checksums::None, {readFile(anim + "deal.atlas")},
          {{"deal.json", readFile(anim + "deal.json")}, {"deal.png", tilesPng}}},
