@@ -29,7 +29,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -41,17 +40,14 @@
 #include "FileMutator.h"
 #include "FileSeeds.h"
 #include "FuzzHost.h"
+#include "FuzzRun.h"
 #include "FuzzWatch.h"
-#include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/studio/ActionTimelineCache.h"
 #include "engine/view/GLViewImpl.h"
-#include "platform/Dialogs.h"
 #include "src/app-shell/ConfigJsonParser.h"
-#include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FILE_FUZZ_SANITIZED 1
@@ -70,92 +66,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Options {
-    double seconds = 60;
-    double seed = -1;
-    int round = 0;
-    int lastCase = 0;
+struct Options : fuzz::RunOptions {
     bool only = false;
     int filesPerRound = 100;
-    double limit = 10.0;
 #ifdef FILE_FUZZ_SANITIZED
     long memory = 3072;
 #else
     long memory = 1536;
 #endif
-    bool verbose = false;
     bool keep = false;
-    bool findings = false;
     bool checkSeeds = false;
-};
-
-struct Finding {
-    double seed;
-    int round;
-    int fileCase;
-    std::string note;
 };
 
 Options parseOptions(int argc, char** argv) {
     Options o;
+    o.limit = 10.0;
     for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
+        const std::string word = argv[i];
         auto next = [&]() -> double { return i + 1 < argc ? std::atof(argv[++i]) : 0; };
-        if (word == "--seconds") o.seconds = next();
-        else if (word == "--seed") o.seed = next();
-        else if (word == "--round") o.round = static_cast<int>(next());
-        else if (word == "--case") o.lastCase = static_cast<int>(next());
-        else if (word == "--only") o.only = true;
+        if (fuzz::readRunOption(argc, argv, &i, &o)) continue;
+        if (word == "--only") o.only = true;
         else if (word == "--files-per-round") o.filesPerRound = static_cast<int>(next());
-        else if (word == "--limit") o.limit = next();
         else if (word == "--memory") o.memory = static_cast<long>(next());
-        else if (word == "--verbose") o.verbose = true;
         else if (word == "--keep") o.keep = true;
-        else if (word == "--findings") o.findings = true;
         else if (word == "--check-seeds") o.checkSeeds = true;
-        else {
-            fuzz::say("file fuzz: unknown option " + word);
-            std::exit(2);
-        }
+        else fuzz::unknownOption("file fuzz", word);
     }
-    if (o.seed < 0) o.seed = static_cast<double>(std::time(nullptr) % 1000000007);
+    fuzz::seedFromClock(&o);
     if (o.filesPerRound < 1) o.filesPerRound = 1;
     return o;
-}
-
-std::string number(double value) {
-    std::ostringstream out;
-    out.precision(17);
-    out << value;
-    return out.str();
-}
-
-// file_findings.lua returns { {seed = S, round = R, case = K, note = "..."}, ... }.
-std::vector<Finding> readFindings(const std::string& path) {
-    std::vector<Finding> out;
-    lua_State* L = luaL_newstate();
-    if (luaL_dofile(L, path.c_str()) != 0 || !lua_istable(L, -1)) {
-        fuzz::say("file fuzz: cannot read " + path);
-        lua_close(L);
-        return out;
-    }
-    for (int i = 1;; ++i) {
-        lua_rawgeti(L, -1, i);
-        if (!lua_istable(L, -1)) break;
-        Finding f;
-        lua_getfield(L, -1, "seed");
-        f.seed = lua_tonumber(L, -1);
-        lua_getfield(L, -2, "round");
-        f.round = static_cast<int>(lua_tonumber(L, -1));
-        lua_getfield(L, -3, "case");
-        f.fileCase = static_cast<int>(lua_tonumber(L, -1));
-        lua_getfield(L, -4, "note");
-        f.note = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 5);
-        out.push_back(f);
-    }
-    lua_close(L);
-    return out;
 }
 
 // --- What the loaders call besides the script API ------------------------
@@ -178,15 +117,8 @@ int files_readConfig(lua_State* L) {
     return 0;
 }
 
-void pushHostTable(lua_State* L) {
-    const luaL_Reg functions[] = {
-        {"step", files_step}, {"wait", files_wait}, {"readConfig", files_readConfig}, {nullptr, nullptr}};
-    lua_newtable(L);
-    for (const luaL_Reg* f = functions; f->name; ++f) {
-        lua_pushcfunction(L, f->func);
-        lua_setfield(L, -2, f->name);
-    }
-}
+const luaL_Reg kHostFunctions[] = {
+    {"step", files_step}, {"wait", files_wait}, {"readConfig", files_readConfig}, {nullptr, nullptr}};
 
 struct RoundSettings {
     double seed = 0;
@@ -227,7 +159,7 @@ RoundOutcome runRound(engine::GLView* view, const std::vector<fuzz::FileFormat>&
                       const RoundSettings& settings) {
     RoundOutcome outcome;
     const Options& options = *settings.options;
-    fuzz::setReplayCommand("file_fuzz --seed " + number(settings.seed) + " --round " + std::to_string(settings.round));
+    fuzz::setReplayCommand("file_fuzz --seed " + fuzz::numberText(settings.seed) + " --round " + std::to_string(settings.round));
     fuzz::FuzzHost host(view);
     lua_State* L = host.luaState();
     const std::string driver = std::string(FUZZ_DRIVER_DIR) + "/files.lua";
@@ -236,7 +168,7 @@ RoundOutcome runRound(engine::GLView* view, const std::vector<fuzz::FileFormat>&
         lua_settop(L, 0);
         return outcome;
     }
-    pushHostTable(L);
+    fuzz::pushFunctionTable(L, kHostFunctions);
     if (lua_pcall(L, 1, 1, 0) != 0 || !lua_istable(L, -1)) {
         fuzz::say("file fuzz: the loaders failed to start");
         lua_settop(L, 0);
@@ -298,39 +230,28 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     fuzz::setProgramName("file fuzz");
 
-    // Everything lands in a folder of its own; dialogs answer from the
-    // recording back end; sounds play on a silent device.
-    testing_support::TempDir sandbox;
-    if (chdir(sandbox.path().c_str()) != 0) return 2;
-    setenv(platform::kDialogRecordVariable, (sandbox.path() + "/dialogs.jsonl").c_str(), 1);
+    // Sounds play on a silent device.
     setenv("ALSOFT_DRIVERS", "null", 1);
-    if (options.verbose || options.checkSeeds) {
-        engine::setLogSink([](const std::string& line) { fuzz::say("file fuzz:   log: " + line); });
-    } else {
-        engine::setLogSink([](const std::string&) {});
-    }
+    fuzz::FuzzStage stage("file-fuzz", options.verbose || options.checkSeeds);
+    engine::GLViewImpl* view = stage.view();
 
     const std::vector<fuzz::FileFormat> formats =
-        fuzz::makeFileFormats(std::string(FUZZ_SAMPLE_DIR) + "/res", sandbox.file("seed-tools"));
-    for (const fuzz::FileFormat& format : formats) {
-        if (format.seeds.empty()) fuzz::say("file fuzz: no seed for " + format.fileName + " (left out)");
-    }
+        fuzz::makeFileFormats(std::string(FUZZ_SAMPLE_DIR) + "/res", stage.folder() + "/seed-tools");
     std::vector<fuzz::FileFormat> seeded;
-    for (const fuzz::FileFormat& format : formats)
-        if (!format.seeds.empty()) seeded.push_back(format);
-
-    testing_support::XvfbDisplay display("320x240x24");
-    setenv("DISPLAY", display.name().c_str(), 1);
-    fuzz::endWithReport(display.pid());
-    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect("file-fuzz", engine::Rect(0, 0, 64, 64));
-    if (view) view->retain();
+    for (const fuzz::FileFormat& format : formats) {
+        if (!format.seeds.empty()) {
+            seeded.push_back(format);
+        } else {
+            fuzz::say("file fuzz: no seed for " + format.fileName + " (left out)");
+        }
+    }
     fuzz::startWatch(options.limit);
     fuzz::setMemoryLimit(options.memory);
-    if (options.keep) fuzz::say("file fuzz: the cases' files stay in " + sandbox.path());
+    if (options.keep) fuzz::say("file fuzz: the cases' files stay in " + stage.folder());
 
     RoundSettings settings;
     settings.options = &options;
-    settings.sandbox = sandbox.path();
+    settings.sandbox = stage.folder();
 
     if (options.checkSeeds) {
         Options verbose = options;
@@ -349,9 +270,10 @@ int main(int argc, char** argv) {
     }
 
     if (options.findings) {
-        const std::vector<Finding> findings = readFindings(std::string(FUZZ_DRIVER_DIR) + "/file_findings.lua");
-        for (const Finding& f : findings) {
-            fuzz::say("file fuzz: replaying --seed " + number(f.seed) + " --round " + std::to_string(f.round) +
+        const std::vector<fuzz::Finding> findings =
+            fuzz::readFindings(std::string(FUZZ_DRIVER_DIR) + "/file_findings.lua", "file fuzz");
+        for (const fuzz::Finding& f : findings) {
+            fuzz::say("file fuzz: replaying --seed " + fuzz::numberText(f.seed) + " --round " + std::to_string(f.round) +
                       " --case " + std::to_string(f.fileCase) + " --only (" + f.note + ")");
             settings.seed = f.seed;
             settings.round = f.round;
@@ -363,7 +285,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    fuzz::say("file fuzz: seed " + number(options.seed) + ", " + std::to_string(seeded.size()) + " formats");
+    fuzz::say("file fuzz: seed " + fuzz::numberText(options.seed) + ", " + std::to_string(seeded.size()) + " formats");
     const double start = fuzz::secondsSinceStart();
     long files = 0;
     int rounds = 0;
@@ -389,14 +311,10 @@ int main(int argc, char** argv) {
     const double elapsed = fuzz::secondsSinceStart() - start;
     std::ostringstream summary;
     summary.precision(1);
-    summary << std::fixed << "file fuzz: seed " << number(options.seed) << ", " << files << " files of "
+    summary << std::fixed << "file fuzz: seed " << fuzz::numberText(options.seed) << ", " << files << " files of "
             << seeded.size() << " formats in " << rounds << " rounds, " << elapsed << " s, peak memory "
             << fuzz::peakMemoryMegabytes() << " MiB, no finding (no crash, no file past " << options.limit
             << " s, no memory past " << options.memory << " MiB)";
     fuzz::say(summary.str());
-    if (view) {
-        view->end();
-        view->release();
-    }
     return 0;
 }

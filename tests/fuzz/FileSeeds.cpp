@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include "engine/base/Base64.h"
 #include "engine/text/SystemFonts.h"
 #include "support/SoundFiles.h"
+#include "support/TestImages.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
 
@@ -81,36 +80,6 @@ std::string pngOf(const PngSpec& spec) {
     png_write_image(png, pointers.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// A small JPEG: `components` 1 (grey), 3 (colour) or 4 (CMYK).
-std::string jpegOf(int width, int height, int components, bool progressive) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 80, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * components);
-    while (info.next_scanline < info.image_height) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 13 + info.next_scanline * 7) & 0xFF);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
     return out;
 }
 
@@ -342,7 +311,8 @@ std::vector<FileFormat> makeFileFormats(const std::string& sampleDir, const std:
           readFile(sampleDir + "/particles/spark.png")},
          {}},
         {"image", "case.jpg", false, Checksums::None,
-         {jpegOf(16, 16, 3, false), jpegOf(13, 9, 3, true), jpegOf(8, 8, 1, false), jpegOf(10, 7, 4, false)},
+         {testing_support::jpegOf(16, 16, 3, false), testing_support::jpegOf(13, 9, 3, true),
+          testing_support::jpegOf(8, 8, 1, false), testing_support::jpegOf(10, 7, 4, false)},
          {}},
         {"sprite_frames", "case.plist", true, Checksums::None,
          {readFile(sampleDir + "/table/table.plist"), readFile(sampleDir + "/filters/picture.plist")},

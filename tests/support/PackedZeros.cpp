@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include <jpeglib.h>
 #include <zlib.h>
+
+#include "support/TestImages.h"
 
 namespace testing_support {
 namespace {
@@ -160,26 +161,7 @@ std::string zipOfZeros(const std::string& name, size_t count) {
 std::string jpegOfGrey(uint16_t width, uint16_t height) {
     // The headers and tables of a small baseline JPEG as libjpeg writes it
     // by default (the standard Huffman tables, 2x2 sampled chroma) ...
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 16;
-    info.image_height = 16;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    unsigned char row[16 * 3] = {};
-    JSAMPROW rows[1] = {row};
-    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const std::string small(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
+    const std::string small = jpegOf(16, 16, 3, false);
     const size_t frame = small.find("\xff\xc0");
     const size_t scan = small.find("\xff\xda");
     if (frame == std::string::npos || scan == std::string::npos) throw std::runtime_error("no baseline frame");
