@@ -87,6 +87,13 @@ std::string particleListOf(double count) {
            "<key>particleLifespan</key><real>1</real>\n</dict></plist>\n";
 }
 
+// A layout whose node moves between two keys at frames `first` and `second`.
+std::string timelineWithKeysAt(const std::string& first, const std::string& second) {
+    return "{\"name\": \"table\", \"animation\": {\"duration\": 40, \"timelines\": [{\"target\": \"table\", "
+           "\"property\": \"position\", \"frames\": [{\"frameIndex\": " + first + ", \"x\": 0}, {\"frameIndex\": " +
+           second + ", \"x\": 40}]}]}}";
+}
+
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct HostileCase {
@@ -149,6 +156,12 @@ std::vector<HostileCase> cases() {
                           {"deal.png", sample("deal.png")}};
          },
          "return type(sp.SkeletonAnimation:create('deal.json', 'far.atlas'))", "userdata", ""},
+        // Found by the file fuzzer: timeline keys far apart (an index past
+        // the int range is cut to it) made the tween's span overflow.
+        {"TimelineKeysFarApart", [] { return Files{{"keys.json", timelineWithKeysAt("-1e300", "30")}}; },
+         "local node = cc.CSLoader:createNode('keys.json') "
+         "node:runAction(cc.CSLoader:createTimeline('keys.json')) return 'ran'",
+         "ran", ""},
         {"HugeArchiveEntry", [] { return Files{{"huge.zip", testing_support::zipOfZeros("big.lua", 512u << 20)}}; },
          "cc.LuaLoadChunksFromZIP('huge.zip') return package.preload.big", "nil", "big.lua"},
     };
@@ -196,10 +209,11 @@ os.exit(0)
     std::getline(report, value);
     report >> grewKb >> seconds;
     EXPECT_EQ(value, c.expect);
-    // Nothing close to what the file claims (hundreds of megabytes to
-    // gigabytes), and no long hold of the engine thread.
+    // Nothing close to what the file claims (from 256 MiB to gigabytes; a
+    // refused layer's tiles are read first, and the sanitized build keeps
+    // freed memory a while), and no long hold of the engine thread.
     EXPECT_GE(grewKb, 0);
-    EXPECT_LT(grewKb, 64 * 1024) << "peak memory grew by " << grewKb << " kB";
+    EXPECT_LT(grewKb, 128 * 1024) << "peak memory grew by " << grewKb << " kB";
     EXPECT_LT(seconds, 10.0);
     const std::string log = readFile(dir.file("console"));
     if (!c.logged.empty()) {

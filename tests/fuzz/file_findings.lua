@@ -6,4 +6,7 @@
 -- seed rather than the same file; the fix of each has a test of its own
 -- as well (see the note).
 return {
+  {seed = 101, round = 9, case = 28, note = "a timeline key at frame -1e999: the tween's span overflowed "
+   .. "(HostileFilesTest TimelineKeysFarApart)"},
+  {seed = 104, round = 14, case = 81, note = "the same with the key before the other"},
 }
