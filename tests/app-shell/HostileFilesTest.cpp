@@ -94,6 +94,16 @@ std::string timelineWithKeysAt(const std::string& first, const std::string& seco
            second + ", \"x\": 40}]}]}}";
 }
 
+// The sample's croupier, whose hand tweens between keys at frames `first`
+// and `second`.
+std::string armatureWithKeysAt(const std::string& first, const std::string& second) {
+    return "{\"armature_data\": [{\"name\": \"croupier\", \"bone_data\": [{\"name\": \"hand\", \"parent\": \"\", "
+           "\"display_data\": [{\"name\": \"hand.png\"}]}]}], \"animation_data\": [{\"name\": \"croupier\", "
+           "\"mov_data\": [{\"name\": \"wave\", \"dr\": 40, \"mov_bone_data\": [{\"name\": \"hand\", "
+           "\"frame_data\": [{\"fi\": " + first + ", \"x\": 0}, {\"fi\": " + second + ", \"x\": 10}]}]}]}], "
+           "\"config_file_path\": [\"croupier.plist\"], \"config_png_path\": [\"croupier.png\"]}";
+}
+
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct HostileCase {
@@ -156,11 +166,19 @@ std::vector<HostileCase> cases() {
                           {"deal.png", sample("deal.png")}};
          },
          "return type(sp.SkeletonAnimation:create('deal.json', 'far.atlas'))", "userdata", ""},
-        // Found by the file fuzzer: timeline keys far apart (an index past
-        // the int range is cut to it) made the tween's span overflow.
+        // Found by the file fuzzer: timeline and armature keys far apart (an
+        // index past the int range is cut to it) made a tween's span overflow.
         {"TimelineKeysFarApart", [] { return Files{{"keys.json", timelineWithKeysAt("-1e300", "30")}}; },
          "local node = cc.CSLoader:createNode('keys.json') "
          "node:runAction(cc.CSLoader:createTimeline('keys.json')) return 'ran'",
+         "ran", ""},
+        {"ArmatureKeysFarApart",
+         [] {
+             return Files{{"keys.ExportJson", armatureWithKeysAt("-1e300", "20")},
+                          {"croupier.plist", sample("croupier.plist")}, {"croupier.png", sample("croupier.png")}};
+         },
+         "ccs.ArmatureDataManager:getInstance():addArmatureFileInfo('keys.ExportJson') "
+         "ccs.Armature:create('croupier'):getAnimation():play('wave') return 'ran'",
          "ran", ""},
         {"HugeArchiveEntry", [] { return Files{{"huge.zip", testing_support::zipOfZeros("big.lua", 512u << 20)}}; },
          "cc.LuaLoadChunksFromZIP('huge.zip') return package.preload.big", "nil", "big.lua"},

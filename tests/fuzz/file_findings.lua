@@ -9,4 +9,6 @@ return {
   {seed = 101, round = 9, case = 28, note = "a timeline key at frame -1e999: the tween's span overflowed "
    .. "(HostileFilesTest TimelineKeysFarApart)"},
   {seed = 104, round = 14, case = 81, note = "the same with the key before the other"},
+  {seed = 203, round = 5, case = 71, note = "an armature key at frame -1e999: the tween's span overflowed "
+   .. "(HostileFilesTest ArmatureKeysFarApart)"},
 }
