@@ -4,11 +4,14 @@
 // tree would (files.lua), with a time limit per file and a memory limit for
 // the process. A crash, a sanitizer report, a file that takes longer than
 // the limit or memory past its limit is a finding; the program prints the
-// file, its format and the command that makes the same file again.
+// file, its format and the command that makes the same file again. Each
+// round (a host loading up to --files-per-round files) runs in a process
+// of its own.
 //
 //   file_fuzz [--seconds S] [--seed N] [--round R] [--case K] [--only]
 //             [--files-per-round F] [--limit SECONDS] [--memory MIB]
-//             [--verbose] [--keep] [--findings] [--check-seeds]
+//             [--format NAME] [--verbose] [--keep] [--findings]
+//             [--check-seeds]
 //
 // --seconds S         run rounds until S seconds have passed (default 60)
 // --seed N            the seed (default: from the clock; printed)
@@ -19,14 +22,22 @@
 // --limit L           the time one file may take (default 10 s)
 // --memory M          the process's resident memory limit in MiB
 //                     (default 3072 in a sanitizer build, else 1536)
+// --format NAME       only files of this loader or file name ("sound",
+//                     "case.ogg"; repeatable)
 // --verbose           print every file before it loads, and the Lua errors
 //                     loaders meet
 // --keep              keep every case's files (the fuzzer's folder is printed)
 // --findings          replay every finding recorded in file_findings.lua
 // --check-seeds       load every seed as it is, printing the engine's log
 //                     (each should load without complaint)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +87,7 @@ struct Options : fuzz::RunOptions {
 #endif
     bool keep = false;
     bool checkSeeds = false;
+    std::vector<std::string> onlyFormats;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -90,6 +102,7 @@ Options parseOptions(int argc, char** argv) {
         else if (word == "--memory") o.memory = static_cast<long>(next());
         else if (word == "--keep") o.keep = true;
         else if (word == "--check-seeds") o.checkSeeds = true;
+        else if (word == "--format" && i + 1 < argc) o.onlyFormats.push_back(argv[++i]);
         else fuzz::unknownOption("file fuzz", word);
     }
     fuzz::seedFromClock(&o);
@@ -159,7 +172,6 @@ RoundOutcome runRound(engine::GLView* view, const std::vector<fuzz::FileFormat>&
                       const RoundSettings& settings) {
     RoundOutcome outcome;
     const Options& options = *settings.options;
-    fuzz::setReplayCommand("file_fuzz --seed " + fuzz::numberText(settings.seed) + " --round " + std::to_string(settings.round));
     fuzz::FuzzHost host(view);
     lua_State* L = host.luaState();
     const std::string driver = std::string(FUZZ_DRIVER_DIR) + "/files.lua";
@@ -224,6 +236,56 @@ RoundOutcome runRound(engine::GLView* view, const std::vector<fuzz::FileFormat>&
     return outcome;
 }
 
+// Runs one round in a child process of its own: it draws on a GL view of
+// its own, watches its own time and memory, and takes with it what the
+// engine's caches kept of its files (fonts, for one, are kept by path for
+// the life of a process, and every case's path is new). A finding is
+// reported by the child; the round's outcome is read from a pipe.
+RoundOutcome runRoundApart(fuzz::FuzzStage* stage, const std::vector<fuzz::FileFormat>& formats,
+                           const RoundSettings& settings) {
+    RoundOutcome outcome;
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) return outcome;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        // The formats chosen decide which format a case draws, so they
+        // replay too.
+        std::string replay =
+            "file_fuzz --seed " + fuzz::numberText(settings.seed) + " --round " + std::to_string(settings.round);
+        for (const std::string& name : settings.options->onlyFormats) replay += " --format " + name;
+        fuzz::setReplayCommand(replay);
+        fuzz::startWatch(settings.options->limit);
+        fuzz::setMemoryLimit(settings.options->memory);
+        const RoundOutcome ran = runRound(stage->view(), formats, settings);
+        const long files = ran.files;
+        const bool written = write(channel[1], &files, sizeof files) == static_cast<ssize_t>(sizeof files);
+        std::fflush(stdout);
+        _exit(ran.ran && written ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        return outcome;
+    }
+    long files = 0;
+    const bool read = ::read(channel[0], &files, sizeof files) == static_cast<ssize_t>(sizeof files);
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.files = read ? files : 0;
+    outcome.ran = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+// The largest peak resident memory of the rounds' processes, in MiB.
+long peakOfRounds() {
+    struct rusage usage {};
+    return getrusage(RUSAGE_CHILDREN, &usage) == 0 ? usage.ru_maxrss / 1024 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,20 +295,26 @@ int main(int argc, char** argv) {
     // Sounds play on a silent device.
     setenv("ALSOFT_DRIVERS", "null", 1);
     fuzz::FuzzStage stage("file-fuzz", options.verbose || options.checkSeeds);
-    engine::GLViewImpl* view = stage.view();
 
     const std::vector<fuzz::FileFormat> formats =
         fuzz::makeFileFormats(std::string(FUZZ_SAMPLE_DIR) + "/res", stage.folder() + "/seed-tools");
     std::vector<fuzz::FileFormat> seeded;
     for (const fuzz::FileFormat& format : formats) {
+        const bool chosen = options.onlyFormats.empty() ||
+                            std::find_if(options.onlyFormats.begin(), options.onlyFormats.end(), [&](const std::string& name) {
+                                return name == format.name || name == format.fileName;
+                            }) != options.onlyFormats.end();
+        if (!chosen) continue;
         if (!format.seeds.empty()) {
             seeded.push_back(format);
         } else {
             fuzz::say("file fuzz: no seed for " + format.fileName + " (left out)");
         }
     }
-    fuzz::startWatch(options.limit);
-    fuzz::setMemoryLimit(options.memory);
+    if (seeded.empty()) {
+        fuzz::say("file fuzz: no format to fuzz");
+        return 2;
+    }
     if (options.keep) fuzz::say("file fuzz: the cases' files stay in " + stage.folder());
 
     RoundSettings settings;
@@ -263,7 +331,7 @@ int main(int argc, char** argv) {
             for (size_t i = 0; i < format.seeds.size(); ++i) {
                 settings.seedFormat = &format;
                 settings.seedIndex = i;
-                runRound(view, seeded, settings);
+                runRoundApart(&stage, seeded, settings);
             }
         }
         return 0;
@@ -279,7 +347,7 @@ int main(int argc, char** argv) {
             settings.round = f.round;
             settings.firstCase = settings.lastCase = f.fileCase;
             settings.deadline = 1e18;
-            runRound(view, seeded, settings);
+            if (!runRoundApart(&stage, seeded, settings).ran) return 1;
         }
         fuzz::say("file fuzz: " + std::to_string(findings.size()) + " recorded findings replayed, none recurred");
         return 0;
@@ -295,14 +363,16 @@ int main(int argc, char** argv) {
         settings.lastCase = options.lastCase;
         settings.firstCase = options.only && options.lastCase > 0 ? options.lastCase : 1;
         settings.deadline = 1e18;
-        files = runRound(view, seeded, settings).files;
+        const RoundOutcome outcome = runRoundApart(&stage, seeded, settings);
+        if (!outcome.ran) return 1;
+        files = outcome.files;
         rounds = 1;
     } else {
         const double deadline = start + options.seconds;
         for (int round = 1; fuzz::secondsSinceStart() < deadline; ++round) {
             settings.round = round;
             settings.deadline = deadline;
-            RoundOutcome outcome = runRound(view, seeded, settings);
+            const RoundOutcome outcome = runRoundApart(&stage, seeded, settings);
             if (!outcome.ran) return 1;
             files += outcome.files;
             rounds = round;
@@ -313,7 +383,7 @@ int main(int argc, char** argv) {
     summary.precision(1);
     summary << std::fixed << "file fuzz: seed " << fuzz::numberText(options.seed) << ", " << files << " files of "
             << seeded.size() << " formats in " << rounds << " rounds, " << elapsed << " s, peak memory "
-            << fuzz::peakMemoryMegabytes() << " MiB, no finding (no crash, no file past " << options.limit
+            << peakOfRounds() << " MiB, no finding (no crash, no file past " << options.limit
             << " s, no memory past " << options.memory << " MiB)";
     fuzz::say(summary.str());
     return 0;

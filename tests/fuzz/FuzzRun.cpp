@@ -15,7 +15,7 @@
 
 namespace fuzz {
 
-FuzzStage::FuzzStage(const std::string& name, bool logLines) : _sandbox(new testing_support::TempDir()) {
+FuzzStage::FuzzStage(const std::string& name, bool logLines) : _name(name), _sandbox(new testing_support::TempDir()) {
     // Everything a script or a file writes lands in a folder of its own;
     // dialogs answer from the recording back end instead of waiting for a
     // person.
@@ -30,8 +30,15 @@ FuzzStage::FuzzStage(const std::string& name, bool logLines) : _sandbox(new test
     _display.reset(new testing_support::XvfbDisplay("320x240x24"));
     setenv("DISPLAY", _display->name().c_str(), 1);
     endWithReport(_display->pid());
-    _view = engine::GLViewImpl::createWithRect(name, engine::Rect(0, 0, 64, 64));
-    if (_view) _view->retain();
+}
+
+engine::GLViewImpl* FuzzStage::view() {
+    if (!_viewTried) {
+        _viewTried = true;
+        _view = engine::GLViewImpl::createWithRect(_name, engine::Rect(0, 0, 64, 64));
+        if (_view) _view->retain();
+    }
+    return _view;
 }
 
 FuzzStage::~FuzzStage() {

@@ -30,13 +30,17 @@ public:
     FuzzStage& operator=(const FuzzStage&) = delete;
 
     const std::string& folder() const;
-    /// Null when no GL view could be made.
-    engine::GLViewImpl* view() const { return _view; }
+    /// The GL view on the private display, made on the first call (in the
+    /// process that draws: a child made by fork makes its own); null when
+    /// none can be made.
+    engine::GLViewImpl* view();
 
 private:
+    std::string _name;
     std::unique_ptr<testing_support::TempDir> _sandbox;
     std::unique_ptr<testing_support::XvfbDisplay> _display;
     engine::GLViewImpl* _view = nullptr;
+    bool _viewTried = false;
 };
 
 /// The options both fuzzers take.

@@ -187,18 +187,6 @@ void endWithReport(int pid) { s_companion.store(pid); }
 
 void setMemoryLimit(long megabytes) { s_memoryLimit.store(megabytes); }
 
-long peakMemoryMegabytes() {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return 0;
-    char line[256];
-    long kilobytes = 0;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
-    }
-    std::fclose(status);
-    return kilobytes / 1024;
-}
-
 void say(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);

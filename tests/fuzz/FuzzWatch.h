@@ -31,9 +31,6 @@ void startWatch(double limitSeconds);
 /// `megabytes` (0: no limit). Checked by the watch thread.
 void setMemoryLimit(long megabytes);
 
-/// The process's peak resident memory so far, in MiB.
-long peakMemoryMegabytes();
-
 /// A process (the private X server) to end with the report, so that a
 /// crash leaves nothing running.
 void endWithReport(int pid);
