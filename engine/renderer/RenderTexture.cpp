@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/FramebufferPixels.h"
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
@@ -88,6 +89,8 @@ void RenderTexture::drawIntoTarget(Work work) {
     const Mat4 projection = renderer->getProjection();
     renderer->setProjection(targetProjection(_width, _height));
     work(renderer, backend);
+    // The target's texture may be on the screen: its new content shows in the next frame.
+    markPictureChanged();
     renderer->setProjection(projection);
     backend->bindFramebuffer(previous);
     backend->viewport(viewport[0], viewport[1], viewport[2], viewport[3]);

@@ -4,6 +4,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/RenderBackend.h"
@@ -80,6 +81,14 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
     const Rect& v = _visibleRect;
     return maxX >= v.origin.x && minX <= v.origin.x + v.size.width && maxY >= v.origin.y &&
            minY <= v.origin.y + v.size.height;
+}
+
+void Renderer::describeQueue(FrameSignature* signature) const {
+    signature->add(_projection.m, sizeof _projection.m);
+    for (const Queued& q : _queue) {
+        if (!signature->isKnown()) return;
+        q.command->describe(signature);
+    }
 }
 
 void Renderer::render() {

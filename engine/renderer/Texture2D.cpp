@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelConversion.h"
+#include "engine/renderer/FrameSignature.h"
 
 namespace engine {
 namespace {
@@ -59,8 +60,14 @@ PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaForma
 
 Texture2D::~Texture2D() { releaseTexture(); }
 
+// Every change of a texture's pixels or parameters may show on the screen:
+// it is noted for the director, which draws the next frame then.
+
 void Texture2D::releaseTexture() {
-    if (_name) renderBackend()->deleteTexture(_name);
+    if (_name) {
+        renderBackend()->deleteTexture(_name);
+        markPictureChanged();
+    }
     _name = 0;
     _hasMipmaps = false;
 }
@@ -83,6 +90,7 @@ bool Texture2D::upload(const void* data, PixelFormat format, int width, int heig
     pixels.pixels = data;
     releaseTexture();
     _name = renderBackend()->createTexture(pixels);
+    markPictureChanged();
     _wrapS = _wrapT = GL_CLAMP_TO_EDGE;
     if (!_name) {
         log("Texture2D: GL could not make a %d x %d %s texture", width, height, pixelFormatName(format));
@@ -161,6 +169,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     pixels.alignment = rowAlignment(static_cast<size_t>(width) * bitsPerPixelOf(_format) / 8);
     pixels.pixels = data;
     renderBackend()->updateTexture(_name, offsetX, offsetY, pixels);
+    markPictureChanged();
     return true;
 }
 
@@ -178,6 +187,7 @@ void Texture2D::setTexParameters(const TexParams& params) {
         applied.minFilter = withoutMipmaps(params.minFilter);
     }
     renderBackend()->texParameters(_name, applied);
+    markPictureChanged();
     _wrapS = applied.wrapS;
     _wrapT = applied.wrapT;
 }
@@ -195,6 +205,7 @@ void Texture2D::setAliasTexParameters() {
 void Texture2D::generateMipmap() {
     if (!_name) return;
     renderBackend()->generateMipmap(_name);
+    markPictureChanged();
     _hasMipmaps = true;
 }
 

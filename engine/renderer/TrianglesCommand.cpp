@@ -3,9 +3,28 @@
 #include <memory>
 #include <vector>
 
+#include "engine/renderer/FrameSignature.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
+
+static_assert(sizeof(V3F_C4B_T2F) == 24, "vertices are compared as bytes: no padding");
+
+void TrianglesCommand::describe(FrameSignature* signature) const {
+    signature->addValue('T');
+    signature->addValue(getGlobalOrder());
+    signature->addValue(_textureName);
+    signature->addValue(_blend.src);
+    signature->addValue(_blend.dst);
+    signature->add(_modelView.m, sizeof _modelView.m);
+    if (_state) _state->describe(signature);
+    signature->addValue(_triangles.vertCount);
+    signature->addValue(_triangles.indexCount);
+    if (_triangles.verts) signature->add(_triangles.verts, sizeof(V3F_C4B_T2F) * static_cast<size_t>(_triangles.vertCount));
+    if (_triangles.indices)
+        signature->add(_triangles.indices, sizeof(unsigned short) * static_cast<size_t>(_triangles.indexCount));
+}
 
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
                             const Triangles& triangles, const Mat4& modelView, uint32_t flags) {

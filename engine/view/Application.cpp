@@ -1,6 +1,8 @@
 #include "engine/view/Application.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -33,6 +35,10 @@ int Application::run() {
     }
     // The director lets the view go when it ends; the loop still needs it.
     view->retain();
+    // CLIENT_DRAW_EVERY_FRAME=1 draws and shows every frame, changed or not
+    // (the baseline that drawing only on change is measured against).
+    const char* everyFrame = std::getenv("CLIENT_DRAW_EVERY_FRAME");
+    if (everyFrame && *everyFrame && std::strcmp(everyFrame, "0") != 0) director->setDrawEveryFrame(true);
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
@@ -43,7 +49,12 @@ int Application::run() {
         if (elapsed >= interval) {
             last = now;
             director->mainLoop(static_cast<float>(elapsed.count()));
-            view->swapBuffers();
+            // A frame that would look like the one on the screen is not drawn,
+            // and the screen keeps showing the one it has.
+            if (director->isFrameDrawn()) {
+                view->swapBuffers();
+                director->framePresented();
+            }
             view->pollEvents();
         } else {
             // Sleep until the next frame is due or input arrives.
