@@ -72,7 +72,7 @@ void Texture2D::releaseTexture() {
     _hasMipmaps = false;
 }
 
-bool Texture2D::upload(const void* data, PixelFormat format, int width, int height) {
+bool Texture2D::upload(const void* data, PixelFormat format, int width, int height, unsigned int internalFormat) {
     unsigned int glFormat = 0, glType = 0;
     if (width <= 0 || height <= 0 || !glFormatOf(format, &glFormat, &glType)) return false;
     const int maxSide = renderBackend()->maxTextureSize();
@@ -85,6 +85,7 @@ bool Texture2D::upload(const void* data, PixelFormat format, int width, int heig
     pixels.width = width;
     pixels.height = height;
     pixels.format = glFormat;
+    pixels.internalFormat = internalFormat;
     pixels.type = glType;
     pixels.alignment = rowAlignment(static_cast<size_t>(width) * bitsPerPixelOf(format) / 8);
     pixels.pixels = data;
@@ -127,6 +128,18 @@ bool Texture2D::initWithData(const void* pixels, int width, int height) {
     const ssize_t size = static_cast<ssize_t>(width) * height * 4;
     return initWithData(pixels, size, PixelFormat::RGBA8888, width, height,
                         Size(static_cast<float>(width), static_cast<float>(height)));
+}
+
+bool Texture2D::initWithCoverage(const unsigned char* coverage, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) {
+        log("Texture2D: no texture is %d x %d pixels", width, height);
+        return false;
+    }
+    // Intensity: the one byte read back in red, green, blue and alpha.
+    if (!upload(coverage, PixelFormat::I8, width, height, GL_INTENSITY8)) return false;
+    _contentSize = Size(static_cast<float>(width), static_cast<float>(height));
+    _hasPremultipliedAlpha = true;
+    return true;
 }
 
 bool Texture2D::initWithImage(const Image* image, PixelFormat format) {

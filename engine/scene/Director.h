@@ -118,8 +118,8 @@ public:
     /// Whether the last mainLoop drew its frame; the loop shows it then.
     bool isFrameDrawn() const { return _frameDrawn; }
     /// The loop showed the frame drawn last (it is on the screen now). Until
-    /// a loop says so, every frame is drawn: frames run without being shown
-    /// are each drawn, as the caller expects to find them in the buffer.
+    /// a loop says so of a drawn frame, every frame is drawn: whoever runs
+    /// frames without showing them finds each one drawn.
     void framePresented() { _framePresented = _frameDrawn; }
     /// Draws the next frame even if it would look like the one shown: the
     /// window lost its picture (expose, resize, zoom), input arrived, or the
