@@ -41,7 +41,11 @@ int Application::run() {
     if (everyFrame && *everyFrame && std::strcmp(everyFrame, "0") != 0) director->setDrawEveryFrame(true);
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
+    // The first frame runs as soon as the launch is done, as if one interval
+    // had passed: the window shows the scene without waiting.
+    Clock::time_point last =
+        Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(director->getAnimationInterval()));
     while (!view->windowShouldClose()) {
         const std::chrono::duration<double> interval(director->getAnimationInterval());
         Clock::time_point now = Clock::now();

@@ -75,7 +75,8 @@ TEST_F(ApplicationTest, FramesRunAtTheIntervalUntilTheWindowCloses) {
     EXPECT_EQ(app.calls, "attrs,launch,");
     // Only the first frame is shown: the others would look the same.
     EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), 5u);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(5 * 20 - 5));
+    // The first frame runs at once, the others one interval apart.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(4 * 20 - 5));
     EXPECT_EQ(view->shown, 1);
     // The end of the loop lets the director end: view closed and released.
     EXPECT_TRUE(view->ended);
