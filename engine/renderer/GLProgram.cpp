@@ -83,6 +83,9 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
 }
 
 void GLProgram::buildDeferred() const {
+    // Without GL (no view yet) there is nothing to build with: the program
+    // waits for its first use with GL.
+    if (renderBackend()->maxTextureSize() <= 0) return;
     _deferred = false;
     const std::string vertex = std::move(_deferredVertex), fragment = std::move(_deferredFragment);
     _deferredVertex.clear();

@@ -126,7 +126,6 @@ void Director::drawScene() {
     _shownSignature.swap(_frameSignature);
     _renderer->render();
     _frameDrawn = true;
-    ++_drawnFrames;
 }
 
 void Director::setAnimationInterval(float interval) {

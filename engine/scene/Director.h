@@ -129,8 +129,6 @@ public:
     /// drawing only on change is measured against).
     void setDrawEveryFrame(bool everyFrame) { _drawEveryFrame = everyFrame; }
     bool isDrawEveryFrame() const { return _drawEveryFrame; }
-    /// Frames drawn so far (getTotalFrames counts every frame run).
-    unsigned int getDrawnFrames() const { return _drawnFrames; }
 
     ~Director() override;
 
@@ -167,7 +165,6 @@ private:
     bool _framePresented = false;
     bool _redrawRequested = true;
     bool _drawEveryFrame = false;
-    unsigned int _drawnFrames = 0;
     FrameSignature _shownSignature;  // of the frame drawn last
     FrameSignature _frameSignature;  // of the frame being built
     uint64_t _shownPictureChanges = 0;
