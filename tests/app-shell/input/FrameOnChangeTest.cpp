@@ -36,14 +36,7 @@ using testing_support::waitUntil;
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGreen = 0x00FF00;
 
 std::string entryScript(const TempDir& dir) {
-    return "local dir = '" + dir.path() + "/'\n" + R"(
-local out = io.open(dir .. 'notes', 'w')
-local function note(...)
-    local words = {}
-    for i = 1, select('#', ...) do words[i] = tostring((select(i, ...))) end
-    out:write(table.concat(words, ' '), '\n')
-    out:flush()
-end
+    return "local dir = '" + dir.path() + "/'\n" + luaNotesTo(dir.file("notes")) + R"(
 local socket = require('socket')
 
 local director = cc.Director:getInstance()
