@@ -8,6 +8,7 @@
 #include "engine/events/IMEDispatcher.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/scene/Director.h"
+#include "engine/text/SystemFonts.h"
 #include "engine/view/Application.h"
 #include "engine/view/KeyCodeMap.h"
 
@@ -135,6 +136,10 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     _viewName = viewName;
     setFrameSize(rect.size.width, rect.size.height);
     _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+
+    // Making the window and its GL context (loading the GL driver) takes
+    // most of a start-up: the font configuration loads meanwhile.
+    text::prepareSystemFonts();
 
     const GLContextAttrs attrs = getGLContextAttrs();
     glfwDefaultWindowHints();
