@@ -88,8 +88,9 @@ public:
     static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource);
 
     /// An autoreleased program that compiles and links the two sources when
-    /// it is first used; a failure is logged then, and the program stays one
-    /// that did not link (name 0).
+    /// it is first used with GL (a use before there is GL builds nothing); a
+    /// failure is logged then, and the program stays one that did not link
+    /// (name 0).
     static GLProgram* createDeferred(const char* vertexSource, const char* fragmentSource);
 
     /// Compiles and links the two sources; false (logged) when that fails.
