@@ -50,54 +50,41 @@ private:
     engine::CustomCommand _command;
 };
 
-class DrawOnChangeTest : public DrawingTest {
-protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        director = engine::Director::getInstance();
-        sprite = engine::Sprite::create(quarters());
-        ASSERT_NE(sprite, nullptr);
-        sprite->setPosition(16, 16);
-        scene->addChild(sprite);
-        label = engine::Label::createWithSystemFont("I", "DejaVu Sans", 12);
-        ASSERT_NE(label, nullptr);
-        label->setPosition(48, 48);
-        scene->addChild(label);
-        settle();
-    }
+// Frames as the application's loop runs them.
+class Loop {
+public:
+    explicit Loop(engine::GLViewImpl* view) : _view(view), _director(engine::Director::getInstance()) {}
 
-    // One frame of the application's loop; `drawn` sees the frame's pixels
-    // before they are shown. True when the frame was drawn.
-    bool loopFrame(const std::function<void()>& drawn = nullptr) {
-        director->mainLoop(1.0f / 60.0f);
-        if (!director->isFrameDrawn()) return false;
+    // One frame; `drawn` sees the frame's pixels before they are shown. True
+    // when the frame was drawn.
+    bool frame(const std::function<void()>& drawn = nullptr) {
+        _director->mainLoop(1.0f / 60.0f);
+        if (!_director->isFrameDrawn()) return false;
         if (drawn) drawn();
-        view->swapBuffers();
-        director->framePresented();
+        _view->swapBuffers();
+        _director->framePresented();
         return true;
     }
     // Frames drawn out of the next `frames`.
     int drawnOf(int frames) {
         int drawn = 0;
-        for (int i = 0; i < frames; ++i) drawn += loopFrame() ? 1 : 0;
+        for (int i = 0; i < frames; ++i) drawn += frame() ? 1 : 0;
         return drawn;
     }
     // Runs frames until one is not drawn (the scene is at rest).
-    void settle() {
-        for (int i = 0; i < 10 && loopFrame(); ++i) {
-        }
-        ASSERT_FALSE(loopFrame()) << "the scene did not come to rest";
+    ::testing::AssertionResult settled() {
+        for (int i = 0; i < 10; ++i)
+            if (!frame()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the scene did not come to rest";
     }
-
-    // Runs `frames` frames; true when each was drawn exactly when `moved` (read
-    // before and after the frame) says the scene changed in it.
-    ::testing::AssertionResult drawnExactlyWhenChanged(int frames,
-                                                         const std::function<std::vector<float>()>& state,
-                                                         int* changedFrames) {
+    // Runs `frames` frames; success when each was drawn exactly when `state`
+    // (read before and after the frame) says the scene changed in it.
+    ::testing::AssertionResult drawnExactlyWhenChanged(int frames, const std::function<std::vector<float>()>& state,
+                                                       int* changedFrames) {
         *changedFrames = 0;
         for (int i = 0; i < frames; ++i) {
             const std::vector<float> before = state();
-            const bool drawn = loopFrame();
+            const bool drawn = frame();
             const bool changed = state() != before;
             *changedFrames += changed ? 1 : 0;
             if (drawn != changed)
@@ -105,11 +92,32 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    engine::Director* director() const { return _director; }
 
-    engine::Director* director = nullptr;
+private:
+    engine::GLViewImpl* _view;
+    engine::Director* _director;
+};
+
+// The still scene the tests change: `picture` (the quarters) as a sprite
+// at (16, 16) and a label at (48, 48).
+struct Still {
     engine::Sprite* sprite = nullptr;
     engine::Label* label = nullptr;
 };
+
+Still stillScene(engine::Scene* scene, const std::string& picture) {
+    Still still;
+    still.sprite = engine::Sprite::create(picture);
+    still.label = engine::Label::createWithSystemFont("I", "DejaVu Sans", 12);
+    if (!still.sprite || !still.label) return Still();
+    still.sprite->setPosition(16, 16);
+    scene->addChild(still.sprite);
+    still.label->setPosition(48, 48);
+    scene->addChild(still.label);
+    return still;
+}
+
 
 struct Change {
     const char* name;
@@ -117,7 +125,7 @@ struct Change {
     int frames;  // drawn out of the 5 that follow
 };
 
-TEST_F(DrawOnChangeTest, EachChangeDrawsOneFrameAndNothingElseDrawsAny) {
+TEST_F(DrawingTest, EachKindOfChangeDrawsOneFrameAndNothingElseDrawsAny) {
     using engine::Label;
     using engine::Sprite;
     const Change changes[] = {
@@ -153,7 +161,7 @@ TEST_F(DrawOnChangeTest, EachChangeDrawsOneFrameAndNothingElseDrawsAny) {
         {"a uniform value of its program state",
          [](Sprite* s, Label*) { s->getGLProgramState()->setUniformFloat("u_unused", 1.0f); },
          1},
-        {"a redraw asked for", [this](Sprite*, Label*) { director->requestRedraw(); }, 1},
+        {"a redraw asked for", [](Sprite*, Label*) { engine::Director::getInstance()->requestRedraw(); }, 1},
         {"a hidden node's move",
          [this](Sprite*, Label*) {
              engine::Node* hidden = engine::Node::create();
@@ -165,8 +173,8 @@ TEST_F(DrawOnChangeTest, EachChangeDrawsOneFrameAndNothingElseDrawsAny) {
          },
          0},
         {"an update that changes nothing",
-         [this](Sprite* s, Label*) {
-             director->getScheduler()->schedule([](float) {}, s, 0.0f, false, "idle");
+         [](Sprite* s, Label*) {
+             engine::Director::getInstance()->getScheduler()->schedule([](float) {}, s, 0.0f, false, "idle");
          },
          0},
     };
@@ -174,15 +182,23 @@ TEST_F(DrawOnChangeTest, EachChangeDrawsOneFrameAndNothingElseDrawsAny) {
         SCOPED_TRACE(change.name);
         TearDown();
         SetUp();
-        change.make(sprite, label);
-        EXPECT_EQ(drawnOf(5), change.frames);
+        Loop loop(view);
+        const Still still = stillScene(scene, quarters());
+        ASSERT_NE(still.sprite, nullptr);
+        ASSERT_TRUE(loop.settled());
+        change.make(still.sprite, still.label);
+        EXPECT_EQ(loop.drawnOf(5), change.frames);
     }
 }
 
-TEST_F(DrawOnChangeTest, TheFrameDrawnAfterAMoveShowsTheSpriteAtItsNewPlace) {
-    sprite->setPosition(48, 16);
+TEST_F(DrawingTest, TheFrameDrawnAfterAMoveShowsTheSpriteAtItsNewPlace) {
+    Loop loop(view);
+    const Still still = stillScene(scene, quarters());
+    ASSERT_NE(still.sprite, nullptr);
+    ASSERT_TRUE(loop.settled());
+    still.sprite->setPosition(48, 16);
     Rgba oldPlace, newPlace;
-    ASSERT_TRUE(loopFrame([&] {
+    ASSERT_TRUE(loop.frame([&] {
         oldPlace = pixel(12, 20);
         newPlace = pixel(44, 20);
     }));
@@ -190,15 +206,23 @@ TEST_F(DrawOnChangeTest, TheFrameDrawnAfterAMoveShowsTheSpriteAtItsNewPlace) {
     EXPECT_TRUE(near(newPlace, kRed));
 }
 
-TEST_F(DrawOnChangeTest, ARunningActionDrawsEveryFrameUntilItEnds) {
-    sprite->runAction(engine::MoveBy::create(0.1f, engine::Vec2(12, 0)));
+TEST_F(DrawingTest, ARunningActionIsDrawnEveryFrameUntilItEnds) {
+    Loop loop(view);
+    const Still still = stillScene(scene, quarters());
+    ASSERT_NE(still.sprite, nullptr);
+    ASSERT_TRUE(loop.settled());
+    still.sprite->runAction(engine::MoveBy::create(0.1f, engine::Vec2(12, 0)));
     int moving = 0;
-    EXPECT_TRUE(drawnExactlyWhenChanged(12, [&] { return std::vector<float>{sprite->getPositionX()}; }, &moving));
+    EXPECT_TRUE(loop.drawnExactlyWhenChanged(12, [&] { return std::vector<float>{still.sprite->getPositionX()}; }, &moving));
     EXPECT_GE(moving, 5);  // six frames of 1/60 s in 0.1 s
-    EXPECT_FLOAT_EQ(sprite->getPositionX(), 28.0f);
+    EXPECT_FLOAT_EQ(still.sprite->getPositionX(), 28.0f);
 }
 
-TEST_F(DrawOnChangeTest, LivingParticlesDrawEveryFrameAndTheEmptySystemNone) {
+TEST_F(DrawingTest, LivingParticlesAreDrawnEveryFrameAndAnEmptySystemNever) {
+    Loop loop(view);
+    const Still still = stillScene(scene, quarters());
+    ASSERT_NE(still.sprite, nullptr);
+    ASSERT_TRUE(loop.settled());
     auto* system = engine::ParticleSystemQuad::createWithTotalParticles(10);
     system->life = 0.1f;
     system->startSize = system->endSize = 4;
@@ -209,7 +233,7 @@ TEST_F(DrawOnChangeTest, LivingParticlesDrawEveryFrameAndTheEmptySystemNone) {
     system->setPosition(32, 32);
     scene->addChild(system);
     int living = 0;
-    EXPECT_TRUE(drawnExactlyWhenChanged(30, [&] {
+    EXPECT_TRUE(loop.drawnExactlyWhenChanged(30, [&] {
         std::vector<float> places;
         for (int i = 0; i < system->getParticleCount(); ++i) {
             places.push_back(system->getParticles()[i].pos.x);
@@ -219,50 +243,58 @@ TEST_F(DrawOnChangeTest, LivingParticlesDrawEveryFrameAndTheEmptySystemNone) {
     }, &living));
     EXPECT_GE(living, 6);
     EXPECT_EQ(system->getParticleCount(), 0);
-    EXPECT_EQ(drawnOf(5), 0);
+    EXPECT_EQ(loop.drawnOf(5), 0);
 }
 
-TEST_F(DrawOnChangeTest, ScriptDrawingAndClockProgramsDrawEveryFrameDescribedCommandsOnlyOnChange) {
+TEST_F(DrawingTest, ScriptDrawingAndClockProgramsAreDrawnEveryFrameDescribedCommandsOnChange) {
+    Loop loop(view);
+    const Still still = stillScene(scene, quarters());
+    ASSERT_NE(still.sprite, nullptr);
+    ASSERT_TRUE(loop.settled());
     CustomNode* custom = CustomNode::create();
     scene->addChild(custom);
-    EXPECT_EQ(drawnOf(5), 5) << "what a custom command draws is unknown";
+    EXPECT_EQ(loop.drawnOf(5), 5) << "what a custom command draws is unknown";
 
     custom->described = true;
-    loopFrame();
-    EXPECT_EQ(drawnOf(5), 0) << "described and unchanged";
+    loop.frame();
+    EXPECT_EQ(loop.drawnOf(5), 0) << "described and unchanged";
     custom->content = 7;
-    EXPECT_EQ(drawnOf(5), 1) << "described and changed";
+    EXPECT_EQ(loop.drawnOf(5), 1) << "described and changed";
     custom->removeFromParent();
-    loopFrame();
+    loop.frame();
 
     // A program that reads the time is new at every draw.
     engine::GLProgram* clock = engine::GLProgram::createWithByteArrays(
         "attribute vec4 a_position; void main() { gl_Position = CC_MVPMatrix * a_position; }",
         "void main() { gl_FragColor = vec4(CC_SinTime.w, 0.0, 0.0, 1.0); }");
     ASSERT_NE(clock, nullptr);
-    sprite->setGLProgram(clock);
-    EXPECT_EQ(drawnOf(5), 5);
+    still.sprite->setGLProgram(clock);
+    EXPECT_EQ(loop.drawnOf(5), 5);
 }
 
-TEST_F(DrawOnChangeTest, RenderTargetsScreenCapturesAndUnshownFramesAreDrawn) {
+TEST_F(DrawingTest, RenderTargetsScreenCapturesAndUnshownFramesAreDrawn) {
+    Loop loop(view);
+    const Still still = stillScene(scene, quarters());
+    ASSERT_NE(still.sprite, nullptr);
+    ASSERT_TRUE(loop.settled());
     // A render target's content, shown through its sprite.
     engine::RenderTexture* target = engine::RenderTexture::create(8, 8);
     ASSERT_NE(target, nullptr);
     target->setPosition(48, 16);
     scene->addChild(target);
-    loopFrame();
-    EXPECT_EQ(drawnOf(3), 0);
+    loop.frame();
+    EXPECT_EQ(loop.drawnOf(3), 0);
     target->clear(0, 1, 0, 1);
     Rgba green;
-    ASSERT_TRUE(loopFrame([&] { green = pixel(48, 16); }));
+    ASSERT_TRUE(loop.frame([&] { green = pixel(48, 16); }));
     EXPECT_TRUE(near(green, kGreen));
-    EXPECT_EQ(drawnOf(3), 0);
+    EXPECT_EQ(loop.drawnOf(3), 0);
 
     // A screen capture reads the frame it asked for, drawn although unchanged.
     const std::string file = dir.file("capture.png");
     bool written = false;
     engine::utils::captureScreen([&](bool ok, const std::string&) { written = ok; }, file);
-    EXPECT_EQ(drawnOf(1), 1);
+    EXPECT_EQ(loop.drawnOf(1), 1);
     ASSERT_TRUE(written);
     engine::Image captured;
     ASSERT_TRUE(captured.initWithImageFile(file));
@@ -274,21 +306,21 @@ TEST_F(DrawOnChangeTest, RenderTargetsScreenCapturesAndUnshownFramesAreDrawn) {
 
     // Once a drawn frame is not shown (no loop says it is), every frame is
     // drawn: the screen may not show what the director drew last.
-    director->requestRedraw();
+    loop.director()->requestRedraw();
     int drawn = 0;
     for (int i = 0; i < 4; ++i) {
-        director->mainLoop(1.0f / 60.0f);
-        drawn += director->isFrameDrawn() ? 1 : 0;
+        loop.director()->mainLoop(1.0f / 60.0f);
+        drawn += loop.director()->isFrameDrawn() ? 1 : 0;
     }
     EXPECT_EQ(drawn, 4);
 
     // And every frame when drawing every frame is asked for.
-    settle();
-    director->setDrawEveryFrame(true);
-    EXPECT_EQ(drawnOf(4), 4);
-    director->setDrawEveryFrame(false);
-    loopFrame();
-    EXPECT_EQ(drawnOf(4), 0);
+    ASSERT_TRUE(loop.settled());
+    loop.director()->setDrawEveryFrame(true);
+    EXPECT_EQ(loop.drawnOf(4), 4);
+    loop.director()->setDrawEveryFrame(false);
+    loop.frame();
+    EXPECT_EQ(loop.drawnOf(4), 0);
 }
 
 }  // namespace
