@@ -148,16 +148,21 @@ int strangerMain(int commands, int replies) {
                 ++connections;
             }
         }
-        size_t i = 2;
+        // A command above may have added connections after the poll set was
+        // made: only what was polled has an answer.
+        auto readable = [&](int fd) {
+            for (size_t i = 2; i < fds.size(); ++i)
+                if (fds[i].fd == fd) return fds[i].revents != 0;
+            return false;
+        };
         for (Connection& c : held) {
-            if (c.fd >= 0 && fds[i].revents && !drain(c.fd)) {
+            if (c.fd >= 0 && readable(c.fd) && !drain(c.fd)) {
                 ::close(c.fd);
                 c.fd = -1;
             }
-            ++i;
         }
-        for (auto it = accepted.begin(); it != accepted.end(); ++i) {
-            if (fds[i].revents && !drain(*it)) {
+        for (auto it = accepted.begin(); it != accepted.end();) {
+            if (readable(*it) && !drain(*it)) {
                 ::close(*it);
                 it = accepted.erase(it);
             } else {
@@ -183,8 +188,10 @@ int strangerMain(int commands, int replies) {
 
 StrangerProcess::StrangerProcess() {
     if (::geteuid() != 0) return;
+    // Commands travel over a socket so that a stranger that died is an
+    // error to the writer, not a SIGPIPE.
     int commands[2], replies[2];
-    if (::pipe2(commands, O_CLOEXEC) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, commands) != 0) return;
     if (::pipe2(replies, O_CLOEXEC) != 0) {
         ::close(commands[0]);
         ::close(commands[1]);
@@ -211,7 +218,8 @@ StrangerProcess::~StrangerProcess() {
 std::optional<std::string> StrangerProcess::ask(const std::string& command) {
     if (!command.empty()) {
         const std::string line = command + "\n";
-        if (::write(_commands, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return std::nullopt;
+        if (::send(_commands, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+            return std::nullopt;
     }
     std::string answer;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);

@@ -159,11 +159,13 @@ scene:addChild(probe)
 local frames = 0
 cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
     frames = frames + 1
-    local f = io.open(statusPath, 'w')
+    -- Written beside and renamed over, so that the test never reads half a file.
+    local f = io.open(statusPath .. '.new', 'w')
     f:write(string.format('frames %d\nmade %d\nrecycled %d\nlist %.1f\npage %d\ntable %.1f\n', frames, made,
                           recycled, list:getInnerContainerPosition().y, pages:getCurrentPageIndex(),
                           tableView:getContentOffset().y))
     f:close()
+    os.rename(statusPath .. '.new', statusPath)
 end, 0, false)
 note('ready')
 )";
