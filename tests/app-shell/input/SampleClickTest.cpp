@@ -20,13 +20,17 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
+using testing_support::windowOfChildProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
@@ -111,7 +115,7 @@ TEST(SampleClickTest, AClickTurnsABoardCardOverAndASecondClickTurnsItBack) {
     TempDir dir;
     const std::string project = copySample(dir, true);
     testing_support::XvfbDisplay x("800x600x24");
-    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, x.name());
+    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, onDisplayWithoutSound(x.name()));
     const unsigned long window = windowOfProcess(x.name(), host.pid(), 20s);
     ASSERT_NE(window, 0u);
     testing_support::XTestInput input(x.name());
@@ -143,7 +147,7 @@ TEST(SampleClickTest, AsShippedTheTableWindowTurnsACardOver) {
     TempDir dir;
     const std::string project = copySample(dir, false);
     testing_support::XvfbDisplay x("1280x1024x24");
-    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, x.name());
+    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, onDisplayWithoutSound(x.name()));
     TableProcess tableProcess;
     const unsigned long window = windowOfChildProcess(x.name(), host.pid(), 30s, &tableProcess.pid);
     ASSERT_NE(window, 0u) << "the main process opened no table window";

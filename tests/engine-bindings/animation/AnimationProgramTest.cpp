@@ -13,6 +13,7 @@
 
 #include "platform/Window.h"
 #include "support/AnimationFixtures.h"
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -29,7 +30,7 @@ using testing_support::waitUntil;
 using testing_support::XvfbDisplay;
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 
 // What every test script starts with: `write` puts a line into the results
 // file, script errors are written there too, a running scene, a clock that
@@ -153,8 +154,7 @@ std::string luaString(const std::string& text) { return "[==[" + text + "]==]"; 
 // A single-window project with the fixtures in res/anim and `script` as
 // its entry, which writes its results to `results`.
 std::string makeProject(const TempDir& dir, const std::string& script, const std::string& results) {
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua",
+    testing_support::writeScriptTree(dir,
               "RESULTS = " + luaString(results) + "\n" + kPrelude + script);
     testing_support::writeSkeletonFixture(dir, "project/res/anim");
     testing_support::writeArmatureFixture(dir, "project/res/anim");
@@ -192,24 +192,6 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const
     return out;
 }
 
-platform::WindowId windowOf(pid_t pid) {
-    for (platform::WindowId w : platform::topLevelWindows())
-        if (platform::windowProcessId(w) == pid) return w;
-    return 0;
-}
-
-// Closes the client's window and expects a normal end.
-void closeClient(ChildProcess& host, const XvfbDisplay& x) {
-    ASSERT_TRUE(platform::connectDisplay(x.name()));
-    platform::WindowId window = 0;
-    EXPECT_TRUE(waitUntil([&] { return (window = windowOf(host.pid())) != 0; }, 10s));
-    EXPECT_TRUE(platform::requestWindowClose(window));
-    platform::disconnectDisplay();
-    ASSERT_TRUE(host.waitExit(20s));
-    EXPECT_TRUE(host.exited());
-    EXPECT_EQ(host.exitCode(), 0);
-}
-
 using Lines = std::vector<std::string>;
 
 // A private X server and a project folder for each test.
@@ -218,7 +200,7 @@ protected:
     /// Starts client-host on a project whose entry script is `script`.
     ChildProcess start(const char* script) {
         const std::string project = makeProject(dir, script, results);
-        return ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY=" + x.name()});
+        return testing_support::startClient(project, {}, {"DISPLAY=" + x.name()});
     }
 
     XvfbDisplay x{"1024x768x24"};
@@ -239,7 +221,7 @@ TEST_F(AnimationProgramTest, EventsFireOnTheEnginesClockInTheRunningProgram) {
     for (const std::string& line : lines) all += line + "\n";
     ASSERT_TRUE(done) << all;
     ASSERT_EQ(all.find("error "), std::string::npos) << all;
-    closeClient(host, x);
+    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 
     EXPECT_EQ(lines.front(), "missing nil");
 
@@ -357,7 +339,7 @@ TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
     EXPECT_TRUE(moved) << "card left edge " << redMin << ".." << redMax << ", hand " << blueMin << ".." << blueMax
                        << ", body seen " << green;
     EXPECT_TRUE(cardWidthRight);
-    closeClient(host, x);
+    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/SoundFiles.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -20,14 +21,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 
 // Plays res/deal.wav, writes "<id> <path> <seconds to the finish callback>"
 // to `result` and ends the client at the next frame.
 std::string makeProject(const TempDir& dir) {
     EXPECT_TRUE(writeTone(dir.file("project/res/deal.wav"), SoundContainer::Wav, 0.3));
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", R"(
+    testing_support::writeScriptTree(dir, R"(
 local socket = require("socket")
 local engine = ccexp.AudioEngine
 local function report(text)

@@ -9,6 +9,7 @@
 
 #include "ParticleLists.h"
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
@@ -41,8 +42,7 @@ TEST(ClientHostParticlesTest, ListSystemEmitsItsCountOverItsDurationOnScreen) {
     TempDir dir;
     const std::string png = readFile(writeSolidPng(dir.file("dot.png"), 8, 8, Rgba{255, 255, 255, 255}));
     dir.write("project/res/burst.plist", redBurst(40, 1.0, 1.4, 80, 60, gzipBase64(png), true));
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", R"(
+    testing_support::writeScriptTree(dir, R"(
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)
@@ -61,9 +61,7 @@ director:getScheduler():scheduleScriptFunc(function(dt)
 end, 0.05, false)
 )");
     XvfbDisplay x;
-    ChildProcess client = ChildProcess::spawn(
-        CLIENT_HOST_PATH,
-        {"client-host", "-workdir", dir.file("project"), "-resolution", "160x120", "-position", "0,0"},
+    ChildProcess client = testing_support::startClient(dir.file("project"), {"-resolution", "160x120", "-position", "0,0"},
         {"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=none"});
     Display* display = XOpenDisplay(x.name().c_str());
     ASSERT_NE(display, nullptr);

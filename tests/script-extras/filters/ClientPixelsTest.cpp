@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Window.h"
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -91,16 +92,6 @@ private:
     int _height;
 };
 
-/// The top-level window of process `pid` on `display`; 0 when it has none.
-platform::WindowId windowOf(const std::string& display, pid_t pid) {
-    if (!platform::connectDisplay(display)) return 0;
-    platform::WindowId window = 0;
-    for (platform::WindowId w : platform::topLevelWindows())
-        if (platform::windowProcessId(w) == pid) window = w;
-    platform::disconnectDisplay();
-    return window;
-}
-
 ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance) {
@@ -115,21 +106,20 @@ TEST(ClientPixelsTest, ScriptsShowFilteredSpritesAndVectorShapes) {
     testing_support::XvfbDisplay x("640x480x24");
     testing_support::TempDir dir;
     const std::string project = dir.file("project");
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
     dir.write("project/config.json", R"({"init_cfg": {"width": 320, "height": 240, "isLandscape": true}})");
-    dir.write("project/src/ignore_update/main.lua", "MARKER = '" + dir.file("drawn") + "'\n" + kEntryScript);
+    testing_support::writeScriptTree(dir, "MARKER = '" + dir.file("drawn") + "'\n" + kEntryScript);
     dir.write("project/res/.images", "");  // the folder for the two pictures
     testing_support::writeSolidPng(dir.file("project/res/picture.png"), 40, 40, Rgba{200, 40, 90, 255});
     std::vector<Rgba> dot(128 * 32, Rgba{0, 0, 0, 0});
     dot[7 * 128 + 104] = Rgba{255, 255, 255, 255};
     testing_support::writePng(dir.file("project/res/dot.png"), 128, 32, dot);
 
-    auto host = testing_support::ChildProcess::spawn(CLIENT_HOST_PATH, {"client-host", "-workdir", project},
+    auto host = testing_support::startClient(project, {},
                                                      {"DISPLAY=" + x.name()});
     ASSERT_TRUE(testing_support::waitUntil([&] { return !testing_support::readFile(dir.file("drawn")).empty(); }, 30s))
         << "the script never drew ten frames";
 
-    const platform::WindowId window = windowOf(x.name(), host.pid());
+    const platform::WindowId window = testing_support::windowOfProcess(x.name(), host.pid(), 10s);
     ASSERT_NE(window, 0u);
     Display* display = XOpenDisplay(x.name().c_str());
     ASSERT_NE(display, nullptr);
@@ -214,10 +204,10 @@ TEST(ClientPixelsTest, SampleOpensFiltersPanelWithKeyF) {
     std::filesystem::copy(SAMPLE_TREE_PATH, project, std::filesystem::copy_options::recursive);
     // One window: the demo table of multi-window mode stays closed.
     dir.write("sample/client.lua", "client_num = 'sice'\nnotice_str = ''\nmutil_enable = false\n");
-    auto host = testing_support::ChildProcess::spawn(CLIENT_HOST_PATH, {"client-host", "-workdir", project},
+    auto host = testing_support::startClient(project, {},
                                                      {"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=null"});
-    platform::WindowId window = 0;
-    ASSERT_TRUE(testing_support::waitUntil([&] { return (window = windowOf(x.name(), host.pid())) != 0; }, 30s));
+    const platform::WindowId window = testing_support::windowOfProcess(x.name(), host.pid(), 30s);
+    ASSERT_NE(window, 0u);
     Display* display = XOpenDisplay(x.name().c_str());
     ASSERT_NE(display, nullptr);
     // The key listener is there once the first frame has drawn the table.
