@@ -121,7 +121,7 @@ struct HostileCase {
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
 
-std::string sample(const std::string& name) { return readFile(CLIENT_SAMPLE_DIR "/res/anim/" + name); }
+std::string sample(const std::string& name) { return readFile(std::string(testing_support::sampleTreePath()) + "/res/anim/" + name); }
 std::string deep() { return deepJson(200000); }
 std::string hugePng() { return testing_support::pngOfZeros(16384, 16384); }
 

@@ -1,6 +1,8 @@
 #include "support/ClientRun.h"
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/Window.h"
@@ -33,6 +35,20 @@ std::string writeScriptTree(const TempDir& dir, const std::string& entryScript, 
     dir.write(folder + "/client.lua", settings);
     dir.write(folder + "/src/ignore_update/main.lua", entryScript);
     return dir.file(folder);
+}
+
+const char* sampleTreePath() { return CLIENT_SAMPLE_DIR; }
+
+std::string copySampleTree(const TempDir& dir, bool oneWindow) {
+    const std::string tree = dir.file("sample");
+    std::filesystem::copy(CLIENT_SAMPLE_DIR, tree, std::filesystem::copy_options::recursive);
+    if (oneWindow) {
+        std::string settings = readFile(tree + "/client.lua");
+        settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
+        settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
+        dir.write("sample/client.lua", settings);
+    }
+    return tree;
 }
 
 std::string luaNotesTo(const std::string& file) {

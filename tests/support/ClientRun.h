@@ -37,6 +37,14 @@ extern const char kOneWindowSettings[];
 std::string writeScriptTree(const TempDir& dir, const std::string& entryScript, const std::string& folder = "project",
                             const std::string& settings = kOneWindowSettings);
 
+/// Where the bundled sample tree is.
+const char* sampleTreePath();
+
+/// A copy of the bundled sample tree, `dir`/sample; `oneWindow` turns its
+/// multi-window mode and its client limit off (the demo table process stays
+/// closed). Returns the copy's path.
+std::string copySampleTree(const TempDir& dir, bool oneWindow);
+
 /// Lua that opens `file` for writing and defines note(...): writes its
 /// arguments as one line of words (tostring of each) and flushes, so that a
 /// test reads what the script saw as it happens.

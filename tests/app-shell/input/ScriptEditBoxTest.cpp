@@ -26,6 +26,7 @@ namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::luaNotesTo;
 using testing_support::startClient;
 using testing_support::onDisplayWithoutSound;
 using testing_support::windowOfProcess;
@@ -41,14 +42,7 @@ constexpr uint32_t kPlainBox = 0x2060C0, kPasswordBox = 0x20A020, kShortBox = 0x
 constexpr uint32_t kYellow = 0xFFFF00;
 
 std::string entryScript(const TempDir& dir) {
-    return "local out = io.open('" + dir.file("heard") + "', 'w')\n" + R"(
-local function note(...)
-    local words = {}
-    for i = 1, select('#', ...) do words[i] = tostring((select(i, ...))) end
-    out:write(table.concat(words, ' '), '\n')
-    out:flush()
-end
-
+    return luaNotesTo(dir.file("heard")) + R"(
 local scene = cc.Scene:create()
 scene:addChild(cc.LayerColor:create({r = 0, g = 0, b = 80, a = 255}))
 

@@ -11,16 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Window.h"
 #include "support/AnimationFixtures.h"
 #include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -281,17 +277,13 @@ struct ScreenColours {
     bool green = false;
 };
 
-ScreenColours readScreen(Display* display) {
+ScreenColours readScreen(testing_support::XTestInput& screen) {
     ScreenColours found;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return found;
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = screen.windowPixels(screen.rootWindow(), &width, &height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
             const int r = static_cast<int>((pixel >> 16) & 0xff), g = static_cast<int>((pixel >> 8) & 0xff),
                       b = static_cast<int>(pixel & 0xff);
             if (r > 200 && g < 60 && b < 60) {
@@ -304,7 +296,6 @@ ScreenColours readScreen(Display* display) {
             }
         }
     }
-    XDestroyImage(image);
     return found;
 }
 
@@ -313,15 +304,14 @@ TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
     ASSERT_TRUE(waitUntil([&] { return testing_support::readFile(results).find("shown\n") != std::string::npos; }, 30s))
         << testing_support::readFile(results);
 
-    Display* display = XOpenDisplay(x.name().c_str());
-    ASSERT_NE(display, nullptr);
+    testing_support::XTestInput screen(x.name());
     // The card is 48 pixels wide and walks 200 to the right and back; the
     // dealer's hand moves 60. Watch until both were seen far apart.
     int redMin = 1 << 30, redMax = -1, blueMin = 1 << 30, blueMax = -1;
     bool green = false, cardWidthRight = false;
     const bool moved = waitUntil(
         [&] {
-            ScreenColours seen = readScreen(display);
+            ScreenColours seen = readScreen(screen);
             if (seen.redLeft >= 0) {
                 redMin = std::min(redMin, seen.redLeft);
                 redMax = std::max(redMax, seen.redLeft);
@@ -335,7 +325,6 @@ TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
             return redMax - redMin >= 120 && blueMax - blueMin >= 30 && green;
         },
         20s);
-    XCloseDisplay(display);
     EXPECT_TRUE(moved) << "card left edge " << redMin << ".." << redMax << ", hand " << blueMin << ".." << blueMax
                        << ", body seen " << green;
     EXPECT_TRUE(cardWidthRight);

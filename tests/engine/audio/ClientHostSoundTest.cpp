@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -104,12 +103,7 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
 // its multi-window mode would open a table process too).
 TEST(ClientHostSoundTest, SampleDealsCardsWithASoundForEach) {
     TempDir dir;
-    const std::string project = dir.file("sample");
-    std::filesystem::copy(CLIENT_SAMPLE_DIR, project, std::filesystem::copy_options::recursive);
-    std::string settings = readFile(project + "/client.lua");
-    settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
-    settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
-    dir.write("sample/client.lua", settings);
+    const std::string project = testing_support::copySampleTree(dir, true);
 
     SoundOutput output(dir);
     XvfbDisplay x;
