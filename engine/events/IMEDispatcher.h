@@ -58,11 +58,4 @@ private:
     IMEDelegate* _attached = nullptr;
 };
 
-/// Cuts the last UTF-8 character off `text`; the number of bytes removed.
-std::size_t removeLastUtf8Character(std::string& text);
-/// UTF-8 of one code point (empty past Unicode or for a surrogate).
-std::string utf8FromCodepoint(unsigned int codepoint);
-/// The number of UTF-8 characters in `text`.
-std::size_t utf8Length(const std::string& text);
-
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/image/Image.h"
 #include "engine/lua/Bind.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"

@@ -4,7 +4,7 @@
 // "getInstance" come from the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/base/UserDefault.h"
+#include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
 #include "engine/lua/Bind.h"
 

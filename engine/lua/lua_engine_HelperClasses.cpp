@@ -1,9 +1,9 @@
 // The engine classes behind the hand-written file, console, tile-map,
 // drawing, sprite and label functions, with the few generated functions
 // scripts reach them through.
-#include "engine/base/Console.h"
+#include "engine/scene/Console.h"
 #include "engine/base/Properties.h"
-#include "engine/base/UserDefault.h"
+#include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
 #include "engine/lua/Bind.h"
 #include "engine/lua/BindingSupport.h"

@@ -4,7 +4,7 @@
 // "addCommand", the view's "getAllTouches" and the cache's "addImageAsync".
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/base/Console.h"
+#include "engine/scene/Console.h"
 #include "engine/lua/Bind.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Console.h"
+#include "engine/scene/Console.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"

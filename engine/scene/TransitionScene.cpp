@@ -6,7 +6,7 @@
 #include "engine/actions/ActionTransforms.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"

@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/view/GLView.h"
+#include "platform/Utf8.h"
 
 namespace engine {
 namespace ui {
@@ -129,7 +130,7 @@ void EditBox::onPressStateChangedToDisabled() {
 
 std::string EditBox::shownText() const {
     if (_inputFlag != InputFlag::PASSWORD) return _text;
-    return std::string(utf8Length(_text), '*');
+    return std::string(platform::utf8Length(_text), '*');
 }
 
 void EditBox::updateLabel() {
@@ -161,7 +162,7 @@ void EditBox::updateLabel() {
 
 void EditBox::setText(const std::string& text) {
     std::string cut = text;
-    while (_maxLength > 0 && utf8Length(cut) > static_cast<std::size_t>(_maxLength)) removeLastUtf8Character(cut);
+    while (_maxLength > 0 && platform::utf8Length(cut) > static_cast<std::size_t>(_maxLength)) platform::removeLastUtf8Character(cut);
     _text = cut;
     updateLabel();
     if (isEditing() && s_editor) s_editor->setText(_text);
@@ -257,7 +258,7 @@ void EditBox::openKeyboard() {
 
 void EditBox::textChanged(const std::string& text) {
     std::string cut = text;
-    while (_maxLength > 0 && utf8Length(cut) > static_cast<std::size_t>(_maxLength)) removeLastUtf8Character(cut);
+    while (_maxLength > 0 && platform::utf8Length(cut) > static_cast<std::size_t>(_maxLength)) platform::removeLastUtf8Character(cut);
     if (cut != text && s_editor) s_editor->setText(cut);
     if (cut == _text) return;
     _text = cut;

@@ -2,6 +2,7 @@
 
 #include "engine/events/IMEDispatcher.h"
 #include "engine/scene/Label.h"
+#include "platform/Utf8.h"
 
 namespace engine {
 namespace ui {
@@ -148,7 +149,7 @@ void TextBMFont::setString(const std::string& text) {
     fitToLabel();
 }
 
-int TextBMFont::getStringLength() const { return static_cast<int>(utf8Length(_text)); }
+int TextBMFont::getStringLength() const { return static_cast<int>(platform::utf8Length(_text)); }
 
 }  // namespace ui
 }  // namespace engine

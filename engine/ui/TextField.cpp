@@ -1,6 +1,7 @@
 #include "engine/ui/TextField.h"
 
 #include "engine/scene/Label.h"
+#include "platform/Utf8.h"
 
 namespace engine {
 namespace ui {
@@ -79,7 +80,7 @@ void TextField::updateRenderer() {
         _renderer->setString(_placeHolder);
         _renderer->setTextColor(_placeHolderColor);
     } else {
-        _renderer->setString(_passwordEnabled ? std::string(utf8Length(_text), '*') : _text);
+        _renderer->setString(_passwordEnabled ? std::string(platform::utf8Length(_text), '*') : _text);
         _renderer->setTextColor(_textColor);
     }
     if (_sizeFollowsText) Widget::setContentSize(_renderer->getContentSize());
@@ -114,9 +115,9 @@ void TextField::insertText(const char* text, std::size_t len) {
         if (_maxLengthEnabled) {
             // Whole characters only, up to the maximum.
             std::size_t room = _maxLength > 0 ? static_cast<std::size_t>(_maxLength) : 0;
-            const std::size_t have = utf8Length(_text);
+            const std::size_t have = platform::utf8Length(_text);
             room = room > have ? room - have : 0;
-            while (utf8Length(typed) > room) removeLastUtf8Character(typed);
+            while (platform::utf8Length(typed) > room) platform::removeLastUtf8Character(typed);
         }
         if (!typed.empty()) {
             _text += typed;
@@ -129,7 +130,7 @@ void TextField::insertText(const char* text, std::size_t len) {
 
 void TextField::deleteBackward() {
     if (_text.empty()) return;
-    removeLastUtf8Character(_text);
+    platform::removeLastUtf8Character(_text);
     updateRenderer();
     emitEvent(EventType::DELETE_BACKWARD);
 }

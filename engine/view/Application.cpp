@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/base/UserDefault.h"
+#include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
 

@@ -11,6 +11,7 @@
 #include "engine/text/SystemFonts.h"
 #include "engine/view/Application.h"
 #include "engine/view/KeyCodeMap.h"
+#include "platform/Utf8.h"
 
 // GLFW's native-access header also pulls in the RandR headers; the one call
 // needed is declared here (an X11 Window is an XID, an unsigned long).
@@ -361,7 +362,7 @@ void GLViewImpl::handleKey(int glfwKey, int action) {
 
 void GLViewImpl::handleChar(unsigned int codepoint) {
     if (codepoint < 0x20 || codepoint == 0x7F) return;  // control keys come as keys
-    const std::string text = utf8FromCodepoint(codepoint);
+    const std::string text = platform::utf8FromCodepoint(codepoint);
     if (!text.empty()) IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
 }
 

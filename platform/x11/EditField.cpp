@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/x11/XText.h"
 
 namespace platform {
@@ -171,7 +172,7 @@ void EditField::handleKey(void* raw) {
     XLookupString(event, buffer, sizeof buffer, &symbol, nullptr);
     const std::string before = _text;
     if (symbol == XK_BackSpace) {
-        popUtf8Character(_text);
+        platform::removeLastUtf8Character(_text);
     } else if (symbol == XK_Return || symbol == XK_KP_Enter) {
         if (_multiLine) {
             _text += '\n';
@@ -182,7 +183,7 @@ void EditField::handleKey(void* raw) {
             return;
         }
     } else if (unsigned codepoint = keysymToCodepoint(symbol)) {
-        _text += utf8FromCodepoint(codepoint);
+        _text += platform::utf8FromCodepoint(codepoint);
     }
     if (_text == before) return;
     redraw();
@@ -221,27 +222,6 @@ unsigned keysymToCodepoint(unsigned long keysym) {
     if ((keysym & 0xFF000000UL) == 0x01000000UL) return static_cast<unsigned>(keysym & 0x00FFFFFFUL);
     if (keysym == XK_EuroSign) return 0x20AC;
     return 0;
-}
-
-std::string utf8FromCodepoint(unsigned c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF) return out;
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace x11

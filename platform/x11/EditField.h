@@ -68,8 +68,6 @@ private:
 
 /// The character of a key symbol (0 for none): Latin-1 and Unicode symbols.
 unsigned keysymToCodepoint(unsigned long keysym);
-/// UTF-8 of one code point (empty past Unicode or for a surrogate).
-std::string utf8FromCodepoint(unsigned codepoint);
 
 }  // namespace x11
 }  // namespace platform

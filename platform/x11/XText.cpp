@@ -58,13 +58,5 @@ void XText::useIn(GC gc) const {
     if (_font) XSetFont(_display, gc, _font->fid);
 }
 
-void popUtf8Character(std::string& text) {
-    while (!text.empty()) {
-        const unsigned char c = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
-
 }  // namespace x11
 }  // namespace platform

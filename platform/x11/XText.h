@@ -32,8 +32,5 @@ private:
     int _height = 14;
 };
 
-/// Drops the last UTF-8 character of `text`.
-void popUtf8Character(std::string& text);
-
 }  // namespace x11
 }  // namespace platform

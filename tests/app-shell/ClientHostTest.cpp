@@ -11,6 +11,7 @@
 
 #include "platform/Window.h"
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/TempDir.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
@@ -28,13 +29,12 @@ using testing_support::waitUntil;
 using testing_support::XvfbDisplay;
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 
 // A project whose entry script leaves a marker file when it runs. It runs
 // in single-window mode, where closing the window ends the client.
 std::string makeProject(const TempDir& dir) {
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua",
+    testing_support::writeScriptTree(dir,
               "print('entry script ran')\n"
               "local f = io.open('" + dir.file("ran") + "', 'w')\nf:write('yes')\nf:close()\n");
     return dir.file("project");
@@ -47,17 +47,10 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// The top-level window of `pid` on the display the platform layer uses.
-platform::WindowId windowOf(pid_t pid) {
-    for (platform::WindowId w : platform::topLevelWindows())
-        if (platform::windowProcessId(w) == pid) return w;
-    return 0;
-}
-
 TEST(ClientHostTest, WithoutADisplayItEndsWith0AndRunsNoScript) {
     TempDir dir;
     std::string project = makeProject(dir);
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY="});
+    ChildProcess host = testing_support::startClient(project, {}, {"DISPLAY="});
     ASSERT_TRUE(host.waitExit(20s));
     EXPECT_TRUE(host.exited());
     EXPECT_EQ(host.exitCode(), 0);
@@ -69,8 +62,7 @@ TEST(ClientHostTest, DebugLogPositionScriptAndClose) {
     TempDir dir;
     std::string project = makeProject(dir);
     ChildProcess host =
-        ChildProcess::spawn(kClientHost,
-                            {"client-host", "-workdir", project, "-write-debug-log", "debug.log", "-position", "0,120"},
+        testing_support::startClient(project, {"-write-debug-log", "debug.log", "-position", "0,120"},
                             {"DISPLAY=" + x.name()});
 
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir.file("ran")); }, 30s)) << "the script never ran";
@@ -88,7 +80,7 @@ TEST(ClientHostTest, DebugLogPositionScriptAndClose) {
     // The window moved down to 120 and kept its left edge.
     ASSERT_TRUE(platform::connectDisplay(x.name()));
     platform::WindowId window = 0;
-    ASSERT_TRUE(waitUntil([&] { return (window = windowOf(host.pid())) != 0; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return (window = testing_support::topLevelWindowOf(host.pid())) != 0; }, 10s));
     Display* display = XOpenDisplay(x.name().c_str());
     ASSERT_NE(display, nullptr);
     int left = -1, top = -1;
@@ -158,9 +150,8 @@ TEST(ClientHostTest, ARelativeProjectFolderIsTheProjectAcrossARelaunch) {
     XvfbDisplay x;
     TempDir dir;
     const std::string results = dir.file("results.txt");
-    dir.write("mygame/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
     dir.write("mygame/config.json", R"({"init_cfg": {"width": 400, "height": 300, "isLandscape": true}})");
-    dir.write("mygame/src/ignore_update/main.lua", R"(
+    testing_support::writeScriptTree(dir, R"(
         local saved = cc.UserDefault:getInstance()
         local runs = saved:getIntegerForKey("runs", 0) + 1
         saved:setIntegerForKey("runs", runs)
@@ -168,9 +159,8 @@ TEST(ClientHostTest, ARelativeProjectFolderIsTheProjectAcrossARelaunch) {
         local f = io.open(")" + results + R"(", "a")
         f:write("run ", runs, " ", cc.FileUtils:getInstance():getWritablePath(), "\n")
         f:close()
-    )");
-    ChildProcess host = ChildProcess::spawn(kClientHost, {"client-host", "-workdir", "mygame"},
-                                            {"DISPLAY=" + x.name()}, dir.path());
+    )", "mygame");
+    ChildProcess host = testing_support::startClient("mygame", {}, {"DISPLAY=" + x.name()}, dir.path());
     const std::string project = dir.file("mygame") + "/";
     ASSERT_TRUE(waitUntil([&] { return readFile(results).find("\n") != std::string::npos; }, 30s))
         << "the entry script never ran";
@@ -178,7 +168,7 @@ TEST(ClientHostTest, ARelativeProjectFolderIsTheProjectAcrossARelaunch) {
 
     ASSERT_TRUE(platform::connectDisplay(x.name()));
     platform::WindowId window = 0;
-    ASSERT_TRUE(waitUntil([&] { return (window = windowOf(host.pid())) != 0; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return (window = testing_support::topLevelWindowOf(host.pid())) != 0; }, 10s));
     Display* display = XOpenDisplay(x.name().c_str());
     ASSERT_NE(display, nullptr);
     XWindowAttributes attributes;

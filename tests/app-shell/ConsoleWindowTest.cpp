@@ -12,6 +12,7 @@
 
 #include "platform/Window.h"
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/TempDir.h"
 #include "support/ToolkitWindows.h"
 #include "support/XTestInput.h"
@@ -33,8 +34,7 @@ constexpr auto kDeadline = 60s;
 // A project whose script prints "marker N" and a bar of 40 full blocks once
 // the file goN exists (N = 1, 2), and notes that it ran.
 std::string makeProject(const TempDir& dir) {
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", R"(
+    testing_support::writeScriptTree(dir, R"(
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)
@@ -57,7 +57,7 @@ ran:close()
 // Started as a launcher would: standard output and error into a file.
 ChildProcess startClient(const TempDir& dir, const testing_support::XvfbDisplay& x,
                          const std::vector<std::string>& options) {
-    std::vector<std::string> argv{"sh", "-c", "exec \"$0\" \"$@\" >\"$CLIENT_OUTPUT\" 2>&1", CLIENT_HOST_PATH,
+    std::vector<std::string> argv{"sh", "-c", "exec \"$0\" \"$@\" >\"$CLIENT_OUTPUT\" 2>&1", testing_support::clientHostPath(),
                                   "-workdir", makeProject(dir)};
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<std::string> env = testing_support::toolkitEnvironment(x.name(), dir.path());
@@ -85,7 +85,7 @@ int longestDarkRun(testing_support::XTestInput& input, unsigned long window) {
     return longest;
 }
 
-std::string consoleTitle() { return std::filesystem::canonical(CLIENT_HOST_PATH).string(); }
+std::string consoleTitle() { return std::filesystem::canonical(testing_support::clientHostPath()).string(); }
 
 TEST(ConsoleWindow, ShowsWhatTheScriptPrintsAsItIsPrintedAndClosingItLeavesTheClientRunning) {
     testing_support::XvfbDisplay x("1280x1024x24");

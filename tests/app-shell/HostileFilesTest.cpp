@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Base64.h"
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/PackedZeros.h"
 #include "support/TempDir.h"
@@ -120,7 +121,7 @@ struct HostileCase {
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
 
-std::string sample(const std::string& name) { return readFile(CLIENT_SAMPLE_DIR "/res/anim/" + name); }
+std::string sample(const std::string& name) { return readFile(std::string(testing_support::sampleTreePath()) + "/res/anim/" + name); }
 std::string deep() { return deepJson(200000); }
 std::string hugePng() { return testing_support::pngOfZeros(16384, 16384); }
 
@@ -191,9 +192,8 @@ TEST_P(HostileFilesTest, RefusedWithoutCrashMemoryOrTime) {
     const HostileCase& c = GetParam();
     TempDir dir;
     const std::string project = dir.file("project");
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
     for (const auto& [name, bytes] : c.files()) dir.write("project/res/" + name, bytes);
-    dir.write("project/src/ignore_update/main.lua", R"lua(
+    testing_support::writeScriptTree(dir, R"lua(
 local function peakKb()
     for line in io.lines("/proc/self/status") do
         local kb = line:match("^VmHWM:%s+(%d+)")
@@ -213,7 +213,7 @@ os.exit(0)
     // What the client prints (config.json is read before its debug log
     // opens) goes to a file.
     ChildProcess client = ChildProcess::spawn(
-        "/bin/sh", {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1", dir.file("console"), CLIENT_HOST_PATH, "-workdir", project,
+        "/bin/sh", {"sh", "-c", "exec \"$@\" >\"$0\" 2>&1", dir.file("console"), testing_support::clientHostPath(), "-workdir", project,
                     "-resolution", "160x120"},
         {"DISPLAY=" + x.name()});
     ASSERT_TRUE(client.waitExit(60s));

@@ -19,6 +19,7 @@
 #include "platform/Window.h"
 #include "src/app-shell/AppEvent.h"
 #include "src/app-shell/CommandLine.h"
+#include "support/ClientRun.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -263,8 +264,8 @@ TEST_F(SimulatorWinTest, RelaunchQuitsOnceTheNewCopyShowsItsWindow) {
     pid_t copy = 0;
     shell->setProcessStarter([&](const std::string&, const Words& argv) {
         Words real = argv;
-        real[0] = CLIENT_HOST_PATH;
-        copy = platform::Process::spawnDetached(CLIENT_HOST_PATH, real);
+        real[0] = testing_support::clientHostPath();
+        copy = platform::Process::spawnDetached(testing_support::clientHostPath(), real);
         return copy;
     });
     shell->getConfig().parseArguments({"client-host", "-workdir", dir.path(), "-resolution", "320x200"});

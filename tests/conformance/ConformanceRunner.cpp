@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
@@ -49,8 +50,7 @@ int main(int argc, char** argv) {
     const std::string host = argv[1], suite = argv[2], lib = argv[3], fixtures = argv[4];
     TempDir dir;
     const std::string results = dir.file("results.txt");
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", entryScript(lib, suite, results));
+    testing_support::writeScriptTree(dir, entryScript(lib, suite, results));
     fs::copy(fixtures, dir.file("project/res"), fs::copy_options::recursive);
     fs::create_directories(dir.file("writable"));
 

@@ -6,7 +6,7 @@
 #include "engine/extension/ScrollView.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/RenderBackend.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"

@@ -7,31 +7,25 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/view/GLViewImpl.h"
-#include "support/XvfbDisplay.h"
+#include "support/PrivateGLWindow.h"
 
 namespace drawing {
 namespace {
-testing_support::XvfbDisplay* s_display = nullptr;
+testing_support::PrivateGLWindow* s_window = nullptr;
 }
 
 engine::GLViewImpl* DrawingTest::view = nullptr;
 
 void DrawingTest::SetUpTestSuite() {
-    s_display = new testing_support::XvfbDisplay("320x240x24");
-    setenv("DISPLAY", s_display->name().c_str(), 1);
-    view = engine::GLViewImpl::createWithRect("drawing-test", engine::Rect(0, 0, kSide, kSide));
-    if (view) view->retain();
+    s_window = new testing_support::PrivateGLWindow("drawing-test", kSide, kSide);
+    view = s_window->view();
 }
 
 void DrawingTest::TearDownTestSuite() {
     engine::Director::destroyInstance();
-    if (view) {
-        view->end();
-        view->release();
-        view = nullptr;
-    }
-    delete s_display;
-    s_display = nullptr;
+    view = nullptr;
+    delete s_window;
+    s_window = nullptr;
 }
 
 void DrawingTest::SetUp() {

@@ -9,7 +9,7 @@
 #include "engine/renderer/DrawPrimitives.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/PointArray.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"

@@ -53,7 +53,7 @@
 #include "FuzzHost.h"
 #include "FuzzRun.h"
 #include "FuzzWatch.h"
-#include "engine/base/UserDefault.h"
+#include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/studio/ActionTimelineCache.h"

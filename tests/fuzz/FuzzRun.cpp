@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/view/GLViewImpl.h"
 #include "platform/Dialogs.h"
+#include "support/PrivateGLWindow.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
@@ -35,18 +36,12 @@ FuzzStage::FuzzStage(const std::string& name, bool logLines) : _name(name), _san
 engine::GLViewImpl* FuzzStage::view() {
     if (!_viewTried) {
         _viewTried = true;
-        _view = engine::GLViewImpl::createWithRect(_name, engine::Rect(0, 0, 64, 64));
-        if (_view) _view->retain();
+        _view = testing_support::openGLView(_name, 64, 64);
     }
     return _view;
 }
 
-FuzzStage::~FuzzStage() {
-    if (_view) {
-        _view->end();
-        _view->release();
-    }
-}
+FuzzStage::~FuzzStage() { testing_support::closeGLView(_view); }
 
 const std::string& FuzzStage::folder() const { return _sandbox->path(); }
 

@@ -1,17 +1,10 @@
 #include "support/LocalHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 
 namespace testing_support {
 namespace {
@@ -19,16 +12,6 @@ namespace {
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 const char* reasonPhrase(int status) {
@@ -42,36 +25,10 @@ const char* reasonPhrase(int status) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(Handler handler) : _handler(std::move(handler)) {
-    _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (_listenFd < 0 || ::bind(_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(_listenFd, 16) != 0) {
-        throw std::runtime_error("test HTTP server: cannot listen");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
-    _acceptThread = std::thread([this] { acceptLoop(); });
-}
-
-LocalHttpServer::~LocalHttpServer() {
-    _stopping = true;
-    _acceptThread.join();
-    std::vector<std::thread> connections;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        connections.swap(_connections);
-    }
-    for (auto& connection : connections) connection.join();
-    ::close(_listenFd);
-}
+LocalHttpServer::LocalHttpServer(Handler handler) : _handler(std::move(handler)) {}
 
 std::string LocalHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(_port) + path;
+    return "http://127.0.0.1:" + std::to_string(_server.port()) + path;
 }
 
 std::vector<HttpRecord> LocalHttpServer::requests() const {
@@ -79,37 +36,10 @@ std::vector<HttpRecord> LocalHttpServer::requests() const {
     return _records;
 }
 
-void LocalHttpServer::acceptLoop() {
-    while (!_stopping) {
-        pollfd entry{_listenFd, POLLIN, 0};
-        if (::poll(&entry, 1, 20) <= 0) continue;
-        int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        std::lock_guard<std::mutex> lock(_mutex);
-        _connections.emplace_back([this, fd] {
-            serve(fd);
-            ::close(fd);
-        });
-    }
-}
-
 // Reads until the request is complete, the peer goes or the server stops.
 bool LocalHttpServer::readRequest(int fd, HttpRecord* record) {
     std::string data;
-    char chunk[4096];
-    auto readMore = [&]() {
-        while (!_stopping) {
-            pollfd entry{fd, POLLIN, 0};
-            int ready = ::poll(&entry, 1, 20);
-            if (ready < 0) return false;
-            if (ready == 0) continue;
-            ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0) return false;
-            data.append(chunk, static_cast<size_t>(n));
-            return true;
-        }
-        return false;
-    };
+    auto readMore = [&] { return _server.readSome(fd, &data); };
     size_t headerEnd;
     while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
         if (!readMore()) return false;
@@ -185,7 +115,7 @@ void LocalHttpServer::serve(int fd) {
     if (reply.stall || reply.trickle) {
         // Hold the connection (sending a few bytes now and then when
         // trickling) until the client closes it or the server stops.
-        while (!_stopping) {
+        while (!_server.stopping()) {
             pollfd entry{fd, POLLIN, 0};
             if (::poll(&entry, 1, 10) > 0) {
                 char byte;

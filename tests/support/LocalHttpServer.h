@@ -3,14 +3,14 @@
 // request per connection, answered by a handler, every request recorded.
 // Replies can also stall (headers sent, then nothing) or trickle their body,
 // to test cancelling and time-outs. Stopping closes every connection.
-#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/LoopbackServer.h"
 
 namespace testing_support {
 
@@ -41,28 +41,22 @@ public:
     using Handler = std::function<HttpReply(const HttpRecord&)>;
 
     explicit LocalHttpServer(Handler handler);
-    ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    int port() const { return _port; }
+    int port() const { return _server.port(); }
     /// "http://127.0.0.1:<port><path>".
     std::string url(const std::string& path) const;
     std::vector<HttpRecord> requests() const;
 
 private:
-    void acceptLoop();
     void serve(int fd);
     bool readRequest(int fd, HttpRecord* record);
 
     Handler _handler;
-    int _listenFd = -1;
-    int _port = 0;
-    std::atomic<bool> _stopping{false};
-    std::thread _acceptThread;
     mutable std::mutex _mutex;
     std::vector<HttpRecord> _records;
-    std::vector<std::thread> _connections;
+    LoopbackServer _server{"test HTTP server", [this](int fd) { serve(fd); }};  // last: it goes first
 };
 
 }  // namespace testing_support

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Console.h"
+#include "engine/scene/Console.h"
 #include "engine/base/LegacyTypes.h"
 #include "engine/base/Properties.h"
-#include "engine/base/UserDefault.h"
+#include "engine/files/UserDefault.h"
 #include "engine/base/Value.h"
 #include "engine/events/Touch.h"
 #include "engine/files/FileUtils.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/base/ScriptSupport.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"

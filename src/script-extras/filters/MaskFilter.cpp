@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "src/script-extras/filters/FilteredSprite.h"
 #include "src/script-extras/filters/TargetTexture.h"

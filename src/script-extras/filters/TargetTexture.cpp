@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/image/Image.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {

@@ -21,13 +21,17 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
+using testing_support::luaNotesTo;
 using testing_support::ScreenPoint;
 using testing_support::ShownFrames;
 using testing_support::TempDir;
@@ -107,9 +111,8 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.file("project/res"));
         testing_support::writeSolidPng(dir.file("project/res/white.png"), 40, 40, {255, 255, 255, 255});
-        dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-        dir.write("project/src/ignore_update/main.lua", entryScript(dir));
-        host = startClient(dir.file("project"), {"-resolution", "320x240"}, x.name());
+        testing_support::writeScriptTree(dir, entryScript(dir));
+        host = startClient(dir.file("project"), {"-resolution", "320x240"}, onDisplayWithoutSound(x.name()));
         ASSERT_TRUE(waitUntil([&] { return !notes(dir, "ready").empty(); }, 20s))
             << testing_support::readFile(dir.file("notes"));
         window = windowOfProcess(x.name(), host.pid(), 10s);

@@ -21,6 +21,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/view/GLViewImpl.h"
 #include "support/ChildProcess.h"
+#include "support/PrivateGLWindow.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
 
@@ -49,9 +50,9 @@ protected:
 
     /// Opens the view at the zoom, placed at (40, 30) on the screen, with an empty running scene.
     void open(float zoom = 1.0f, engine::Size frameSize = engine::Size(kFrameWidth, kFrameHeight)) {
-        view = engine::GLViewImpl::createWithRect("input", engine::Rect(0, 0, frameSize.width, frameSize.height), zoom);
+        view = testing_support::openGLView("input", static_cast<int>(frameSize.width),
+                                           static_cast<int>(frameSize.height), zoom);
         ASSERT_NE(view, nullptr);
-        view->retain();
         view->setWindowPosition(40, 30);
         engine::Director* director = engine::Director::getInstance();
         director->setOpenGLView(view);

@@ -16,13 +16,16 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::waitUntil;
@@ -36,7 +39,7 @@ TEST(LobbyScreenTest, APlayerTypesTheirNameAndTheLobbyGreetsThem) {
     const std::string notes = dir.file("writable/lobby-notes.txt");
     testing_support::XvfbDisplay x("1280x800x24");
     testing_support::ChildProcess host = startClient(
-        dir.file("lobby"), {"-resolution", "960x600", "-writable-path", dir.file("writable")}, x.name());
+        dir.file("lobby"), {"-resolution", "960x600", "-writable-path", dir.file("writable")}, onDisplayWithoutSound(x.name()));
     ASSERT_TRUE(waitUntil([&] { return readFile(notes).find("ready") != std::string::npos; }, 20s)) << readFile(notes);
     const unsigned long window = windowOfProcess(x.name(), host.pid(), 10s);
     ASSERT_NE(window, 0u);

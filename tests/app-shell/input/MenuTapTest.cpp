@@ -11,13 +11,16 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
@@ -51,11 +54,10 @@ TEST(MenuTapTest, AClickOnAnItemRunsItsTapHandlerAndAPressThatLeavesItRunsNone) 
     std::filesystem::create_directories(dir.file("project/res"));
     testing_support::writeSolidPng(dir.file("project/res/red.png"), 40, 40, {255, 0, 0, 255});
     testing_support::writeSolidPng(dir.file("project/res/blue.png"), 40, 40, {0, 0, 255, 255});
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", entryScript(dir));
+    testing_support::writeScriptTree(dir, entryScript(dir));
 
     testing_support::XvfbDisplay x("640x480x24");
-    testing_support::ChildProcess host = startClient(dir.file("project"), {"-resolution", "320x240"}, x.name());
+    testing_support::ChildProcess host = startClient(dir.file("project"), {"-resolution", "320x240"}, onDisplayWithoutSound(x.name()));
     const unsigned long window = windowOfProcess(x.name(), host.pid(), 20s);
     ASSERT_NE(window, 0u);
     testing_support::XTestInput input(x.name());

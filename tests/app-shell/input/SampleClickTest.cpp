@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,13 +19,17 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
+using testing_support::windowOfChildProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
@@ -34,24 +37,11 @@ using testing_support::waitUntil;
 // The colour that fills the card back of the sample's sheet (most of its pixels).
 uint32_t backColour() {
     int width = 0, height = 0;
-    const auto sheet = testing_support::readWithImageMagick(std::string(CLIENT_SAMPLE_DIR) + "/res/table/table.png",
+    const auto sheet = testing_support::readWithImageMagick(std::string(testing_support::sampleTreePath()) + "/res/table/table.png",
                                                             &width, &height);
     if (sheet.empty()) return 0;
     const testing_support::Rgba p = sheet[static_cast<std::size_t>(200 * width + 140)];  // inside the back's frame
     return static_cast<uint32_t>(p.r) << 16 | static_cast<uint32_t>(p.g) << 8 | p.b;
-}
-
-// The sample in a folder of the test; `oneWindow` turns its multi-window mode off.
-std::string copySample(const TempDir& dir, bool oneWindow) {
-    const std::string project = dir.file("sample");
-    std::filesystem::copy(CLIENT_SAMPLE_DIR, project, std::filesystem::copy_options::recursive);
-    if (oneWindow) {
-        std::string settings = testing_support::readFile(project + "/client.lua");
-        settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
-        settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
-        dir.write("sample/client.lua", settings);
-    }
-    return project;
 }
 
 // A window that shows the sample's 960 x 640 design at `zoom`, read and
@@ -109,9 +99,9 @@ TEST(SampleClickTest, AClickTurnsABoardCardOverAndASecondClickTurnsItBack) {
     const uint32_t back = backColour();
     ASSERT_NE(back, 0u) << "cannot read the sample's sheet";
     TempDir dir;
-    const std::string project = copySample(dir, true);
+    const std::string project = testing_support::copySampleTree(dir, true);
     testing_support::XvfbDisplay x("800x600x24");
-    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, x.name());
+    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, onDisplayWithoutSound(x.name()));
     const unsigned long window = windowOfProcess(x.name(), host.pid(), 20s);
     ASSERT_NE(window, 0u);
     testing_support::XTestInput input(x.name());
@@ -141,9 +131,9 @@ TEST(SampleClickTest, AsShippedTheTableWindowTurnsACardOver) {
     const uint32_t back = backColour();
     ASSERT_NE(back, 0u) << "cannot read the sample's sheet";
     TempDir dir;
-    const std::string project = copySample(dir, false);
+    const std::string project = testing_support::copySampleTree(dir, false);
     testing_support::XvfbDisplay x("1280x1024x24");
-    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, x.name());
+    testing_support::ChildProcess host = startClient(project, {"-scale", "0.5"}, onDisplayWithoutSound(x.name()));
     TableProcess tableProcess;
     const unsigned long window = windowOfChildProcess(x.name(), host.pid(), 30s, &tableProcess.pid);
     ASSERT_NE(window, 0u) << "the main process opened no table window";

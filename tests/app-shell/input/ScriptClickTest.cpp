@@ -16,13 +16,17 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
+using testing_support::luaNotesTo;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
@@ -103,12 +107,11 @@ TEST_P(ScriptClickTest, AClickOnTheSpritesPixelReachesTheListenerAndTheTouchLaye
     TempDir dir;
     std::filesystem::create_directories(dir.file("project/res"));
     testing_support::writeSolidPng(dir.file("project/res/red.png"), 40, 40, {255, 0, 0, 255});
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", entryScript(dir));
+    testing_support::writeScriptTree(dir, entryScript(dir));
 
     testing_support::XvfbDisplay x("640x480x24");
     testing_support::ChildProcess host =
-        startClient(dir.file("project"), {"-resolution", "320x240", "-scale", std::to_string(zoom)}, x.name());
+        startClient(dir.file("project"), {"-resolution", "320x240", "-scale", std::to_string(zoom)}, onDisplayWithoutSound(x.name()));
     ASSERT_TRUE(waitUntil([&] { return testing_support::readFile(dir.file("touches")).find("ready") != std::string::npos; }, 20s))
         << testing_support::readFile(dir.file("touches"));
     const unsigned long window = windowOfProcess(x.name(), host.pid(), 10s);

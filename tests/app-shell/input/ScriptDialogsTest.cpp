@@ -14,7 +14,7 @@
 #include "support/ToolkitWindows.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 
 // After the test framework: Xlib's macros clash with it.
 #include <X11/keysym.h>
@@ -37,11 +37,10 @@ constexpr auto kDeadline = 60s;
 // where an untitled file dialog opens) holds a folder "album" with a text
 // file, a JPEG named in upper case and a PNG.
 std::string makeProject(const TempDir& dir, const std::string& calls) {
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
     dir.write("project/album/a.txt", "a");
     dir.write("project/album/b.JPG", "b");
     dir.write("project/album/c.png", "c");
-    dir.write("project/src/ignore_update/main.lua", "local out = io.open('" + dir.file("results") + "', 'w')\n" + R"(
+    testing_support::writeScriptTree(dir, "local out = io.open('" + dir.file("results") + "', 'w')\n" + R"(
 local function note(name, value)
     out:write(name, '=', tostring(value), '\n')
     out:flush()
@@ -68,8 +67,7 @@ class ScriptDialogs : public ::testing::Test {
 protected:
     void start(const std::string& calls) {
         const std::string project = makeProject(dir, calls);
-        host = testing_support::ChildProcess::spawn(
-            CLIENT_HOST_PATH, {"client-host", "-workdir", project, "-resolution", "480x320"},
+        host = testing_support::startClient(project, {"-resolution", "480x320"},
             testing_support::toolkitEnvironment(x.name(), dir.path()));
     }
 

@@ -19,13 +19,17 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::luaNotesTo;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
 using testing_support::readFile;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
@@ -38,14 +42,7 @@ constexpr uint32_t kPlainBox = 0x2060C0, kPasswordBox = 0x20A020, kShortBox = 0x
 constexpr uint32_t kYellow = 0xFFFF00;
 
 std::string entryScript(const TempDir& dir) {
-    return "local out = io.open('" + dir.file("heard") + "', 'w')\n" + R"(
-local function note(...)
-    local words = {}
-    for i = 1, select('#', ...) do words[i] = tostring((select(i, ...))) end
-    out:write(table.concat(words, ' '), '\n')
-    out:flush()
-end
-
+    return luaNotesTo(dir.file("heard")) + R"(
 local scene = cc.Scene:create()
 scene:addChild(cc.LayerColor:create({r = 0, g = 0, b = 80, a = 255}))
 
@@ -114,9 +111,8 @@ protected:
         testing_support::writeSolidPng(dir.file("project/res/plain.png"), 20, 20, {0x20, 0x60, 0xC0, 255});
         testing_support::writeSolidPng(dir.file("project/res/password.png"), 20, 20, {0x20, 0xA0, 0x20, 255});
         testing_support::writeSolidPng(dir.file("project/res/short.png"), 20, 20, {0xA0, 0x20, 0x20, 255});
-        dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-        dir.write("project/src/ignore_update/main.lua", entryScript(dir));
-        host = startClient(dir.file("project"), {"-resolution", "480x320"}, x.name());
+        testing_support::writeScriptTree(dir, entryScript(dir));
+        host = startClient(dir.file("project"), {"-resolution", "480x320"}, onDisplayWithoutSound(x.name()));
         ASSERT_TRUE(waitUntil([&] { return readFile(dir.file("heard")).find("ready") != std::string::npos; }, 20s))
             << readFile(dir.file("heard"));
         window = windowOfProcess(x.name(), host.pid(), 10s);

@@ -14,7 +14,7 @@
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 #include "tests/engine/text/ImageFontFixture.h"
 
@@ -22,6 +22,9 @@ namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
 using testing_support::readFile;
 using testing_support::Rgba;
 using testing_support::TempDir;
@@ -155,11 +158,10 @@ protected:
                   "chars count=2\n"
                   "char id=49 x=0 y=0 width=8 height=16 xoffset=1 yoffset=2 xadvance=10 page=0\n"
                   "char id=50 x=10 y=0 width=8 height=16 xoffset=1 yoffset=2 xadvance=10 page=0\n");
-        dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-        dir.write("project/src/ignore_update/main.lua", entryScript(dir));
+        testing_support::writeScriptTree(dir, entryScript(dir));
         std::filesystem::create_directories(dir.file("writable"));
         host = startClient(dir.file("project"), {"-resolution", "480x320", "-writable-path", dir.file("writable")},
-                           x.name());
+                           onDisplayWithoutSound(x.name()));
         ASSERT_TRUE(waitUntil([&] { return noted(dir, "ready"); }, 20s)) << readFile(dir.file("notes"));
         window = windowOfProcess(x.name(), host.pid(), 10s);
         ASSERT_NE(window, 0u);

@@ -18,13 +18,16 @@
 
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::startClient;
+using testing_support::onDisplayWithoutSound;
+using testing_support::windowOfProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
 using testing_support::waitUntil;
@@ -185,9 +188,8 @@ class ScrollingContainersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir.file("project/res"));
-        dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-        dir.write("project/src/ignore_update/main.lua", lobbyScript(dir));
-        host = startClient(dir.file("project"), {"-resolution", "640x480"}, x.name());
+        testing_support::writeScriptTree(dir, lobbyScript(dir));
+        host = startClient(dir.file("project"), {"-resolution", "640x480"}, onDisplayWithoutSound(x.name()));
         ASSERT_TRUE(waitUntil([&] { return events().find("ready") != std::string::npos; }, 20s)) << events();
         window = windowOfProcess(x.name(), host.pid(), 10s);
         ASSERT_NE(window, 0u);

@@ -13,7 +13,7 @@
 #include "support/TempDir.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ClientWindow.h"
+#include "support/ClientRun.h"
 #include "tests/app-shell/input/PopupWindows.h"
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -23,6 +23,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::onDisplayWithoutSound;
 using testing_support::ChildProcess;
 using testing_support::ScreenPoint;
 using testing_support::TempDir;
@@ -38,17 +39,16 @@ int windowWidth(Display* d, Window w) {
 TEST(ShellMenuInputTest, RightClickOpensTheMenuAndAZoomEntryZoomsAndReachesTheScripts) {
     testing_support::XvfbDisplay x("1280x1024x24");
     TempDir dir;
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua",
+    testing_support::writeScriptTree(dir,
               "local out = '" + dir.file("events") + "'\n"
               "local listener = cc.EventListenerCustom:create('APP.EVENT', function(event)\n"
               "  local f = io.open(out, 'a') f:write(event:getEventName(), '\\n') f:close()\n"
               "end)\n"
               "cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)\n"
               "local f = io.open('" + dir.file("ran") + "', 'w') f:write('yes') f:close()\n");
-    ChildProcess host = input_tests::startClient(dir.file("project"), {}, x.name());
+    ChildProcess host = testing_support::startClient(dir.file("project"), {}, onDisplayWithoutSound(x.name()));
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir.file("ran")); }, 20s));
-    const unsigned long window = input_tests::windowOfProcess(x.name(), host.pid(), 10s);
+    const unsigned long window = testing_support::windowOfProcess(x.name(), host.pid(), 10s);
     ASSERT_NE(window, 0u);
 
     testing_support::XTestInput input(x.name());

@@ -16,6 +16,7 @@
 #include "BuildSettings.h"
 #include "platform/Window.h"
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 
@@ -32,7 +33,7 @@ using testing_support::waitUntil;
 using testing_support::XvfbDisplay;
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 const char kDefaultNotice[] = "It's not allowed to open anymore games.";
 const char kSecondMain[] = "Only one main process is allowed to log in at the same time";
 constexpr int kExitLaunchRefused = 1;
@@ -89,10 +90,10 @@ protected:
     std::string project(const std::string& name, const std::string& client) {
         const std::string root = "projects/" + name + "/";
         dir.write(root + "config.json", R"({"init_cfg": {"width": 64, "height": 48}})");
-        dir.write(root + "client.lua", client);
-        dir.write(root + "src/ignore_update/main.lua",
-                  "local f = io.open('" + dir.file(name + ".ran") + "', 'a')\n"
-                  "f:write('ran ', getWin32PropValue(), ' ', getWin32InstanceCount(), '\\n')\nf:close()\n");
+        testing_support::writeScriptTree(dir,
+                                         "local f = io.open('" + dir.file(name + ".ran") + "', 'a')\n"
+                                         "f:write('ran ', getWin32PropValue(), ' ', getWin32InstanceCount(), '\\n')\nf:close()\n",
+                                         "projects/" + name, client);
         dir.write(root + "src/app/multi_process/WindowsCloseCallback.lua",
                   "local f = io.open('" + dir.file(name + ".closed") + "', 'a')\nf:write('closed\\n')\nf:close()\n");
         const std::pair<std::string, std::string> appScripts[] = {
@@ -151,12 +152,6 @@ protected:
         EXPECT_EQ(lineCount(shown), 1u) << shown;
     }
 
-    static platform::WindowId windowOf(pid_t pid) {
-        for (platform::WindowId w : platform::topLevelWindows())
-            if (platform::windowProcessId(w) == pid) return w;
-        return 0;
-    }
-
     XvfbDisplay x;
     TempDir dir;
     std::deque<ChildProcess> clients;
@@ -177,7 +172,7 @@ TEST_F(LaunchProcess, AClientBeyondTheLimitShowsTheNoticeAndEndsBeforeItsEntrySc
     EXPECT_EQ(lineCount(ran("game")), 2u) << "the third client ran its entry script";
 
     // Minimised and back in single-window mode: the scripts of both run.
-    platform::WindowId second = windowOf(clients[1].pid());
+    platform::WindowId second = testing_support::topLevelWindowOf(clients[1].pid());
     ASSERT_NE(second, 0u);
     setWindowState(second, IconicState);
     ASSERT_TRUE(waitUntil([&] { return appEvents("game") == "EnterBackground\n"; }, kDeadline)) << appEvents("game");
@@ -186,7 +181,7 @@ TEST_F(LaunchProcess, AClientBeyondTheLimitShowsTheNoticeAndEndsBeforeItsEntrySc
         << appEvents("game");
 
     // Closing a window in single-window mode ends that client.
-    platform::WindowId window = windowOf(clients[0].pid());
+    platform::WindowId window = testing_support::topLevelWindowOf(clients[0].pid());
     ASSERT_NE(window, 0u);
     EXPECT_EQ(platform::getWindowProperty(window, "FuckVantoreRunner"), 66613);
     ASSERT_TRUE(platform::requestWindowClose(window));
@@ -286,8 +281,8 @@ TEST_F(LaunchProcess, TableWindowsAndTheMainProcessStart) {
     start("table12", {"ip:127.0.0.1,port:1,uId:7,roomId:12,flag:3"});
     start("incomplete", {"ip:127.0.0.1,port:1,uId:8,roomId:13"});
     ASSERT_TRUE(waitUntil([&] { return !ran("table12").empty() && !ran("incomplete").empty(); }, kDeadline));
-    platform::WindowId table12 = windowOf(clients[0].pid());
-    platform::WindowId incomplete = windowOf(clients[1].pid());
+    platform::WindowId table12 = testing_support::topLevelWindowOf(clients[0].pid());
+    platform::WindowId incomplete = testing_support::topLevelWindowOf(clients[1].pid());
     ASSERT_NE(table12, 0u);
     ASSERT_NE(incomplete, 0u);
     EXPECT_EQ(platform::getWindowProperty(table12, "roomid"), 12);
@@ -304,11 +299,11 @@ TEST_F(LaunchProcess, TableWindowsAndTheMainProcessStart) {
     // In multi-window mode the close script decides; the window stays.
     ASSERT_TRUE(waitUntil([&] { return closed("table12") == "closed\n"; }, kDeadline)) << closed("table12");
     EXPECT_TRUE(clients[0].running());
-    EXPECT_EQ(windowOf(clients[0].pid()), table12);
+    EXPECT_EQ(testing_support::topLevelWindowOf(clients[0].pid()), table12);
 
     // Minimising runs no script in multi-window mode; closing runs the close
     // script (which comes after, so the minimising was handled by then).
-    platform::WindowId mainWindow = windowOf(clients[2].pid());
+    platform::WindowId mainWindow = testing_support::topLevelWindowOf(clients[2].pid());
     setWindowState(mainWindow, IconicState);
     setWindowState(mainWindow, NormalState);
     ASSERT_TRUE(platform::requestWindowClose(mainWindow));

@@ -27,6 +27,7 @@
 #include "platform/Namespace.h"
 #include "platform/SharedMemory.h"
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/StrangerProcess.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -41,7 +42,7 @@ using testing_support::waitUntil;
 using testing_support::XvfbDisplay;
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 constexpr auto kDeadline = 30s;
 
 // A loopback port that was free a moment ago.
@@ -79,10 +80,10 @@ protected:
     // Its own script lines (`extra`) run first.
     std::string project(bool multiWindow, const std::string& extra = std::string()) {
         dir.write("project/config.json", R"({"init_cfg": {"width": 64, "height": 48}})");
-        dir.write("project/client.lua", std::string("client_num = 'sice'\nnotice_str = 'limit %d'\nmutil_enable = ") +
+        const std::string settings = std::string("client_num = 'sice'\nnotice_str = 'limit %d'\nmutil_enable = ") +
                                             (multiWindow ? "true" : "false") + "\nmutil_listen_port = " +
-                                            std::to_string(port) + "\n");
-        dir.write("project/src/ignore_update/main.lua", R"(
+                                            std::to_string(port) + "\n";
+        testing_support::writeScriptTree(dir, R"(
 local function note(text)
     local f = io.open(')" + dir.file("events") + R"(', 'a')
     f:write(text, '\n')
@@ -109,7 +110,7 @@ if sub then
     sub:registerLuaCallback(function(t) note('table ' .. t.msgType) end)
     note('table runs')
 end
-)");
+)", "project", settings);
         return dir.file("project");
     }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -22,18 +23,15 @@ using testing_support::XvfbDisplay;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 
 class UserDefaultPersistenceTest : public ::testing::Test {
 protected:
-    UserDefaultPersistenceTest() { dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n"); }
-
     /// Starts client-host with `script` as its entry script.
     ChildProcess start(const std::string& script) {
-        dir.write("project/src/ignore_update/main.lua", script);
+        testing_support::writeScriptTree(dir, script);
         fs::create_directories(dir.file("writable"));
-        return ChildProcess::spawn(kClientHost,
-                                   {"client-host", "-workdir", dir.file("project"), "-writable-path",
+        return testing_support::startClient(dir.file("project"), {"-writable-path",
                                     dir.file("writable"), "-write-debug-log", dir.file("debug.log")},
                                    {"DISPLAY=" + x.name()});
     }

@@ -11,15 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Window.h"
 #include "support/AnimationFixtures.h"
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -29,7 +26,7 @@ using testing_support::waitUntil;
 using testing_support::XvfbDisplay;
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 
 // What every test script starts with: `write` puts a line into the results
 // file, script errors are written there too, a running scene, a clock that
@@ -153,8 +150,7 @@ std::string luaString(const std::string& text) { return "[==[" + text + "]==]"; 
 // A single-window project with the fixtures in res/anim and `script` as
 // its entry, which writes its results to `results`.
 std::string makeProject(const TempDir& dir, const std::string& script, const std::string& results) {
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua",
+    testing_support::writeScriptTree(dir,
               "RESULTS = " + luaString(results) + "\n" + kPrelude + script);
     testing_support::writeSkeletonFixture(dir, "project/res/anim");
     testing_support::writeArmatureFixture(dir, "project/res/anim");
@@ -192,24 +188,6 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const
     return out;
 }
 
-platform::WindowId windowOf(pid_t pid) {
-    for (platform::WindowId w : platform::topLevelWindows())
-        if (platform::windowProcessId(w) == pid) return w;
-    return 0;
-}
-
-// Closes the client's window and expects a normal end.
-void closeClient(ChildProcess& host, const XvfbDisplay& x) {
-    ASSERT_TRUE(platform::connectDisplay(x.name()));
-    platform::WindowId window = 0;
-    EXPECT_TRUE(waitUntil([&] { return (window = windowOf(host.pid())) != 0; }, 10s));
-    EXPECT_TRUE(platform::requestWindowClose(window));
-    platform::disconnectDisplay();
-    ASSERT_TRUE(host.waitExit(20s));
-    EXPECT_TRUE(host.exited());
-    EXPECT_EQ(host.exitCode(), 0);
-}
-
 using Lines = std::vector<std::string>;
 
 // A private X server and a project folder for each test.
@@ -218,7 +196,7 @@ protected:
     /// Starts client-host on a project whose entry script is `script`.
     ChildProcess start(const char* script) {
         const std::string project = makeProject(dir, script, results);
-        return ChildProcess::spawn(kClientHost, {"client-host", "-workdir", project}, {"DISPLAY=" + x.name()});
+        return testing_support::startClient(project, {}, {"DISPLAY=" + x.name()});
     }
 
     XvfbDisplay x{"1024x768x24"};
@@ -239,7 +217,7 @@ TEST_F(AnimationProgramTest, EventsFireOnTheEnginesClockInTheRunningProgram) {
     for (const std::string& line : lines) all += line + "\n";
     ASSERT_TRUE(done) << all;
     ASSERT_EQ(all.find("error "), std::string::npos) << all;
-    closeClient(host, x);
+    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 
     EXPECT_EQ(lines.front(), "missing nil");
 
@@ -299,17 +277,13 @@ struct ScreenColours {
     bool green = false;
 };
 
-ScreenColours readScreen(Display* display) {
+ScreenColours readScreen(testing_support::XTestInput& screen) {
     ScreenColours found;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return found;
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = screen.windowPixels(screen.rootWindow(), &width, &height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
             const int r = static_cast<int>((pixel >> 16) & 0xff), g = static_cast<int>((pixel >> 8) & 0xff),
                       b = static_cast<int>(pixel & 0xff);
             if (r > 200 && g < 60 && b < 60) {
@@ -322,7 +296,6 @@ ScreenColours readScreen(Display* display) {
             }
         }
     }
-    XDestroyImage(image);
     return found;
 }
 
@@ -331,15 +304,14 @@ TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
     ASSERT_TRUE(waitUntil([&] { return testing_support::readFile(results).find("shown\n") != std::string::npos; }, 30s))
         << testing_support::readFile(results);
 
-    Display* display = XOpenDisplay(x.name().c_str());
-    ASSERT_NE(display, nullptr);
+    testing_support::XTestInput screen(x.name());
     // The card is 48 pixels wide and walks 200 to the right and back; the
     // dealer's hand moves 60. Watch until both were seen far apart.
     int redMin = 1 << 30, redMax = -1, blueMin = 1 << 30, blueMax = -1;
     bool green = false, cardWidthRight = false;
     const bool moved = waitUntil(
         [&] {
-            ScreenColours seen = readScreen(display);
+            ScreenColours seen = readScreen(screen);
             if (seen.redLeft >= 0) {
                 redMin = std::min(redMin, seen.redLeft);
                 redMax = std::max(redMax, seen.redLeft);
@@ -353,11 +325,10 @@ TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
             return redMax - redMin >= 120 && blueMax - blueMin >= 30 && green;
         },
         20s);
-    XCloseDisplay(display);
     EXPECT_TRUE(moved) << "card left edge " << redMin << ".." << redMax << ", hand " << blueMin << ".." << blueMax
                        << ", body seen " << green;
     EXPECT_TRUE(cardWidthRight);
-    closeClient(host, x);
+    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 }
 
 }  // namespace

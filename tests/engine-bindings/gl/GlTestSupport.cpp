@@ -2,14 +2,12 @@
 
 #include <GL/glew.h>
 
-#include <cstdlib>
-
 #include "engine/view/GLViewImpl.h"
-#include "support/XvfbDisplay.h"
+#include "support/PrivateGLWindow.h"
 
 namespace gltest {
 namespace {
-testing_support::XvfbDisplay* s_display = nullptr;
+testing_support::PrivateGLWindow* s_window = nullptr;
 }
 
 engine::GLViewImpl* GLWindowTest::view = nullptr;
@@ -21,20 +19,14 @@ void startScene(testing_support::LuaTestHost& host) {
 }
 
 void GLWindowTest::SetUpTestSuite() {
-    s_display = new testing_support::XvfbDisplay("320x240x24");
-    setenv("DISPLAY", s_display->name().c_str(), 1);
-    view = engine::GLViewImpl::createWithRect("gl-test", engine::Rect(0, 0, 64, 64));
-    if (view) view->retain();
+    s_window = new testing_support::PrivateGLWindow("gl-test", 64, 64);
+    view = s_window->view();
 }
 
 void GLWindowTest::TearDownTestSuite() {
-    if (view) {
-        view->end();
-        view->release();
-        view = nullptr;
-    }
-    delete s_display;
-    s_display = nullptr;
+    view = nullptr;
+    delete s_window;
+    s_window = nullptr;
 }
 
 void GLWindowTest::SetUp() {

@@ -1,5 +1,5 @@
 // cc.WebSocket against a local WebSocket server.
-#include "LocalWebSocketServer.h"
+#include "support/LocalWebSocketServer.h"
 #include "NetworkFixture.h"
 #include "engine/base/Array.h"
 #include "engine/base/LegacyTypes.h"

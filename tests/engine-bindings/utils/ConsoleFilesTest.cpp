@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "engine/base/Console.h"
+#include "engine/scene/Console.h"
 #include "engine/base/Properties.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/TMXLayer.h"

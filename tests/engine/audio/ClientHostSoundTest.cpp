@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/SoundFiles.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -20,14 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kClientHost[] = CLIENT_HOST_PATH;
+const char* const kClientHost = testing_support::clientHostPath();
 
 // Plays res/deal.wav, writes "<id> <path> <seconds to the finish callback>"
 // to `result` and ends the client at the next frame.
 std::string makeProject(const TempDir& dir) {
     EXPECT_TRUE(writeTone(dir.file("project/res/deal.wav"), SoundContainer::Wav, 0.3));
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", R"(
+    testing_support::writeScriptTree(dir, R"(
 local socket = require("socket")
 local engine = ccexp.AudioEngine
 local function report(text)
@@ -104,12 +103,7 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
 // its multi-window mode would open a table process too).
 TEST(ClientHostSoundTest, SampleDealsCardsWithASoundForEach) {
     TempDir dir;
-    const std::string project = dir.file("sample");
-    std::filesystem::copy(CLIENT_SAMPLE_DIR, project, std::filesystem::copy_options::recursive);
-    std::string settings = readFile(project + "/client.lua");
-    settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
-    settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
-    dir.write("sample/client.lua", settings);
+    const std::string project = testing_support::copySampleTree(dir, true);
 
     SoundOutput output(dir);
     XvfbDisplay x;

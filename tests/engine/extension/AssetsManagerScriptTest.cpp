@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AssetsFixture.h"
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/LuaTestHost.h"
 #include "support/XvfbDisplay.h"
@@ -94,9 +95,8 @@ class ClientHostUpdateTest : public AssetsTest {
 public:
     std::string runUpdatingClient() {
         const std::string project = tree.file("project");
-        tree.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
         tree.write("project/res/project.manifest", manifest("1.0", {}));
-        tree.write("project/src/ignore_update/main.lua", R"(
+        testing_support::writeScriptTree(tree, R"(
 local report = io.open(")" + tree.file("events") + R"(", "w")
 local manager = cc.AssetsManagerEx:create("project.manifest", ")" + tree.file("storage") + R"(")
 manager:retain()
@@ -114,8 +114,7 @@ cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority
 manager:update()
 )");
         XvfbDisplay x;
-        ChildProcess client = ChildProcess::spawn(
-            CLIENT_HOST_PATH, {"client-host", "-workdir", project, "-resolution", "160x120"}, {"DISPLAY=" + x.name()});
+        ChildProcess client = testing_support::startClient(project, {"-resolution", "160x120"}, {"DISPLAY=" + x.name()});
         EXPECT_TRUE(client.waitExit(20s));
         EXPECT_TRUE(client.exited()) << "the client ended by signal " << client.termSignal();
         EXPECT_EQ(client.exitCode(), 0);

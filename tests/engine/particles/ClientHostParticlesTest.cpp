@@ -2,20 +2,21 @@
 // count over its duration by the engine's own clock, and the window shows
 // it (read back from the X server). Each particle outlives the emission, so
 // all of them are alive at its end.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ParticleLists.h"
 #include "support/ChildProcess.h"
+#include "support/ClientRun.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
+#include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace testing_support {
 namespace {
@@ -23,17 +24,16 @@ namespace {
 using namespace std::chrono_literals;
 
 // Red pixels in the top-left 160 x 120 of the screen.
-int redPixels(Display* display) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 160, 120, AllPlanes, ZPixmap);
-    if (!image) return 0;
+int redPixels(XTestInput& screen) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = screen.windowPixels(screen.rootWindow(), &width, &height);
     int red = 0;
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            unsigned long p = XGetPixel(image, x, y);
+    for (int y = 0; y < std::min(120, height); ++y) {
+        for (int x = 0; x < std::min(160, width); ++x) {
+            const uint32_t p = pixels[static_cast<std::size_t>(y * width + x)];
             red += ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 80;
         }
     }
-    XDestroyImage(image);
     return red;
 }
 
@@ -41,8 +41,7 @@ TEST(ClientHostParticlesTest, ListSystemEmitsItsCountOverItsDurationOnScreen) {
     TempDir dir;
     const std::string png = readFile(writeSolidPng(dir.file("dot.png"), 8, 8, Rgba{255, 255, 255, 255}));
     dir.write("project/res/burst.plist", redBurst(40, 1.0, 1.4, 80, 60, gzipBase64(png), true));
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    dir.write("project/src/ignore_update/main.lua", R"(
+    testing_support::writeScriptTree(dir, R"(
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)
@@ -61,18 +60,14 @@ director:getScheduler():scheduleScriptFunc(function(dt)
 end, 0.05, false)
 )");
     XvfbDisplay x;
-    ChildProcess client = ChildProcess::spawn(
-        CLIENT_HOST_PATH,
-        {"client-host", "-workdir", dir.file("project"), "-resolution", "160x120", "-position", "0,0"},
+    ChildProcess client = testing_support::startClient(dir.file("project"), {"-resolution", "160x120", "-position", "0,0"},
         {"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=none"});
-    Display* display = XOpenDisplay(x.name().c_str());
-    ASSERT_NE(display, nullptr);
+    XTestInput screen(x.name());
     int mostRed = 0;
     waitUntil([&] {
-        mostRed = std::max(mostRed, redPixels(display));
+        mostRed = std::max(mostRed, redPixels(screen));
         return !client.running();
     }, 20s);
-    XCloseDisplay(display);
     ASSERT_TRUE(client.waitExit(5s));
     EXPECT_EQ(client.exitCode(), 0);
     EXPECT_GT(mostRed, 20) << "the particles never showed";

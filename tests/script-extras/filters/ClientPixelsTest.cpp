@@ -4,12 +4,15 @@
 // key press opens; the tests read the window's pixels back from the X server.
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/Window.h"
+#include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -17,8 +20,6 @@
 #include "support/XvfbDisplay.h"
 
 // Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -60,46 +61,28 @@ cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
 end, 0, false)
 )";
 
-/// A window's pixels as the X server holds them, addressed by scene point
-/// (rows counted from the bottom, as the scene's y). A window that is not
-/// (or no longer) viewable gives no shot, instead of Xlib's default answer
-/// to the error, which ends the test process.
+/// What the screen shows of a window, addressed by scene point (rows
+/// counted from the bottom, as the scene's y). A window that is not (or no
+/// longer) viewable gives no shot.
 class WindowShot {
 public:
-    WindowShot(Display* display, unsigned long window, int width, int height) : _height(height) {
-        XSync(display, False);
-        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        _image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    ~WindowShot() {
-        if (_image) XDestroyImage(_image);
-    }
-    WindowShot(const WindowShot&) = delete;
-    WindowShot& operator=(const WindowShot&) = delete;
+    WindowShot(testing_support::XTestInput& screen, unsigned long window)
+        : _pixels(screen.windowPixels(window, &_width, &_height)) {}
 
-    bool taken() const { return _image != nullptr; }
+    bool taken() const { return !_pixels.empty(); }
+    int width() const { return _width; }
+    int height() const { return _height; }
     Rgba at(int x, int y) const {
-        const unsigned long p = XGetPixel(_image, x, _height - 1 - y);
+        const uint32_t p = _pixels[static_cast<std::size_t>((_height - 1 - y) * _width + x)];
         return Rgba{static_cast<uint8_t>((p >> 16) & 0xff), static_cast<uint8_t>((p >> 8) & 0xff),
                     static_cast<uint8_t>(p & 0xff), 255};
     }
 
 private:
-    XImage* _image = nullptr;
-    int _height;
+    int _width = 0;
+    int _height = 0;
+    std::vector<uint32_t> _pixels;
 };
-
-/// The top-level window of process `pid` on `display`; 0 when it has none.
-platform::WindowId windowOf(const std::string& display, pid_t pid) {
-    if (!platform::connectDisplay(display)) return 0;
-    platform::WindowId window = 0;
-    for (platform::WindowId w : platform::topLevelWindows())
-        if (platform::windowProcessId(w) == pid) window = w;
-    platform::disconnectDisplay();
-    return window;
-}
 
 ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
@@ -115,26 +98,26 @@ TEST(ClientPixelsTest, ScriptsShowFilteredSpritesAndVectorShapes) {
     testing_support::XvfbDisplay x("640x480x24");
     testing_support::TempDir dir;
     const std::string project = dir.file("project");
-    dir.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
     dir.write("project/config.json", R"({"init_cfg": {"width": 320, "height": 240, "isLandscape": true}})");
-    dir.write("project/src/ignore_update/main.lua", "MARKER = '" + dir.file("drawn") + "'\n" + kEntryScript);
+    testing_support::writeScriptTree(dir, "MARKER = '" + dir.file("drawn") + "'\n" + kEntryScript);
     dir.write("project/res/.images", "");  // the folder for the two pictures
     testing_support::writeSolidPng(dir.file("project/res/picture.png"), 40, 40, Rgba{200, 40, 90, 255});
     std::vector<Rgba> dot(128 * 32, Rgba{0, 0, 0, 0});
     dot[7 * 128 + 104] = Rgba{255, 255, 255, 255};
     testing_support::writePng(dir.file("project/res/dot.png"), 128, 32, dot);
 
-    auto host = testing_support::ChildProcess::spawn(CLIENT_HOST_PATH, {"client-host", "-workdir", project},
+    auto host = testing_support::startClient(project, {},
                                                      {"DISPLAY=" + x.name()});
     ASSERT_TRUE(testing_support::waitUntil([&] { return !testing_support::readFile(dir.file("drawn")).empty(); }, 30s))
         << "the script never drew ten frames";
 
-    const platform::WindowId window = windowOf(x.name(), host.pid());
+    const platform::WindowId window = testing_support::windowOfProcess(x.name(), host.pid(), 10s);
     ASSERT_NE(window, 0u);
-    Display* display = XOpenDisplay(x.name().c_str());
-    ASSERT_NE(display, nullptr);
-    WindowShot shot(display, window, kWidth, kHeight);
+    testing_support::XTestInput screen(x.name());
+    WindowShot shot(screen, window);
     ASSERT_TRUE(shot.taken());
+    ASSERT_EQ(shot.width(), kWidth);
+    ASSERT_EQ(shot.height(), kHeight);
 
     // The grey of (200, 40, 90) by the grey filter's weights.
     const int g = static_cast<int>(0.299 * 200 + 0.587 * 40 + 0.114 * 90 + 0.5);
@@ -151,7 +134,6 @@ TEST(ClientPixelsTest, ScriptsShowFilteredSpritesAndVectorShapes) {
     EXPECT_TRUE(near(shot.at(240, 160), Rgba{0, 0, 128, 255}, 2));
     EXPECT_TRUE(near(shot.at(200, 160), Rgba{0, 0, 0, 255}, 0));
 
-    XCloseDisplay(display);
     host.stop();
 }
 
@@ -182,24 +164,18 @@ Rgba vignette(Rgba c, double x, double y) {
     return Rgba{mix(r, grey * 1.2), mix(g, grey), mix(b, grey * 0.8), 255};
 }
 
-bool panelShown(Display* display, platform::WindowId window) {
-    WindowShot shot(display, window, kSampleWidth, kSampleHeight);
+bool panelShown(testing_support::XTestInput& screen, platform::WindowId window) {
+    WindowShot shot(screen, window);
     return shot.taken() && near(shot.at(20, 600), kPanel, 2);
 }
 
-bool blurShown(Display* display, platform::WindowId window) {
-    WindowShot shot(display, window, kSampleWidth, kSampleHeight);
+bool blurShown(testing_support::XTestInput& screen, platform::WindowId window) {
+    WindowShot shot(screen, window);
     return shot.taken() && !near(texel(shot, kBlur, 80, 80), kPanel, 2);
 }
 
-bool viewable(Display* display, platform::WindowId window) {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-bool somethingDrawn(Display* display, platform::WindowId window) {
-    if (!viewable(display, window)) return false;
-    WindowShot shot(display, window, kSampleWidth, kSampleHeight);
+bool somethingDrawn(testing_support::XTestInput& screen, platform::WindowId window) {
+    WindowShot shot(screen, window);
     if (!shot.taken()) return false;
     for (int y = 8; y < kSampleHeight; y += 16)
         for (int x = 8; x < kSampleWidth; x += 16)
@@ -210,29 +186,28 @@ bool somethingDrawn(Display* display, platform::WindowId window) {
 TEST(ClientPixelsTest, SampleOpensFiltersPanelWithKeyF) {
     testing_support::XvfbDisplay x("1024x768x24");
     testing_support::TempDir dir;
-    const std::string project = dir.file("sample");
-    std::filesystem::copy(SAMPLE_TREE_PATH, project, std::filesystem::copy_options::recursive);
+    const std::string project = testing_support::copySampleTree(dir, false);
     // One window: the demo table of multi-window mode stays closed.
     dir.write("sample/client.lua", "client_num = 'sice'\nnotice_str = ''\nmutil_enable = false\n");
-    auto host = testing_support::ChildProcess::spawn(CLIENT_HOST_PATH, {"client-host", "-workdir", project},
+    auto host = testing_support::startClient(project, {},
                                                      {"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=null"});
-    platform::WindowId window = 0;
-    ASSERT_TRUE(testing_support::waitUntil([&] { return (window = windowOf(x.name(), host.pid())) != 0; }, 30s));
-    Display* display = XOpenDisplay(x.name().c_str());
-    ASSERT_NE(display, nullptr);
-    // The key listener is there once the first frame has drawn the table.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return somethingDrawn(display, window); }, 30s));
-    ASSERT_FALSE(panelShown(display, window));
-
+    const platform::WindowId window = testing_support::windowOfProcess(x.name(), host.pid(), 30s);
+    ASSERT_NE(window, 0u);
     testing_support::XTestInput input(x.name());
+    // The key listener is there once the first frame has drawn the table.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return somethingDrawn(input, window); }, 30s));
+    ASSERT_FALSE(panelShown(input, window));
+
     input.focus(window);
     input.tap(XK_f);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return panelShown(display, window); }, 20s)) << "F opened no panel";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return panelShown(input, window); }, 20s)) << "F opened no panel";
     // The blur chain runs one pass a frame; the picture shows after the last.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return blurShown(display, window); }, 20s)) << "no blurred picture";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return blurShown(input, window); }, 20s)) << "no blurred picture";
     {
-        WindowShot shot(display, window, kSampleWidth, kSampleHeight);
+        WindowShot shot(input, window);
         ASSERT_TRUE(shot.taken());
+        ASSERT_EQ(shot.width(), kSampleWidth);
+        ASSERT_EQ(shot.height(), kSampleHeight);
         for (auto [tx, ty] : {std::pair{10, 10}, std::pair{80, 80}, std::pair{40, 150}}) {
             const Rgba plain = texel(shot, kUnfiltered, tx, ty);
             const int g = luminance(plain);
@@ -264,9 +239,8 @@ TEST(ClientPixelsTest, SampleOpensFiltersPanelWithKeyF) {
     }
 
     input.tap(XK_f);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return !panelShown(display, window); }, 20s)) << "F did not close it";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !panelShown(input, window); }, 20s)) << "F did not close it";
 
-    XCloseDisplay(display);
     host.stop();
 }
 

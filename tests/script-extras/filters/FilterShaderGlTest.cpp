@@ -1,6 +1,5 @@
 // Every filter's shader stages compile and link on a real GL (Mesa under a
 // private X server).
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -9,22 +8,18 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
-#include "engine/view/GLViewImpl.h"
 #include "src/script-extras/filters/BlurFilters.h"
 #include "src/script-extras/filters/ColourFilters.h"
 #include "src/script-extras/filters/CustomFilter.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
+#include "support/PrivateGLWindow.h"
 
 using namespace engine::extension;
 
 TEST(FilterShaderGlTest, EveryFilterProgramBuildsOnMesa) {
-    testing_support::XvfbDisplay display("320x240x24");
-    setenv("DISPLAY", display.name().c_str(), 1);
-    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect("filters", engine::Rect(0, 0, 32, 32));
-    ASSERT_NE(view, nullptr);
-    view->retain();
+    testing_support::PrivateGLWindow window("filters", 32, 32);
+    ASSERT_NE(window.view(), nullptr);
     testing_support::LogCapture log;
     testing_support::TempDir dir;
     std::string frag = dir.write("custom.fsh",
@@ -67,6 +62,4 @@ TEST(FilterShaderGlTest, EveryFilterProgramBuildsOnMesa) {
     // Programs go while their context still exists.
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     engine::GLProgramCache::getInstance()->removeAllPrograms();
-    view->end();
-    view->release();
 }

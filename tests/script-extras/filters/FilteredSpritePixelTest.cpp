@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

@@ -10,7 +10,7 @@
 #include "src/script-extras/filters/MaskFilter.h"
 #include "src/script-extras/filters/TestFilter.h"
 #include "src/script-extras/filters/FilteredSpriteWithOne.h"
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 #include "support/LogCapture.h"
 
 using namespace engine::extension;

@@ -1,4 +1,4 @@
-#include "engine/renderer/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <vector>
 

@@ -8,11 +8,11 @@
 //   "bytes"        the binary message {0, 255}
 //   "bye"          a close frame, then it drops the connection
 // Stopping closes every connection.
-#include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/LoopbackServer.h"
 
 namespace testing_support {
 
@@ -23,12 +23,11 @@ struct WsMessage {
 
 class LocalWebSocketServer {
 public:
-    LocalWebSocketServer();
-    ~LocalWebSocketServer();
+    LocalWebSocketServer() = default;
     LocalWebSocketServer(const LocalWebSocketServer&) = delete;
     LocalWebSocketServer& operator=(const LocalWebSocketServer&) = delete;
 
-    int port() const { return _port; }
+    int port() const { return _server.port(); }
     /// "ws://127.0.0.1:<port><path>".
     std::string url(const std::string& path = "/") const;
     std::vector<WsMessage> messages() const;
@@ -38,19 +37,13 @@ public:
     std::string lastPath() const;
 
 private:
-    void acceptLoop();
     void serve(int fd);
-    bool readSome(int fd, std::string* buffer);
 
-    int _listenFd = -1;
-    int _port = 0;
-    std::atomic<bool> _stopping{false};
-    std::thread _acceptThread;
     mutable std::mutex _mutex;
-    std::vector<std::thread> _connections;
     std::vector<WsMessage> _messages;
     std::string _offeredProtocols;
     std::string _lastPath;
+    LoopbackServer _server{"test WebSocket server", [this](int fd) { serve(fd); }};  // last: it goes first
 };
 
 }  // namespace testing_support

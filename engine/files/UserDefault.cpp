@@ -1,4 +1,4 @@
-#include "engine/base/UserDefault.h"
+#include "engine/files/UserDefault.h"
 
 #include <dirent.h>
 #include <signal.h>

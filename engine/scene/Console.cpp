@@ -1,4 +1,4 @@
-#include "engine/base/Console.h"
+#include "engine/scene/Console.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,29 +1,12 @@
-#include "LocalWebSocketServer.h"
+#include "support/LocalWebSocketServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <openssl/sha.h>
 
 #include <cctype>
 #include <cstdint>
-#include <stdexcept>
-
-#include "src/script-runtime/crypto/sha1.h"
 
 namespace testing_support {
 namespace {
-
-bool sendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string base64(const unsigned char* bytes, size_t length) {
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -42,12 +25,9 @@ std::string base64(const unsigned char* bytes, size_t length) {
 
 std::string acceptKey(const std::string& key) {
     const std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-    sha1_context context;
-    sha1_init(&context);
-    sha1_update(&context, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    unsigned char digest[SHA1_DIGEST_SIZE];
-    sha1_final(digest, &context);
-    return base64(digest, SHA1_DIGEST_SIZE);
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    return base64(digest, SHA_DIGEST_LENGTH);
 }
 
 std::string headerValue(const std::string& head, const std::string& name) {
@@ -80,35 +60,8 @@ std::string frame(int opcode, const std::string& payload) {
 
 }  // namespace
 
-LocalWebSocketServer::LocalWebSocketServer() {
-    _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (_listenFd < 0 || ::bind(_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(_listenFd, 16) != 0) {
-        throw std::runtime_error("test WebSocket server: cannot listen");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
-    _acceptThread = std::thread([this] { acceptLoop(); });
-}
-
-LocalWebSocketServer::~LocalWebSocketServer() {
-    _stopping = true;
-    _acceptThread.join();
-    std::vector<std::thread> connections;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        connections.swap(_connections);
-    }
-    for (auto& connection : connections) connection.join();
-    ::close(_listenFd);
-}
-
 std::string LocalWebSocketServer::url(const std::string& path) const {
-    return "ws://127.0.0.1:" + std::to_string(_port) + path;
+    return "ws://127.0.0.1:" + std::to_string(_server.port()) + path;
 }
 
 std::vector<WsMessage> LocalWebSocketServer::messages() const {
@@ -126,41 +79,11 @@ std::string LocalWebSocketServer::lastPath() const {
     return _lastPath;
 }
 
-void LocalWebSocketServer::acceptLoop() {
-    while (!_stopping) {
-        pollfd entry{_listenFd, POLLIN, 0};
-        if (::poll(&entry, 1, 20) <= 0) continue;
-        int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        std::lock_guard<std::mutex> lock(_mutex);
-        _connections.emplace_back([this, fd] {
-            serve(fd);
-            ::close(fd);
-        });
-    }
-}
-
-// Appends what arrives; false when the peer goes or the server stops.
-bool LocalWebSocketServer::readSome(int fd, std::string* buffer) {
-    char chunk[4096];
-    while (!_stopping) {
-        pollfd entry{fd, POLLIN, 0};
-        int ready = ::poll(&entry, 1, 20);
-        if (ready < 0) return false;
-        if (ready == 0) continue;
-        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) return false;
-        buffer->append(chunk, static_cast<size_t>(n));
-        return true;
-    }
-    return false;
-}
-
 void LocalWebSocketServer::serve(int fd) {
     std::string data;
     size_t headEnd;
     while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-        if (!readSome(fd, &data)) return;
+        if (!_server.readSome(fd, &data)) return;
     }
     const std::string head = data.substr(0, headEnd + 2);
     data.erase(0, headEnd + 4);
@@ -181,7 +104,7 @@ void LocalWebSocketServer::serve(int fd) {
     int messageOpcode = 0;
     for (;;) {
         while (data.size() < 2) {
-            if (!readSome(fd, &data)) return;
+            if (!_server.readSome(fd, &data)) return;
         }
         const bool fin = (data[0] & 0x80) != 0;
         const int opcode = data[0] & 0x0f;
@@ -192,7 +115,7 @@ void LocalWebSocketServer::serve(int fd) {
         if (length == 127) header += 8;
         if (masked) header += 4;
         while (data.size() < header) {
-            if (!readSome(fd, &data)) return;
+            if (!_server.readSome(fd, &data)) return;
         }
         if (length == 126) length = (static_cast<unsigned char>(data[2]) << 8) | static_cast<unsigned char>(data[3]);
         if (length == 127) {
@@ -200,7 +123,7 @@ void LocalWebSocketServer::serve(int fd) {
             for (int i = 0; i < 8; ++i) length = (length << 8) | static_cast<unsigned char>(data[2 + i]);
         }
         while (data.size() < header + length) {
-            if (!readSome(fd, &data)) return;
+            if (!_server.readSome(fd, &data)) return;
         }
         std::string payload = data.substr(header, length);
         if (masked) {
