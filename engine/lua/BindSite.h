@@ -7,6 +7,8 @@
 //   1  light userdata: the class's ClassSite (names of the class)
 //   2  string: the function's script name ("setPosition")
 //   3  the class table (which is the metatable of the class's userdata)
+//   4  the class's kinds set: the metatables of the class and of every class
+//      below it (ClassIdentity.h)
 #include <string>
 
 #include <tolua++.h>
@@ -40,22 +42,27 @@ int raiseObjectGone(lua_State* L);
 /// The slow half of selfPointer: the binding runtime's class test. Raises.
 void* selfPointerOfSubclass(lua_State* L);
 
-/// The native pointer of argument 1 after the class test. An object of the
-/// class itself passes with one metatable comparison; subclasses go through
-/// the binding runtime's test. Raises the argument error or the object-gone
-/// error, so the result is never null.
-inline void* selfPointer(lua_State* L) {
-    // A light userdata has no metatable of its own: it takes the slow path.
-    void** box = static_cast<void**>(lua_touserdata(L, 1));
-    if (box && lua_getmetatable(L, 1)) {
-        bool exact = lua_rawequal(L, -1, lua_upvalueindex(3)) != 0;
+/// The native pointer of argument 1 after the class test: an object of the
+/// class or of a class below it passes with one lookup of its metatable in
+/// the class's kinds set; anything else goes through the binding runtime's
+/// test, which names what failed. Raises the argument error or the
+/// object-gone error, so the result is never null. `box`, when given, gets
+/// the userdata that holds the pointer (null when self is no userdata).
+inline void* selfPointer(lua_State* L, void** box = nullptr) {
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        lua_rawget(L, lua_upvalueindex(4));
+        bool kind = lua_toboolean(L, -1) != 0;
         lua_pop(L, 1);
-        if (exact) {
-            if (!*box) raiseObjectGone(L);
-            return *box;
+        if (kind) {
+            void** storage = static_cast<void**>(lua_touserdata(L, 1));
+            if (!*storage) raiseObjectGone(L);
+            if (box) *box = storage;
+            return *storage;
         }
     }
-    return selfPointerOfSubclass(L);
+    void* self = selfPointerOfSubclass(L);
+    if (box) *box = lua_touserdata(L, 1);
+    return self;
 }
 
 /// Whether the engine object with this id is still known to Lua (it is
