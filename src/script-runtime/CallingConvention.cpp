@@ -49,6 +49,12 @@ int raiseCount(lua_State* L, const char* scriptName, int argc, int expected, Cou
     return lua_error(L);
 }
 
+int raiseFunctionCount(lua_State* L, const char* function, const char* className, int argc, int expected,
+                       bool has) {
+    return luaL_error(L, "'%s' function of %s %swrong number of arguments: %d, was expecting %d\n", function,
+                      className, has ? "has " : "", argc, expected);
+}
+
 int raiseInvalidArguments(lua_State* L, const char* name) {
     return luaL_error(L, "invalid arguments in function '%s'", name);
 }

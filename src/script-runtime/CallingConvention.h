@@ -68,6 +68,11 @@ int raiseGone(lua_State* L, const char* bindingName, Gone form);
 std::string countText(const char* scriptName, int argc, int expected, Count form);
 /// Raises the wrong-count error.
 int raiseCount(lua_State* L, const char* scriptName, int argc, int expected, Count form);
+/// "'<function>' function of <Class> has wrong number of arguments: <n>,
+/// was expecting <m>\n" (without "has " when `has` is false): the module
+/// functions that name themselves and their class this way.
+int raiseFunctionCount(lua_State* L, const char* function, const char* className, int argc, int expected,
+                       bool has = true);
 /// "invalid arguments in function '<name>'": arguments that passed the type
 /// tests but do not fit together. Raises.
 int raiseInvalidArguments(lua_State* L, const char* name);
