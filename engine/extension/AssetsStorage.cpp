@@ -67,13 +67,23 @@ std::string fileMd5(const std::string& path) {
 
 namespace {
 
-// The names of an archive's entries, or false when it cannot be read.
-bool entryNames(unzFile zip, std::vector<std::string>* names) {
+// The names of an archive's entries, or false (with the reason) when it
+// cannot be read. A name that does not fit the buffer (no path can be that
+// long) comes back from the library unterminated, and refuses the archive.
+bool entryNames(unzFile zip, const std::string& zipPath, std::vector<std::string>* names, std::string* error) {
     for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
         unz_file_info64 info;
         char name[4096];
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-        names->push_back(name);
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK) {
+            *error = "not a readable zip archive: " + zipPath;
+            return false;
+        }
+        if (info.size_filename >= sizeof(name)) {
+            *error = "the archive names an entry with a name longer than " + std::to_string(sizeof(name) - 1) +
+                     " bytes: " + zipPath;
+            return false;
+        }
+        names->push_back(std::string(name, info.size_filename));
     }
     return true;
 }
@@ -101,10 +111,11 @@ bool extractCurrent(unzFile zip, const std::string& path) {
 bool unzipInto(const std::string& zipPath, const std::string& folder, std::string* error) {
     std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(zipPath.c_str()), unzClose);
     std::vector<std::string> names;
-    if (!zip || !entryNames(zip.get(), &names)) {
+    if (!zip) {
         *error = "not a readable zip archive: " + zipPath;
         return false;
     }
+    if (!entryNames(zip.get(), zipPath, &names, error)) return false;
     for (const std::string& name : names) {
         if (isSafeRelativePath(name)) continue;
         *error = "the archive names a file outside its folder: " + name;

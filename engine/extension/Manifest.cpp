@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/extension/AssetsStorage.h"
+#include "engine/files/JsonParse.h"
 
 namespace engine {
 namespace extension {
@@ -73,8 +74,7 @@ void Manifest::clear() {
 bool Manifest::parse(const std::string& json, std::string* error) {
     clear();
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (json::parse(document, json).IsError() || !document.IsObject()) {
         if (error) *error = "not a JSON object";
         return false;
     }

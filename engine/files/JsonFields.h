@@ -2,6 +2,7 @@
 // Reading the fields of exported JSON objects with a fallback for each one
 // that is missing or of another type, as the export readers (skeletons,
 // armatures, layouts) need them.
+#include <climits>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -21,10 +22,14 @@ inline float number(const rapidjson::Value& object, const char* name, float fall
     return value && value->IsNumber() ? value->GetFloat() : fallback;
 }
 
-/// A number truncated toward zero.
+/// A number truncated toward zero; one past the int range is cut to it.
 inline int integer(const rapidjson::Value& object, const char* name, int fallback) {
     const rapidjson::Value* value = member(object, name);
-    return value && value->IsNumber() ? static_cast<int>(value->GetDouble()) : fallback;
+    if (!value || !value->IsNumber()) return fallback;
+    const double number = value->GetDouble();
+    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(number);
 }
 
 inline std::string text(const rapidjson::Value& object, const char* name, const std::string& fallback = "") {

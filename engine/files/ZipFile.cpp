@@ -1,11 +1,15 @@
 #include "engine/files/ZipFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include <unzip.h>
+
+#include "engine/base/DecodeBudget.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -159,23 +163,41 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) 
     ssize_t total = 0;
     if (unzGoToFilePos64(zip, &target) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
         unz_file_info64 info;
-        bool ok = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
-        std::vector<unsigned char> data;
-        unsigned char chunk[65536];
-        int n = 0;
-        while (ok && (n = unzReadCurrentFile(zip, chunk, sizeof(chunk))) > 0) {
-            data.insert(data.end(), chunk, chunk + n);
-            if (data.size() > info.uncompressed_size) ok = false;  // more than the header promised
+        bool ok = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                  info.uncompressed_size > 0;
+        // The directory says how large the entry inflates: a claim past the
+        // budget is refused before anything is inflated.
+        if (ok && !fitsDecodeBudget(info.uncompressed_size)) {
+            log("ZipFile: the entry \"%s\" is refused: %s", fileName.c_str(),
+                decodeRefusal(info.uncompressed_size).c_str());
+            ok = false;
         }
-        if (n < 0) ok = false;
+        const size_t expected = ok ? static_cast<size_t>(info.uncompressed_size) : 0;
+        out = ok ? static_cast<unsigned char*>(std::malloc(expected)) : nullptr;
+        size_t got = 0;
+        int n = 0;
+        while (out) {
+            // Once the promised bytes are in, one more is asked for: an
+            // entry longer than its directory says is refused.
+            unsigned char probe;
+            const bool full = got == expected;
+            n = unzReadCurrentFile(zip, full ? &probe : out + got,
+                                   full ? 1u : static_cast<unsigned>(std::min<size_t>(expected - got, 65536)));
+            if (n <= 0) break;
+            if (full) {
+                n = -1;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        ok = out && n == 0 && got == expected;
         // Closing checks the CRC once the whole entry has been read.
         if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-        if (ok && data.size() == info.uncompressed_size && !data.empty()) {
-            out = static_cast<unsigned char*>(std::malloc(data.size()));
-            if (out) {
-                std::memcpy(out, data.data(), data.size());
-                total = static_cast<ssize_t>(data.size());
-            }
+        if (ok) {
+            total = static_cast<ssize_t>(got);
+        } else {
+            std::free(out);
+            out = nullptr;
         }
     }
     if (restore) unzGoToFilePos64(zip, &walk);

@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "engine/base/DecodeBudget.h"
+
 namespace engine {
 namespace jpeg {
 namespace {
@@ -62,6 +64,9 @@ void cmykRowToRgb(const unsigned char* cmyk, unsigned char* rgb, int width, bool
 bool readImage(DecodeState* s, const unsigned char* data, size_t size, DecodedPixels* out) {
     if (setjmp(s->error.jump)) return false;
     jpeg_create_decompress(&s->info);
+    // The library's own whole-image buffers (a progressive file keeps every
+    // coefficient) stay within the budget too: past it, it fails.
+    s->info.mem->max_memory_to_use = static_cast<long>(kDecodeBudget);
     jpeg_mem_src(&s->info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&s->info, TRUE);
 
@@ -72,6 +77,11 @@ bool readImage(DecodeState* s, const unsigned char* data, size_t size, DecodedPi
         s->info.image_height > static_cast<JDIMENSION>(kMaxImageSide)) {
         std::snprintf(s->error.message, sizeof(s->error.message), "the image is larger than %d pixels a side",
                       kMaxImageSide);
+        return false;
+    }
+    const uint64_t claimed = uint64_t(s->info.image_width) * uint64_t(s->info.image_height) * 4;
+    if (!fitsDecodeBudget(claimed)) {
+        describeDecodeRefusal(claimed, s->error.message, sizeof s->error.message);
         return false;
     }
     jpeg_start_decompress(&s->info);

@@ -1,5 +1,6 @@
 #include "engine/image/PngCodec.h"
 
+#include "engine/base/DecodeBudget.h"
 #include "engine/image/Premultiply.h"
 
 #include <png.h>
@@ -59,6 +60,13 @@ bool readImage(ReadContext* context, png_structp png, png_infop info, DecodedPix
     png_set_read_fn(png, context, readFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_read_info(png, info);
+    // Four bytes a pixel whatever the file's format: the texture it becomes.
+    const uint64_t claimed =
+        uint64_t(png_get_image_width(png, info)) * uint64_t(png_get_image_height(png, info)) * 4;
+    if (!fitsDecodeBudget(claimed)) {
+        describeDecodeRefusal(claimed, context->message, sizeof context->message);
+        png_longjmp(png, 1);
+    }
 
     const png_byte colorType = png_get_color_type(png, info);
     const png_byte bitDepth = png_get_bit_depth(png, info);

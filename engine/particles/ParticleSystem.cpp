@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DecodeBudget.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/particles/ParticleTexture.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace engine {
 
@@ -61,7 +63,16 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
-    const int maxParticles = static_cast<int>(number(d, "maxParticles"));
+    // Each particle keeps its state and the quad that draws it, taken when
+    // the list is read: a count past what the decode budget holds is refused.
+    constexpr uint64_t kMostParticles = kDecodeBudget / (sizeof(Particle) + sizeof(V3F_C4B_T2F_Quad));
+    const float wanted = number(d, "maxParticles");
+    if (wanted > static_cast<float>(kMostParticles)) {
+        log("ParticleSystem - the list %s is refused: it asks for %g particles, more than the %llu a list may hold",
+            _plistFile.c_str(), static_cast<double>(wanted), static_cast<unsigned long long>(kMostParticles));
+        return false;
+    }
+    const int maxParticles = wanted >= 1 ? static_cast<int>(wanted) : 0;
     if (!initWithTotalParticles(maxParticles)) {
         log("ParticleSystem - the list allows no particles (maxParticles %d)", maxParticles);
         return false;
@@ -107,7 +118,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _emissionRate = number(d, "emissionRate", life > 0 ? _totalParticles / life : 0.0f);
     auto flipped = d.find("yCoordFlipped");
     yCoordFlipped = flipped != d.end() && flipped->second.asInt() == -1;
-    if (Texture2D* texture = loadParticleTexture(d, dirname)) setTexture(texture);
+    if (Texture2D* texture = loadParticleTexture(d, dirname, _plistFile)) setTexture(texture);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Base64.h"
+#include "engine/base/DecodeBudget.h"
 #include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -20,9 +21,8 @@ std::string stringOf(const ValueMap& dictionary, const char* key) {
 }
 
 Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
-    // At most 64 MB come out: an image that size is no particle.
     std::string image;
-    if (!inflateLimited(base64Decode(data), 64u << 20, &image) || image.empty()) return nullptr;
+    if (!inflateLimited(base64Decode(data), kDecodeBudget, &image) || image.empty()) return nullptr;
     Image* decoded = new Image();
     Texture2D* texture = nullptr;
     if (decoded->initWithImageData(reinterpret_cast<const unsigned char*>(image.data()), static_cast<ssize_t>(image.size())))
@@ -33,7 +33,7 @@ Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
 
 }  // namespace
 
-Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname) {
+Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname, const std::string& listPath) {
     const std::string name = stringOf(dictionary, "textureFileName");
     TextureCache* cache = TextureCache::getInstance();
     if (!name.empty()) {
@@ -50,7 +50,8 @@ Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& di
         if (Texture2D* texture = embeddedTexture(data, key))
             return texture;
     }
-    log("ParticleSystem - no texture for the particles (%s)", name.empty() ? "none named" : name.c_str());
+    log("ParticleSystem - no texture for the particles%s%s (%s)", listPath.empty() ? "" : " of ", listPath.c_str(),
+        name.empty() ? "none named" : name.c_str());
     return nullptr;
 }
 

@@ -10,7 +10,8 @@ namespace engine {
 
 class Texture2D;
 
-/// Null (logged) when the list names no texture that can be read.
-Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname);
+/// Null (logged, with `listPath` when the list came from a file) when the
+/// list names no texture that can be read.
+Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname, const std::string& listPath);
 
 }  // namespace engine

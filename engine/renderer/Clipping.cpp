@@ -1,13 +1,35 @@
 #include "engine/renderer/Clipping.h"
 
+#include <algorithm>
+
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
 
 namespace {
-void queue(Renderer* renderer, CustomCommand& command, float globalZ, Ref* owner) {
+// What a clip command does is decided by its step and its parameters, so it
+// describes itself with them: a still scene that clips needs no new frames.
+struct ClipStep {
+    char step;
+    bool inverted;
+    float modelView[16];
+    float width;
+    float height;
+};
+
+void queue(Renderer* renderer, CustomCommand& command, float globalZ, Ref* owner, char step,
+           const Mat4* modelView = nullptr, const Size* size = nullptr, bool inverted = false) {
     command.init(globalZ);
+    ClipStep description{};
+    description.step = step;
+    description.inverted = inverted;
+    if (modelView) std::copy(modelView->m, modelView->m + 16, description.modelView);
+    if (size) {
+        description.width = size->width;
+        description.height = size->height;
+    }
+    command.describeAs(&description, sizeof description);
     renderer->addCommand(&command, owner);
 }
 }  // namespace
@@ -21,10 +43,10 @@ void ScissorClip::begin(Renderer* renderer, float globalZ, const Mat4& modelView
     _renderer = renderer;
     _modelView = modelView;
     _size = size;
-    queue(renderer, _begin, globalZ, owner);
+    queue(renderer, _begin, globalZ, owner, 's', &modelView, &size);
 }
 
-void ScissorClip::end(Renderer* renderer, float globalZ, Ref* owner) { queue(renderer, _end, globalZ, owner); }
+void ScissorClip::end(Renderer* renderer, float globalZ, Ref* owner) { queue(renderer, _end, globalZ, owner, 'S'); }
 
 StencilClip::StencilClip() {
     _begin.func = [this] { _renderer->beginStencil(_inverted); };
@@ -41,17 +63,17 @@ StencilClip::StencilClip() {
 void StencilClip::begin(Renderer* renderer, float globalZ, bool inverted, Ref* owner) {
     _renderer = renderer;
     _inverted = inverted;
-    queue(renderer, _begin, globalZ, owner);
+    queue(renderer, _begin, globalZ, owner, 'b', nullptr, nullptr, inverted);
 }
 
 void StencilClip::shapeRect(Renderer* renderer, float globalZ, const Mat4& modelView, const Size& size, Ref* owner) {
     _modelView = modelView;
     _size = size;
-    queue(renderer, _rect, globalZ, owner);
+    queue(renderer, _rect, globalZ, owner, 'r', &modelView, &size);
 }
 
-void StencilClip::clip(Renderer* renderer, float globalZ, Ref* owner) { queue(renderer, _clip, globalZ, owner); }
+void StencilClip::clip(Renderer* renderer, float globalZ, Ref* owner) { queue(renderer, _clip, globalZ, owner, 'c'); }
 
-void StencilClip::end(Renderer* renderer, float globalZ, Ref* owner) { queue(renderer, _end, globalZ, owner); }
+void StencilClip::end(Renderer* renderer, float globalZ, Ref* owner) { queue(renderer, _end, globalZ, owner, 'e'); }
 
 }  // namespace engine

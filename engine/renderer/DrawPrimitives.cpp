@@ -4,6 +4,7 @@
 
 #include "engine/base/GLMatrixStack.h"
 #include "engine/renderer/CurvePoints.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/PointArray.h"
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
@@ -18,6 +19,9 @@ float s_pointSize = 1.0f;
 
 void draw(unsigned int mode, const Vec2* vertices, size_t count, const Color4F& color) {
     if (!vertices || count == 0) return;
+    // Drawn at once, outside the frame's commands (from a script's draw
+    // handler, or from anywhere): the frame on the screen may be stale.
+    markPictureChanged();
     // With a view the points are in its coordinates (the design size) and go
     // through the current model-view matrix; without one they are window
     // coordinates of the viewport.

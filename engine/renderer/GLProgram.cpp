@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/ShaderPrelude.h"
 
@@ -63,10 +64,40 @@ GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char*
     return program;
 }
 
+GLProgram* GLProgram::createDeferred(const char* vertexSource, const char* fragmentSource) {
+    auto* program = new GLProgram();
+    program->_deferred = true;
+    program->_deferredVertex = vertexSource ? vertexSource : "";
+    program->_deferredFragment = fragmentSource ? fragmentSource : "";
+    program->autorelease();
+    return program;
+}
+
 bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmentSource) {
+    _deferred = false;
+    _deferredVertex.clear();
+    _deferredFragment.clear();
+    // Nodes that draw with this program look different from now on.
+    markPictureChanged();
+    return link(vertexSource, fragmentSource);
+}
+
+void GLProgram::buildDeferred() const {
+    // Without GL (no view yet) there is nothing to build with: the program
+    // waits for its first use with GL.
+    if (renderBackend()->maxTextureSize() <= 0) return;
+    _deferred = false;
+    const std::string vertex = std::move(_deferredVertex), fragment = std::move(_deferredFragment);
+    _deferredVertex.clear();
+    _deferredFragment.clear();
+    link(vertex.c_str(), fragment.c_str());
+}
+
+bool GLProgram::link(const char* vertexSource, const char* fragmentSource) const {
     if (_program) renderBackend()->deleteProgram(_program);
     _uniforms.clear();
     _attributes.clear();
+    for (int& location : _builtIn) location = -1;
     std::string log;
     _program = renderBackend()->createProgram(withShaderPrelude(vertexSource ? vertexSource : ""),
                                               withShaderPrelude(fragmentSource ? fragmentSource : ""), &log);
@@ -80,7 +111,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
     return true;
 }
 
-void GLProgram::findBuiltIns() {
+void GLProgram::findBuiltIns() const {
     const char* const names[kBuiltInCount] = {UNIFORM_NAME_P_MATRIX, UNIFORM_NAME_MV_MATRIX, UNIFORM_NAME_MVP_MATRIX,
                                               UNIFORM_NAME_TIME,     UNIFORM_NAME_SIN_TIME,  UNIFORM_NAME_COS_TIME,
                                               UNIFORM_NAME_RANDOM01};
@@ -91,16 +122,18 @@ void GLProgram::findBuiltIns() {
     for (int unit = 0; unit < 4; ++unit) {
         int location = getUniformLocation(samplers[unit]);
         if (location < 0) continue;
-        use();
+        renderBackend()->useProgram(_program);
         renderBackend()->setUniformInts(location, 1, &unit, 1);
     }
 }
 
 void GLProgram::bindAttribLocation(const std::string& name, unsigned int index) {
+    build();
     renderBackend()->bindAttribLocation(_program, index, name);
 }
 
 int GLProgram::getUniformLocation(const std::string& name) const {
+    build();
     for (const Uniform& uniform : _uniforms) {
         if (uniform.name == name) return uniform.location;
     }
@@ -108,7 +141,7 @@ int GLProgram::getUniformLocation(const std::string& name) const {
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView) {
-    use();
+    use();  // builds a deferred program
     RenderBackend* backend = renderBackend();
     if (_builtIn[kPMatrix] >= 0) backend->setUniformMatrices(_builtIn[kPMatrix], 4, projection.m, 1);
     if (_builtIn[kMVMatrix] >= 0) backend->setUniformMatrices(_builtIn[kMVMatrix], 4, modelView.m, 1);
@@ -140,9 +173,13 @@ bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::stri
     return initWithByteArrays(vertexSource.c_str(), fragmentSource.c_str());
 }
 
-void GLProgram::use() { renderBackend()->useProgram(_program); }
+void GLProgram::use() {
+    build();
+    renderBackend()->useProgram(_program);
+}
 
 Uniform* GLProgram::getUniform(const std::string& name) {
+    build();
     for (Uniform& uniform : _uniforms) {
         if (uniform.name == name) return &uniform;
     }
@@ -150,6 +187,7 @@ Uniform* GLProgram::getUniform(const std::string& name) {
 }
 
 VertexAttrib* GLProgram::getVertexAttrib(const std::string& name) {
+    build();
     for (VertexAttrib& attribute : _attributes) {
         if (attribute.name == name) return &attribute;
     }
@@ -159,6 +197,19 @@ VertexAttrib* GLProgram::getVertexAttrib(const std::string& name) {
 void GLProgram::setFloats(int location, int components, const float* values, int count) {
     use();
     renderBackend()->setUniformFloats(location, components, values, count);
+    markPictureChanged();
+}
+
+void GLProgram::setInts(int location, int components, const int* values, unsigned int count) {
+    use();
+    renderBackend()->setUniformInts(location, components, values, glCount(count));
+    markPictureChanged();
+}
+
+void GLProgram::setMatrices(int location, int dimension, const float* values, unsigned int count) {
+    use();
+    renderBackend()->setUniformMatrices(location, dimension, values, glCount(count));
+    markPictureChanged();
 }
 
 void GLProgram::setUniformLocationWith1f(int location, float f1) {
@@ -182,33 +233,27 @@ void GLProgram::setUniformLocationWith4f(int location, float f1, float f2, float
 }
 
 void GLProgram::setUniformLocationWith2iv(int location, int* ints, unsigned int numberOfArrays) {
-    use();
-    renderBackend()->setUniformInts(location, 2, ints, glCount(numberOfArrays));
+    setInts(location, 2, ints, numberOfArrays);
 }
 
 void GLProgram::setUniformLocationWith3iv(int location, int* ints, unsigned int numberOfArrays) {
-    use();
-    renderBackend()->setUniformInts(location, 3, ints, glCount(numberOfArrays));
+    setInts(location, 3, ints, numberOfArrays);
 }
 
 void GLProgram::setUniformLocationWith4iv(int location, int* ints, unsigned int numberOfArrays) {
-    use();
-    renderBackend()->setUniformInts(location, 4, ints, glCount(numberOfArrays));
+    setInts(location, 4, ints, numberOfArrays);
 }
 
 void GLProgram::setUniformLocationWithMatrix2fv(int location, const float* matrixArray, unsigned int numberOfMatrices) {
-    use();
-    renderBackend()->setUniformMatrices(location, 2, matrixArray, glCount(numberOfMatrices));
+    setMatrices(location, 2, matrixArray, numberOfMatrices);
 }
 
 void GLProgram::setUniformLocationWithMatrix3fv(int location, const float* matrixArray, unsigned int numberOfMatrices) {
-    use();
-    renderBackend()->setUniformMatrices(location, 3, matrixArray, glCount(numberOfMatrices));
+    setMatrices(location, 3, matrixArray, numberOfMatrices);
 }
 
 void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* matrixArray, unsigned int numberOfMatrices) {
-    use();
-    renderBackend()->setUniformMatrices(location, 4, matrixArray, glCount(numberOfMatrices));
+    setMatrices(location, 4, matrixArray, numberOfMatrices);
 }
 
 }  // namespace engine

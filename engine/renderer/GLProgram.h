@@ -10,6 +10,14 @@
 // declarations they lack are added, and on desktop GL the precision words
 // lowp, mediump and highp are defined away. The samplers "CC_Texture0" to
 // "CC_Texture3" read texture units 0 to 3.
+//
+// A deferred program (createDeferred) keeps its sources and is compiled and
+// linked when something first needs it (the engine's default programs: a
+// start-up compiles only the programs its first frames draw with).
+//
+// Uniform values set on the program itself stay in GL's program object,
+// out of the renderer's sight: the setters note that the picture may have
+// changed (FrameSignature.h).
 #include <string>
 #include <vector>
 
@@ -79,19 +87,34 @@ public:
     /// An autoreleased program built from the two sources; null when it does not build.
     static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource);
 
+    /// An autoreleased program that compiles and links the two sources when
+    /// it is first used with GL (a use before there is GL builds nothing); a
+    /// failure is logged then, and the program stays one that did not link
+    /// (name 0).
+    static GLProgram* createDeferred(const char* vertexSource, const char* fragmentSource);
+
     /// Compiles and links the two sources; false (logged) when that fails.
     bool initWithByteArrays(const char* vertexSource, const char* fragmentSource);
     /// The same with the text of two files found through FileUtils.
     bool initWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
 
     /// The GL program object name (0 when the program did not link).
-    unsigned int getProgram() const { return _program; }
+    unsigned int getProgram() const {
+        build();
+        return _program;
+    }
     void use();
 
     /// Makes the program current and hands it the matrices of a draw:
     /// CC_PMatrix = projection, CC_MVMatrix = modelView, CC_MVPMatrix =
     /// projection x modelView, and the time uniforms.
     void setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView);
+    /// Whether the program reads the time or random built-ins, whose values
+    /// are new at every draw.
+    bool changesEveryDraw() const {
+        build();
+        return _builtIn[kTime] >= 0 || _builtIn[kSinTime] >= 0 || _builtIn[kCosTime] >= 0 || _builtIn[kRandom01] >= 0;
+    }
     /// The location of a uniform by name; -1 when the program has none.
     int getUniformLocation(const std::string& name) const;
 
@@ -120,12 +143,25 @@ private:
     enum BuiltIn { kPMatrix, kMVMatrix, kMVPMatrix, kTime, kSinTime, kCosTime, kRandom01, kBuiltInCount };
 
     void setFloats(int location, int components, const float* values, int count);
-    void findBuiltIns();
+    void setInts(int location, int components, const int* values, unsigned int count);
+    void setMatrices(int location, int dimension, const float* values, unsigned int count);
+    /// Compiles and links the sources of a deferred program (once).
+    void build() const {
+        if (_deferred) buildDeferred();
+    }
+    void buildDeferred() const;
+    /// The GL work of initWithByteArrays.
+    bool link(const char* vertexSource, const char* fragmentSource) const;
+    void findBuiltIns() const;
 
-    int _builtIn[kBuiltInCount] = {-1, -1, -1, -1, -1, -1, -1};
-    unsigned int _program = 0;
-    std::vector<Uniform> _uniforms;
-    std::vector<VertexAttrib> _attributes;
+    // Filled when the program links, which a deferred program does on first use.
+    mutable int _builtIn[kBuiltInCount] = {-1, -1, -1, -1, -1, -1, -1};
+    mutable unsigned int _program = 0;
+    mutable std::vector<Uniform> _uniforms;
+    mutable std::vector<VertexAttrib> _attributes;
+    mutable bool _deferred = false;
+    mutable std::string _deferredVertex;
+    mutable std::string _deferredFragment;
 };
 
 }  // namespace engine

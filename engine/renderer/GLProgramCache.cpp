@@ -60,7 +60,9 @@ void GLProgramCache::loadDefaultGLPrograms() {
     };
     for (const Default& d : defaults) {
         if (getGLProgram(d.name)) continue;
-        if (GLProgram* program = GLProgram::createWithByteArrays(d.vertex, d.fragment)) addGLProgram(program, d.name);
+        // Compiled when first drawn with: a start-up pays for the programs its
+        // first frame uses, not for all sixteen.
+        addGLProgram(GLProgram::createDeferred(d.vertex, d.fragment), d.name);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Programs kept by name, so that one program's GLSL is compiled once however
 // many users share it. The engine's default programs (GLProgram.h names
-// them) are compiled into it when the GL view starts. Engine thread only.
+// them) are entered when the GL view starts and compiled when first used.
+// Engine thread only.
 #include <string>
 #include <unordered_map>
 
@@ -17,8 +18,8 @@ public:
     GLProgram* getGLProgram(const std::string& name) const;
     /// Keeps `program` (retained) under `name`, releasing one kept there before.
     void addGLProgram(GLProgram* program, const std::string& name);
-    /// Compiles each default program that the cache does not hold yet (a
-    /// program that does not build is logged and left out).
+    /// Enters each default program that the cache does not hold yet, to be
+    /// compiled when first used (a program that does not build is logged then).
     void loadDefaultGLPrograms();
     /// Releases every kept program (tests start from an empty cache).
     void removeAllPrograms();

@@ -3,6 +3,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/RenderBackend.h"
@@ -147,6 +148,31 @@ void GLProgramState::apply(const Mat4& projection, const Mat4& modelView) {
     _program->setUniformsForBuiltins(projection, modelView);
     applyAttributes();
     applyUniforms();
+}
+
+void GLProgramState::describe(FrameSignature* signature) const {
+    if (!_attributes.empty() || _program->changesEveryDraw()) {
+        signature->markUnknown();
+        return;
+    }
+    signature->addValue(_program);
+    signature->addValue(_uniformValues.size());
+    for (const auto& entry : _uniformValues) {
+        signature->addValue(entry.first.size());
+        signature->add(entry.first.data(), entry.first.size());
+        const UniformValue& v = entry.second;
+        signature->addValue(v.kind);
+        signature->addValue(v.components);
+        switch (v.kind) {
+            case UniformValue::Kind::Floats:
+            case UniformValue::Kind::Matrix: signature->add(v.floats, sizeof(float) * v.components); break;
+            case UniformValue::Kind::Ints: signature->add(v.ints, sizeof(int) * v.components); break;
+            case UniformValue::Kind::Texture:
+                signature->addValue(v.textureUnit);
+                signature->addValue(v.textureName);
+                break;
+        }
+    }
 }
 
 void GLProgramState::applyAttributes() {

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class FrameSignature;
 class GLProgram;
 class Texture2D;
 
@@ -69,6 +70,11 @@ public:
     void apply(const Mat4& modelView = Mat4::IDENTITY);
     /// The same with an explicit projection (the renderer's draws).
     void apply(const Mat4& projection, const Mat4& modelView);
+
+    /// Adds the program and the uniform values to a frame's signature; a
+    /// program that reads the clock or chance, or attribute pointers given
+    /// by a script (whose memory may change unseen), make it unknown.
+    void describe(FrameSignature* signature) const;
 
 private:
     GLProgramState() = default;

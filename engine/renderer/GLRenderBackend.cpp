@@ -373,8 +373,8 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, p.alignment);
         while (glGetError() != GL_NO_ERROR) {
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(p.format), p.width, p.height, 0, p.format, p.type,
-                     p.pixels);
+        const GLint internalFormat = static_cast<GLint>(p.internalFormat ? p.internalFormat : p.format);
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, p.width, p.height, 0, p.format, p.type, p.pixels);
         const bool failed = glGetError() != GL_NO_ERROR;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));

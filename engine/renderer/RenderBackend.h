@@ -73,6 +73,8 @@ struct TexturePixels {
     int width = 0;
     int height = 0;
     unsigned int format = 0;
+    /// How GL keeps them (glTexImage2D's internal format); 0: as `format`.
+    unsigned int internalFormat = 0;
     unsigned int type = 0;
     int alignment = 4;
     const void* pixels = nullptr;

@@ -4,6 +4,8 @@
 // command does depends on its kind.
 namespace engine {
 
+class FrameSignature;
+
 class RenderCommand {
 public:
     enum class Type {
@@ -18,6 +20,12 @@ public:
 
     Type getType() const { return _type; }
     float getGlobalOrder() const { return _globalOrder; }
+
+    /// Adds to `signature` what decides the pixels the command draws
+    /// (FrameSignature.h). A command that cannot tell marks it unknown, and
+    /// its frame is always drawn: that is what a kind of command does unless
+    /// it describes itself.
+    virtual void describe(FrameSignature* signature) const;
 
 protected:
     explicit RenderCommand(Type type) : _type(type) {}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/FramebufferPixels.h"
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
@@ -91,6 +92,8 @@ void RenderTexture::drawIntoTarget(Work work) {
     Renderer::ClipState clips = renderer->suspendClipping();
     work(renderer, backend);
     renderer->resumeClipping(std::move(clips));
+    // The target's texture may be on the screen: its new content shows in the next frame.
+    markPictureChanged();
     renderer->setProjection(projection);
     backend->bindFramebuffer(previous);
     backend->viewport(viewport[0], viewport[1], viewport[2], viewport[3]);

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/RenderBackend.h"
@@ -214,6 +215,14 @@ void Renderer::resumeClipping(ClipState&& state) {
     _clips = std::move(state);
     applyScissor();
     applyStencil();
+}
+
+void Renderer::describeQueue(FrameSignature* signature) const {
+    signature->add(_projection.m, sizeof _projection.m);
+    for (const Queued& q : _queue) {
+        if (!signature->isKnown()) return;
+        q.command->describe(signature);
+    }
 }
 
 void Renderer::render() {

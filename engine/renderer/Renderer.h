@@ -28,6 +28,7 @@
 
 namespace engine {
 
+class FrameSignature;
 class RenderCommand;
 class Ref;
 class TrianglesCommand;
@@ -54,6 +55,9 @@ public:
     /// Forgets the queued commands without running them.
     void clean();
     size_t getQueuedCommandCount() const { return _queue.size(); }
+    /// Adds what the queued commands draw, with the projection, to a
+    /// frame's signature (FrameSignature.h).
+    void describeQueue(FrameSignature* signature) const;
 
     /// Starts a queue of its own for the commands that follow (a render
     /// target's); popQueue ends it and hands it over.

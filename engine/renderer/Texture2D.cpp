@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/image/PixelConversion.h"
+#include "engine/renderer/FrameSignature.h"
 
 namespace engine {
 namespace {
@@ -59,13 +60,19 @@ PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaForma
 
 Texture2D::~Texture2D() { releaseTexture(); }
 
+// Every change of a texture's pixels or parameters may show on the screen:
+// it is noted for the director, which draws the next frame then.
+
 void Texture2D::releaseTexture() {
-    if (_name) renderBackend()->deleteTexture(_name);
+    if (_name) {
+        renderBackend()->deleteTexture(_name);
+        markPictureChanged();
+    }
     _name = 0;
     _hasMipmaps = false;
 }
 
-bool Texture2D::upload(const void* data, PixelFormat format, int width, int height) {
+bool Texture2D::upload(const void* data, PixelFormat format, int width, int height, unsigned int internalFormat) {
     unsigned int glFormat = 0, glType = 0;
     if (width <= 0 || height <= 0 || !glFormatOf(format, &glFormat, &glType)) return false;
     const int maxSide = renderBackend()->maxTextureSize();
@@ -78,11 +85,13 @@ bool Texture2D::upload(const void* data, PixelFormat format, int width, int heig
     pixels.width = width;
     pixels.height = height;
     pixels.format = glFormat;
+    pixels.internalFormat = internalFormat;
     pixels.type = glType;
     pixels.alignment = rowAlignment(static_cast<size_t>(width) * bitsPerPixelOf(format) / 8);
     pixels.pixels = data;
     releaseTexture();
     _name = renderBackend()->createTexture(pixels);
+    markPictureChanged();
     _wrapS = _wrapT = GL_CLAMP_TO_EDGE;
     if (!_name) {
         log("Texture2D: GL could not make a %d x %d %s texture", width, height, pixelFormatName(format));
@@ -119,6 +128,18 @@ bool Texture2D::initWithData(const void* pixels, int width, int height) {
     const ssize_t size = static_cast<ssize_t>(width) * height * 4;
     return initWithData(pixels, size, PixelFormat::RGBA8888, width, height,
                         Size(static_cast<float>(width), static_cast<float>(height)));
+}
+
+bool Texture2D::initWithCoverage(const unsigned char* coverage, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) {
+        log("Texture2D: no texture is %d x %d pixels", width, height);
+        return false;
+    }
+    // Intensity: the one byte read back in red, green, blue and alpha.
+    if (!upload(coverage, PixelFormat::I8, width, height, GL_INTENSITY8)) return false;
+    _contentSize = Size(static_cast<float>(width), static_cast<float>(height));
+    _hasPremultipliedAlpha = true;
+    return true;
 }
 
 bool Texture2D::initWithImage(const Image* image, PixelFormat format) {
@@ -161,6 +182,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     pixels.alignment = rowAlignment(static_cast<size_t>(width) * bitsPerPixelOf(_format) / 8);
     pixels.pixels = data;
     renderBackend()->updateTexture(_name, offsetX, offsetY, pixels);
+    markPictureChanged();
     return true;
 }
 
@@ -178,6 +200,7 @@ void Texture2D::setTexParameters(const TexParams& params) {
         applied.minFilter = withoutMipmaps(params.minFilter);
     }
     renderBackend()->texParameters(_name, applied);
+    markPictureChanged();
     _wrapS = applied.wrapS;
     _wrapT = applied.wrapT;
 }
@@ -195,6 +218,7 @@ void Texture2D::setAliasTexParameters() {
 void Texture2D::generateMipmap() {
     if (!_name) return;
     renderBackend()->generateMipmap(_name);
+    markPictureChanged();
     _hasMipmaps = true;
 }
 

@@ -43,6 +43,10 @@ public:
     /// own layout; images with alpha get the default alpha format). False
     /// for a null or empty image or one larger than the GL limit.
     bool initWithImage(const Image* image, PixelFormat format = PixelFormat::AUTO);
+    /// Uploads `width` x `height` bytes of coverage (alpha) as a texture of
+    /// one channel that samples as premultiplied white ink: the byte in all
+    /// four channels (format I8; null: undefined content).
+    bool initWithCoverage(const unsigned char* coverage, int width, int height);
     /// Replaces a rectangle of level 0 with pixels of the texture's format.
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
 
@@ -80,7 +84,8 @@ public:
     static PixelFormat getDefaultAlphaPixelFormat();
 
 private:
-    bool upload(const void* data, PixelFormat format, int width, int height);
+    /// `internalFormat`: how GL keeps the pixels (0: as they come).
+    bool upload(const void* data, PixelFormat format, int width, int height, unsigned int internalFormat = 0);
     void releaseTexture();
 
     unsigned int _name = 0;

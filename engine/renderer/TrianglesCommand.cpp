@@ -3,9 +3,30 @@
 #include <memory>
 #include <vector>
 
+#include "engine/renderer/FrameSignature.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
+
+static_assert(sizeof(V3F_C4B_T2F) == 24, "vertices are compared as bytes: no padding");
+
+void TrianglesCommand::describe(FrameSignature* signature) const {
+    signature->addValue('T');
+    // What the renderer leaves undrawn draws nothing.
+    const Triangles& t = _triangles;
+    if (t.vertCount <= 0 || t.indexCount <= 0 || !t.verts || !t.indices || !_state) return;
+    signature->addValue(getGlobalOrder());
+    signature->addValue(_textureName);
+    signature->addValue(_blend.src);
+    signature->addValue(_blend.dst);
+    signature->add(_modelView.m, sizeof _modelView.m);
+    _state->describe(signature);
+    signature->addValue(t.vertCount);
+    signature->addValue(t.indexCount);
+    signature->add(t.verts, sizeof(V3F_C4B_T2F) * static_cast<size_t>(t.vertCount));
+    signature->add(t.indices, sizeof(unsigned short) * static_cast<size_t>(t.indexCount));
+}
 
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* state, const BlendFunc& blend,
                             const Triangles& triangles, const Mat4& modelView, uint32_t flags) {

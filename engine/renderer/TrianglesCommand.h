@@ -57,6 +57,8 @@ public:
     const Triangles& getTriangles() const { return _triangles; }
     const Mat4& getModelView() const { return _modelView; }
 
+    void describe(FrameSignature* signature) const override;
+
     /// Whether both can be drawn in one call.
     bool hasSameMaterial(const TrianglesCommand& other) const {
         return _textureName == other._textureName && _state == other._state && _blend == other._blend;

@@ -88,21 +88,44 @@ void Director::setOpenGLView(GLView* view) {
     if (_openGLView) _openGLView->release();
     _openGLView = view;
     updateWinSizeFromView();
+    requestRedraw();
 }
 
 void Director::drawScene() {
     _renderer->clearDrawStats();
+    Rect viewport;
     if (_openGLView) {
         updateWinSizeFromView();
         _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
         const Vec2 origin = _openGLView->getVisibleOrigin();
         const Size size = _openGLView->getVisibleSize();
         _renderer->setVisibleRect(Rect(origin.x, origin.y, size.width, size.height));
+        viewport = _openGLView->getViewportInPixels();
     } else {
         _renderer->setVisibleRect(Rect());
     }
     if (_runningScene) _runningScene->visit();
+
+    _frameSignature.clear();
+    if (_drawEveryFrame) {
+        _frameSignature.markUnknown();
+    } else {
+        const float place[4] = {viewport.origin.x, viewport.origin.y, viewport.size.width, viewport.size.height};
+        _frameSignature.add(place, sizeof place);
+        _renderer->describeQueue(&_frameSignature);
+    }
+    const uint64_t pictureChanges = pictureChangeCount();
+    if (_framePresented && !_redrawRequested && pictureChanges == _shownPictureChanges &&
+        _frameSignature.matches(_shownSignature)) {
+        _renderer->clean();  // the screen shows this frame already
+        return;
+    }
+    _redrawRequested = false;
+    _framePresented = false;
+    _shownPictureChanges = pictureChanges;
+    _shownSignature.swap(_frameSignature);
     _renderer->render();
+    _frameDrawn = true;
 }
 
 void Director::setAnimationInterval(float interval) {
@@ -246,6 +269,7 @@ void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
     _runningScene = next;  // takes over the reference of _nextScene
+    requestRedraw();
     const bool previousIsTransition = dynamic_cast<TransitionScene*>(previous) != nullptr;
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
     // A transition takes the old scene off the screen itself; a transition
@@ -265,6 +289,7 @@ void Director::setNextScene() {
 }
 
 void Director::mainLoop(float dt) {
+    _frameDrawn = false;
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();

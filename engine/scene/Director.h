@@ -5,8 +5,21 @@
 // below, replaceScene swaps the top. A scene handed to any of them becomes
 // the running scene at the next frame; a transition scene (TransitionScene.h)
 // runs between two scenes and replaces itself with the new one when it ends.
+//
+// A frame is drawn (its commands run, and the application's loop shows it)
+// only when it could differ from the frame on the screen: when what its
+// commands describe differs from the shown frame's (FrameSignature.h: a node
+// moved, changed its content, colour, opacity, visibility or children, an
+// action, animation, particle system or scroll is running), when the picture
+// changed outside the commands (a texture's pixels, a render target, GL used
+// by a script), when a redraw was asked for (input, expose, resize, zoom,
+// screen capture), or when no drawn frame is known to be on the screen. A
+// scene that draws through a script (a GL node's draw handler) is drawn every
+// frame. Everything else of a frame runs every time: the updates with their
+// real delta, actions, timers, the scene walk, the engine-thread functions.
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
+#include "engine/renderer/FrameSignature.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -58,7 +71,10 @@ public:
     void mainLoop(float dt);
     /// Stops (starts again) the frame work of mainLoop.
     void stopAnimation() { _invalid = true; }
-    void startAnimation() { _invalid = false; }
+    void startAnimation() {
+        _invalid = false;
+        requestRedraw();
+    }
     bool isAnimationStopped() const { return _invalid; }
 
     Scheduler* getScheduler() const { return _scheduler; }
@@ -99,13 +115,29 @@ public:
     void end() { _purgeDirectorInNextLoop = true; }
     unsigned int getTotalFrames() const { return _totalFrames; }
 
+    /// Whether the last mainLoop drew its frame; the loop shows it then.
+    bool isFrameDrawn() const { return _frameDrawn; }
+    /// The loop showed the frame drawn last (it is on the screen now). Until
+    /// a loop says so of a drawn frame, every frame is drawn: whoever runs
+    /// frames without showing them finds each one drawn.
+    void framePresented() { _framePresented = _frameDrawn; }
+    /// Draws the next frame even if it would look like the one shown: the
+    /// window lost its picture (expose, resize, zoom), input arrived, or the
+    /// frame buffer is to be read (screen capture).
+    void requestRedraw() { _redrawRequested = true; }
+    /// Draws every frame as if each could differ (the baseline the gain of
+    /// drawing only on change is measured against).
+    void setDrawEveryFrame(bool everyFrame) { _drawEveryFrame = everyFrame; }
+    bool isDrawEveryFrame() const { return _drawEveryFrame; }
+
     ~Director() override;
 
 private:
     Director();
     void setNextScene();
     /// The frame's drawing: viewport and projection of the view, the visit
-    /// of the running scene, the renderer's pass.
+    /// of the running scene, and the renderer's pass when the frame could
+    /// differ from the one shown (else its commands are dropped).
     void drawScene();
     void purgeDirector();
     void setNextSceneRetained(Scene* scene);
@@ -127,6 +159,15 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;  // owned
     Renderer* _renderer = nullptr;                // owned
     Console* _console = nullptr;                  // retained, made on first use
+
+    // Drawing on change.
+    bool _frameDrawn = false;
+    bool _framePresented = false;
+    bool _redrawRequested = true;
+    bool _drawEveryFrame = false;
+    FrameSignature _shownSignature;  // of the frame drawn last
+    FrameSignature _frameSignature;  // of the frame being built
+    uint64_t _shownPictureChanges = 0;
 };
 
 }  // namespace engine

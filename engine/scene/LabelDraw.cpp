@@ -3,8 +3,9 @@
 // system and outline fonts, the font's own pages for bitmap fonts and char
 // maps), so a label whose text changes every frame costs a layout and new
 // vertices, no rasterising and no upload, and labels drawn one after the
-// other batch into one draw call. Pages are premultiplied RGBA, drawn with
-// the ordinary textured-quad program.
+// other batch into one draw call. Pages sample as premultiplied RGBA (the
+// atlas's one-byte coverage as white ink), drawn with the ordinary
+// textured-quad program.
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"

@@ -58,8 +58,11 @@ Node::~Node() {
 
 void Node::insertChild(Node* child, int localZOrder) {
     // After every child of the same or a lower z order: arrival breaks ties.
-    ssize_t index = 0;
-    while (index < _children.size() && _children.at(index)->_localZOrder <= localZOrder) ++index;
+    // The children stay in z order, so the place is found from the end,
+    // where a new child usually goes (a node of many children, a tile
+    // layer's sprites, is built in linear time).
+    ssize_t index = _children.size();
+    while (index > 0 && _children.at(index - 1)->_localZOrder > localZOrder) --index;
     child->_localZOrder = localZOrder;
     _children.insert(index, child);
 }

@@ -47,7 +47,7 @@ TMXLayer* TMXLayer::create(const TMXLayerInfo& layerInfo, TMXMapInfo* mapInfo) {
     layer->setContentSize(Size(layerInfo.layerSize.width * layer->_mapTileSize.width,
                                layerInfo.layerSize.height * layer->_mapTileSize.height));
     long count = static_cast<long>(layerInfo.tiles.size());
-    for (long i = 0; i < count; ++i) layer->showTile(i);
+    for (long i = 0; i < count; ++i) layer->showTile(i, true);
     return layer;
 }
 
@@ -123,9 +123,9 @@ Value TMXLayer::getProperty(const std::string& name) const {
     return it == _properties.end() ? Value() : it->second;
 }
 
-void TMXLayer::showTile(long index) {
+void TMXLayer::showTile(long index, bool fresh) {
     if (!_mapInfo) return;
-    if (Node* old = getChildByTag(tagOf(index))) removeChild(old, true);
+    if (Node* old = fresh ? nullptr : getChildByTag(tagOf(index))) removeChild(old, true);
     uint32_t tile = _tiles[index];
     uint32_t gid = tile & kTMXFlippedMask;
     if (gid == 0) return;

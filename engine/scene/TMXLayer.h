@@ -26,6 +26,11 @@ enum TMXTileFlags {
 
 class TMXLayer : public Node {
 public:
+    /// The memory one tile that shows takes: the sprite that draws it, with
+    /// its share of the node tree (measured: about a kilobyte). A map's
+    /// layers count it against the decode budget.
+    static constexpr uint64_t kBytesPerShownTile = 1024;
+
     /// Autoreleased, with every tile empty (GID 0).
     static TMXLayer* create(const Size& layerSize);
     /// The layer `layerInfo` of a map, drawn with the tilesets of `mapInfo`.
@@ -64,7 +69,10 @@ protected:
     /// Index of a tile coordinate in the tile array; -1 outside the layer.
     long indexOf(const Vec2& tileCoordinate) const;
     /// Makes, replaces or removes the sprite of tile `index` for its GID.
-    void showTile(long index);
+    /// `fresh`: the layer has no sprite for it yet (while it is built, when
+    /// looking for one among thousands of children would take the time of
+    /// all the tiles squared).
+    void showTile(long index, bool fresh = false);
 
     Size _layerSize;
     Size _mapTileSize;

@@ -1,5 +1,6 @@
 #include "engine/scene/TMXXMLParser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Base64.h"
+#include "engine/base/DecodeBudget.h"
 #include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -81,11 +83,14 @@ bool readTiles(pugi::xml_node data, size_t count, std::vector<uint32_t>* tiles, 
 Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const {
     gid &= kTMXFlippedMask;
     uint32_t id = gid >= _firstGid ? gid - _firstGid : 0;
-    float stepX = _tileSize.width + _spacing;
-    int columns = stepX > 0 ? static_cast<int>((_imageSize.width - 2 * _margin + _spacing) / stepX) : 1;
-    if (columns < 1) columns = 1;
-    float x = _margin + static_cast<float>(id % columns) * stepX;
-    float y = _margin + static_cast<float>(id / columns) * (_tileSize.height + _spacing);
+    // In floating point: a margin or spacing near the int range (the file
+    // says what it likes) must not overflow.
+    const double margin = _margin, spacing = _spacing;
+    const double stepX = _tileSize.width + spacing;
+    const double fit = stepX > 0 ? (_imageSize.width - 2 * margin + spacing) / stepX : 1;
+    const uint32_t columns = fit >= 1 && fit < 4294967295.0 ? static_cast<uint32_t>(fit) : 1;
+    float x = static_cast<float>(margin + static_cast<double>(id % columns) * stepX);
+    float y = static_cast<float>(margin + static_cast<double>(id / columns) * (_tileSize.height + spacing));
     return Rect(x, y, _tileSize.width, _tileSize.height);
 }
 
@@ -117,6 +122,13 @@ TMXTilesetInfo* TMXMapInfo::tilesetForGID(uint32_t gid) const {
     for (TMXTilesetInfo* tileset : _tilesets)
         if (tileset->_firstGid <= gid && (!found || tileset->_firstGid >= found->_firstGid)) found = tileset;
     return found;
+}
+
+bool TMXMapInfo::fitsLayer(const std::string& layer, uint64_t bytes) const {
+    if (fitsDecodeBudget(bytes)) return true;
+    log("TMXMapInfo: layer \"%s\" of \"%s\" is refused: %s", layer.c_str(), _fileName.c_str(),
+        decodeRefusal(bytes).c_str());
+    return false;
 }
 
 bool TMXMapInfo::parse(const std::string& text, const std::string& folder) {
@@ -187,8 +199,14 @@ bool TMXMapInfo::parse(const std::string& text, const std::string& folder) {
                 log("TMXMapInfo: layer \"%s\" has an impossible size", layer.name.c_str());
                 return false;
             }
+            // Four bytes a tile, checked before the tiles are read or
+            // inflated; then each tile that shows becomes a sprite.
             size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+            if (!fitsLayer(layer.name, uint64_t(count) * 4)) return false;
             if (!readTiles(node.child("data"), count, &layer.tiles, layer.name)) return false;
+            const auto shown = static_cast<uint64_t>(std::count_if(
+                layer.tiles.begin(), layer.tiles.end(), [](uint32_t tile) { return (tile & kTMXFlippedMask) != 0; }));
+            if (!fitsLayer(layer.name, uint64_t(count) * 4 + shown * TMXLayer::kBytesPerShownTile)) return false;
             _layers.push_back(std::move(layer));
         } else if (kind == "objectgroup") {
             TMXObjectGroupInfo group;

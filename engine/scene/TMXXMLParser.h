@@ -72,6 +72,9 @@ public:
 private:
     TMXMapInfo() = default;
     bool parse(const std::string& text, const std::string& folder);
+    /// Whether a layer of `bytes` decoded fits the decode budget (logged
+    /// with the map's file when it does not).
+    bool fitsLayer(const std::string& layer, uint64_t bytes) const;
 
     int _orientation = TMXOrientationOrtho;
     Size _mapSize;

@@ -54,7 +54,10 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     std::string fullPath = filename;
     if (!FileUtils::getInstance()->isAbsolutePath(fullPath)) fullPath = FileUtils::getInstance()->getWritablePath() + filename;
     // The frame being built is complete when the scheduler of the next frame
-    // runs its queued functions: write then, on the engine thread.
+    // runs its queued functions: write then, on the engine thread. That
+    // frame is drawn even if it looks like the one shown, so that the
+    // buffer holds it.
+    Director::getInstance()->requestRedraw();
     Director::getInstance()->getScheduler()->performFunctionInEngineThread([afterCaptured, fullPath]() {
         const ScreenWriter& writer = screenWriter();
         bool succeed = writer ? writer(fullPath) : false;

@@ -1,5 +1,7 @@
 #include "engine/skeleton/Atlas.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -29,8 +31,11 @@ bool splitEntry(const std::string& line, std::string* key, std::vector<std::stri
     return true;
 }
 
+// A number past the int range is cut to it (atoi's result would be undefined).
 int intAt(const std::vector<std::string>& values, size_t i) {
-    return i < values.size() ? std::atoi(values[i].c_str()) : 0;
+    if (i >= values.size()) return 0;
+    const long long value = std::strtoll(values[i].c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 void readRegionEntry(spAtlasRegion* region, const std::string& key, const std::vector<std::string>& values,
@@ -67,8 +72,10 @@ void computeUVs(spAtlasRegion* region) {
     const int spanY = region->rotate ? region->width : region->height;
     region->u = static_cast<float>(region->x) / page->width;
     region->v = static_cast<float>(region->y) / page->height;
-    region->u2 = static_cast<float>(region->x + spanX) / page->width;
-    region->v2 = static_cast<float>(region->y + spanY) / page->height;
+    // Summed in floating point: a place and a size near the int range
+    // (the file says what it likes) must not overflow.
+    region->u2 = (static_cast<float>(region->x) + static_cast<float>(spanX)) / page->width;
+    region->v2 = (static_cast<float>(region->y) + static_cast<float>(spanY)) / page->height;
 }
 
 }  // namespace

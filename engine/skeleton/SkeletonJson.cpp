@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/files/JsonFields.h"
+#include "engine/files/JsonParse.h"
 
 namespace spine {
 
@@ -408,8 +409,7 @@ private:
 std::unique_ptr<SkeletonData> readSkeletonJson(const std::string& json, const spAtlas* atlas, float scale,
                                                std::string* error) {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (engine::json::parse(document, json).IsError() || !document.IsObject()) {
         if (error) *error = "not a JSON object";
         return nullptr;
     }

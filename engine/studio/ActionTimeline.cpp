@@ -54,7 +54,8 @@ void Timeline::apply(engine::Node* node, double frame) const {
         current->apply(node, nullptr, 0);
         return;
     }
-    const double span = next->getFrameIndex() - current->getFrameIndex();
+    // In floating point: key indexes from a file may lie far apart.
+    const double span = static_cast<double>(next->getFrameIndex()) - current->getFrameIndex();
     const float percent = span > 0 ? static_cast<float>((frame - current->getFrameIndex()) / span) : 1.0f;
     current->apply(node, next, tweenTo(percent, current->getTweenType()));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonParse.h"
 #include "engine/studio/TimelineJson.h"
 
 namespace studio {
@@ -27,8 +28,7 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithFile(const std::stri
     if (ActionTimeline* cached = _timelines.at(fileName)) return cached;
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(fileName);
     rapidjson::Document layout;
-    layout.Parse(text.c_str(), text.size());
-    if (text.empty() || layout.HasParseError() || !layout.IsObject()) {
+    if (text.empty() || engine::json::parse(layout, text).IsError() || !layout.IsObject()) {
         engine::log("ActionTimelineCache: cannot read %s", fileName.c_str());
         return nullptr;
     }

@@ -49,7 +49,8 @@ BonePose poseAt(const MovementBoneData& track, double frame) {
     BonePose pose = poseOfKey(keys[key]);
     if (key + 1 >= keys.size() || !keys[key].tween || frame < keys[key].frameIndex) return pose;
     const FrameData& next = keys[key + 1];
-    const double span = next.frameIndex - keys[key].frameIndex;
+    // In floating point: key indexes from a file may lie far apart.
+    const double span = static_cast<double>(next.frameIndex) - keys[key].frameIndex;
     const float t = tweenTo(static_cast<float>((frame - keys[key].frameIndex) / span), keys[key].tweenEasing);
     pose.transform = mix(keys[key].transform, next.transform, t);
     pose.tint = mix(keys[key].tint, next.tint, t);

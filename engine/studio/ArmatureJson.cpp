@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/files/JsonFields.h"
+#include "engine/files/JsonParse.h"
 
 namespace studio {
 
@@ -101,8 +102,7 @@ std::vector<std::string> strings(const Value& root, const char* name) {
 
 bool readArmatureExport(const std::string& json, ArmatureExport* out, std::string* error) {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (engine::json::parse(document, json).IsError() || !document.IsObject()) {
         if (error) *error = "not a JSON object";
         return false;
     }

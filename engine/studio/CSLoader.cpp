@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/JsonFields.h"
+#include "engine/files/JsonParse.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/GUIReader.h"
@@ -62,8 +63,8 @@ Node* makeNode(const rapidjson::Value& item, const std::function<void(Ref*)>& ca
     if (member != item.MemberEnd()) {
         if (member->value.IsString()) {
             rapidjson::Document options;
-            options.Parse(member->value.GetString());
-            if (!options.HasParseError()) studio::GUIReader::getInstance()->applyCustomProperties(className, node, options);
+            if (!json::parse(options, member->value.GetString(), member->value.GetStringLength()).IsError())
+                studio::GUIReader::getInstance()->applyCustomProperties(className, node, options);
         } else {
             studio::GUIReader::getInstance()->applyCustomProperties(className, node, member->value);
         }
@@ -86,8 +87,7 @@ Node* CSLoader::createNode(const std::string& filename, const std::function<void
     std::string text = FileUtils::getInstance()->getStringFromFile(filename);
     if (text.empty()) return nullptr;
     rapidjson::Document layout;
-    layout.Parse(text.c_str());
-    if (layout.HasParseError()) {
+    if (json::parse(layout, text).IsError()) {
         log("CSLoader: cannot parse %s", filename.c_str());
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "engine/text/GlyphAtlas.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace text {
 
@@ -23,7 +25,8 @@ void GlyphAtlas::newPage() {
     auto page = std::make_unique<TextPage>();
     page->width = _pageSize;
     page->height = _pageSize;
-    page->rgba.assign(static_cast<size_t>(_pageSize) * _pageSize * 4, 0);
+    page->channels = 1;
+    page->pixels.assign(static_cast<size_t>(_pageSize) * _pageSize, 0);
     _pages.push_back(std::move(page));
     _space.emplace_back();
 }
@@ -59,10 +62,10 @@ PageRect GlyphAtlas::add(const unsigned char* coverage, int pitch, int width, in
     TextPage& page = *_pages.back();
     for (int row = 0; row < height; ++row) {
         const unsigned char* src = coverage + static_cast<ptrdiff_t>(row) * pitch;
-        unsigned char* dst = &page.rgba[(static_cast<size_t>(y + kPadding + row) * _pageSize + x + kPadding) * 4];
-        for (int col = 0; col < width; ++col, dst += 4) dst[0] = dst[1] = dst[2] = dst[3] = src[col];
+        unsigned char* dst = &page.pixels[static_cast<size_t>(y + kPadding + row) * _pageSize + x + kPadding];
+        std::copy(src, src + width, dst);
     }
-    ++page.version;
+    page.changed(y + kPadding, y + kPadding + height);
     return {&page, x + kPadding, y + kPadding, width, height};
 }
 

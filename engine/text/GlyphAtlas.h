@@ -19,8 +19,8 @@ public:
     static GlyphAtlas& shared();
 
     /// Copies a `width` x `height` coverage bitmap (one byte a pixel, rows
-    /// `pitch` bytes apart) into a page as white ink; an empty page rect
-    /// when the glyph is larger than a page.
+    /// `pitch` bytes apart) into a page (one byte a pixel, drawn as white
+    /// ink); an empty page rect when the glyph is larger than a page.
     PageRect add(const unsigned char* coverage, int pitch, int width, int height);
 
     const std::vector<std::unique_ptr<TextPage>>& pages() const { return _pages; }

@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/renderer/Texture2D.h"
@@ -31,7 +32,9 @@ PageTextureCache& cache() {
 
 Texture2D* upload(const TextPage* page) {
     auto* texture = new Texture2D();
-    if (!texture->initWithData(page->rgba.data(), page->width, page->height)) {
+    const bool made = page->channels == 1 ? texture->initWithCoverage(page->pixels.data(), page->width, page->height)
+                                          : texture->initWithData(page->pixels.data(), page->width, page->height);
+    if (!made) {
         texture->release();
         return nullptr;
     }
@@ -39,10 +42,19 @@ Texture2D* upload(const TextPage* page) {
     return texture;
 }
 
+// The rows that changed since the last upload, and only those.
+void update(Texture2D* texture, const TextPage* page) {
+    const int top = std::max(0, page->changedTop), bottom = std::min(page->height, page->changedBottom);
+    if (top < bottom) {
+        const size_t row = static_cast<size_t>(page->width) * page->channels;
+        texture->updateWithData(page->pixels.data() + row * top, 0, top, page->width, bottom - top);
+    }
+}
+
 }  // namespace
 
 Texture2D* textureForPage(const TextPage* page) {
-    if (!page || page->rgba.empty()) return nullptr;
+    if (!page || page->pixels.empty()) return nullptr;
     PageTextureCache& c = cache();
     // Textures belong to the context they were made in. When the view (and
     // its context) is made anew, the old context took its textures with it:
@@ -59,9 +71,11 @@ Texture2D* textureForPage(const TextPage* page) {
     if (!entry.texture) {
         entry.texture = upload(page);
         entry.version = page->version;
+        page->changedTop = page->changedBottom = 0;
     } else if (entry.version != page->version) {
-        entry.texture->updateWithData(page->rgba.data(), 0, 0, page->width, page->height);
+        update(entry.texture, page);
         entry.version = page->version;
+        page->changedTop = page->changedBottom = 0;
     }
     return entry.texture;
 }

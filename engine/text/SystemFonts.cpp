@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -11,6 +13,7 @@ namespace text {
 
 namespace {
 
+// Loaded once; a caller that comes while another thread loads it waits.
 FcConfig* config() {
     static FcConfig* current = FcInitLoadConfigAndFonts();
     return current;
@@ -89,6 +92,11 @@ FontFileRef findFontWithCharacter(char32_t c) {
     auto it = cache.find(c);
     if (it != cache.end()) return it->second;
     return cache[c] = config() ? matchCharacter(c) : FontFileRef();
+}
+
+void prepareSystemFonts() {
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread([] { config(); }).detach(); });
 }
 
 }  // namespace text

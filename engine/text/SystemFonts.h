@@ -2,7 +2,7 @@
 // Installed fonts, found through fontconfig: a family name such as "Arial"
 // resolves to the closest installed font, and a character that a font lacks
 // to an installed font that has it. Answers are cached for the process.
-// Engine thread only.
+// Engine thread only, but for prepareSystemFonts.
 #include <string>
 
 namespace engine {
@@ -23,6 +23,11 @@ FontFileRef findSystemFont(const std::string& family);
 /// An installed font that has a glyph for `c`, preferring sans fonts; empty
 /// when no installed font has one.
 FontFileRef findFontWithCharacter(char32_t c);
+
+/// Loads the font configuration (some 20 ms) on a thread of its own, once a
+/// process, so that the first label need not wait for it. Any thread; the
+/// functions above wait for that load when they come first.
+void prepareSystemFonts();
 
 }  // namespace text
 }  // namespace engine

@@ -37,10 +37,11 @@ bool loadTextPage(const std::string& path, TextPage* page) {
     page->width = image.getWidth();
     page->height = image.getHeight();
     const size_t pixels = static_cast<size_t>(page->width) * page->height;
-    page->rgba.resize(pixels * 4);
+    page->channels = 4;
+    page->pixels.resize(pixels * 4);
     const unsigned char* src = image.getData();
-    for (size_t i = 0; i < pixels; ++i) toRGBA(src + i * channels, channels, &page->rgba[i * 4]);
-    ++page->version;
+    for (size_t i = 0; i < pixels; ++i) toRGBA(src + i * channels, channels, &page->pixels[i * 4]);
+    page->changed(0, page->height);
     return true;
 }
 

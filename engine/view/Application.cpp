@@ -1,6 +1,8 @@
 #include "engine/view/Application.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
@@ -33,9 +35,17 @@ int Application::run() {
     }
     // The director lets the view go when it ends; the loop still needs it.
     view->retain();
+    // CLIENT_DRAW_EVERY_FRAME=1 draws and shows every frame, changed or not
+    // (the baseline that drawing only on change is measured against).
+    const char* everyFrame = std::getenv("CLIENT_DRAW_EVERY_FRAME");
+    if (everyFrame && *everyFrame && std::strcmp(everyFrame, "0") != 0) director->setDrawEveryFrame(true);
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
+    // The first frame runs as soon as the launch is done, as if one interval
+    // had passed: the window shows the scene without waiting.
+    Clock::time_point last =
+        Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(director->getAnimationInterval()));
     while (!view->windowShouldClose()) {
         const std::chrono::duration<double> interval(director->getAnimationInterval());
         Clock::time_point now = Clock::now();
@@ -43,7 +53,12 @@ int Application::run() {
         if (elapsed >= interval) {
             last = now;
             director->mainLoop(static_cast<float>(elapsed.count()));
-            view->swapBuffers();
+            // A frame that would look like the one on the screen is not drawn,
+            // and the screen keeps showing the one it has.
+            if (director->isFrameDrawn()) {
+                view->swapBuffers();
+                director->framePresented();
+            }
             view->pollEvents();
         } else {
             // Sleep until the next frame is due or input arrives.

@@ -53,7 +53,10 @@ public:
     virtual bool windowShouldClose() { return true; }
 
     /// Calls the launch step, then runs frames at the director's animation
-    /// interval until the director ends or the window closes.
+    /// interval until the director ends or the window closes. A frame the
+    /// director drew is shown (the buffers swap); one it left undrawn, as it
+    /// would look like the shown one, leaves the screen as it is. With the
+    /// environment variable CLIENT_DRAW_EVERY_FRAME=1 every frame is drawn.
     int run();
 
     /// The platform the scripts are written for: the desktop client's (Windows).

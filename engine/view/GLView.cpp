@@ -72,7 +72,10 @@ void GLView::updateDesignResolutionSize() {
     const float viewH = _designResolutionSize.height * _scaleY;
     _viewPortRect = Rect((_frameSize.width - viewW) / 2, (_frameSize.height - viewH) / 2, viewW, viewH);
     Director* director = Director::getInstance();
-    if (director->getOpenGLView() == this) director->updateWinSizeFromView();
+    if (director->getOpenGLView() == this) {
+        director->updateWinSizeFromView();
+        director->requestRedraw();
+    }
 }
 
 Size GLView::getDesignResolutionSize() const { return fitted() ? _designResolutionSize : _frameSize; }

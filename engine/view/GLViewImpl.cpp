@@ -8,6 +8,7 @@
 #include "engine/events/IMEDispatcher.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/scene/Director.h"
+#include "engine/text/SystemFonts.h"
 #include "engine/view/Application.h"
 #include "engine/view/KeyCodeMap.h"
 
@@ -51,25 +52,51 @@ unsigned virtualKeyOf(int key) {
     return 0;
 }
 
+// What arrives at the window may change what it should show, and an expose,
+// a new size or a focus change may have taken the shown picture away: the
+// director draws the next frame whatever it holds.
+void redraw(GLFWwindow* window) {
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == viewOf(window)) director->requestRedraw();
+}
+
 void onKey(GLFWwindow* window, int key, int, int action, int) {
+    redraw(window);
     if (action == GLFW_PRESS || action == GLFW_REPEAT) viewOf(window)->handleKeyPress(key);
     viewOf(window)->handleKey(key, action);
 }
 
-void onChar(GLFWwindow* window, unsigned int codepoint) { viewOf(window)->handleChar(codepoint); }
+void onChar(GLFWwindow* window, unsigned int codepoint) {
+    redraw(window);
+    viewOf(window)->handleChar(codepoint);
+}
 
 void onMouseButton(GLFWwindow* window, int button, int action, int) {
+    redraw(window);
     viewOf(window)->handleMouseButton(button, action == GLFW_PRESS);
 }
 
-void onCursorPos(GLFWwindow* window, double x, double y) { viewOf(window)->handleCursorMove(x, y); }
+void onCursorPos(GLFWwindow* window, double x, double y) {
+    redraw(window);
+    viewOf(window)->handleCursorMove(x, y);
+}
 
-void onScroll(GLFWwindow* window, double x, double y) { viewOf(window)->handleScroll(x, y); }
+void onScroll(GLFWwindow* window, double x, double y) {
+    redraw(window);
+    viewOf(window)->handleScroll(x, y);
+}
 
-void onFocus(GLFWwindow* window, int focused) { viewOf(window)->handleFocus(focused == GLFW_TRUE); }
+void onFocus(GLFWwindow* window, int focused) {
+    redraw(window);
+    viewOf(window)->handleFocus(focused == GLFW_TRUE);
+}
 
+void onRefresh(GLFWwindow* window) { redraw(window); }
+
+void onFramebufferSize(GLFWwindow* window, int, int) { redraw(window); }
 
 void onDrop(GLFWwindow* window, int count, const char** paths) {
+    redraw(window);
     std::vector<std::string> list;
     for (int i = 0; i < count; ++i) list.emplace_back(paths[i]);
     viewOf(window)->handleDrop(list);
@@ -109,6 +136,10 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     _viewName = viewName;
     setFrameSize(rect.size.width, rect.size.height);
     _frameZoomFactor = frameZoomFactor > 0 ? frameZoomFactor : 1.0f;
+
+    // Making the window and its GL context (loading the GL driver) takes
+    // most of a start-up: the font configuration loads meanwhile.
+    text::prepareSystemFonts();
 
     const GLContextAttrs attrs = getGLContextAttrs();
     glfwDefaultWindowHints();
@@ -157,6 +188,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     glfwSetDropCallback(_mainWindow, onDrop);
     glfwSetWindowCloseCallback(_mainWindow, onClose);
     glfwSetWindowIconifyCallback(_mainWindow, onIconify);
+    glfwSetWindowRefreshCallback(_mainWindow, onRefresh);
+    glfwSetFramebufferSizeCallback(_mainWindow, onFramebufferSize);
 
     _nativeWindow = static_cast<NativeWindow>(glfwGetX11Window(_mainWindow));
     registerWindow(_nativeWindow, engineWindowProc);
@@ -191,6 +224,16 @@ bool GLViewImpl::windowShouldClose() { return _ended || !_mainWindow || glfwWind
 void GLViewImpl::swapBuffers() {
     if (!_mainWindow) return;
     glfwSwapBuffers(_mainWindow);
+    // The first frame shown at a new window size may have been drawn at the
+    // old one (a GL driver can learn of the new size only at a swap), so the
+    // next frame is drawn too.
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(_mainWindow, &width, &height);
+    if (width != _swappedWidth || height != _swappedHeight) {
+        _swappedWidth = width;
+        _swappedHeight = height;
+        if (Director::getInstance()->getOpenGLView() == this) Director::getInstance()->requestRedraw();
+    }
     // The next frame starts from a cleared buffer.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
@@ -220,6 +263,7 @@ void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     }
     GLView::setFrameZoomFactor(zoomFactor);
     if (_mainWindow) glfwSetWindowSize(_mainWindow, width, height);
+    if (Director::getInstance()->getOpenGLView() == this) Director::getInstance()->requestRedraw();
 }
 
 void GLViewImpl::getWindowPosition(int* x, int* y) const {

@@ -79,6 +79,9 @@ private:
     GLFWwindow* _mainWindow = nullptr;
     NativeWindow _nativeWindow = 0;
     bool _ended = false;
+    // The window's size in pixels at the last swap.
+    int _swappedWidth = -1;
+    int _swappedHeight = -1;
 
     // The cursor in frame coordinates, the button held (-1: none) and
     // whether the left button's touch is down.

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonParse.h"
 #include "src/app-shell/ProjectConfig.h"
 
 namespace {
@@ -73,14 +74,10 @@ void ConfigJsonParser::read(const std::string& path) {
     std::string text = files->getStringFromFile(fullPath);
     if (text.empty()) return;
 
-    // Parsed in place: the strings of the document point into this buffer.
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
     rapidjson::Document document;
-    document.ParseInsitu(buffer.data());
-    if (document.HasParseError()) {
-        engine::log("read json file %s failed because of %d", fullPath.c_str(),
-                    static_cast<int>(document.GetParseError()));
+    const rapidjson::ParseResult parsed = engine::json::parse(document, text);
+    if (parsed.IsError()) {
+        engine::log("read json file %s failed because of %d", fullPath.c_str(), static_cast<int>(parsed.Code()));
         return;
     }
     // A root that is not an object holds none of the keys.

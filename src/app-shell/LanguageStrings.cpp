@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonParse.h"
 
 LanguageStrings* LanguageStrings::getInstance() {
     static LanguageStrings* instance = [] {
@@ -25,12 +26,11 @@ void LanguageStrings::load() {
     }
     const std::string text = files->getStringFromFile(files->fullPathForFilename(fileName));
     if (text.empty()) return;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
+    // A document that cannot be read (null after the failure) answers nothing.
+    const rapidjson::ParseResult parsed = engine::json::parse(document, text);
+    if (parsed.IsError()) {
         engine::log("[WARNING]:read json file %s failed because of %d", fileName.c_str(),
-                    static_cast<int>(document.GetParseError()));
-        // A half-read document answers nothing.
-        document.SetNull();
+                    static_cast<int>(parsed.Code()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonParse.h"
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
 #include "src/app-shell/AppEvent.h"
@@ -105,8 +106,7 @@ void onShellMenuEvent(engine::EventCustom* event, ProjectConfig& config, engine:
 
     rapidjson::Document data;
     const std::string& text = appEvent->getDataString();
-    data.Parse(text.c_str(), text.size());
-    if (data.HasParseError() || !data.IsObject()) return;
+    if (engine::json::parse(data, text).IsError() || !data.IsObject()) return;
     auto name = data.FindMember("name");
     if (name == data.MemberEnd() || !name->value.IsString() || std::string(name->value.GetString()) != "menuClicked")
         return;

@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "FuzzRun.h"
 #include "FuzzWatch.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScriptSupport.h"
@@ -64,11 +65,7 @@ void openHostTable(lua_State* L) {
         {"begin", host_begin}, {"finish", host_finish}, {"step", host_step},
         {"clock", host_clock}, {"say", host_say},       {nullptr, nullptr},
     };
-    lua_newtable(L);
-    for (const luaL_Reg* f = functions; f->name; ++f) {
-        lua_pushcfunction(L, f->func);
-        lua_setfield(L, -2, f->name);
-    }
+    pushFunctionTable(L, functions);
 }
 
 }  // namespace
@@ -117,6 +114,8 @@ FuzzHost::~FuzzHost() {
     drainAutoreleasePool();
     engine::FileUtils::destroyInstance();
 }
+
+lua_State* FuzzHost::luaState() const { return _engine->getLuaStack()->getLuaState(); }
 
 RoundOutcome FuzzHost::runRound(const RoundSettings& settings) {
     RoundOutcome outcome;

@@ -7,6 +7,7 @@
 #include <string>
 
 class ManagerMain;
+struct lua_State;
 
 namespace engine {
 class GLView;
@@ -39,6 +40,9 @@ public:
 
     /// Runs the driver for one round.
     RoundOutcome runRound(const RoundSettings& settings);
+
+    /// The script engine's state (for drivers of their own).
+    lua_State* luaState() const;
 
 private:
     engine::LuaEngine* _engine = nullptr;

@@ -27,10 +27,12 @@ namespace {
 // Fixed buffers: the crash report reads them from a signal handler.
 char s_call[4096];
 char s_replay[1024];
+char s_program[32] = "script fuzz";
 std::atomic<long> s_case{0};
 std::atomic<long long> s_callStart{0};  // steady nanoseconds; 0: no call running
 std::atomic<bool> s_reported{false};
 std::atomic<int> s_companion{0};
+std::atomic<long> s_memoryLimit{0};  // MiB; 0: none
 
 long long nowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -57,11 +59,17 @@ void writeText(const char* text) {
 // Only async-signal-safe calls: it runs in signal handlers.
 void report(const char* what) {
     if (s_reported.exchange(true)) return;
-    writeText("\nscript fuzz: FINDING: ");
+    writeText("\n");
+    writeText(s_program);
+    writeText(": FINDING: ");
     writeText(what);
-    writeText("\nscript fuzz: in ");
+    writeText("\n");
+    writeText(s_program);
+    writeText(": in ");
     writeText(s_call[0] ? s_call : "(set-up, no call running)");
-    writeText("\nscript fuzz: replay: ");
+    writeText("\n");
+    writeText(s_program);
+    writeText(": replay: ");
     writeText(s_replay);
     long caseNumber = s_case.load();
     if (caseNumber > 0) {
@@ -119,10 +127,32 @@ void installCrashReport() {
     for (int signal : signals) sigaction(signal, &action, nullptr);
 }
 
+// Resident memory in MiB, from /proc (0 when it cannot be read).
+long residentMegabytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024 : 0;
+}
+
 void watchLoop(double limitSeconds) {
     const long long limit = static_cast<long long>(limitSeconds * 1e9);
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long memoryLimit = s_memoryLimit.load();
+        if (memoryLimit > 0) {
+            const long resident = residentMegabytes();
+            if (resident > memoryLimit) {
+                char what[96];
+                std::snprintf(what, sizeof what, "resident memory %ld MiB, past the limit of %ld MiB", resident,
+                              memoryLimit);
+                report(what);
+                std::fflush(stdout);
+                _exit(4);
+            }
+        }
         long long start = s_callStart.load();
         if (start != 0 && nowNanoseconds() - start > limit) {
             char what[64];
@@ -138,6 +168,8 @@ void watchLoop(double limitSeconds) {
 
 void setReplayCommand(const std::string& command) { copyInto(s_replay, sizeof s_replay, command); }
 
+void setProgramName(const std::string& name) { copyInto(s_program, sizeof s_program, name); }
+
 void beginCall(const std::string& text, long caseNumber) {
     copyInto(s_call, sizeof s_call, text);
     s_case.store(caseNumber);
@@ -152,6 +184,8 @@ void startWatch(double limitSeconds) {
 }
 
 void endWithReport(int pid) { s_companion.store(pid); }
+
+void setMemoryLimit(long megabytes) { s_memoryLimit.store(megabytes); }
 
 void say(const std::string& line) {
     std::fputs(line.c_str(), stdout);

@@ -2,10 +2,14 @@
 // What the fuzzer is doing right now, and what it says when that call never
 // comes back: a crash (a signal, or a sanitizer report) or a call that runs
 // past the time limit. Either way the last line printed names the call and
-// the command that replays it.
+// the command that replays it. The same goes for a process whose memory
+// grows past its limit.
 #include <string>
 
 namespace fuzz {
+
+/// The name a report begins its lines with ("script fuzz" by default).
+void setProgramName(const std::string& name);
 
 /// The command line that replays the current round ("script_fuzz --seed S
 /// --round R"); a report adds the case it stopped in.
@@ -22,6 +26,10 @@ void endCall();
 /// `limitSeconds`, and installs the crash report (signal handlers, or the
 /// sanitizer's death callback in a sanitizer build).
 void startWatch(double limitSeconds);
+
+/// Ends the process with a report when its resident memory passes
+/// `megabytes` (0: no limit). Checked by the watch thread.
+void setMemoryLimit(long megabytes);
 
 /// A process (the private X server) to end with the report, so that a
 /// crash leaves nothing running.

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,13 +24,9 @@
 #include <lua.hpp>
 
 #include "FuzzHost.h"
+#include "FuzzRun.h"
 #include "FuzzWatch.h"
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
 #include "engine/view/GLViewImpl.h"
-#include "platform/Dialogs.h"
-#include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
 
 // No leak check at exit: the fuzzer calls retain, tolua.releaseownership and
 // their kin at random, and an object a script keeps that way stays by the
@@ -40,81 +35,17 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-struct Options {
-    double seconds = 60;
-    double seed = -1;
-    int round = 0;
-    int lastCase = 0;
-    double limit = 2.0;
-    bool verbose = false;
-    bool findings = false;
-};
-
-struct Finding {
-    double seed;
-    int round;
-    int lastCase;
-    std::string note;
-};
-
-Options parseOptions(int argc, char** argv) {
-    Options o;
+fuzz::RunOptions parseOptions(int argc, char** argv) {
+    fuzz::RunOptions o;
     for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        auto next = [&]() -> double { return i + 1 < argc ? std::atof(argv[++i]) : 0; };
-        if (word == "--seconds") o.seconds = next();
-        else if (word == "--seed") o.seed = next();
-        else if (word == "--round") o.round = static_cast<int>(next());
-        else if (word == "--case") o.lastCase = static_cast<int>(next());
-        else if (word == "--limit") o.limit = next();
-        else if (word == "--verbose") o.verbose = true;
-        else if (word == "--findings") o.findings = true;
-        else {
-            fuzz::say("script fuzz: unknown option " + word);
-            std::exit(2);
-        }
+        if (!fuzz::readRunOption(argc, argv, &i, &o)) fuzz::unknownOption("script fuzz", argv[i]);
     }
-    if (o.seed < 0) o.seed = static_cast<double>(std::time(nullptr) % 1000000007);
+    fuzz::seedFromClock(&o);
     return o;
 }
 
-std::string number(double value) {
-    std::ostringstream out;
-    out.precision(17);
-    out << value;
-    return out.str();
-}
-
 std::string replayCommand(double seed, int round) {
-    return "script_fuzz --seed " + number(seed) + " --round " + std::to_string(round);
-}
-
-// findings.lua returns { {seed = S, round = R, case = K, note = "..."}, ... }.
-std::vector<Finding> readFindings(const std::string& path) {
-    std::vector<Finding> out;
-    lua_State* L = luaL_newstate();
-    if (luaL_dofile(L, path.c_str()) != 0 || !lua_istable(L, -1)) {
-        fuzz::say("script fuzz: cannot read " + path);
-        lua_close(L);
-        return out;
-    }
-    for (int i = 1;; ++i) {
-        lua_rawgeti(L, -1, i);
-        if (!lua_istable(L, -1)) break;
-        Finding f;
-        lua_getfield(L, -1, "seed");
-        f.seed = lua_tonumber(L, -1);
-        lua_getfield(L, -2, "round");
-        f.round = static_cast<int>(lua_tonumber(L, -1));
-        lua_getfield(L, -3, "case");
-        f.lastCase = static_cast<int>(lua_tonumber(L, -1));
-        lua_getfield(L, -4, "note");
-        f.note = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 5);
-        out.push_back(f);
-    }
-    lua_close(L);
-    return out;
+    return "script_fuzz --seed " + fuzz::numberText(seed) + " --round " + std::to_string(round);
 }
 
 fuzz::RoundOutcome runOneRound(engine::GLView* view, const fuzz::RoundSettings& settings) {
@@ -126,21 +57,10 @@ fuzz::RoundOutcome runOneRound(engine::GLView* view, const fuzz::RoundSettings& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = parseOptions(argc, argv);
+    const fuzz::RunOptions options = parseOptions(argc, argv);
 
-    // Everything a script may write lands in a folder of its own; dialogs
-    // answer from the recording back end instead of waiting for a person.
-    testing_support::TempDir sandbox;
-    if (chdir(sandbox.path().c_str()) != 0) return 2;
-    setenv(platform::kDialogRecordVariable, (sandbox.path() + "/dialogs.jsonl").c_str(), 1);
-    engine::setLogSink([](const std::string&) {});
-
-    // A private X server for the GL view (ended with any report).
-    testing_support::XvfbDisplay display("320x240x24");
-    setenv("DISPLAY", display.name().c_str(), 1);
-    fuzz::endWithReport(display.pid());
-    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect("script-fuzz", engine::Rect(0, 0, 64, 64));
-    if (view) view->retain();
+    fuzz::FuzzStage stage("script-fuzz", false);
+    engine::GLViewImpl* view = stage.view();
     fuzz::startWatch(options.limit);
 
     fuzz::RoundSettings settings;
@@ -148,13 +68,13 @@ int main(int argc, char** argv) {
     settings.verbose = options.verbose;
 
     if (options.findings) {
-        const std::vector<Finding> findings = readFindings(settings.driverDir + "/findings.lua");
-        for (const Finding& f : findings) {
+        const std::vector<fuzz::Finding> findings = fuzz::readFindings(settings.driverDir + "/findings.lua", "script fuzz");
+        for (const fuzz::Finding& f : findings) {
             fuzz::say("script fuzz: replaying " + replayCommand(f.seed, f.round) + " --case " +
-                      std::to_string(f.lastCase) + " (" + f.note + ")");
+                      std::to_string(f.fileCase) + " (" + f.note + ")");
             settings.seed = f.seed;
             settings.round = f.round;
-            settings.lastCase = f.lastCase;
+            settings.lastCase = f.fileCase;
             settings.deadline = 1e18;
             runOneRound(view, settings);
         }
@@ -162,7 +82,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    fuzz::say("script fuzz: seed " + number(options.seed) + (view ? "" : " (no GL view: the gl module refuses)"));
+    fuzz::say("script fuzz: seed " + fuzz::numberText(options.seed) + (view ? "" : " (no GL view: the gl module refuses)"));
     const double start = fuzz::secondsSinceStart();
     long long calls = 0;
     int rounds = 0;
@@ -192,12 +112,8 @@ int main(int argc, char** argv) {
     const double elapsed = fuzz::secondsSinceStart() - start;
     std::ostringstream summary;
     summary.precision(1);
-    summary << std::fixed << "script fuzz: seed " << number(options.seed) << ", " << calls << " calls of " << targets
+    summary << std::fixed << "script fuzz: seed " << fuzz::numberText(options.seed) << ", " << calls << " calls of " << targets
             << " functions in " << rounds << " rounds, " << elapsed << " s, no finding";
     fuzz::say(summary.str());
-    if (view) {
-        view->end();
-        view->release();
-    }
     return 0;
 }

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 #include "engine/image/PngCodec.h"
 #include "support/ChildProcess.h"
 
@@ -58,6 +62,35 @@ std::vector<Rgba> readWithImageMagick(const std::string& path, int* width, int* 
     if (width) *width = w;
     if (height) *height = h;
     return pixels;
+}
+
+std::string jpegOf(int width, int height, int components, bool progressive) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * components);
+    while (info.next_scanline < info.image_height) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>((i * 13 + info.next_scanline * 7) & 0xFF);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return out;
 }
 
 }  // namespace testing_support

@@ -19,6 +19,10 @@ std::string writePng(const std::string& path, int width, int height, const std::
 /// The same filled with one colour.
 std::string writeSolidPng(const std::string& path, int width, int height, Rgba colour);
 
+/// A small JPEG of stripes written by libjpeg: `components` 1 (grey), 3
+/// (colour) or 4 (CMYK), baseline or progressive.
+std::string jpegOf(int width, int height, int components, bool progressive);
+
 /// Runs ImageMagick's convert with `args` (no shell); true when it ends with
 /// status 0 within 20 seconds.
 bool convertImage(const std::vector<std::string>& args);

@@ -190,6 +190,8 @@ std::vector<uint32_t> XTestInput::windowPixels(unsigned long window, int* width,
     return pixels;
 }
 
+unsigned long XTestInput::rootWindow() const { return DefaultRootWindow(_display); }
+
 void XTestInput::focus(unsigned long window) {
     XSetInputFocus(_display, window, RevertToPointerRoot, CurrentTime);
     XSync(_display, False);

@@ -48,6 +48,9 @@ public:
     /// What the screen shows of a window: 0xRRGGBB pixels, rows from the top
     /// (empty when it cannot be read).
     std::vector<uint32_t> windowPixels(unsigned long window, int* width, int* height);
+    /// The screen's root window: its pixels are what the screen shows, other
+    /// windows over a window included.
+    unsigned long rootWindow() const;
     /// Gives the keyboard focus to a window.
     void focus(unsigned long window);
     Display* display() const { return _display; }

@@ -64,12 +64,25 @@ local function showScene()
     end
     local Node = class("cc.Node")
     if Node then scene:addChild(Node:create()) end
+    local isTable = class("ManagerSubExport") and ManagerSubExport:getInstance() ~= nil
+    local DrawNode = class("cc.DrawNode")
+    if sprites and isTable and DrawNode and DrawNode.create then
+        -- A table window marks the seat to act with a drawing node: nothing
+        -- in it moves, so once drawn it costs no further frames (a GL node's
+        -- script drawing would be drawn again every frame).
+        local ring = DrawNode:create()
+        if ring.setLineWidth then ring:setLineWidth(2) end
+        ring:drawCircle({x = 480, y = 120}, 78, 0, 64, false, 1.25, 0.8, {r = 1, g = 0.85, b = 0.2, a = 1})
+        scene:addChild(ring)
+        Director:getInstance():runWithScene(scene)
+        print("sample: scene shown")
+        return
+    end
     local GLNode, Draw = class("cc.GLNode"), class("cc.DrawPrimitives")
     if GLNode and GLNode.create and Draw and type(gl) == "table" then
         -- Drawn with the gl module: the whole table when there are no
         -- sprites (the main window's felt green, a table window's blue), or
-        -- else a ring that marks the seat to act.
-        local isTable = class("ManagerSubExport") and ManagerSubExport:getInstance() ~= nil
+        -- else the main window's ring that marks the seat to act.
         local felt = isTable and {0.1, 0.3, 0.6} or {0.05, 0.45, 0.2}
         local painter = GLNode:create()
         painter:registerScriptDrawHandler(function()

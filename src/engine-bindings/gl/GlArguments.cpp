@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/renderer/FrameSignature.h"
+
 namespace glbind {
 
 int raiseArgumentError(lua_State* L, const char* glName, tolua_Error* err) {
@@ -38,6 +40,7 @@ void checkArguments(lua_State* L, const char* kinds, const char* glName) {
     // Until a GL view has loaded the entry points there is nothing to call
     // (the pointers are null): a clear error instead of a crash.
     if (!glCreateProgram) luaL_error(L, "%s: no GL context is current", glName);
+    engine::markPictureChanged();
 }
 
 uint32_t toUnsigned(double value) {

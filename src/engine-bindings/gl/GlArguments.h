@@ -16,6 +16,9 @@ namespace glbind {
 /// first failure raises "#ferror in function '<glName>'." with the binding
 /// runtime's report of the position and types. Raises "<glName>: no GL
 /// context is current" when no GL view has loaded the GL entry points.
+/// Every member starts with it; once it passes, the member reaches GL and
+/// may change the picture outside the frame's commands, which is noted so
+/// that the director draws the next frame.
 void checkArguments(lua_State* L, const char* kinds, const char* glName);
 /// Raises the member's argument error with a record of the caller's making.
 int raiseArgumentError(lua_State* L, const char* glName, tolua_Error* err);

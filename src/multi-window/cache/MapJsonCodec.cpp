@@ -1,9 +1,10 @@
 #include "src/multi-window/cache/MapJsonCodec.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include "engine/files/JsonParse.h"
 
 namespace {
 
@@ -61,8 +62,6 @@ std::map<std::string, std::string> decodeJson2Map(const std::string& text) {
     std::map<std::string, std::string> map;
     if (text.empty()) return map;
     MapReader handler(map);
-    rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.data(), text.size());
-    if (reader.Parse(stream, handler).IsError()) map.clear();
+    if (engine::json::parseEvents(text.data(), text.size(), handler).IsError()) map.clear();
     return map;
 }

@@ -8,6 +8,7 @@
 #include "engine/base/Vec3.h"
 #include "engine/base/Vec4.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonParse.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/SpriteShaders.h"
@@ -43,7 +44,7 @@ CustomFilter* CustomFilter::create(const std::string& paramsStr) {
 void CustomFilter::setParameter(const char* paramsStr) {
     const char* text = paramsStr ? paramsStr : "";
     rapidjson::Document parsed;
-    _parseResult = parsed.Parse(text);
+    _parseResult = engine::json::parse(parsed, text, std::strlen(text));
     if (_parseResult.IsError()) {
         engine::log("CustomFilter - setParameter param is not json format:%s", text);
         return;

@@ -26,6 +26,17 @@ pid_t parentOf(pid_t pid) {
 
 }  // namespace
 
+std::string luaNotesTo(const std::string& file) {
+    return "local out = io.open('" + file + "', 'w')\n" + R"(
+local function note(...)
+    local words = {}
+    for i = 1, select('#', ...) do words[i] = tostring((select(i, ...))) end
+    out:write(table.concat(words, ' '), '\n')
+    out:flush()
+end
+)";
+}
+
 unsigned long windowOfProcess(const std::string& display, pid_t pid, std::chrono::milliseconds timeout) {
     if (!platform::connectDisplay(display)) return 0;
     platform::WindowId window = 0;

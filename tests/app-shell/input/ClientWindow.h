@@ -20,6 +20,11 @@ unsigned long windowOfProcess(const std::string& display, pid_t pid, std::chrono
 unsigned long windowOfChildProcess(const std::string& display, pid_t parent, std::chrono::milliseconds timeout,
                                    pid_t* child);
 
+/// Lua that opens `file` for writing and defines note(...): writes its
+/// arguments as one line of words (tostring of each) and flushes, so that a
+/// test reads what the script saw as it happens.
+std::string luaNotesTo(const std::string& file);
+
 /// Starts client-host on `project` with the arguments after the project folder, on `display`, without sound.
 testing_support::ChildProcess startClient(const std::string& project, const std::vector<std::string>& arguments,
                                           const std::string& display);

@@ -31,14 +31,7 @@ using testing_support::waitUntil;
 constexpr float kMiddleX = 200, kMiddleY = 140, kSide = 40;
 
 std::string entryScript(const TempDir& dir) {
-    return "local out = io.open('" + dir.file("touches") + "', 'w')\n" + R"(
-local function note(...)
-    local words = {}
-    for i = 1, select('#', ...) do words[i] = tostring((select(i, ...))) end
-    out:write(table.concat(words, ' '), '\n')
-    out:flush()
-end
-
+    return luaNotesTo(dir.file("touches")) + R"(
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 local sprite = cc.Sprite:create(')" + dir.file("project/res/red.png") + R"(')

@@ -1,6 +1,7 @@
 #include "engine/view/Application.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,24 @@
 
 namespace {
 
-// A view without a window: closes itself after a number of frames.
+// A view without a window: closes itself once the director has run a number
+// of frames, and counts the frames shown (swapped in).
 class FrameCountingView : public engine::GLView {
 public:
-    explicit FrameCountingView(int framesBeforeClose) : _framesLeft(framesBeforeClose) {}
+    explicit FrameCountingView(unsigned int framesBeforeClose) : _framesBeforeClose(framesBeforeClose) {}
     void end() override { ended = true; }
     bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {
-        ++frames;
-        if (--_framesLeft == 0) closeRequested = true;
-    }
+    void swapBuffers() override { ++shown; }
     void pollEvents() override {}
-    bool windowShouldClose() override { return ended || closeRequested; }
+    bool windowShouldClose() override {
+        return ended || engine::Director::getInstance()->getTotalFrames() >= _framesBeforeClose;
+    }
 
-    int frames = 0;
+    int shown = 0;
     bool ended = false;
-    bool closeRequested = false;
 
 private:
-    int _framesLeft;
+    unsigned int _framesBeforeClose;
 };
 
 class TestApplication : public engine::Application {
@@ -59,7 +59,7 @@ TEST_F(ApplicationTest, RefusedLaunchEndsWithoutAFrame) {
     EXPECT_EQ(engine::Application::getInstance(), &app);
     EXPECT_EQ(app.run(), engine::Application::kExitLaunchRefused);
     EXPECT_EQ(app.calls, "attrs,launch,");
-    EXPECT_EQ(view->frames, 0);
+    EXPECT_EQ(view->shown, 0);
     view->release();
 }
 
@@ -73,12 +73,28 @@ TEST_F(ApplicationTest, FramesRunAtTheIntervalUntilTheWindowCloses) {
     auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(app.calls, "attrs,launch,");
-    EXPECT_EQ(view->frames, 5);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(5 * 20 - 5));
+    // Only the first frame is shown: the others would look the same.
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), 5u);
+    // The first frame runs at once, the others one interval apart.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(4 * 20 - 5));
+    EXPECT_EQ(view->shown, 1);
     // The end of the loop lets the director end: view closed and released.
     EXPECT_TRUE(view->ended);
     EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
     EXPECT_EQ(view->getReferenceCount(), 2u);
+    view->release();
+    view->release();
+}
+
+TEST_F(ApplicationTest, WithEveryFrameDrawingForcedEveryFrameIsShown) {
+    setenv("CLIENT_DRAW_EVERY_FRAME", "1", 1);
+    auto* view = new FrameCountingView(5);
+    view->retain();
+    TestApplication app(true, view);
+    engine::Director::getInstance()->setAnimationInterval(0.005f);
+    EXPECT_EQ(app.run(), engine::Application::kExitNormal);
+    unsetenv("CLIENT_DRAW_EVERY_FRAME");
+    EXPECT_EQ(view->shown, 5);
     view->release();
     view->release();
 }
@@ -91,7 +107,7 @@ TEST_F(ApplicationTest, DirectorEndStopsTheLoop) {
     engine::Director::getInstance()->end();
     EXPECT_EQ(app.run(), engine::Application::kExitNormal);
     EXPECT_TRUE(view->ended);
-    EXPECT_LE(view->frames, 1);
+    EXPECT_LE(view->shown, 1);
     view->release();
     view->release();
 }

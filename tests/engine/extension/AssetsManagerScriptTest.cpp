@@ -86,23 +86,23 @@ TEST_F(AssetsManagerScriptTest, ListenerHearsTheEventsOfAnUpdate) {
     host.run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) manager:release()");
 }
 
-// The whole road in the running program: the entry script updates its tree
-// from the server with the engine's own frames, then exits.
-TEST_F(AssetsManagerScriptTest, ClientHostUpdatesItsScriptTree) {
-    TempDir tree;
-    const std::string project = tree.file("project");
-    tree.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
-    tree.write("project/res/project.manifest", manifest("1.0", {}));
-    publish("2.0", {{"src/greeting.lua", "return 'updated'"},
-                    {"pack.zip", zipBytes({{"res/img/card.txt", "card"}}), true}},
-            {"src/"});
-    tree.write("project/src/ignore_update/main.lua", R"(
+// The whole road in the running program: the entry script of a client-host
+// updates its tree from the server with the engine's own frames, writes
+// each event (code, asset, message) and what `require "greeting"` gives
+// afterwards, then exits. Returns what it wrote; a crash fails the test.
+class ClientHostUpdateTest : public AssetsTest {
+public:
+    std::string runUpdatingClient() {
+        const std::string project = tree.file("project");
+        tree.write("project/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+        tree.write("project/res/project.manifest", manifest("1.0", {}));
+        tree.write("project/src/ignore_update/main.lua", R"(
 local report = io.open(")" + tree.file("events") + R"(", "w")
 local manager = cc.AssetsManagerEx:create("project.manifest", ")" + tree.file("storage") + R"(")
 manager:retain()
 local listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
     local code = event:getEventCode()
-    if code ~= 5 then report:write(code, " ", event:getAssetId(), "\n") end
+    if code ~= 5 then report:write(code, " ", event:getAssetId(), " ", event:getMessage(), "\n") end
     if code == 8 or code == 9 or code < 3 then
         local ok, greeting = pcall(require, "greeting")
         report:write("greeting ", tostring(greeting), "\n")
@@ -113,17 +113,51 @@ end)
 cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
 manager:update()
 )");
-    XvfbDisplay x;
-    ChildProcess client = ChildProcess::spawn(CLIENT_HOST_PATH, {"client-host", "-workdir", project, "-resolution", "160x120"},
-                                              {"DISPLAY=" + x.name()});
-    ASSERT_TRUE(client.waitExit(20s));
-    EXPECT_EQ(client.exitCode(), 0);
-    const std::string events = readFile(tree.file("events"));
+        XvfbDisplay x;
+        ChildProcess client = ChildProcess::spawn(
+            CLIENT_HOST_PATH, {"client-host", "-workdir", project, "-resolution", "160x120"}, {"DISPLAY=" + x.name()});
+        EXPECT_TRUE(client.waitExit(20s));
+        EXPECT_TRUE(client.exited()) << "the client ended by signal " << client.termSignal();
+        EXPECT_EQ(client.exitCode(), 0);
+        return readFile(tree.file("events"));
+    }
+
+    TempDir tree;
+};
+
+TEST_F(ClientHostUpdateTest, UpdatesItsScriptTree) {
+    publish("2.0", {{"src/greeting.lua", "return 'updated'"},
+                    {"pack.zip", zipBytes({{"res/img/card.txt", "card"}}), true}},
+            {"src/"});
+    const std::string events = runUpdatingClient();
     EXPECT_EQ(events.substr(0, 2), "3 ") << events;
-    EXPECT_NE(events.find("6 src/greeting.lua\n"), std::string::npos) << events;
-    EXPECT_NE(events.find("6 pack.zip\n"), std::string::npos) << events;
-    EXPECT_NE(events.find("8 \ngreeting updated\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("6 src/greeting.lua "), std::string::npos) << events;
+    EXPECT_NE(events.find("6 pack.zip "), std::string::npos) << events;
+    EXPECT_NE(events.find("\n8 "), std::string::npos) << events;
+    EXPECT_NE(events.find("\ngreeting updated\n"), std::string::npos) << events;
     EXPECT_EQ(readFile(tree.file("storage/res/img/card.txt")), "card");
+}
+
+// A server gone wrong: a version file and a manifest nested far deeper than
+// any manifest is. The manager reports that the manifest cannot be read.
+TEST_F(ClientHostUpdateTest, AManifestNestedTooDeepIsAParseError) {
+    const std::string deep = "{\"version\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    serve("/version.manifest", deep);
+    serve("/project.manifest", deep);
+    const std::string events = runUpdatingClient();
+    EXPECT_EQ(events.substr(0, 2), "2 ") << events;
+}
+
+// An archive entry whose name fills the unpacker's name buffer is refused
+// whole, with the update's unpack error; nothing of it is written.
+TEST_F(ClientHostUpdateTest, AnArchiveEntryWithAnOverlongNameIsRefused) {
+    const std::string longName = std::string(5000, 'n') + ".txt";
+    publish("2.0", {{"pack.zip", zipBytes({{"ok.txt", "ok"}, {longName, "long"}}), true}});
+    const std::string events = runUpdatingClient();
+    EXPECT_NE(events.find("10 pack.zip "), std::string::npos) << events;
+    EXPECT_NE(events.find("name longer than"), std::string::npos) << events;
+    EXPECT_NE(events.find("\n9 "), std::string::npos) << events;
+    EXPECT_FALSE(std::filesystem::exists(tree.file("storage/ok.txt")));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/DrawPrimitives.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/PointArray.h"
 #include "engine/renderer/RecordingRenderBackend.h"
 #include "engine/renderer/Renderer.h"
@@ -82,4 +84,25 @@ TEST(DrawPrimitives, SplinesPassThroughTheirControlPointsAndNeedOne) {
     ASSERT_EQ(backend.calls().size(), 1u);
     EXPECT_EQ(backend.calls()[0].substr(0, 40), "drawPrimitive(3,[(0,0),(10,10),(20,0)],c");
     PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(GLProgramCache, DefaultProgramsAreCompiledWhenFirstUsedAndWaitForGL) {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    RecordingRenderBackend backend;
+    cache->removeAllPrograms();
+    cache->loadDefaultGLPrograms();
+    EXPECT_TRUE(backend.callsStartingWith("createProgram").empty()) << "none before use";
+    GLProgram* sprites = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    ASSERT_NE(sprites, nullptr);
+
+    // A use before there is GL builds nothing, and the program still builds later.
+    backend.maxTextureSide = 0;
+    sprites->use();
+    EXPECT_TRUE(backend.callsStartingWith("createProgram").empty());
+    backend.maxTextureSide = 4096;
+    sprites->use();
+    EXPECT_NE(sprites->getProgram(), 0u);
+    sprites->getUniformLocation(GLProgram::UNIFORM_NAME_MVP_MATRIX);
+    EXPECT_EQ(backend.callsStartingWith("createProgram").size(), 1u) << "one program, built once";
+    cache->removeAllPrograms();
 }

@@ -104,8 +104,9 @@ TEST(GlyphAtlas, PacksGlyphsWithoutOverlapAndOpensPagesWhenFull) {
         }
     }
     const PageRect& r = rects[0];
-    EXPECT_EQ(r.page->rgba[(r.y * 64 + r.x) * 4 + 3], 200);
-    EXPECT_EQ(r.page->rgba[((r.y - 1) * 64 + r.x) * 4 + 3], 0);  // padding stays clear
+    EXPECT_EQ(r.page->channels, 1);  // coverage only
+    EXPECT_EQ(r.page->alphaAt(r.x, r.y), 200);
+    EXPECT_EQ(r.page->alphaAt(r.x, r.y - 1), 0);  // padding stays clear
     EXPECT_EQ(atlas.add(ink.data(), 100, 100, 20).page, nullptr);  // larger than a page
 }
 

@@ -75,7 +75,11 @@ private:
                 const int x = left + sx;
                 const int y = top + sy;
                 if (x < 0 || y < 0 || x >= _width || y >= _height) continue;
-                const unsigned char* texel = &src.page->rgba[(static_cast<size_t>(src.y + sy) * src.page->width + src.x + sx) * 4];
+                // A page samples as RGBA; a one-byte coverage page as that byte in all four.
+                const engine::text::TextPage& page = *src.page;
+                const unsigned char* at = &page.pixels[(static_cast<size_t>(src.y + sy) * page.width + src.x + sx) * page.channels];
+                const unsigned char texel[4] = {at[0], at[page.channels > 1 ? 1 : 0], at[page.channels > 2 ? 2 : 0],
+                                                at[page.channels - 1]};
                 float* dst = &_rgba[(static_cast<size_t>(y) * _width + x) * 4];
                 const float srcAlpha = texel[3] / 255.0f * tint[3];
                 for (int c = 0; c < 4; ++c) dst[c] = texel[c] / 255.0f * tint[c] + dst[c] * (1.0f - srcAlpha);

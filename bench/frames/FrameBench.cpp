@@ -1,0 +1,390 @@
+// Frames as a player meets them, each next to its baseline in the same run:
+//   - the CPU that the sample's table window uses over 30 s while nothing in
+//     it moves (the sample as shipped: its main window and one table window
+//     on one X server), drawing only on change against the same window with
+//     every-frame drawing forced (CLIENT_DRAW_EVERY_FRAME=1);
+//   - start-up to the first frame shown: client-host on a small tree (a
+//     960 x 640 window, the felt picture, one line of text), against LÖVE
+//     (Debian's love, when installed) showing the same scene. The first
+//     frame counts as shown when the screen shows the felt's colour in the
+//     middle of the window (one pixel read from the X server every
+//     millisecond); both programs end after their first frame.
+// Starts its own X servers (Xvfb). The closing lines print the ratios and
+// the idle CPU figures.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/RatioReporter.h"
+#include "engine/image/Image.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::ChildProcess;
+using testing_support::TempDir;
+using testing_support::XvfbDisplay;
+
+constexpr double kIdleSeconds = 30.0;
+// After the table window appeared: its launch, its greeting with the main
+// process and the first frames are over by then.
+constexpr double kSettleSeconds = 5.0;
+
+// Starts a program whose output goes nowhere (the benchmark's own output
+// stays readable): it inherits this process's standard output and error,
+// which point at /dev/null while it starts.
+ChildProcess spawnQuietly(const std::string& path, const std::vector<std::string>& argv,
+                          const std::vector<std::string>& env) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int out = ::dup(1), err = ::dup(2), null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    struct Restore {
+        int out, err, null;
+        ~Restore() {
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::close(out);
+            ::close(err);
+            ::close(null);
+        }
+    } restore{out, err, null};
+    return ChildProcess::spawn(path, argv, env);
+}
+
+// CPU seconds (user and system) that a process used so far; -1 when it is gone.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // Fields 3 to 15 of stat: state ... utime (14), stime (15).
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A process whose parent is `parent`, or 0.
+pid_t childOf(pid_t parent) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    pid_t found = 0;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream fields(text.substr(end + 2));
+        std::string state;
+        long ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+// Ends a process that is not our child (the table process), by its id.
+void endProcess(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return;
+    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.empty() || text.find(") Z") != std::string::npos) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ::kill(pid, SIGKILL);
+}
+
+struct IdleFigures {
+    double table = 0.0;  // share of a core
+    double main = 0.0;
+};
+IdleFigures g_idle[2];  // drawing on change, every frame
+
+// The sample as shipped in a folder of its own; its table window left alone.
+void idleTable(benchmark::State& state, bool everyFrame) {
+    for (auto _ : state) {
+        TempDir dir;
+        const std::string project = dir.file("sample");
+        std::filesystem::copy(CLIENT_SAMPLE_DIR, project, std::filesystem::copy_options::recursive);
+        XvfbDisplay x("1280x1024x24");
+        std::vector<std::string> env{"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=null"};
+        if (everyFrame) env.push_back("CLIENT_DRAW_EVERY_FRAME=1");
+        ChildProcess host = spawnQuietly(CLIENT_HOST_PATH, {"client-host", "-workdir", project}, env);
+        pid_t table = 0;
+        for (int i = 0; i < 600 && !(table = childOf(host.pid())); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!table) {
+            state.SkipWithError("the sample opened no table window");
+            host.stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        const double table0 = cpuSeconds(table), main0 = cpuSeconds(host.pid());
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+        const double table1 = cpuSeconds(table), main1 = cpuSeconds(host.pid());
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        endProcess(table);
+        host.stop();
+        if (table1 < 0 || main1 < 0) {
+            state.SkipWithError("a process of the sample ended early");
+            return;
+        }
+        // The time of an iteration is the table process's CPU time.
+        state.SetIterationTime(table1 - table0);
+        IdleFigures& figures = g_idle[everyFrame ? 1 : 0];
+        figures.table = (table1 - table0) / wall;
+        figures.main = (main1 - main0) / wall;
+        state.counters["table_core"] = figures.table;
+        state.counters["main_core"] = figures.main;
+    }
+}
+
+void BM_IdleTableWindowDrawingOnChange(benchmark::State& state) { idleTable(state, false); }
+void BM_IdleTableWindowDrawingEveryFrame(benchmark::State& state) { idleTable(state, true); }
+BENCHMARK(BM_IdleTableWindowDrawingOnChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleTableWindowDrawingEveryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// ---- Start-up to the first frame shown ---------------------------------
+
+const char* const kClientMain = R"(
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+local felt = cc.Sprite:create("felt.png")
+felt:setPosition(480, 320)
+scene:addChild(felt)
+local label = cc.Label:createWithSystemFont("client-host sample table", "DejaVu Sans", 24)
+label:setPosition(480, 610)
+scene:addChild(label)
+director:runWithScene(scene)
+-- The second update comes after the first frame was shown.
+local updates = 0
+director:getScheduler():scheduleScriptFunc(function()
+    updates = updates + 1
+    if updates == 2 then director:endToLua() end
+end, 0, false)
+)";
+
+const char* const kLoveMain = R"(
+local felt, font
+local frames = 0
+function love.load()
+    felt = love.graphics.newImage("felt.png")
+    font = love.graphics.newFont("DejaVuSans.ttf", 24)
+end
+function love.update()
+    if frames >= 1 then love.event.quit() end
+end
+function love.draw()
+    love.graphics.draw(felt, 480 - felt:getWidth() / 2, 320 - felt:getHeight() / 2)
+    love.graphics.setFont(font)
+    love.graphics.printf("client-host sample table", 0, 16, 960, "center")
+    frames = frames + 1
+end
+)";
+
+const char* const kLoveConf = R"(
+function love.conf(t)
+    t.window.width = 960
+    t.window.height = 640
+    t.window.x = 0
+    t.window.y = 0
+    t.window.vsync = 0
+    t.modules.audio = false
+    t.modules.sound = false
+    t.modules.joystick = false
+    t.modules.physics = false
+end
+)";
+
+const std::string kFelt = std::string(CLIENT_SAMPLE_DIR) + "/res/table/felt.png";
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The felt's colour in its middle, 0xRRGGBB.
+uint32_t feltColour() {
+    engine::Image image;
+    if (!image.initWithImageFile(kFelt)) return 0;
+    const int bytes = image.getBitPerPixel() / 8;
+    const unsigned char* p =
+        image.getData() + (static_cast<size_t>(image.getHeight() / 2) * image.getWidth() + image.getWidth() / 2) * bytes;
+    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+bool near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 8 || d < -8) return false;
+    }
+    return true;
+}
+
+// One pixel of the screen, read from the X server.
+class ScreenProbe {
+public:
+    explicit ScreenProbe(const std::string& displayName) : _display(XOpenDisplay(displayName.c_str())) {}
+    ~ScreenProbe() {
+        if (_display) XCloseDisplay(_display);
+    }
+    bool ok() const { return _display != nullptr; }
+    uint32_t at(int x, int y) {
+        XImage* image = XGetImage(_display, DefaultRootWindow(_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixel;
+    }
+
+private:
+    Display* _display;
+};
+
+// Starts a program and waits until the screen shows the felt in the middle
+// of the window: the seconds that took, or -1. Then waits for the program
+// to end (it ends after its first frame) and for the screen to be empty.
+double toFirstFrame(const std::string& path, const std::vector<std::string>& argv, const XvfbDisplay& x,
+                    ScreenProbe& screen, uint32_t felt) {
+    const Clock::time_point start = Clock::now();
+    ChildProcess program = spawnQuietly(path, argv, {"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=null"});
+    double seconds = -1.0;
+    while (Clock::now() - start < std::chrono::seconds(20)) {
+        if (near(screen.at(480, 320), felt)) {
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (!program.waitExit(std::chrono::seconds(10))) program.stop();
+    for (int i = 0; i < 200 && near(screen.at(480, 320), felt); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return seconds;
+}
+
+// The two scenes in folders of their own, and one X server for all runs.
+struct StartStage {
+    StartStage() : x("1280x1024x24"), screen(x.name()) {
+        dir.write("client/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+        dir.write("client/config.json",
+                  R"({"init_cfg": {"name": "start", "width": 960, "height": 640, "isLandscape": true}})");
+        dir.write("client/src/ignore_update/main.lua", kClientMain);
+        std::filesystem::copy_file(kFelt, dir.file("client/felt.png"));
+        dir.write("love/main.lua", kLoveMain);
+        dir.write("love/conf.lua", kLoveConf);
+        std::filesystem::copy_file(kFelt, dir.file("love/felt.png"));
+        std::filesystem::copy_file(kFont, dir.file("love/DejaVuSans.ttf"));
+    }
+    TempDir dir;
+    XvfbDisplay x;
+    ScreenProbe screen;
+};
+
+StartStage& startStage() {
+    static StartStage stage;
+    return stage;
+}
+
+std::string lovePath() {
+    for (const char* candidate : {"/usr/games/love", "/usr/bin/love"})
+        if (::access(candidate, X_OK) == 0) return candidate;
+    return "";
+}
+
+// Figures of the pairs run so far: client-host's and LÖVE's seconds.
+std::vector<std::pair<double, double>> g_starts;
+
+// Each iteration starts client-host, then LÖVE (so that both meet the same
+// load of a shared machine); its time is client-host's.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    StartStage& stage = startStage();
+    const uint32_t felt = feltColour();
+    const std::string love = lovePath();
+    const std::vector<std::string> client{"client-host", "-workdir", stage.dir.file("client")};
+    for (auto _ : state) {
+        const double ours = toFirstFrame(CLIENT_HOST_PATH, client, stage.x, stage.screen, felt);
+        const double theirs = love.empty() ? 0.0
+                                           : toFirstFrame(love, {"love", stage.dir.file("love")}, stage.x,
+                                                          stage.screen, felt);
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError("no first frame within 20 s");
+            return;
+        }
+        state.SetIterationTime(ours);
+        g_starts.emplace_back(ours, theirs);
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void printStarts() {
+    if (g_starts.empty()) return;
+    std::vector<double> ours, theirs, ratios;
+    for (const auto& pair : g_starts) {
+        ours.push_back(pair.first);
+        theirs.push_back(pair.second);
+        if (pair.second > 0) ratios.push_back(pair.first / pair.second);
+    }
+    std::printf("start-up to the first frame, median of %zu: client-host %.0f ms", ours.size(), 1000 * median(ours));
+    if (ratios.empty()) {
+        std::printf(" (LOVE is not installed: Debian's love package)\n");
+        return;
+    }
+    std::printf(", LOVE %.0f ms; client-host / LOVE, median of the pairs: %.3f\n", 1000 * median(theirs),
+                median(ratios));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double idle = reporter.ratio("BM_IdleTableWindowDrawingOnChange/iterations:1/manual_time",
+                                       "BM_IdleTableWindowDrawingEveryFrame/iterations:1/manual_time");
+    if (idle > 0) {
+        std::printf("idle table window, CPU drawing on change / drawing every frame: %.3f\n", idle);
+        std::printf("  table process: %.1f %% of a core on change, %.1f %% every frame\n", 100 * g_idle[0].table,
+                    100 * g_idle[1].table);
+        std::printf("  main process:  %.1f %% of a core on change, %.1f %% every frame\n", 100 * g_idle[0].main,
+                    100 * g_idle[1].main);
+    }
+    printStarts();
+    benchmark::Shutdown();
+    return 0;
+}
