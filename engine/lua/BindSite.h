@@ -13,6 +13,8 @@
 
 #include <tolua++.h>
 
+#include "engine/lua/KnownKinds.h"
+
 namespace engine {
 namespace lua {
 
@@ -39,29 +41,27 @@ int raiseArgumentCount(lua_State* L, int argc, int expected);
 /// "invalid 'cobj' in function 'lua_engine_<Class>_<function>'". Raises.
 int raiseObjectGone(lua_State* L);
 
-/// The slow half of selfPointer: the binding runtime's class test. Raises.
-void* selfPointerOfSubclass(lua_State* L);
+/// The slow half of selfPointer: a self whose metatable is not remembered
+/// yet is looked up in the class's kinds set (and remembered when it is
+/// there); anything else goes through the binding runtime's test, which
+/// names what failed. Raises the argument error or the object-gone error.
+void* selfPointerOfSubclass(lua_State* L, const void* metatable);
 
-/// The native pointer of argument 1 after the class test: an object of the
-/// class or of a class below it passes with one lookup of its metatable in
-/// the class's kinds set; anything else goes through the binding runtime's
-/// test, which names what failed. Raises the argument error or the
-/// object-gone error, so the result is never null. `box`, when given, gets
-/// the userdata that holds the pointer (null when self is no userdata).
-inline void* selfPointer(lua_State* L, void** box = nullptr) {
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        lua_rawget(L, lua_upvalueindex(4));
-        bool kind = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-        if (kind) {
-            void** storage = static_cast<void**>(lua_touserdata(L, 1));
-            if (!*storage) raiseObjectGone(L);
-            if (box) *box = storage;
-            return *storage;
-        }
+/// The native pointer of argument 1 after the class test: an object whose
+/// metatable already passed for this class passes with two comparisons;
+/// the first time, one lookup of the metatable in the class's kinds set
+/// decides. Raises the argument error or the object-gone error, so the
+/// result is never null. `box`, when given, gets the userdata that holds
+/// the pointer (null when self is no userdata).
+__attribute__((always_inline)) inline void* selfPointer(lua_State* L, void** box = nullptr) {
+    const void* metatable = nullptr;
+    void** storage = static_cast<void**>(lua_touserdata(L, 1));
+    if (isRememberedKind(L, 1, lua_touserdata(L, lua_upvalueindex(1)), &metatable) && *storage) {
+        if (box) *box = storage;
+        return *storage;
     }
-    void* self = selfPointerOfSubclass(L);
-    if (box) *box = lua_touserdata(L, 1);
+    void* self = selfPointerOfSubclass(L, metatable);
+    if (box) *box = storage;
     return self;
 }
 

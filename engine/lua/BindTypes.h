@@ -29,6 +29,7 @@
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
 #include "engine/lua/BindingSupport.h"
+#include "engine/lua/KnownKinds.h"
 #include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
@@ -240,7 +241,8 @@ struct Arg<T*, std::enable_if_t<std::is_class<T>::value>> {
         return tolua_isusertype(L, i, argumentTypeOf<T>(), 0, err) != 0;
     }
     static bool get(lua_State* L, int i, T** out) {
-        if (!toluafix_is_kind(L, i, &key, nullptr)) {
+        const void* metatable = nullptr;
+        if (!isRememberedKind(L, i, &key, &metatable) && !toluafix_is_kind(L, i, &key, nullptr)) {
             tolua_Error err;
             if (!test(L, i, &err)) return false;
             toluafix_remember_kinds(L, &key, argumentTypeOf<T>());

@@ -79,6 +79,22 @@ bool isObjectOf(lua_State* L, int index, const char* type) {
 
 namespace detail {
 
+bool isKindInSet(lua_State* L, int index, const char* type, const void* metatable) {
+    if (!lua_getmetatable(L, index)) return false;
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool kind = false;
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_pushvalue(L, -2);
+        lua_rawget(L, -2);
+        kind = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    if (kind) engine::lua::known_kinds::remember(type, metatable);
+    return kind;
+}
+
 void* testedSelf(lua_State* L, const char* type, const char* typeErrorName) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, typeErrorName, &err);

@@ -22,6 +22,7 @@
 #include <tolua++.h>
 
 #include "engine/base/Ref.h"
+#include "engine/lua/KnownKinds.h"
 #include "src/script-runtime/TextArgument.h"
 
 namespace binding {
@@ -91,22 +92,16 @@ namespace detail {
 void* testedSelf(lua_State* L, const char* type, const char* typeErrorName);
 
 // Whether the object at `index` is one of `type` or below it, by its
-// metatable: the class's kinds set is kept in the registry under the
-// address of the name (ClassIdentity.h). False also when that set is not
-// known yet. `index` is positive.
-inline bool isKnownKind(lua_State* L, int index, const char* type) {
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return false;
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    bool kind = false;
-    if (lua_type(L, -1) == LUA_TTABLE) {
-        lua_pushvalue(L, -2);
-        lua_rawget(L, -2);
-        kind = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
-    return kind;
+// metatable: remembered once it passed (KnownKinds.h), else looked up in
+// the class's kinds set, kept in the registry under the address of the
+// name (ClassIdentity.h). False also when that set is not known yet.
+// `index` is positive.
+bool isKindInSet(lua_State* L, int index, const char* type, const void* metatable);
+
+__attribute__((always_inline)) inline bool isKnownKind(lua_State* L, int index, const char* type) {
+    const void* metatable = nullptr;
+    if (engine::lua::isRememberedKind(L, index, type, &metatable)) return true;
+    return metatable && isKindInSet(L, index, type, metatable);
 }
 }  // namespace detail
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/lua/KnownKinds.h"
+
 namespace {
 
 // Registry tables of this file (string keys; only declarations and the
@@ -64,6 +66,32 @@ bool isClassMetatable(lua_State* L, int index) {
     return named;
 }
 
+// Closing a state frees its class tables, whose addresses the remembered
+// answers of the class tests hold: the collector of this userdata, kept in
+// the registry of every state with kinds sets, forgets those answers.
+const char* const kForgetGuard = "toluafix_known_kinds_guard";
+
+int forgetKnownKinds(lua_State*) {
+    engine::lua::known_kinds::forgetAll();
+    return 0;
+}
+
+void keepForgetGuard(lua_State* L) {
+    lua_pushstring(L, kForgetGuard);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool kept = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (kept) return;
+    lua_pushstring(L, kForgetGuard);
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, forgetKnownKinds);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Pushes the kinds set of the class table at `classIndex`, made (holding
 // the class itself) when missing.
 void pushKindsOfClass(lua_State* L, int classIndex) {
@@ -71,6 +99,7 @@ void pushKindsOfClass(lua_State* L, int classIndex) {
     pushEntry(L, kKinds, classIndex);
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
+    keepForgetGuard(L);
     lua_newtable(L);
     lua_pushvalue(L, classIndex);
     lua_pushboolean(L, 1);
@@ -328,7 +357,10 @@ void toluafix_class_has_variables(lua_State* L) {
 }
 
 bool toluafix_is_kind(lua_State* L, int index, const void* key, const char* scriptName) {
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return false;
+    const void* metatable = nullptr;
+    if (engine::lua::isRememberedKind(L, index, key, &metatable)) return true;
+    if (!metatable) return false;
+    lua_getmetatable(L, index);
     lua_pushlightuserdata(L, const_cast<void*>(key));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
@@ -349,6 +381,7 @@ bool toluafix_is_kind(lua_State* L, int index, const void* key, const char* scri
     lua_rawget(L, -2);
     bool kind = lua_toboolean(L, -1) != 0;
     lua_pop(L, 3);
+    if (kind) engine::lua::known_kinds::remember(key, metatable);
     return kind;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/base/Map.h"
 #include "engine/base/Ref.h"
 #include "engine/lua/ClassRegistrar.h"
+#include "engine/lua/KnownKinds.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -376,6 +377,56 @@ TEST_F(LuaTest, DeclaredClassesShareOneCacheAndFillTheTypeMaps) {
     EXPECT_EQ(host.log().lines().size(), 0u);
     EXPECT_EQ(host.eval("cc.Scene:create():seven()"), "7");
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// The class tests remember the metatables that passed: an object of a
+// class that passed once for one function must not pass for another
+// function of a class it is not a kind of, nor after the answers were
+// forgotten.
+TEST_F(LuaTest, ClassTestsThatPassedOnceStillRefuseOtherClasses) {
+    ASSERT_TRUE(host.run(R"(
+        node, sprite, layer = cc.Node:create(), cc.Sprite:create(), cc.Layer:create()
+        node:setPosition(1, 2) sprite:setPosition(3, 4) layer:setPosition(5, 6)
+        sprite:getTexture() layer:isTouchEnabled() node:getPosition() sprite:getPosition()
+    )"));
+    struct Case {
+        const char* call;
+        const char* expected;  // in the raised text
+    };
+    const Case cases[] = {
+        // A function bound by rows, after its class's objects passed.
+        {"cc.Sprite.getTexture(node)", "error in function 'lua_engine_Sprite_getTexture'"},
+        {"cc.Sprite.getTexture(layer)", "argument #1 is 'cc.Layer'; 'cc.Sprite' expected"},
+        // A hand-written function of the calling convention.
+        {"cc.Layer.isTouchEnabled(sprite)", "argument #1 is 'cc.Sprite'; 'cc.Layer' expected"},
+        {"cc.Layer.isTouchEnabled(node)", "error in function 'lua_engine_Layer_isTouchEnabled'"},
+        // An object argument of another class.
+        {"layer:addChild(cc.Layer)", "argument #2 is"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            std::string message = host.runExpectingError(c.call);
+            EXPECT_NE(message.find(c.expected), std::string::npos) << c.call << ": " << message;
+        }
+        // The same after every remembered answer is forgotten.
+        engine::lua::known_kinds::forgetAll();
+    }
+    EXPECT_EQ(host.eval("select(2, sprite:getPosition())"), "4");
+}
+
+TEST(KnownKindsTest, ClosingAStateWithClassesForgetsWhatPassed) {
+    static const char key = 0;
+    int metatable = 0;
+    engine::lua::known_kinds::remember(&key, &metatable);
+    EXPECT_TRUE(engine::lua::known_kinds::known(&key, &metatable));
+    EXPECT_FALSE(engine::lua::known_kinds::known(&key, &key)) << "another metatable";
+    {
+        // A second script engine comes and goes: its state had kinds sets.
+        testing_support::LuaTestHost other;
+        ASSERT_TRUE(other.run("cc.Node:create():setPosition(1, 2)"));
+        engine::lua::known_kinds::remember(&key, &metatable);
+    }
+    EXPECT_FALSE(engine::lua::known_kinds::known(&key, &metatable));
 }
 
 // Counts the live bytes of strings that use it.
