@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/lua/BindingSupport.h"
+#include "engine/lua/ClassRegistrar.h"
 #include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/LuaStack.h"
@@ -13,9 +15,7 @@
 namespace binding {
 
 int raiseTypeError(lua_State* L, const char* bindingName, tolua_Error* err) {
-    std::string message = std::string("#ferror in function '") + bindingName + "'.";
-    tolua_error(L, message.c_str(), err);
-    return 0;
+    return engine::lua::reportBindingError(L, bindingName, err);
 }
 
 int raiseGone(lua_State* L, const char* bindingName, Gone form) {
@@ -160,27 +160,10 @@ int integerArgument(lua_State* L, int index, int fallback) {
     return truncatedInt(lua_tonumber(L, index));
 }
 
-void pushObject(lua_State* L, engine::Ref* object, const char* type) {
-    if (!object) {
-        lua_pushnil(L);
-        return;
-    }
-    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, type);
-}
+void pushObject(lua_State* L, engine::Ref* object, const char* type) { engine::lua::pushObject(L, object, type); }
 
 bool extendClass(lua_State* L, const char* scriptName, const luaL_Reg* functions) {
-    luaL_getmetatable(L, scriptName);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
-        lua_pushstring(L, fn->name);
-        lua_pushcfunction(L, fn->func);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-    return true;
+    return engine::lua::addClassFunctions(L, scriptName, functions);
 }
 
 bool isEngineState(lua_State* L) {
