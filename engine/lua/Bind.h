@@ -28,6 +28,10 @@
 #include "engine/lua/BindSite.h"
 #include "engine/lua/BindTypes.h"
 
+// The glue between a row and its C++ function is a handful of Lua API calls;
+// it is inlined into each bound function, which is one C function per row.
+#define BIND_INLINE inline __attribute__((always_inline))
+
 namespace engine {
 namespace lua {
 
@@ -41,26 +45,35 @@ namespace detail {
 template <class T>
 using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
 
-// Tests argument `index` of type A; false without raising when `raise` is false.
+// Tests argument `index` of type A with the binding runtime's test, which
+// names what failed; raises on failure.
 template <class A>
-bool testArgument(lua_State* L, int index, bool raise) {
+void raiseIfNot(lua_State* L, int index) {
     tolua_Error err;
-    if (Arg<Bare<A>>::test(L, index, &err)) return true;
-    if (raise) raiseArgumentError(L, &err);
-    return false;
+    if (!Arg<Bare<A>>::test(L, index, &err)) raiseArgumentError(L, &err);
 }
 
+// Reads every argument (from position 2 on) into `values`; false, nothing
+// raised, at the first one that does not fit.
 template <class... A, size_t... I>
-bool testArguments(lua_State* L, int first, bool raise, std::index_sequence<I...>) {
-    (void)L, (void)first, (void)raise;  // unused without arguments
-    return (testArgument<A>(L, first + static_cast<int>(I), raise) && ...);
+BIND_INLINE bool getArguments(lua_State* L, std::tuple<Bare<A>...>& values, std::index_sequence<I...>) {
+    (void)L;
+    return (Arg<Bare<A>>::get(L, 2 + static_cast<int>(I), &std::get<I>(values)) && ...);
+}
+
+// After getArguments failed: the runtime's tests find the first argument
+// that does not fit and raise its error.
+template <class... A, size_t... I>
+void raiseArgumentErrors(lua_State* L, std::index_sequence<I...>) {
+    (void)L;
+    (raiseIfNot<A>(L, 2 + static_cast<int>(I)), ...);
 }
 
 // Returns self after a member without a result. A handler that ran during the
 // call may have emptied this function's stack: then self is pushed again
 // while the engine still has it (the call may have destroyed it).
 template <class C>
-int returnSelf(lua_State* L, C* self, void* box, unsigned int objectId) {
+BIND_INLINE int returnSelf(lua_State* L, C* self, void* box, unsigned int objectId) {
     if (lua_gettop(L) >= 1 && lua_touserdata(L, 1) == box) {
         lua_settop(L, 1);
         return 1;
@@ -73,7 +86,7 @@ int returnSelf(lua_State* L, C* self, void* box, unsigned int objectId) {
 }
 
 template <class C>
-unsigned int objectIdOf(C* self) {
+BIND_INLINE unsigned int objectIdOf(C* self) {
     if constexpr (std::is_base_of<Ref, C>::value) {
         return self->_ID;
     } else {
@@ -87,32 +100,34 @@ template <class C, class R, class... A>
 struct SelfCallForm {
     static constexpr int arity = static_cast<int>(sizeof...(A));
     using Self = C;
+    using Values = std::tuple<Bare<A>...>;
 
-    static bool fits(lua_State* L) {
-        return testArguments<A...>(L, 2, false, std::index_sequence_for<A...>{});
+    // Calls when every argument fits; -1 (nothing raised, nothing called) when not.
+    template <class F>
+    BIND_INLINE static int tryCall(lua_State* L, F function, C* self, void* box) {
+        Values values;
+        if (!getArguments<A...>(L, values, std::index_sequence_for<A...>{})) return -1;
+        return invoke(L, function, self, box, values, std::index_sequence_for<A...>{});
     }
 
     template <class F>
-    static int call(lua_State* L, F function, C* self) {
-        testArguments<A...>(L, 2, true, std::index_sequence_for<A...>{});
-        return invoke(L, function, self, std::index_sequence_for<A...>{});
+    BIND_INLINE static int call(lua_State* L, F function, C* self, void* box) {
+        int results = tryCall(L, function, self, box);
+        if (results < 0) raiseArgumentErrors<A...>(L, std::index_sequence_for<A...>{});
+        return results < 0 ? 0 : results;
     }
 
-    // After fits(): the arguments are known to pass.
-    template <class F>
-    static int callTested(lua_State* L, F function, C* self) {
-        return invoke(L, function, self, std::index_sequence_for<A...>{});
-    }
+    BIND_INLINE static void raiseErrors(lua_State* L) { raiseArgumentErrors<A...>(L, std::index_sequence_for<A...>{}); }
 
     template <class F, size_t... I>
-    static int invoke(lua_State* L, F function, C* self, std::index_sequence<I...>) {
+    BIND_INLINE static int invoke(lua_State* L, F function, C* self, void* box, Values& values,
+                                  std::index_sequence<I...>) {
         if constexpr (std::is_void<R>::value) {
-            void* box = lua_touserdata(L, 1);
             unsigned int id = objectIdOf(self);
-            std::invoke(function, self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
+            std::invoke(function, self, std::get<I>(values)...);
             return returnSelf(L, self, box, id);
         } else {
-            Push<Bare<R>>::push(L, std::invoke(function, self, Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
+            Push<Bare<R>>::push(L, std::invoke(function, self, std::get<I>(values)...));
             return 1;
         }
     }
@@ -136,29 +151,31 @@ struct ClassForm;
 template <class R, class... A>
 struct ClassForm<R (*)(A...)> {
     static constexpr int arity = static_cast<int>(sizeof...(A));
+    using Values = std::tuple<Bare<A>...>;
 
-    static bool fits(lua_State* L) {
-        return testArguments<A...>(L, 2, false, std::index_sequence_for<A...>{});
+    template <class F>
+    BIND_INLINE static int tryCall(lua_State* L, F function) {
+        Values values;
+        if (!getArguments<A...>(L, values, std::index_sequence_for<A...>{})) return -1;
+        return invoke(L, function, values, std::index_sequence_for<A...>{});
     }
 
     template <class F>
-    static int call(lua_State* L, F function) {
-        testArguments<A...>(L, 2, true, std::index_sequence_for<A...>{});
-        return invoke(L, function, std::index_sequence_for<A...>{});
+    BIND_INLINE static int call(lua_State* L, F function) {
+        int results = tryCall(L, function);
+        if (results < 0) raiseArgumentErrors<A...>(L, std::index_sequence_for<A...>{});
+        return results < 0 ? 0 : results;
     }
 
-    template <class F>
-    static int callTested(lua_State* L, F function) {
-        return invoke(L, function, std::index_sequence_for<A...>{});
-    }
+    BIND_INLINE static void raiseErrors(lua_State* L) { raiseArgumentErrors<A...>(L, std::index_sequence_for<A...>{}); }
 
     template <class F, size_t... I>
-    static int invoke(lua_State* L, F function, std::index_sequence<I...>) {
+    BIND_INLINE static int invoke(lua_State* L, F function, Values& values, std::index_sequence<I...>) {
         if constexpr (std::is_void<R>::value) {
-            function(Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...);
+            function(std::get<I>(values)...);
             return 0;
         } else {
-            Push<Bare<R>>::push(L, function(Arg<Bare<A>>::read(L, 2 + static_cast<int>(I))...));
+            Push<Bare<R>>::push(L, function(std::get<I>(values)...));
             return 1;
         }
     }
@@ -173,9 +190,8 @@ template <class Shape, auto F>
 struct SelfFunction {
     using Self = typename Shape::Self;
     static constexpr int arity = Shape::arity;
-    static bool fits(lua_State* L) { return Shape::fits(L); }
-    static int call(lua_State* L, Self* self) { return Shape::call(L, F, self); }
-    static int callTested(lua_State* L, Self* self) { return Shape::callTested(L, F, self); }
+    BIND_INLINE static int tryCall(lua_State* L, Self* self, void* box) { return Shape::tryCall(L, F, self, box); }
+    BIND_INLINE static void raiseErrors(lua_State* L) { Shape::raiseErrors(L); }
 };
 
 }  // namespace detail
@@ -193,27 +209,28 @@ template <auto F>
 struct OnClass {
     using Shape = detail::ClassForm<decltype(F)>;
     static constexpr int arity = Shape::arity;
-    static bool fits(lua_State* L) { return Shape::fits(L); }
-    static int call(lua_State* L) { return Shape::call(L, F); }
-    static int callTested(lua_State* L) { return Shape::callTested(L, F); }
+    BIND_INLINE static int tryCall(lua_State* L) { return Shape::tryCall(L, F); }
+    BIND_INLINE static void raiseErrors(lua_State* L) { Shape::raiseErrors(L); }
 };
 
 template <auto F>
 int bind(lua_State* L) {
     using Shape = detail::Form<decltype(F)>;
-    auto* self = static_cast<typename Shape::Self*>(selfPointer(L));
+    void* box = nullptr;
+    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, &box));
     int argc = lua_gettop(L) - 1;
     if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
-    return Shape::call(L, F, self);
+    return Shape::call(L, F, self, box);
 }
 
 template <auto F>
 int bindSelf(lua_State* L) {
     using Shape = detail::SelfForm<decltype(F)>;
-    auto* self = static_cast<typename Shape::Self*>(selfPointer(L));
+    void* box = nullptr;
+    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, &box));
     int argc = lua_gettop(L) - 1;
     if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
-    return Shape::call(L, F, self);
+    return Shape::call(L, F, self, box);
 }
 
 template <auto F>
@@ -232,32 +249,37 @@ struct FirstOf {
     using type = First;
 };
 
-// The first form of the same count whose types fit; else the first form of
-// that count raises its type error; else the count error names the first form.
+// The first form of the same count whose arguments fit; else the first form
+// of that count raises its type error; else the count error names the first
+// form.
 template <class Self, class... Forms>
-int dispatchForms(lua_State* L, Self* self) {
+BIND_INLINE int dispatchForms(lua_State* L, Self* self, void* box) {
     int argc = lua_gettop(L) - 1;
     int result = -1;
-    ((result < 0 && Forms::arity == argc && Forms::fits(L)
-          ? (result = Forms::callTested(L, static_cast<typename Forms::Self*>(self)), true)
+    bool counted = false;
+    ((Forms::arity == argc
+          ? (counted = true, result = Forms::tryCall(L, static_cast<typename Forms::Self*>(self), box), result >= 0)
           : false) ||
      ...);
     if (result >= 0) return result;
-    ((result < 0 && Forms::arity == argc ? (result = Forms::call(L, static_cast<typename Forms::Self*>(self)), true)
-                                         : false) ||
-     ...);
-    if (result >= 0) return result;
+    if (counted) {
+        bool raised = false;
+        ((!raised && Forms::arity == argc ? (Forms::raiseErrors(L), raised = true) : false), ...);
+    }
     return raiseArgumentCount(L, argc, FirstOf<Forms...>::type::arity);
 }
 
 template <class... Forms>
-int dispatchClassForms(lua_State* L) {
+BIND_INLINE int dispatchClassForms(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     int result = -1;
-    ((result < 0 && Forms::arity == argc && Forms::fits(L) ? (result = Forms::callTested(L), true) : false) || ...);
+    bool counted = false;
+    ((Forms::arity == argc ? (counted = true, result = Forms::tryCall(L), result >= 0) : false) || ...);
     if (result >= 0) return result;
-    ((result < 0 && Forms::arity == argc ? (result = Forms::call(L), true) : false) || ...);
-    if (result >= 0) return result;
+    if (counted) {
+        bool raised = false;
+        ((!raised && Forms::arity == argc ? (Forms::raiseErrors(L), raised = true) : false), ...);
+    }
     return raiseArgumentCount(L, argc, FirstOf<Forms...>::type::arity);
 }
 
@@ -267,8 +289,9 @@ int dispatchClassForms(lua_State* L) {
 template <class... Forms>
 int forms(lua_State* L) {
     using Self = typename detail::FirstOf<Forms...>::type::Self;
-    auto* self = static_cast<Self*>(selfPointer(L));
-    return detail::dispatchForms<Self, Forms...>(L, self);
+    void* box = nullptr;
+    auto* self = static_cast<Self*>(selfPointer(L, &box));
+    return detail::dispatchForms<Self, Forms...>(L, self, box);
 }
 
 /// Several forms of one class function (OnClass<...>).

@@ -40,8 +40,20 @@ int raiseArgumentCount(lua_State* L, int argc, int expected) {
 
 int raiseObjectGone(lua_State* L) { return reportInvalidObject(L, bindingNameOf(L).c_str()); }
 
-void* selfPointerOfSubclass(lua_State* L) {
+void* selfPointerOfSubclass(lua_State* L, const void* metatable) {
     const ClassSite* site = currentClassSite(L);
+    if (metatable && site && lua_istable(L, lua_upvalueindex(4))) {
+        lua_getmetatable(L, 1);
+        lua_rawget(L, lua_upvalueindex(4));
+        bool kind = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        if (kind) {
+            known_kinds::remember(site, metatable);
+            void* self = *static_cast<void**>(lua_touserdata(L, 1));
+            if (!self) raiseObjectGone(L);
+            return self;
+        }
+    }
     tolua_Error err;
     if (!site || !tolua_isusertype(L, 1, site->scriptName.c_str(), 0, &err)) {
         if (!site) {

@@ -7,9 +7,13 @@
 //   1  light userdata: the class's ClassSite (names of the class)
 //   2  string: the function's script name ("setPosition")
 //   3  the class table (which is the metatable of the class's userdata)
+//   4  the class's kinds set: the metatables of the class and of every class
+//      below it (ClassIdentity.h)
 #include <string>
 
 #include <tolua++.h>
+
+#include "engine/lua/KnownKinds.h"
 
 namespace engine {
 namespace lua {
@@ -37,25 +41,28 @@ int raiseArgumentCount(lua_State* L, int argc, int expected);
 /// "invalid 'cobj' in function 'lua_engine_<Class>_<function>'". Raises.
 int raiseObjectGone(lua_State* L);
 
-/// The slow half of selfPointer: the binding runtime's class test. Raises.
-void* selfPointerOfSubclass(lua_State* L);
+/// The slow half of selfPointer: a self whose metatable is not remembered
+/// yet is looked up in the class's kinds set (and remembered when it is
+/// there); anything else goes through the binding runtime's test, which
+/// names what failed. Raises the argument error or the object-gone error.
+void* selfPointerOfSubclass(lua_State* L, const void* metatable);
 
-/// The native pointer of argument 1 after the class test. An object of the
-/// class itself passes with one metatable comparison; subclasses go through
-/// the binding runtime's test. Raises the argument error or the object-gone
-/// error, so the result is never null.
-inline void* selfPointer(lua_State* L) {
-    // A light userdata has no metatable of its own: it takes the slow path.
-    void** box = static_cast<void**>(lua_touserdata(L, 1));
-    if (box && lua_getmetatable(L, 1)) {
-        bool exact = lua_rawequal(L, -1, lua_upvalueindex(3)) != 0;
-        lua_pop(L, 1);
-        if (exact) {
-            if (!*box) raiseObjectGone(L);
-            return *box;
-        }
+/// The native pointer of argument 1 after the class test: an object whose
+/// metatable already passed for this class passes with two comparisons;
+/// the first time, one lookup of the metatable in the class's kinds set
+/// decides. Raises the argument error or the object-gone error, so the
+/// result is never null. `box`, when given, gets the userdata that holds
+/// the pointer (null when self is no userdata).
+__attribute__((always_inline)) inline void* selfPointer(lua_State* L, void** box = nullptr) {
+    const void* metatable = nullptr;
+    void** storage = static_cast<void**>(lua_touserdata(L, 1));
+    if (isRememberedKind(L, 1, lua_touserdata(L, lua_upvalueindex(1)), &metatable) && *storage) {
+        if (box) *box = storage;
+        return *storage;
     }
-    return selfPointerOfSubclass(L);
+    void* self = selfPointerOfSubclass(L, metatable);
+    if (box) *box = storage;
+    return self;
 }
 
 /// Whether the engine object with this id is still known to Lua (it is

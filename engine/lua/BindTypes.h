@@ -1,9 +1,10 @@
 #pragma once
 // How the bound script functions take and give each C++ type.
 //
-// Arg<T> (T without const and reference): `test` is the binding runtime's
-// type test of the argument (it fills the error record on failure) and
-// `read` the value. Push<T>: one Lua value for a result.
+// Arg<T> (T without const and reference): `get` tests the argument and
+// reads it in one pass (false, nothing raised, when it does not fit);
+// `test` is the binding runtime's type test of the argument, which fills the
+// error record that names a failure. Push<T>: one Lua value for a result.
 //
 // Numbers are Lua numbers (integers are truncated toward zero and saturate,
 // but for int and uint8_t, which keep their low bits);
@@ -12,6 +13,7 @@
 // {r, g, b, a}); engine objects are userdata under the script type of their
 // run-time class; Data is a Lua string of its bytes.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -27,6 +29,8 @@
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
 #include "engine/lua/BindingSupport.h"
+#include "engine/lua/KnownKinds.h"
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 
@@ -68,15 +72,37 @@ inline bool isNumberArgument(lua_State* L, int i, tolua_Error* err) {
     return lua_isnumber(L, i) || tolua_isnumber(L, i, 0, err);
 }
 
+// A number argument (a Lua number or a numeric string): its value, or false
+// when the argument is no number.
+__attribute__((always_inline)) inline bool getNumber(lua_State* L, int i, lua_Number* out) {
+    lua_Number value = lua_tonumber(L, i);
+    if (value == 0 && !lua_isnumber(L, i)) return false;
+    *out = value;
+    return true;
+}
+
+/// The low 32 bits of a number truncated toward zero (2^31 is -2^31), as the
+/// value conversions read an int.
+inline int lowInt32(lua_Number value) {
+    if (std::isnan(value)) return 0;
+    int64_t wide = value >= 9223372036854775807.0    ? INT64_MAX
+                   : value <= -9223372036854775808.0 ? INT64_MIN
+                                                     : static_cast<int64_t>(value);
+    return static_cast<int32_t>(static_cast<uint32_t>(wide));
+}
+
 template <class T>
 struct Arg<T, std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, bool>::value>> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
-    static T read(lua_State* L, int i) {
+    static bool get(lua_State* L, int i, T* out) {
+        lua_Number value = 0;
+        if (!getNumber(L, i, &value)) return false;
         if constexpr (std::is_integral<T>::value) {
-            return toIntegral<T>(lua_tonumber(L, i));
+            *out = toIntegral<T>(value);
         } else {
-            return static_cast<T>(lua_tonumber(L, i));
+            *out = static_cast<T>(value);
         }
+        return true;
     }
 };
 
@@ -86,65 +112,88 @@ struct Arg<T, std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, 
 template <>
 struct Arg<int> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
-    static int read(lua_State* L, int i) {
-        int value = 0;
-        luaToInt32(L, i, &value);
-        return value;
+    static bool get(lua_State* L, int i, int* out) {
+        lua_Number value = 0;
+        if (!getNumber(L, i, &value)) return false;
+        *out = lowInt32(value);
+        return true;
     }
 };
 
 template <>
 struct Arg<uint8_t> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
-    static uint8_t read(lua_State* L, int i) {
-        uint16_t value = 0;
-        luaToUint16(L, i, &value);
-        return static_cast<uint8_t>(value);
+    static bool get(lua_State* L, int i, uint8_t* out) {
+        lua_Number value = 0;
+        if (!getNumber(L, i, &value)) return false;
+        *out = static_cast<uint8_t>(toIntegral<int64_t>(value));
+        return true;
     }
 };
 
 template <class T>
 struct Arg<T, std::enable_if_t<std::is_enum<T>::value>> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return isNumberArgument(L, i, err); }
-    static T read(lua_State* L, int i) {
-        return static_cast<T>(toIntegral<std::underlying_type_t<T>>(lua_tonumber(L, i)));
+    static bool get(lua_State* L, int i, T* out) {
+        lua_Number value = 0;
+        if (!getNumber(L, i, &value)) return false;
+        *out = static_cast<T>(toIntegral<std::underlying_type_t<T>>(value));
+        return true;
     }
 };
 
+// The binding runtime's boolean test lets nil through (false).
 template <>
 struct Arg<bool> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_isboolean(L, i, 0, err) != 0; }
-    static bool read(lua_State* L, int i) { return lua_toboolean(L, i) != 0; }
+    static bool get(lua_State* L, int i, bool* out) {
+        int type = lua_type(L, i);
+        if (type != LUA_TBOOLEAN && type != LUA_TNIL) return false;
+        *out = lua_toboolean(L, i) != 0;
+        return true;
+    }
 };
+
+// Its string test lets nil through too (the empty string); a number is text.
+inline const char* getText(lua_State* L, int i, size_t* length, bool* ok) {
+    const char* text = lua_tolstring(L, i, length);
+    *ok = text || lua_isnil(L, i);
+    return text;
+}
 
 template <>
 struct Arg<std::string> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_isstring(L, i, 0, err) != 0; }
-    static std::string read(lua_State* L, int i) {
+    static bool get(lua_State* L, int i, std::string* out) {
         size_t length = 0;
-        const char* text = lua_tolstring(L, i, &length);
-        return text ? std::string(text, length) : std::string();
+        bool ok = false;
+        const char* text = getText(L, i, &length, &ok);
+        if (text) out->assign(text, length);
+        return ok;
     }
 };
 
 template <>
 struct Arg<const char*> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_isstring(L, i, 0, err) != 0; }
-    static const char* read(lua_State* L, int i) {
-        const char* text = lua_tostring(L, i);
-        return text ? text : "";
+    static bool get(lua_State* L, int i, const char** out) {
+        size_t length = 0;
+        bool ok = false;
+        const char* text = getText(L, i, &length, &ok);
+        *out = text ? text : "";
+        return ok;
     }
 };
 
 template <>
 struct Arg<Data> {
     static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_isstring(L, i, 0, err) != 0; }
-    static Data read(lua_State* L, int i) {
+    static bool get(lua_State* L, int i, Data* out) {
         size_t length = 0;
-        const char* bytes = lua_tolstring(L, i, &length);
-        Data data;
-        if (bytes && length) data.copy(reinterpret_cast<const unsigned char*>(bytes), static_cast<ssize_t>(length));
-        return data;
+        bool ok = false;
+        const char* bytes = getText(L, i, &length, &ok);
+        if (bytes && length) out->copy(reinterpret_cast<const unsigned char*>(bytes), static_cast<ssize_t>(length));
+        return ok;
     }
 };
 
@@ -152,10 +201,10 @@ struct Arg<Data> {
 template <class T, bool (*Reader)(lua_State*, int, T*, const char*)>
 struct TableArg {
     static bool test(lua_State* L, int i, tolua_Error* err) { return tolua_istable(L, i, 0, err) != 0; }
-    static T read(lua_State* L, int i) {
-        T value{};
-        Reader(L, i, &value, "");
-        return value;
+    static bool get(lua_State* L, int i, T* out) {
+        if (!lua_istable(L, i)) return false;
+        Reader(L, i, out, "");
+        return true;
     }
 };
 
@@ -182,13 +231,27 @@ struct Arg<ValueVector> : TableArg<ValueVector, luaToValueVector> {};
 template <>
 struct Arg<std::vector<std::string>> : TableArg<std::vector<std::string>, luaToStringVector> {};
 
-/// An engine object (or nil, read as null) of the class T or a subclass.
+/// An engine object (or nil, read as null) of the class T or a subclass:
+/// after the first one, told by its metatable alone (ClassIdentity.h).
 template <class T>
 struct Arg<T*, std::enable_if_t<std::is_class<T>::value>> {
+    static constexpr char key = 0;  // stands for T's script class in the registry
+
     static bool test(lua_State* L, int i, tolua_Error* err) {
         return tolua_isusertype(L, i, argumentTypeOf<T>(), 0, err) != 0;
     }
-    static T* read(lua_State* L, int i) { return static_cast<T*>(tolua_tousertype(L, i, nullptr)); }
+    static bool get(lua_State* L, int i, T** out) {
+        const void* metatable = nullptr;
+        if (!isRememberedKind(L, i, &key, &metatable) && !toluafix_is_kind(L, i, &key, nullptr)) {
+            tolua_Error err;
+            if (!test(L, i, &err)) return false;
+            toluafix_remember_kinds(L, &key, argumentTypeOf<T>());
+            *out = static_cast<T*>(tolua_tousertype(L, i, nullptr));
+            return true;
+        }
+        *out = static_cast<T*>(*static_cast<void**>(lua_touserdata(L, i)));
+        return true;
+    }
 };
 
 /// An array table of engine objects of the class T (or subclasses).
@@ -210,15 +273,16 @@ struct Arg<Vector<T*>> {
         }
         return true;
     }
-    static Vector<T*> read(lua_State* L, int i) {
-        Vector<T*> objects;
+    static bool get(lua_State* L, int i, Vector<T*>* out) {
+        tolua_Error err;
+        if (!test(L, i, &err)) return false;
         int count = static_cast<int>(lua_objlen(L, i));
         for (int k = 1; k <= count; ++k) {
             lua_rawgeti(L, i, k);
-            if (T* object = static_cast<T*>(tolua_tousertype(L, lua_gettop(L), nullptr))) objects.pushBack(object);
+            if (T* object = static_cast<T*>(tolua_tousertype(L, lua_gettop(L), nullptr))) out->pushBack(object);
             lua_pop(L, 1);
         }
-        return objects;
+        return true;
     }
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/lua/BindSite.h"
-#include "engine/lua/FastIndex.h"
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -27,14 +27,17 @@ const ClassSite* siteFor(const char* className, const char* scriptName) {
 
 // Stores the functions into the class table on top of the stack.
 void storeBoundFunctions(lua_State* L, const ClassSite* site, const luaL_Reg* functions) {
+    toluafix_push_kinds(L, site->scriptName.c_str());
     for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
         lua_pushstring(L, fn->name);
         lua_pushlightuserdata(L, const_cast<ClassSite*>(site));
         lua_pushstring(L, fn->name);
-        lua_pushvalue(L, -4);  // the class table
-        lua_pushcclosure(L, fn->func, 3);
-        lua_rawset(L, -3);
+        lua_pushvalue(L, -5);  // the class table
+        lua_pushvalue(L, -5);  // its kinds set
+        lua_pushcclosure(L, fn->func, 4);
+        lua_rawset(L, -4);
     }
+    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -47,7 +50,6 @@ void registerClasses(lua_State* L, const char* module, const ClassBinding* class
         const ClassBinding& binding = classes[i];
         declareScriptClass(L, binding.className, binding.scriptName, binding.baseName,
                            binding.nativeType ? binding.nativeType->name() : nullptr);
-        installFastIndex(L, binding.scriptName);
         tolua_beginmodule(L, binding.className);
         storeBoundFunctions(L, siteFor(binding.className, binding.scriptName), binding.functions);
         tolua_endmodule(L);

@@ -1,7 +1,7 @@
 // Script classes of the curve moves ("cc.CardinalSplineTo" and its kinds,
 // "cc.BezierBy", "cc.BezierTo") and of the camera and grid actions
 // ("cc.ActionCamera", "cc.GridAction").
-#include "engine/lua/BindingSupport.h"
+#include "engine/lua/Bind.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/actions/ActionCamera.h"
@@ -11,29 +11,9 @@ using namespace engine::lua;
 
 namespace {
 
-template <class T>
-int createWithDuration(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
-    if (!checkClassTable(L, scriptClass, binding)) return 0;
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) return reportArgumentCount(L, scriptName, argc, 1);
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err)) return reportBindingError(L, binding, &err);
-    pushObject(L, T::create(static_cast<float>(tolua_tonumber(L, 2, 0))), scriptClass);
-    return 1;
-}
-
-int lua_engine_ActionCamera_create(lua_State* L) {
-    return createWithDuration<engine::ActionCamera>(L, "cc.ActionCamera", "cc.ActionCamera:create",
-                                                    "lua_engine_ActionCamera_create");
-}
-
-int lua_engine_GridAction_create(lua_State* L) {
-    return createWithDuration<engine::GridAction>(L, "cc.GridAction", "cc.GridAction:create",
-                                                  "lua_engine_GridAction_create");
-}
-
-const luaL_Reg kActionCameraFunctions[] = {{"create", lua_engine_ActionCamera_create}, {nullptr, nullptr}};
-const luaL_Reg kGridActionFunctions[] = {{"create", lua_engine_GridAction_create}, {nullptr, nullptr}};
+// create(duration) on the class table.
+const luaL_Reg kActionCameraFunctions[] = {{"create", bindClass<&engine::ActionCamera::create>}, {nullptr, nullptr}};
+const luaL_Reg kGridActionFunctions[] = {{"create", bindClass<&engine::GridAction::create>}, {nullptr, nullptr}};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // "create" and "registerScriptHandler" come from the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
 
+#include "src/script-runtime/ClassIdentity.h"
+
 #include <vector>
 
 #include "engine/events/EventDispatcher.h"
@@ -43,7 +45,7 @@ int lua_engine_EventCustom_setUserData(lua_State* L) {
         lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setfenv(L, 1);
+        toluafix_set_peer(L, 1);
     }
     lua_pushstring(L, kUserDataKey);
     lua_pushvalue(L, 2);

@@ -6,7 +6,6 @@
 #include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
 #include "engine/lua/Bind.h"
-#include "engine/lua/BindingSupport.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/AutoPolygon.h"
@@ -23,20 +22,7 @@ using namespace engine::lua;
 
 namespace {
 
-template <class T>
-int createNode(lua_State* L, const char* type, const char* bindingName) {
-    if (!checkClassTable(L, type, bindingName)) return 0;
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) return reportArgumentCount(L, (std::string(type) + ":create").c_str(), argc, 0);
-    pushObject(L, T::create(), type);
-    return 1;
-}
-
-int lua_engine_Camera_create(lua_State* L) {
-    return createNode<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_create");
-}
-
-const luaL_Reg kCameraFunctions[] = {{"create", lua_engine_Camera_create}, {nullptr, nullptr}};
+const luaL_Reg kCameraFunctions[] = {{"create", bindClass<&engine::Camera::create>}, {nullptr, nullptr}};
 // (duration, radius, delta radius, zenith, delta zenith, azimuth, delta azimuth); angles in degrees.
 const luaL_Reg kOrbitCameraFunctions[] = {{"create", bindClass<&engine::OrbitCamera::create>}, {nullptr, nullptr}};
 

@@ -59,3 +59,15 @@ void declareScriptClass(lua_State* L, const char* className, const char* scriptN
     if (nativeName) scriptTypeByNativeName[nativeName] = scriptName;
     scriptTypeByClassName[className] = scriptName;
 }
+
+void mapScriptType(const std::type_info& type, const char* className, const char* scriptName) {
+    scriptTypeByNativeName[type.name()] = scriptName;
+    scriptTypeByClassName[className] = scriptName;
+}
+
+bool pushGlobalsTable(lua_State* L) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    return false;
+}

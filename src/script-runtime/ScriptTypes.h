@@ -34,6 +34,15 @@ void declareScriptClass(lua_State* L, const char* className, const char* scriptN
     declareScriptClass(L, className, scriptName, baseName, typeid(T).name(), collector);
 }
 
+/// Enters a native class under its run-time type name and its bare name in
+/// both script type maps (a class that another class's registration
+/// declared, pushed under this name too).
+void mapScriptType(const std::type_info& type, const char* className, const char* scriptName);
+
+/// True when the global "_G" is a table; then it is left pushed (the table
+/// that register functions declare their classes in).
+bool pushGlobalsTable(lua_State* L);
+
 /// A new table of the registered objects of `objects` (any range of object
 /// pointers), at indices 1, 2, ...; null and unregistered ones are left out
 /// without a gap.

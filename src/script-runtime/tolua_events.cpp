@@ -14,6 +14,7 @@
 
 #include <tolua++.h>
 
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/tolua_fix.h"
 
 namespace {
@@ -204,9 +205,18 @@ extern "C" void __real_tolua_cclass(lua_State* L, const char* lname, const char*
 extern "C" void __wrap_tolua_cclass(lua_State* L, const char* lname, const char* name, const char* base,
                                     lua_CFunction col) {
     __real_tolua_cclass(L, lname, name, base, col);
-    if (!col || !name) return;
+    if (!name) return;
+    toluafix_record_class(L, name);
+    if (!col) return;
     guardCollector(L, name);
     guardCollector(L, (std::string("const ") + name).c_str());
+}
+
+// A variable in a class: the class's objects need the runtime's lookup.
+extern "C" void __real_tolua_variable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
+extern "C" void __wrap_tolua_variable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
+    __real_tolua_variable(L, name, get, set);
+    toluafix_class_has_variables(L);
 }
 
 extern "C" void __real_tolua_moduleevents(lua_State* L);

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/ScriptTypes.h"
 
 namespace {
@@ -148,10 +149,13 @@ int tolua_bnd_ownUserdataOnly(lua_State* L) {
 
 // tolua.setpeer(object, peer): the peer becomes the userdata's environment,
 // which must be a table (nil drops the peer); the stock one stores any value.
+// The object's metatable follows (ClassIdentity.h).
 int tolua_bnd_setpeer(lua_State* L) {
     lua_settop(L, 2);
+    luaL_argcheck(L, toluafix_is_binding_userdata(L, 1), 1, "object of a script class expected");
     luaL_argcheck(L, lua_istable(L, 2) || lua_isnil(L, 2), 2, "table or nil expected");
-    return tolua_bnd_ownUserdataOnly(L);
+    toluafix_set_peer(L, 1);
+    return 0;
 }
 
 // tolua.takeownership(object): hands the object to Lua's collector. Only a
@@ -191,9 +195,15 @@ int tolua_bnd_cast(lua_State* L) {
 // from the class table as well as from its instances.
 int class_table_newindex(lua_State* L) {
     if (lua_type(L, 1) != LUA_TTABLE) {
+        // A field stored on an object goes into its peer, which the stock
+        // event makes on the first one; the object's metatable follows.
+        lua_settop(L, 3);
         lua_pushvalue(L, lua_upvalueindex(1));
         lua_insert(L, 1);
-        lua_call(L, lua_gettop(L) - 1, 0);
+        lua_pushvalue(L, 2);
+        lua_insert(L, 1);  // object, event, object, key, value
+        lua_call(L, 3, 0);
+        toluafix_fit_metatable(L, 1);
         return 0;
     }
     lua_settop(L, 3);
@@ -247,6 +257,8 @@ int class_table_newindex(lua_State* L) {
         lua_settop(L, 3);
     }
     lua_rawset(L, 1);
+    lua_settop(L, 2);
+    toluafix_mirror_class_field(L, 1, 2);
     return 0;
 }
 
@@ -453,8 +465,8 @@ int toluafix_drop_object(lua_State* L, int refid) {
         return -1;
     }
     // Drop the peer (fields the scripts attached) and clear the pointer.
-    lua_pushvalue(L, TOLUA_NOPEER);
-    lua_setfenv(L, -2);
+    lua_pushnil(L);
+    toluafix_set_peer(L, -2);
     *storage = nullptr;
     lua_pop(L, 1);
 
@@ -547,6 +559,7 @@ void tolua_push_cached_usertype(lua_State* L, void* ptr, const char* type, int a
             // First seen under a base class: upgrade to the requested class.
             lua_pushvalue(L, -3);
             lua_setmetatable(L, -2);
+            toluafix_fit_metatable(L, -1);
         }
     }
     if (root) {
@@ -588,4 +601,6 @@ extern "C" void __wrap_tolua_pushusertype(lua_State* L, void* value, const char*
         return;
     }
     __real_tolua_pushusertype(L, value, type);
+    // The stock push may have upgraded an object that has a peer.
+    if (value) toluafix_fit_metatable(L, -1);
 }

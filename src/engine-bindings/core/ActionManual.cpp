@@ -9,7 +9,7 @@
 #include "engine/actions/ActionCamera.h"
 #include "engine/actions/ActionSplines.h"
 #include "engine/scene/Node.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -21,7 +21,7 @@ using engine::LuaCallFunc;
 using engine::Node;
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
@@ -69,7 +69,7 @@ int tolua_engine_CallFunc_create(lua_State* L) {
     const char* binding = "tolua_engine_CallFunc_create";
     checkClassTable(L, "cc.CallFunc", binding);
     int argc = lua_gettop(L) - 1;
-    if (argc != 1 && argc != 2) return raiseWrongCount(L, "cc.CallFunc:create", argc, 1);
+    if (argc != 1 && argc != 2) return raiseCount(L, "cc.CallFunc:create", argc, 1, Count::Manual);
     // Both tests before a handler id is taken, so a failed one leaves none behind.
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err)) return raiseTypeError(L, binding, &err);
@@ -97,7 +97,7 @@ int createFromActions(lua_State* L, const char* scriptClass, const char* scriptN
     if (!L) return 0;
     checkClassTable(L, scriptClass, binding);
     int argc = lua_gettop(L) - 1;
-    if (argc < 1) return raiseWrongCount(L, scriptName, argc, 1);
+    if (argc < 1) return raiseCount(L, scriptName, argc, 1, Count::Manual);
     engine::Vector<FiniteTimeAction*> actions;  // holds each action while collected
     tolua_Error err;
     if (argc == 1 && lua_istable(L, 2)) {
@@ -160,7 +160,7 @@ int createBezier(lua_State* L, const char* scriptClass, const char* scriptName, 
     if (!L) return 0;
     checkClassTable(L, scriptClass, binding);
     int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raiseWrongCount(L, scriptName, argc, 2);
+    if (argc != 2) return raiseCount(L, scriptName, argc, 2, Count::Manual);
     double duration = 0;
     if (!luaToNumber(L, 2, &duration, scriptName)) return 0;
     std::unique_ptr<engine::Vec2[]> points;
@@ -173,7 +173,7 @@ int createBezier(lua_State* L, const char* scriptClass, const char* scriptName, 
     config.endPosition = points[2];
     points.reset();
     T* action = T::create(static_cast<float>(duration), config);
-    if (!action) return raiseWrongCount(L, scriptName, argc, 2);
+    if (!action) return raiseCount(L, scriptName, argc, 2, Count::Manual);
     pushObject(L, action, scriptClass);
     return 1;
 }
@@ -183,18 +183,18 @@ int createCatmullRom(lua_State* L, const char* scriptClass, const char* scriptNa
     if (!L) return 0;
     checkClassTable(L, scriptClass, binding);
     int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raiseWrongCount(L, scriptName, argc, 2);
+    if (argc != 2) return raiseCount(L, scriptName, argc, 2, Count::Manual);
     double duration = 0;
     if (!luaToNumber(L, 2, &duration, scriptName)) return 0;
     std::unique_ptr<engine::Vec2[]> points;
     int count = 0;
     if (!readPoints(L, 3, scriptName, &points, &count)) return 0;
-    if (count < 1) return raiseWrongCount(L, scriptName, argc, 2);
+    if (count < 1) return raiseCount(L, scriptName, argc, 2, Count::Manual);
     engine::PointArray* array = pointArrayOf(points.get(), count);
     points.reset();
     if (!array) return 0;
     T* action = T::create(static_cast<float>(duration), array);
-    if (!action) return raiseWrongCount(L, scriptName, argc, 2);
+    if (!action) return raiseCount(L, scriptName, argc, 2, Count::Manual);
     pushObject(L, action, scriptClass);
     return 1;
 }
@@ -222,7 +222,7 @@ int lua_engine_CardinalSplineBy_create(lua_State* L) {
     const char* scriptName = "cc.CardinalSplineBy:create";
     checkClassTable(L, "cc.CardinalSplineBy", "lua_engine_CardinalSplineBy_create");
     int argc = lua_gettop(L) - 1;
-    if (argc != 3) return raiseWrongCount(L, scriptName, argc, 3);
+    if (argc != 3) return raiseCount(L, scriptName, argc, 3, Count::Manual);
     double duration = 0;
     if (!luaToNumber(L, 2, &duration, scriptName)) return 0;
     std::unique_ptr<engine::Vec2[]> points;
@@ -230,13 +230,13 @@ int lua_engine_CardinalSplineBy_create(lua_State* L) {
     if (!readPoints(L, 3, scriptName, &points, &count)) return 0;
     double tension = 0;
     if (!luaToNumber(L, 4, &tension, scriptName)) return 0;
-    if (count < 1) return raiseWrongCount(L, scriptName, argc, 3);
+    if (count < 1) return raiseCount(L, scriptName, argc, 3, Count::Manual);
     engine::PointArray* array = pointArrayOf(points.get(), count);
     points.reset();
     if (!array) return 0;
     auto* action =
         engine::CardinalSplineBy::create(static_cast<float>(duration), array, static_cast<float>(tension));
-    if (!action) return raiseWrongCount(L, scriptName, argc, 3);
+    if (!action) return raiseCount(L, scriptName, argc, 3, Count::Manual);
     pushObject(L, action, "cc.CardinalSplineBy");
     return 1;
 }
@@ -246,9 +246,9 @@ int lua_engine_CardinalSplineBy_create(lua_State* L) {
 template <class T>
 int reverseAction(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
     if (!L) return 0;
-    T* self = checkSelf<T>(L, scriptClass, binding, SelfForm::Cobj);
+    T* self = checkSelf<T>(L, scriptClass, binding, Gone::Cobj);
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return raiseWrongCountSpaced(L, scriptName, argc, 0);
+    if (argc != 0) return raiseCount(L, scriptName, argc, 0, Count::Generated);
     pushObject(L, self->reverse(), scriptClass);
     return 1;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/events/EventListener.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/engine-bindings/core/LuaEventListeners.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -16,7 +16,7 @@
 using engine::EventListener;
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
@@ -50,7 +50,7 @@ int createListener(lua_State* L) {
     if (!L) return 0;
     checkClassTable(L, C.scriptName, bindingName(C, "create").c_str());
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return raiseWrongCount(L, scriptName(C, "create").c_str(), argc, 0);
+    if (argc != 0) return raiseCount(L, scriptName(C, "create").c_str(), argc, 0, Count::Manual);
     EventListener* listener = C.create();
     if (!listener) return 0;
     pushObject(L, listener, C.scriptName);
@@ -61,9 +61,9 @@ template <const ListenerClass& C>
 int registerListenerHandler(lua_State* L) {
     if (!L) return 0;
     std::string binding = bindingName(C, "registerScriptHandler");
-    auto* self = checkSelf<EventListener>(L, C.scriptName, binding.c_str(), SelfForm::Self);
+    auto* self = checkSelf<EventListener>(L, C.scriptName, binding.c_str(), Gone::Self);
     int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raiseWrongCount(L, scriptName(C, "registerScriptHandler").c_str(), argc, 2);
+    if (argc != 2) return raiseCount(L, scriptName(C, "registerScriptHandler").c_str(), argc, 2, Count::Manual);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) || !tolua_isnumber(L, 3, 0, &err)) {
         return raiseTypeError(L, binding.c_str(), &err);
@@ -81,9 +81,9 @@ int registerListenerHandler(lua_State* L) {
 template <const ListenerClass& C>
 int cloneListener(lua_State* L) {
     if (!L) return 0;
-    auto* self = checkSelf<EventListener>(L, C.scriptName, bindingName(C, "clone").c_str(), SelfForm::Self);
+    auto* self = checkSelf<EventListener>(L, C.scriptName, bindingName(C, "clone").c_str(), Gone::Self);
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return raiseWrongCount(L, scriptName(C, "clone").c_str(), argc, 0);
+    if (argc != 0) return raiseCount(L, scriptName(C, "clone").c_str(), argc, 0, Count::Manual);
     EventListener* copy = C.create();
     if (!copy) return 0;
     ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
@@ -135,7 +135,7 @@ int tolua_engine_LuaEventListenerAcceleration_create(lua_State* L) {
     const char* binding = "tolua_engine_LuaEventListenerAcceleration_create";
     checkClassTable(L, "cc.EventListenerAcceleration", binding);
     int argc = lua_gettop(L) - 1;
-    if (argc != 1) return raiseWrongCount(L, "cc.EventListenerAcceleration:create", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.EventListenerAcceleration:create", argc, 1, Count::Manual);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err)) return raiseTypeError(L, binding, &err);
     engine::EventListenerAcceleration* listener = engine::LuaEventListenerAcceleration::create();
@@ -154,7 +154,7 @@ int tolua_engine_LuaEventListenerCustom_create(lua_State* L) {
     const char* binding = "tolua_engine_LuaEventListenerCustom_create";
     checkClassTable(L, "cc.EventListenerCustom", binding);
     int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raiseWrongCount(L, "cc.EventListenerCustom:create", argc, 2);
+    if (argc != 2) return raiseCount(L, "cc.EventListenerCustom:create", argc, 2, Count::Manual);
     tolua_Error err;
     if (!isStringArgument(L, 2, &err) || !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err)) {
         return raiseTypeError(L, binding, &err);

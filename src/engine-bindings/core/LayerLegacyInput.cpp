@@ -10,7 +10,7 @@
 #include "engine/events/Device.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Layer.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -202,13 +202,13 @@ using engine::__Dictionary;
 using engine::Layer;
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
 int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
 
-Layer* layerSelf(lua_State* L, const char* binding, SelfForm form) {
+Layer* layerSelf(lua_State* L, const char* binding, Gone form) {
     return checkSelf<Layer>(L, "cc.Layer", binding, form);
 }
 
@@ -232,9 +232,9 @@ double numberArgument(lua_State* L, int index, const char* binding) {
 int tolua_engine_Layer_registerScriptTouchHandler(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_engine_Layer_registerScriptTouchHandler";
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc < 1 || argc > 4) return raiseWrongCount(L, "cc.Layer:registerScriptTouchHandler", argc, 1);
+    if (argc < 1 || argc > 4) return raiseCount(L, "cc.Layer:registerScriptTouchHandler", argc, 1, Count::Manual);
     checkFunction(L, 2, binding);
     bool isMultiTouches = argc >= 2 ? booleanArgument(L, 3, binding) : false;
     int priority = argc >= 3 ? truncatedInt(numberArgument(L, 4, binding)) : 0;
@@ -252,9 +252,9 @@ int tolua_engine_Layer_registerScriptTouchHandler(lua_State* L) {
 
 int tolua_engine_Layer_unregisterScriptTouchHandler(lua_State* L) {
     if (!L) return 0;
-    Layer* self = layerSelf(L, "tolua_engine_Layer_unregisterScriptTouchHandler", SelfForm::Self);
+    Layer* self = layerSelf(L, "tolua_engine_Layer_unregisterScriptTouchHandler", Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, "cc.Layer:unregisterScriptTouchHandler", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.Layer:unregisterScriptTouchHandler", argc, 0, Count::Manual);
     if (__Dictionary* state = engine::stateOf(self)) {
         engine::removeStoredListener(self, state, engine::kTouchListenerAllAtOnce);
         engine::removeStoredListener(self, state, engine::kTouchListenerOneByOne);
@@ -265,9 +265,9 @@ int tolua_engine_Layer_unregisterScriptTouchHandler(lua_State* L) {
 
 // The keypad and accelerometer handlers share one shape.
 int registerLayerHandler(lua_State* L, const char* binding, const char* scriptName, ScriptHandlerKind kind) {
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, scriptName, argc, 1);
+    if (argc != 1) return raiseCount(L, scriptName, argc, 1, Count::Manual);
     checkFunction(L, 2, binding);
     int handler = toluafix_keep_function(L, 2, 0);
     ScriptHandlerMgr::getInstance()->addObjectHandler(self, handler, kind);
@@ -276,9 +276,9 @@ int registerLayerHandler(lua_State* L, const char* binding, const char* scriptNa
 
 int unregisterLayerHandler(lua_State* L, const char* binding, const char* scriptName, const char* listenerKey,
                            ScriptHandlerKind kind) {
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, scriptName, argc, 0);
+    if (argc != 0) return raiseCount(L, scriptName, argc, 0, Count::Manual);
     if (__Dictionary* state = engine::stateOf(self)) engine::removeStoredListener(self, state, listenerKey);
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, kind);
     return 0;
@@ -313,9 +313,9 @@ int tolua_engine_Layer_unregisterScriptAccelerateHandler(lua_State* L) {
 int lua_engine_Layer_setTouchEnabled(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Layer_setTouchEnabled";
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Layer:setTouchEnabled", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Layer:setTouchEnabled", argc, 1, Count::Manual);
     bool enabled = booleanArgument(L, 2, binding);
     engine::installLayerTouchListener(self, enabled);
     return 0;
@@ -324,9 +324,9 @@ int lua_engine_Layer_setTouchEnabled(lua_State* L) {
 int lua_engine_Layer_setTouchMode(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Layer_setTouchMode";
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Layer:setTouchMode", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Layer:setTouchMode", argc, 1, Count::Manual);
     int mode = truncatedInt(numberArgument(L, 2, binding));
     if (__Dictionary* state = engine::stateOrCreate(self)) {
         engine::applyTouchSetting(self, state, engine::kTouchMode, mode);
@@ -337,9 +337,9 @@ int lua_engine_Layer_setTouchMode(lua_State* L) {
 int lua_engine_Layer_setSwallowsTouches(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Layer_setSwallowsTouches";
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Layer:setSwallowsTouches", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Layer:setSwallowsTouches", argc, 1, Count::Manual);
     bool swallow = booleanArgument(L, 2, binding);
     if (__Dictionary* state = engine::stateOrCreate(self)) {
         engine::applyTouchSetting(self, state, engine::kSwallowTouches, swallow ? 1 : 0);
@@ -349,9 +349,9 @@ int lua_engine_Layer_setSwallowsTouches(lua_State* L) {
 
 // The getters answer nothing at all while the layer has no state yet.
 int pushStateEntry(lua_State* L, const char* binding, const char* scriptName, const char* key, bool asNumber) {
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, scriptName, argc, 0);
+    if (argc != 0) return raiseCount(L, scriptName, argc, 0, Count::Manual);
     __Dictionary* state = engine::stateOf(self);
     if (!state) return 0;
     if (asNumber) {
@@ -394,9 +394,9 @@ int lua_engine_Layer_isAccelerometerEnabled(lua_State* L) {
 int lua_engine_Layer_setKeyboardEnabled(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Layer_setKeyboardEnabled";
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Layer:setKeyboardEnabled", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Layer:setKeyboardEnabled", argc, 1, Count::Manual);
     bool enabled = booleanArgument(L, 2, binding);
     __Dictionary* state = engine::stateOrCreate(self);
     if (!state) return 0;
@@ -419,9 +419,9 @@ int lua_engine_Layer_setKeyboardEnabled(lua_State* L) {
 int lua_engine_Layer_setAccelerometerEnabled(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Layer_setAccelerometerEnabled";
-    Layer* self = layerSelf(L, binding, SelfForm::Self);
+    Layer* self = layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Layer:setAccelerometerEnabled", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Layer:setAccelerometerEnabled", argc, 1, Count::Manual);
     bool enabled = booleanArgument(L, 2, binding);
     __Dictionary* state = engine::stateOrCreate(self);
     if (!state) return 0;
@@ -443,9 +443,9 @@ int lua_engine_Layer_setAccelerometerEnabled(lua_State* L) {
 int lua_engine_Layer_setAccelerometerInterval(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Layer_setAccelerometerInterval";
-    layerSelf(L, binding, SelfForm::Self);
+    layerSelf(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Layer:setAccelerometerInterval", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Layer:setAccelerometerInterval", argc, 1, Count::Manual);
     double interval = numberArgument(L, 2, binding);
     engine::Device::setAccelerometerInterval(static_cast<float>(interval));
     return 0;

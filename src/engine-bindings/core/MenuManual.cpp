@@ -7,7 +7,7 @@
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
@@ -18,7 +18,7 @@ using engine::MenuItem;
 using engine::Node;
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
@@ -56,7 +56,7 @@ int tolua_engine_MenuItem_registerScriptTapHandler(lua_State* L) {
     auto* self = selfWith<MenuItem>(L, "cc.MenuItem", "#ferror in function 'tolua_engine_MenuItem_registerScriptTapHandler'.",
                                     "invalid 'cobj' in function 'tolua_engine_MenuItem_registerScriptTapHandler'\n");
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.MenuItem:registerScriptTapHandler", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.MenuItem:registerScriptTapHandler", argc, 1, Count::Manual);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err)) return raiseTypeError(L, binding, &err);
     int handler = toluafix_keep_function(L, 2, 0);
@@ -70,7 +70,7 @@ int tolua_engine_MenuItem_unregisterScriptTapHandler(lua_State* L) {
                                     "#ferror in function 'tolua_engine_MenuItem_unregisterScriptTapHandler'.",
                                     "invalid 'cobj' in function 'tolua_engine_MenuItem_unregisterScriptTapHandler'\n");
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, "cc.MenuItem:unregisterScriptTapHandler", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.MenuItem:unregisterScriptTapHandler", argc, 0, Count::Manual);
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerKind::MenuClicked);
     return 0;
 }
@@ -86,7 +86,7 @@ int tolua_engine_MenuItemImage_create(lua_State* L) {
         item = engine::MenuItemImage::create();
     } else if (argc == 2) {
         if (!isStringArgument(L, 2, &err) || !isStringArgument(L, 3, &err)) {
-            return raiseWrongCount(L, "cc.MenuItemImage:create", argc, 0);
+            return raiseCount(L, "cc.MenuItemImage:create", argc, 0, Count::Manual);
         }
         item = engine::MenuItemImage::create(textArgument(L, 2), textArgument(L, 3));
     } else if (argc == 3) {
@@ -95,7 +95,7 @@ int tolua_engine_MenuItemImage_create(lua_State* L) {
         }
         item = engine::MenuItemImage::create(textArgument(L, 2), textArgument(L, 3), textArgument(L, 4));
     } else {
-        return raiseWrongCount(L, "cc.MenuItemImage:create", argc, 0);
+        return raiseCount(L, "cc.MenuItemImage:create", argc, 0, Count::Manual);
     }
     pushObject(L, item, "cc.MenuItemImage");
     return 1;
@@ -108,7 +108,7 @@ int tolua_engine_MenuItemFont_create(lua_State* L) {
     if (!L) return 0;
     checkClassTable(L, "cc.MenuItemFont", "create");
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.MenuItemFont:create", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.MenuItemFont:create", argc, 1, Count::Manual);
     tolua_Error err;
     if (!isStringArgument(L, 2, &err)) return raiseReport(L, kCreateTypeError, &err);
     pushObject(L, engine::MenuItemFont::create(textArgument(L, 2)), "cc.MenuItemFont");
@@ -119,7 +119,7 @@ int tolua_engine_MenuItemLabel_create(lua_State* L) {
     if (!L) return 0;
     checkClassTable(L, "cc.MenuItemLabel", "create");
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.MenuItemLabel:create", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.MenuItemLabel:create", argc, 1, Count::Manual);
     auto* label = objectArgument<Node>(L, 2, "cc.Node", kCreateTypeError);
     pushObject(L, engine::MenuItemLabel::create(label), "cc.MenuItemLabel");
     return 1;
@@ -129,7 +129,7 @@ int tolua_engine_MenuItemSprite_create(lua_State* L) {
     if (!L) return 0;
     checkClassTable(L, "cc.MenuItemSprite", "create");
     int argc = argumentCount(L);
-    if (argc != 2 && argc != 3) return raiseWrongCount(L, "cc.MenuItemSprite:create", argc, 3);
+    if (argc != 2 && argc != 3) return raiseCount(L, "cc.MenuItemSprite:create", argc, 3, Count::Manual);
     auto* normal = objectArgument<Node>(L, 2, "cc.Node", kCreateTypeError);
     auto* selected = objectArgument<Node>(L, 3, "cc.Node", kCreateTypeError);
     Node* disabled = argc == 3 ? objectArgument<Node>(L, 4, "cc.Node", kCreateTypeError) : nullptr;
@@ -142,7 +142,7 @@ int tolua_engine_MenuItemToggle_create(lua_State* L) {
     const char* binding = "tolua_engine_MenuItemToggle_create";
     checkClassTable(L, "cc.MenuItemToggle", binding);
     int argc = argumentCount(L);
-    if (argc < 1) return raiseWrongCount(L, "cc.MenuItemToggle:create", argc, 1);
+    if (argc < 1) return raiseCount(L, "cc.MenuItemToggle:create", argc, 1, Count::Manual);
     engine::MenuItemToggle* toggle = engine::MenuItemToggle::create();
     if (!toggle) return 0;
     tolua_Error err;
@@ -211,7 +211,7 @@ int tolua_engine_LayerMultiplex_create(lua_State* L) {
     if (!L) return 0;
     checkClassTable(L, "cc.LayerMultiplex", "tolua_engine_LayerMultiplex_create");
     int argc = argumentCount(L);
-    if (argc < 1) return raiseWrongCount(L, "cc.LayerMultiplex:create", argc, 1);
+    if (argc < 1) return raiseCount(L, "cc.LayerMultiplex:create", argc, 1, Count::Manual);
     engine::Vector<engine::Layer*> layers;  // holds each layer while collected
     int goneLayers = 0;
     tolua_Error err;

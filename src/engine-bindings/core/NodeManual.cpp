@@ -2,7 +2,7 @@
 // the position and geometry setters that take loose numbers or several
 // shapes, child enumeration with a Lua predicate, and the extra transforms.
 #include "engine/scene/Node.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -12,7 +12,7 @@
 using engine::Node;
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
@@ -27,9 +27,9 @@ int returnSelf(lua_State* L) {
 int tolua_engine_Node_registerScriptHandler(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_engine_Node_registerScriptHandler";
-    Node* self = checkSelf<Node>(L, "cc.Node", binding, SelfForm::Self);
+    Node* self = checkSelf<Node>(L, "cc.Node", binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.Node:registerScriptHandler", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Node:registerScriptHandler", argc, 1, Count::Manual);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err)) return raiseTypeError(L, binding, &err);
     int handler = toluafix_keep_function(L, 2, 0);
@@ -39,9 +39,9 @@ int tolua_engine_Node_registerScriptHandler(lua_State* L) {
 
 int tolua_engine_Node_unregisterScriptHandler(lua_State* L) {
     if (!L) return 0;
-    Node* self = checkSelf<Node>(L, "cc.Node", "tolua_engine_Node_unregisterScriptHandler", SelfForm::Self);
+    Node* self = checkSelf<Node>(L, "cc.Node", "tolua_engine_Node_unregisterScriptHandler", Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, "cc.Node:unregisterScriptHandler", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.Node:unregisterScriptHandler", argc, 0, Count::Manual);
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerKind::Node);
     return 0;
 }
@@ -49,9 +49,9 @@ int tolua_engine_Node_unregisterScriptHandler(lua_State* L) {
 int tolua_Engine_Node_scheduleUpdateWithPriorityLua(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_Engine_Node_scheduleUpdateWithPriorityLua";
-    Node* self = checkSelf<Node>(L, "cc.Node", binding, SelfForm::Self);
+    Node* self = checkSelf<Node>(L, "cc.Node", binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 2) return raiseWrongCount(L, "cc.Node:scheduleUpdateWithPriorityLua", argc, 2);
+    if (argc != 2) return raiseCount(L, "cc.Node:scheduleUpdateWithPriorityLua", argc, 2, Count::Manual);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err)) return raiseTypeError(L, binding, &err);
     // The priority first: a handler id kept before a failed reading would
@@ -65,9 +65,9 @@ int tolua_Engine_Node_scheduleUpdateWithPriorityLua(lua_State* L) {
 
 int tolua_engine_Node_unscheduleUpdate(lua_State* L) {
     if (!L) return 0;
-    Node* self = checkSelf<Node>(L, "cc.Node", "tolua_engine_Node_unscheduleUpdate", SelfForm::Self);
+    Node* self = checkSelf<Node>(L, "cc.Node", "tolua_engine_Node_unscheduleUpdate", Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, "cc.Node:unscheduleUpdate", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.Node:unscheduleUpdate", argc, 0, Count::Manual);
     self->unscheduleUpdate();
     return 0;
 }
@@ -75,16 +75,20 @@ int tolua_engine_Node_unscheduleUpdate(lua_State* L) {
 int tolua_engine_Node_getPosition(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_engine_Node_getPosition";
-    Node* self = checkSelf<Node>(L, "cc.Node", binding, SelfForm::Self);
+    Node* self = checkSelf<Node>(L, "cc.Node", binding, Gone::Self);
     int argc = argumentCount(L);
     if (argc >= 3) {
         return luaL_error(L, "%s function in Node has wrong number of arguments: %d, was expecting %d\n",
                           "cc.Node:getPosition", argc, 0);
     }
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 1, &err) || !tolua_isnumber(L, 3, 1, &err)) return raiseTypeError(L, binding, &err);
-    float x = static_cast<float>(tolua_tonumber(L, 2, 0));
-    float y = static_cast<float>(tolua_tonumber(L, 3, 0));
+    float x = 0;
+    float y = 0;
+    if (argc > 0) {
+        tolua_Error err;
+        if (!tolua_isnumber(L, 2, 1, &err) || !tolua_isnumber(L, 3, 1, &err)) return raiseTypeError(L, binding, &err);
+        x = static_cast<float>(tolua_tonumber(L, 2, 0));
+        y = static_cast<float>(tolua_tonumber(L, 3, 0));
+    }
     self->getPosition(&x, &y);
     lua_pushnumber(L, x);
     lua_pushnumber(L, y);
@@ -95,7 +99,7 @@ int tolua_engine_Node_getPosition(lua_State* L) {
 int lua_engine_Node_setContentSize(lua_State* L) {
     if (!L) return 0;
     const char* scriptName = "cc.Node:setContentSize";
-    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setContentSize", SelfForm::Cobj);
+    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setContentSize", Gone::Cobj);
     int argc = argumentCount(L);
     engine::Size size;
     if (argc == 1) {
@@ -107,7 +111,7 @@ int lua_engine_Node_setContentSize(lua_State* L) {
         if (!luaToNumber(L, 3, &height, scriptName)) return 0;
         size = engine::Size(static_cast<float>(width), static_cast<float>(height));
     } else {
-        return raiseWrongCountSpaced(L, scriptName, argc, 1);
+        return raiseCount(L, scriptName, argc, 1, Count::Generated);
     }
     self->setContentSize(size);
     return returnSelf(L);
@@ -116,7 +120,7 @@ int lua_engine_Node_setContentSize(lua_State* L) {
 int lua_engine_Node_setAnchorPoint(lua_State* L) {
     if (!L) return 0;
     const char* scriptName = "cc.Node:setAnchorPoint";
-    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setAnchorPoint", SelfForm::Cobj);
+    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setAnchorPoint", Gone::Cobj);
     int argc = argumentCount(L);
     engine::Vec2 point;
     if (argc == 1) {
@@ -128,7 +132,7 @@ int lua_engine_Node_setAnchorPoint(lua_State* L) {
         if (!luaToNumber(L, 3, &y, scriptName)) return 0;
         point = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
     } else {
-        return raiseWrongCountSpaced(L, scriptName, argc, 1);
+        return raiseCount(L, scriptName, argc, 1, Count::Generated);
     }
     self->setAnchorPoint(point);
     return returnSelf(L);
@@ -150,9 +154,9 @@ private:
 int lua_engine_Node_enumerateChildren(lua_State* L) {
     if (!L) return 0;
     const char* binding = "lua_engine_Node_enumerateChildren";
-    Node* self = checkSelf<Node>(L, "cc.Node", binding, SelfForm::Cobj);
+    Node* self = checkSelf<Node>(L, "cc.Node", binding, Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 2) return raiseWrongCountSpaced(L, "enumerateChildren", argc, 2);
+    if (argc != 2) return raiseCount(L, "enumerateChildren", argc, 2, Count::Generated);
     tolua_Error err;
     if (!isStringArgument(L, 2, &err) || !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err)) {
         return raiseTypeError(L, binding, &err);
@@ -180,7 +184,7 @@ int lua_engine_Node_enumerateChildren(lua_State* L) {
 int lua_engine_Node_setAdditionalTransform(lua_State* L) {
     if (!L) return 0;
     const char* scriptName = "cc.Node:setAdditionalTransform";
-    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setAdditionalTransform", SelfForm::Cobj);
+    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setAdditionalTransform", Gone::Cobj);
     int argc = argumentCount(L);
     if (argc == 1) {
         engine::AffineTransform affine;
@@ -194,13 +198,13 @@ int lua_engine_Node_setAdditionalTransform(lua_State* L) {
             return returnSelf(L);
         }
     }
-    return raiseWrongCountSpaced(L, scriptName, argc, 1);
+    return raiseCount(L, scriptName, argc, 1, Count::Generated);
 }
 
 int lua_engine_Node_setRotationQuat(lua_State* L) {
     if (!L) return 0;
     const char* scriptName = "cc.Node:setRotationQuat";
-    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setRotationQuat", SelfForm::Cobj);
+    Node* self = checkSelf<Node>(L, "cc.Node", "lua_engine_Node_setRotationQuat", Gone::Cobj);
     int argc = argumentCount(L);
     if (argc == 1) {
         engine::Quaternion quat;
@@ -209,7 +213,7 @@ int lua_engine_Node_setRotationQuat(lua_State* L) {
             return returnSelf(L);
         }
     }
-    return raiseWrongCountSpaced(L, scriptName, argc, 1);
+    return raiseCount(L, scriptName, argc, 1, Count::Generated);
 }
 
 const luaL_Reg kNodeMethods[] = {

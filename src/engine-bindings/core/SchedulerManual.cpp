@@ -1,20 +1,20 @@
 // "cc.Scheduler" additions: timer entries that call a Lua function.
 #include "engine/scene/Scheduler.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::Scheduler;
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
 int tolua_engine_Scheduler_scheduleScriptFunc(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_engine_Scheduler_scheduleScriptFunc";
-    auto* self = checkSelf<Scheduler>(L, "cc.Scheduler", binding, SelfForm::Self);
+    auto* self = checkSelf<Scheduler>(L, "cc.Scheduler", binding, Gone::Self);
     int argc = lua_gettop(L) - 1;
-    if (argc != 3) return raiseWrongCount(L, "cc.Scheduler:scheduleScriptFunc", argc, 3);
+    if (argc != 3) return raiseCount(L, "cc.Scheduler:scheduleScriptFunc", argc, 3, Count::Manual);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
         !tolua_isboolean(L, 4, 0, &err)) {
@@ -32,9 +32,9 @@ int tolua_engine_Scheduler_scheduleScriptFunc(lua_State* L) {
 int tolua_engine_Scheduler_unscheduleScriptEntry(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_engine_Scheduler_unscheduleScriptEntry";
-    auto* self = checkSelf<Scheduler>(L, "cc.Scheduler", binding, SelfForm::Self);
+    auto* self = checkSelf<Scheduler>(L, "cc.Scheduler", binding, Gone::Self);
     int argc = lua_gettop(L) - 1;
-    if (argc != 1) return raiseWrongCount(L, "cc.Scheduler:unscheduleScriptEntry", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Scheduler:unscheduleScriptEntry", argc, 1, Count::Manual);
     tolua_Error err;
     if (!tolua_isnumber(L, 2, 0, &err)) return raiseTypeError(L, binding, &err);
     // Through a 64-bit integer: a negative number has no unsigned float conversion.

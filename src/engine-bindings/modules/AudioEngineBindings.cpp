@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/modules/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -13,13 +13,14 @@
 using engine::experimental::AudioEngine;
 using engine::experimental::AudioProfile;
 using namespace modules;
+using namespace binding;
 
 namespace {
 
 const char* const kProfileType = "ccexp.AudioProfile";
 
 AudioProfile* profileSelf(lua_State* L, const char* bindingName) {
-    return checkSelf<AudioProfile>(L, kProfileType, bindingName, GoneSelf::Self, bindingName);
+    return checkSelf<AudioProfile>(L, kProfileType, bindingName, Gone::Self, bindingName);
 }
 
 // A setter changes nothing unless exactly one value follows self.

@@ -13,7 +13,7 @@
 #include "engine/lua/BindSite.h"
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
@@ -22,6 +22,7 @@ using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 using namespace engine::extension;
 using namespace modules;
+using namespace binding;
 
 int registerExtensionManualMethods(lua_State* L);
 
@@ -40,7 +41,7 @@ int checkHandlerAndNumber(lua_State* L, const char* typeErrorName) {
 
 int tolua_engine_Control_registerControlEventHandler(lua_State* L) {
     const char* name = "tolua_engine_Control_registerControlEventHandler";
-    auto* control = checkSelf<Control>(L, "cc.Control", name, GoneSelf::Quiet);
+    auto* control = static_cast<Control*>(selfObjectOrNull(L, "cc.Control", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
         return raise(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
@@ -63,7 +64,7 @@ int tolua_engine_Control_registerControlEventHandler(lua_State* L) {
 
 int tolua_engine_control_unregisterControlEventHandler(lua_State* L) {
     const char* name = "tolua_engine_control_unregisterControlEventHandler";
-    auto* control = checkSelf<Control>(L, "cc.Control", name, GoneSelf::Quiet);
+    auto* control = static_cast<Control*>(selfObjectOrNull(L, "cc.Control", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
@@ -84,7 +85,7 @@ int tolua_engine_control_unregisterControlEventHandler(lua_State* L) {
 
 int lua_engine_AssetsManager_setDelegate(lua_State* L) {
     const char* name = "lua_engine_AssetsManager_setDelegate";
-    auto* manager = checkSelf<AssetsManager>(L, "cc.AssetsManager", name, GoneSelf::Quiet);
+    auto* manager = static_cast<AssetsManager*>(selfObjectOrNull(L, "cc.AssetsManager", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.AssetsManager:setDelegate",
@@ -106,7 +107,7 @@ int lua_engine_AssetsManager_setDelegate(lua_State* L) {
 }
 
 int lua_engine_ScrollView_setDelegate(lua_State* L) {
-    auto* view = checkSelf<ScrollView>(L, "cc.ScrollView", "setDelegate", GoneSelf::Quiet);
+    auto* view = static_cast<ScrollView*>(selfObjectOrNull(L, "cc.ScrollView", "setDelegate"));
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n", argc,
@@ -122,7 +123,7 @@ int lua_engine_ScrollView_setDelegate(lua_State* L) {
 
 int tolua_engine_ScrollView_registerScriptHandler(lua_State* L) {
     const char* name = "tolua_engine_ScrollView_registerScriptHandler";
-    auto* view = checkSelf<ScrollView>(L, "cc.ScrollView", name, GoneSelf::Quiet);
+    auto* view = static_cast<ScrollView*>(selfObjectOrNull(L, "cc.ScrollView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
         return raise(L, "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n",
@@ -137,7 +138,7 @@ int tolua_engine_ScrollView_registerScriptHandler(lua_State* L) {
 
 int tolua_engine_ScrollView_unregisterScriptHandler(lua_State* L) {
     const char* name = "tolua_engine_ScrollView_unregisterScriptHandler";
-    auto* view = checkSelf<ScrollView>(L, "cc.ScrollView", name, GoneSelf::Quiet);
+    auto* view = static_cast<ScrollView*>(selfObjectOrNull(L, "cc.ScrollView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n",
@@ -189,7 +190,7 @@ engine::__Dictionary* delegateKeeper(TableView* view) {
 }
 
 int lua_engine_TableView_setDataSource(lua_State* L) {
-    auto* view = checkSelf<TableView>(L, "cc.TableView", "setDataSource", GoneSelf::Quiet);
+    auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", "setDataSource"));
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n", argc,
@@ -204,7 +205,7 @@ int lua_engine_TableView_setDataSource(lua_State* L) {
 }
 
 int lua_engine_TableView_setDelegate(lua_State* L) {
-    auto* view = checkSelf<TableView>(L, "cc.TableView", "setDelegate", GoneSelf::Quiet);
+    auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", "setDelegate"));
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n", argc, 0);
@@ -219,7 +220,7 @@ int lua_engine_TableView_setDelegate(lua_State* L) {
 
 int tolua_engine_TableView_registerScriptHandler(lua_State* L) {
     const char* name = "tolua_engine_TableView_registerScriptHandler";
-    auto* view = checkSelf<TableView>(L, "cc.TableView", name, GoneSelf::Quiet);
+    auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.TableView:registerScriptHandler",
@@ -234,7 +235,7 @@ int tolua_engine_TableView_registerScriptHandler(lua_State* L) {
 
 int lua_engine_TableView_unregisterScriptHandler(lua_State* L) {
     const char* name = "lua_engine_TableView_unregisterScriptHandler";
-    auto* view = checkSelf<TableView>(L, "cc.TableView", name, GoneSelf::Quiet);
+    auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n",
@@ -275,8 +276,7 @@ std::unordered_map<const ParticlePool*, unsigned int>& poolOwners() {
 }
 
 int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {
-    auto* system = checkSelf<ParticleSystem3D>(L, "cc.ParticleSystem3D", "lua_engine_ParticleSystem3D_getParticlePool",
-                                               GoneSelf::Cobj, "lua_engine_ParticleSystem3D_getParticlePool");
+    auto* system = checkSelf<ParticleSystem3D>(L, "cc.ParticleSystem3D", "lua_engine_ParticleSystem3D_getParticlePool", Gone::Cobj, "lua_engine_ParticleSystem3D_getParticlePool");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
@@ -290,8 +290,7 @@ int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {
 // Each active particle as a table {position, color, lifeTime}: no script
 // class exists for a single particle.
 int lua_engine_ParticlePool_getActiveDataList(lua_State* L) {
-    auto* pool = checkSelf<ParticlePool>(L, "cc.ParticlePool", "lua_engine_ParticlePool_getActiveDataList",
-                                         GoneSelf::Cobj, "lua_engine_ParticlePool_getActiveDataList");
+    auto* pool = checkSelf<ParticlePool>(L, "cc.ParticlePool", "lua_engine_ParticlePool_getActiveDataList", Gone::Cobj, "lua_engine_ParticlePool_getActiveDataList");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",

@@ -17,7 +17,7 @@ namespace {
 // arguments after self, which must be `expected`.
 template <class T>
 T* selfWithArguments(lua_State* L, const char* type, const char* binding, const char* scriptName, int expected) {
-    T* self = checkSelf<T>(L, type, binding, GoneSelf::Cobj, binding);
+    T* self = checkSelf<T>(L, type, binding, Gone::Cobj, binding);
     int argc = lua_gettop(L) - 1;
     if (argc != expected) raise(L, "%s has wrong number of arguments: %d, was expecting %d \n", scriptName, argc, expected);
     return self;

@@ -14,6 +14,7 @@
 using engine::experimental::AudioEngine;
 using engine::experimental::AudioProfile;
 using namespace modules;
+using namespace binding;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // tests use to get at objects; the hand-written additions come afterwards.
 #include <tolua++.h>
 
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 
 // "ccexp": AudioEngine, AudioProfile (declared in ScriptBindingRegistry.h too).
@@ -20,6 +20,8 @@ int register_all_engine_extension(lua_State* L);
 int register_all_engine_ui(lua_State* L);
 
 namespace modules {
+
+using namespace binding;
 
 // The generated functions of the assets managers' classes, for the rows of
 // register_all_engine_extension.

@@ -11,6 +11,7 @@
 
 using namespace engine::extension;
 using namespace modules;
+using namespace binding;
 
 namespace {
 

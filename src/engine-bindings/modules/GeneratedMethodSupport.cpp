@@ -15,7 +15,7 @@ std::string bareName(const char* type) {
 
 GeneratedCall::GeneratedCall(lua_State* L, const char* type, const char* method, int minArgs, int maxArgs)
     : _L(L), _type(type), _bindingName(std::string("lua_engine_") + bareName(type) + "_" + method) {
-    _self = checkSelfObject(L, type, _bindingName.c_str(), GoneSelf::Cobj, _bindingName.c_str());
+    _self = checkSelfObject(L, type, _bindingName.c_str(), Gone::Cobj, _bindingName.c_str());
     _argc = lua_gettop(L) - 1;
     if (maxArgs < 0) maxArgs = minArgs;
     if (_argc < minArgs || _argc > maxArgs) {

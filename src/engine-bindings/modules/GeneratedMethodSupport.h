@@ -19,9 +19,11 @@
 #include <tolua++.h>
 
 #include "engine/base/Ref.h"
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 
 namespace modules {
+
+using namespace binding;
 
 class GeneratedCall {
 public:

@@ -7,14 +7,13 @@
 #include "src/script-runtime/LuaBasicConversions.h"
 
 using namespace modules;
+using namespace binding;
 
 namespace {
 
 // The table form: setBlendFunc({src = ..., dst = ...}).
 int lua_engine_spine_SkeletonRenderer_setBlendFunc(lua_State* L) {
-    auto* self = checkSelf<spine::SkeletonAnimation>(L, "sp.SkeletonRenderer",
-                                                     "lua_engine_spine_SkeletonRenderer_setBlendFunc", GoneSelf::Cobj,
-                                                     "lua_engine_spine_SkeletonRenderer_setBlendFunc");
+    auto* self = checkSelf<spine::SkeletonAnimation>(L, "sp.SkeletonRenderer", "lua_engine_spine_SkeletonRenderer_setBlendFunc", Gone::Cobj, "lua_engine_spine_SkeletonRenderer_setBlendFunc");
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "sp.SkeletonRenderer:setBlendFunc",
@@ -28,9 +27,7 @@ int lua_engine_spine_SkeletonRenderer_setBlendFunc(lua_State* L) {
 }
 
 int lua_engine_spine_SkeletonRenderer_getBlendFunc(lua_State* L) {
-    auto* self = checkSelf<spine::SkeletonAnimation>(L, "sp.SkeletonRenderer",
-                                                     "lua_engine_spine_SkeletonRenderer_getBlendFunc", GoneSelf::Cobj,
-                                                     "lua_engine_spine_SkeletonRenderer_getBlendFunc");
+    auto* self = checkSelf<spine::SkeletonAnimation>(L, "sp.SkeletonRenderer", "lua_engine_spine_SkeletonRenderer_getBlendFunc", Gone::Cobj, "lua_engine_spine_SkeletonRenderer_getBlendFunc");
     blendFuncToLua(L, self->getBlendFunc());
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "src/engine-bindings/modules/GeneratedMethodSupport.h"
 
 using namespace modules;
+using namespace binding;
 using studio::timeline::ActionTimeline;
 
 namespace {

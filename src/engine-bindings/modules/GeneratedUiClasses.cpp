@@ -9,6 +9,7 @@
 
 using namespace engine::ui;
 using namespace modules;
+using namespace binding;
 
 namespace {
 

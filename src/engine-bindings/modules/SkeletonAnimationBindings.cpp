@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/modules/SkeletonEvents.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -16,6 +16,7 @@
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 using namespace modules;
+using namespace binding;
 
 namespace {
 
@@ -87,7 +88,7 @@ int lua_engine_spine_SkeletonAnimation_createWithFile(lua_State* L) {
 
 int lua_engine_spine_SkeletonAnimation_registerSpineEventHandler(lua_State* L) {
     const char* bindingName = "registerSpineEventHandler";
-    auto* node = checkSelf<spine::SkeletonAnimation>(L, kSkeletonType, bindingName);
+    auto* node = static_cast<spine::SkeletonAnimation*>(selfObjectOrNull(L, kSkeletonType, bindingName));
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
         !tolua_isnoobj(L, 4, &err)) {
@@ -103,7 +104,7 @@ int lua_engine_spine_SkeletonAnimation_registerSpineEventHandler(lua_State* L) {
 }
 
 int lua_engine_spine_SkeletonAnimation_unregisterSpineEventHandler(lua_State* L) {
-    auto* node = checkSelf<spine::SkeletonAnimation>(L, kSkeletonType, "unregisterScriptHandler");
+    auto* node = static_cast<spine::SkeletonAnimation*>(selfObjectOrNull(L, kSkeletonType, "unregisterScriptHandler"));
     tolua_Error err;
     if (!tolua_isnumber(L, 2, 0, &err) || !tolua_isnoobj(L, 3, &err)) {
         return raiseTypeError(L, "unregisterScriptHandler", &err);
@@ -136,7 +137,7 @@ int callRendererSetBlendFunc(lua_State* L) {
 int lua_engine_spine_SkeletonAnimation_setBlendFunc(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     if (argc != 2) return callRendererSetBlendFunc(L);
-    auto* node = checkSelf<spine::SkeletonAnimation>(L, kSkeletonType, "setBlendFunc");
+    auto* node = static_cast<spine::SkeletonAnimation*>(selfObjectOrNull(L, kSkeletonType, "setBlendFunc"));
     engine::log("setBlendFunc of %s will deprecate two int parameter form,please pass a table like {src = xx, dst = "
                 "xx} as a parameter",
                 kSkeletonType);
@@ -156,7 +157,7 @@ int queueAnimation(lua_State* L, bool add) {
     const char* bindingName =
         add ? "lua_engine_spine_SkeletonAnimation_addAnimation" : "lua_engine_spine_SkeletonAnimation_setAnimation";
     const char* functionName = add ? "sp.SkeletonAnimation:addAnimation" : "sp.SkeletonAnimation:setAnimation";
-    auto* node = checkSelf<spine::SkeletonAnimation>(L, kSkeletonType, bindingName, GoneSelf::Cobj, bindingName);
+    auto* node = checkSelf<spine::SkeletonAnimation>(L, kSkeletonType, bindingName, Gone::Cobj, bindingName);
     int argc = lua_gettop(L) - 1;
     if (argc != 3 && !(add && argc == 4)) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",

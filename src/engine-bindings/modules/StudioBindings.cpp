@@ -12,7 +12,7 @@
 #include "src/engine-bindings/modules/CustomGUIReader.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/engine-bindings/modules/LuaArmatureWrapper.h"
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
@@ -20,6 +20,7 @@
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 using namespace modules;
+using namespace binding;
 
 namespace {
 
@@ -50,7 +51,7 @@ void sendArmatureEvent(engine::Ref* wrapper, int type, void* eventData) {
 // The self, count and function tests of the armature-animation callbacks;
 // the kept handler id.
 studio::ArmatureAnimation* armatureCallbackArguments(lua_State* L, const char* name, const char* goneName, int* handler) {
-    auto* self = checkSelf<studio::ArmatureAnimation>(L, "ccs.ArmatureAnimation", name, GoneSelf::Self, goneName);
+    auto* self = checkSelf<studio::ArmatureAnimation>(L, "ccs.ArmatureAnimation", name, Gone::Self, goneName);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "'%s' function of ArmatureAnimation has wrong number of arguments: %d, was expecting %d\n",
@@ -92,8 +93,7 @@ int lua_engine_ArmatureAnimation_setFrameEventCallFunc(lua_State* L) {
 
 int lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc(lua_State* L) {
     const char* name = "addArmatureFileInfoAsync";
-    auto* self = checkSelf<studio::ArmatureDataManager>(L, "ccs.ArmatureDataManager", name, GoneSelf::Self,
-                                                        "lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc");
+    auto* self = checkSelf<studio::ArmatureDataManager>(L, "ccs.ArmatureDataManager", name, Gone::Self, "lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc");
     int argc = lua_gettop(L) - 1;
     if (argc != 2 && argc != 4) {
         return raise(L, "'addArmatureFileInfoAsync' function of ArmatureDataManager has wrong number of arguments: %d, "
@@ -122,8 +122,7 @@ int lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc(lua_State* L
 }
 
 int lua_engine_extension_Bone_getIgnoreMovementBoneData(lua_State* L) {
-    auto* self = checkSelf<studio::Bone>(L, "ccs.Bone", "getIgnoreMovementBoneData", GoneSelf::Self,
-                                         "lua_engine_extension_Bone_getIgnoreMovementBoneData");
+    auto* self = checkSelf<studio::Bone>(L, "ccs.Bone", "getIgnoreMovementBoneData", Gone::Self, "lua_engine_extension_Bone_getIgnoreMovementBoneData");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "'getIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was "
@@ -136,8 +135,7 @@ int lua_engine_extension_Bone_getIgnoreMovementBoneData(lua_State* L) {
 
 int lua_engine_extension_Bone_setIgnoreMovementBoneData(lua_State* L) {
     const char* name = "setIgnoreMovementBoneData";
-    auto* self = checkSelf<studio::Bone>(L, "ccs.Bone", name, GoneSelf::Self,
-                                         "lua_engine_extension_Bone_setIgnoreMovementBoneData");
+    auto* self = checkSelf<studio::Bone>(L, "ccs.Bone", name, Gone::Self, "lua_engine_extension_Bone_setIgnoreMovementBoneData");
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "'setIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was "
@@ -165,7 +163,7 @@ int lua_engine_studio_ActionTimelineCache_getInstance(lua_State* L) {
 studio::timeline::ActionTimeline* timelineCallbackArguments(lua_State* L, const char* name, const char* goneName,
                                                             int* handler) {
     auto* self =
-        checkSelf<studio::timeline::ActionTimeline>(L, "ccs.ActionTimeline", name, GoneSelf::Self, goneName);
+        checkSelf<studio::timeline::ActionTimeline>(L, "ccs.ActionTimeline", name, Gone::Self, goneName);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "'%s' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n", name,

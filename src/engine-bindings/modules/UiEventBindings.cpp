@@ -4,7 +4,7 @@
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
-#include "src/engine-bindings/modules/ModuleBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 
@@ -12,6 +12,7 @@ using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 using namespace engine::ui;
 using namespace modules;
+using namespace binding;
 
 namespace {
 
@@ -34,7 +35,7 @@ void dispatchWidgetEvent(int handler, engine::Ref* sender, int eventType) {
 // widget under a custom kind so it goes with the widget.
 template <class T>
 T* listenerArguments(lua_State* L, const char* type, const char* scriptFunction, const char* className, int* handler) {
-    T* widget = checkSelf<T>(L, type, scriptFunction, GoneSelf::Self, scriptFunction);
+    T* widget = checkSelf<T>(L, type, scriptFunction, Gone::Self, scriptFunction);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n", scriptFunction,
@@ -145,7 +146,7 @@ int lua_engine_ListView_addScrollViewEventListener(lua_State* L) {
 }
 
 int lua_engine_LayoutParameter_getMargin(lua_State* L) {
-    auto* parameter = checkSelf<LayoutParameter>(L, "ccui.LayoutParameter", "getMargin", GoneSelf::Self, "getMargin");
+    auto* parameter = checkSelf<LayoutParameter>(L, "ccui.LayoutParameter", "getMargin", Gone::Self, "getMargin");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
@@ -166,7 +167,7 @@ int lua_engine_LayoutParameter_getMargin(lua_State* L) {
 }
 
 int lua_engine_LayoutParameter_setMargin(lua_State* L) {
-    auto* parameter = checkSelf<LayoutParameter>(L, "ccui.LayoutParameter", "setMargin", GoneSelf::Self, "setMargin");
+    auto* parameter = checkSelf<LayoutParameter>(L, "ccui.LayoutParameter", "setMargin", Gone::Self, "setMargin");
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
@@ -187,7 +188,7 @@ int lua_engine_LayoutParameter_setMargin(lua_State* L) {
 
 int tolua_engine_EditBox_registerScriptEditBoxHandler(lua_State* L) {
     const char* name = "tolua_engine_EditBox_registerScriptEditBoxHandler";
-    auto* box = checkSelf<EditBox>(L, "ccui.EditBox", name, GoneSelf::Self, name);
+    auto* box = checkSelf<EditBox>(L, "ccui.EditBox", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n",
@@ -200,7 +201,7 @@ int tolua_engine_EditBox_registerScriptEditBoxHandler(lua_State* L) {
 
 int tolua_engine_EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
     const char* name = "tolua_engine_EditBox_unregisterScriptEditBoxHandler";
-    auto* box = checkSelf<EditBox>(L, "ccui.EditBox", name, GoneSelf::Self, name);
+    auto* box = checkSelf<EditBox>(L, "ccui.EditBox", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n",
@@ -232,7 +233,7 @@ int lua_engine_EventListenerFocus_create(lua_State* L) {
 
 int lua_engine_EventListenerFocus_registerScriptHandler(lua_State* L) {
     const char* name = "lua_engine_EventListenerFocus_registerScriptHandler";
-    auto* listener = checkSelf<engine::EventListenerFocus>(L, "cc.EventListenerFocus", name, GoneSelf::Self, name);
+    auto* listener = checkSelf<engine::EventListenerFocus>(L, "cc.EventListenerFocus", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n",
@@ -247,7 +248,7 @@ int lua_engine_EventListenerFocus_registerScriptHandler(lua_State* L) {
 
 int lua_engine_EventListenerFocus_clone(lua_State* L) {
     const char* name = "lua_engine_EventListenerFocus_clone";
-    auto* listener = checkSelf<engine::EventListenerFocus>(L, "cc.EventListenerFocus", name, GoneSelf::Self, name);
+    auto* listener = checkSelf<engine::EventListenerFocus>(L, "cc.EventListenerFocus", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
         return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.EventListenerFocus:clone",

@@ -10,6 +10,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/LegacyTypes.h"
 #include "src/engine-bindings/network/LuaWebSocket.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
@@ -21,6 +22,8 @@ using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 
 namespace {
+
+const char* const kType = "cc.WebSocket";
 
 // Script handler numbers 0 to 3 are the WebSocket kinds 16 to 19.
 const int kFirstWebSocketKind = static_cast<int>(ScriptHandlerKind::WebSocketOpen);
@@ -35,7 +38,7 @@ int pushNewWebSocket(lua_State* L, const std::string& url, const std::vector<std
                      const std::string& caFile) {
     auto* ws = new LuaWebSocket();
     ws->init(*ws, url, &protocols, caFile);
-    tolua_pushusertype(L, static_cast<void*>(ws), "cc.WebSocket");
+    tolua_pushusertype(L, static_cast<void*>(ws), kType);
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
@@ -43,9 +46,9 @@ int pushNewWebSocket(lua_State* L, const std::string& url, const std::vector<std
 int tolua_engine_WebSocket_create(lua_State* L) {
     tolua_Error err;
     const int argc = lua_gettop(L);
-    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
+    if (!tolua_isusertable(L, 1, kType, 0, &err) || !engine::isTextArgument(L, 2, &err) ||
         !tolua_isnoobj(L, 5, &err)) {
-        tolua_error(L, "#ferror in function 'create'.", &err);
+        binding::raiseTypeError(L, "create", &err);
         return 0;
     }
     const std::string url = engine::textArgument(L, 2);
@@ -64,7 +67,7 @@ int tolua_engine_WebSocket_create(lua_State* L) {
         }
     } else if (argc == 4) {
         if (!tolua_istable(L, 3, 0, &err) || !engine::isTextArgument(L, 4, &err)) {
-            tolua_error(L, "#ferror in function 'create'.", &err);
+            binding::raiseTypeError(L, "create", &err);
             return 0;
         }
         luaToStringVector(L, 3, &protocols, "cc.WebSocket.create");
@@ -74,12 +77,7 @@ int tolua_engine_WebSocket_create(lua_State* L) {
 }
 
 int tolua_engine_WebSocket_createByAProtocol(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
-        !engine::isTextArgument(L, 3, &err) || !tolua_isnoobj(L, 4, &err)) {
-        tolua_error(L, "#ferror in function 'createByAProtocol'.", &err);
-        return 0;
-    }
+    binding::checkArguments(L, kType, false, "createByAProtocol", "ss");
     const std::string url = engine::textArgument(L, 2);
     const std::vector<std::string> protocols{engine::textArgument(L, 3)};
     return pushNewWebSocket(L, url, protocols, "");
@@ -87,9 +85,9 @@ int tolua_engine_WebSocket_createByAProtocol(lua_State* L) {
 
 int tolua_engine_WebSocket_createByProtocolArray(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertable(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
+    if (!tolua_isusertable(L, 1, kType, 0, &err) || !engine::isTextArgument(L, 2, &err) ||
         !tolua_isusertype(L, 3, "CCArray", 0, &err) || !tolua_isnoobj(L, 4, &err)) {
-        tolua_error(L, "#ferror in function 'createByProtocolArray'.", &err);
+        binding::raiseTypeError(L, "createByProtocolArray", &err);
         return 0;
     }
     const std::string url = engine::textArgument(L, 2);
@@ -103,34 +101,21 @@ int tolua_engine_WebSocket_createByProtocolArray(lua_State* L) {
 }
 
 int tolua_engine_WebSocket_getReadyState(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'getReadyState'.", &err);
-        return 0;
-    }
+    binding::checkArguments(L, kType, true, "getReadyState", "");
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
     tolua_pushnumber(L, self ? static_cast<int>(self->getReadyState()) : -1);
     return 1;
 }
 
 int tolua_engine_WebSocket_close(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'close'.", &err);
-        return 0;
-    }
+    binding::checkArguments(L, kType, true, "close", "");
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
     if (self) self->closeAsync();
     return 0;
 }
 
 int tolua_engine_WebSocket_sendString(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !engine::isTextArgument(L, 2, &err) ||
-        !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'sendString'.", &err);
-        return 0;
-    }
+    binding::checkArguments(L, kType, true, "sendString", "s");
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
     size_t length = 0;
     const char* bytes = lua_tolstring(L, 2, &length);
@@ -146,8 +131,8 @@ int tolua_engine_WebSocket_sendString(lua_State* L) {
 
 int tolua_get_engine_WebSocket_url(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err)) {
-        tolua_error(L, "#ferror in function 'url'.", &err);
+    if (!tolua_isusertype(L, 1, kType, 0, &err)) {
+        binding::raiseTypeError(L, "url", &err);
         return 0;
     }
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
@@ -158,8 +143,8 @@ int tolua_get_engine_WebSocket_url(lua_State* L) {
 
 int tolua_get_engine_WebSocket_protocol(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err)) {
-        tolua_error(L, "#ferror in function 'protocol'.", &err);
+    if (!tolua_isusertype(L, 1, kType, 0, &err)) {
+        binding::raiseTypeError(L, "protocol", &err);
         return 0;
     }
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
@@ -169,12 +154,7 @@ int tolua_get_engine_WebSocket_protocol(lua_State* L) {
 }
 
 int tolua_engine_WebSocket_registerScriptHandler(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
-        !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err)) {
-        tolua_error(L, "#ferror in function 'registerScriptHandler'.", &err);
-        return 0;
-    }
+    binding::checkArguments(L, kType, true, "registerScriptHandler", "fn");
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
     if (!self) return 0;
     const int kind = static_cast<int>(tolua_tonumber(L, 3, 0)) + kFirstWebSocketKind;
@@ -184,12 +164,7 @@ int tolua_engine_WebSocket_registerScriptHandler(lua_State* L) {
 }
 
 int tolua_engine_WebSocket_unregisterScriptHandler(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.WebSocket", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
-        !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'unregisterScriptHandler'.", &err);
-        return 0;
-    }
+    binding::checkArguments(L, kType, true, "unregisterScriptHandler", "n");
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
     if (!self) return 0;
     const int kind = static_cast<int>(tolua_tonumber(L, 2, 0)) + kFirstWebSocketKind;
@@ -203,7 +178,7 @@ int registerWebSocketClass(lua_State* L) {
     tolua_open(L);
     tolua_module(L, "cc", 0);
     tolua_beginmodule(L, "cc");
-    declareScriptClass<LuaWebSocket>(L, "WebSocket", "cc.WebSocket", "", collectWebSocket);
+    declareScriptClass<LuaWebSocket>(L, "WebSocket", kType, "", collectWebSocket);
     tolua_beginmodule(L, "WebSocket");
     tolua_function(L, "create", tolua_engine_WebSocket_create);
     tolua_function(L, "createByAProtocol", tolua_engine_WebSocket_createByAProtocol);
@@ -219,15 +194,11 @@ int registerWebSocketClass(lua_State* L) {
 }
 
 int registerWebSocketHandlerMethods(lua_State* L) {
-    luaL_getmetatable(L, "cc.WebSocket");
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "registerScriptHandler");
-        lua_pushcfunction(L, tolua_engine_WebSocket_registerScriptHandler);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unregisterScriptHandler");
-        lua_pushcfunction(L, tolua_engine_WebSocket_unregisterScriptHandler);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    const luaL_Reg methods[] = {
+        {"registerScriptHandler", tolua_engine_WebSocket_registerScriptHandler},
+        {"unregisterScriptHandler", tolua_engine_WebSocket_unregisterScriptHandler},
+        {nullptr, nullptr},
+    };
+    binding::extendClass(L, kType, methods);
     return 1;
 }

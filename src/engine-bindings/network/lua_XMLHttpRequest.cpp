@@ -7,6 +7,7 @@
 #include <tolua++.h>
 
 #include "src/engine-bindings/network/LuaMinXmlHttpRequest.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBoxedValue.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
@@ -23,25 +24,13 @@ namespace {
 
 const char* const kType = "cc.XMLHttpRequest";
 
-// The class test, then the native object; null after raising the error.
+// The class test, then the native object.
 LuaMinXmlHttpRequest* checkSelf(lua_State* L, const char* bindingName) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, kType, 0, &err)) {
-        std::string message = std::string("#ferror in function '") + bindingName + "'.";
-        tolua_error(L, message.c_str(), &err);
-        return nullptr;
-    }
-    auto* self = static_cast<LuaMinXmlHttpRequest*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        std::string message = std::string("invalid 'self' in function '") + bindingName + "'\n";
-        tolua_error(L, message.c_str(), nullptr);
-    }
-    return self;
+    return binding::checkSelf<LuaMinXmlHttpRequest>(L, kType, bindingName, binding::Gone::Self);
 }
 
 int wrongArgumentCount(lua_State* L, const char* functionName, int argc, int expected) {
-    return luaL_error(L, "'%s' function of XMLHttpRequest wrong number of arguments: %d, was expecting %d\n",
-                      functionName, argc, expected);
+    return binding::raiseFunctionCount(L, functionName, "XMLHttpRequest", argc, expected, false);
 }
 
 int collectRequest(lua_State* L) {
@@ -52,7 +41,7 @@ int collectRequest(lua_State* L) {
 int lua_engine_XMLHttpRequest_constructor(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "XMLHttpRequest", argc, 0);
+        return binding::raiseCount(L, "XMLHttpRequest", argc, 0, binding::Count::Generated);
     }
     auto* self = new LuaMinXmlHttpRequest();
     // Not rooted: the script's userdata owns the reference and may be collected.
@@ -166,7 +155,7 @@ int lua_engine_XMLHttpRequest_open(lua_State* L) {
     tolua_Error err;
     if (!engine::isTextArgument(L, 2, &err) || !engine::isTextArgument(L, 3, &err) ||
         (argc >= 3 && !tolua_isboolean(L, 4, 0, &err))) {
-        tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_open'.", &err);
+        binding::raiseTypeError(L, "lua_engine_XMLHttpRequest_open", &err);
         return 0;
     }
     std::string method = engine::textArgument(L, 2);
@@ -196,7 +185,7 @@ int lua_engine_XMLHttpRequest_send(lua_State* L) {
     if (argc == 1) {
         tolua_Error err;
         if (!engine::isTextArgument(L, 2, &err)) {
-            tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_send'.", &err);
+            binding::raiseTypeError(L, "lua_engine_XMLHttpRequest_send", &err);
             return 0;
         }
         size_t length = 0;
@@ -230,7 +219,7 @@ int lua_engine_XMLHttpRequest_setRequestHeader(lua_State* L) {
     if (argc != 2) return wrongArgumentCount(L, "setRequestHeader", argc, 2);
     tolua_Error err;
     if (!engine::isTextArgument(L, 2, &err) || !engine::isTextArgument(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_setRequestHeader'.", &err);
+        binding::raiseTypeError(L, "lua_engine_XMLHttpRequest_setRequestHeader", &err);
         return 0;
     }
     self->setRequestHeader(engine::textArgument(L, 2), engine::textArgument(L, 3));
@@ -253,7 +242,7 @@ int lua_engine_XMLHttpRequest_getResponseHeader(lua_State* L) {
     if (argc != 1) return wrongArgumentCount(L, "getResponseHeader", argc, 1);
     tolua_Error err;
     if (!engine::isTextArgument(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_getResponseHeader'.", &err);
+        binding::raiseTypeError(L, "lua_engine_XMLHttpRequest_getResponseHeader", &err);
         return 0;
     }
     auto it = self->responseHeaders.find(engine::textArgument(L, 2));
@@ -268,7 +257,7 @@ int lua_engine_XMLHttpRequest_registerScriptHandler(lua_State* L) {
     if (argc != 1) return wrongArgumentCount(L, "registerScriptHandler", argc, 1);
     tolua_Error err;
     if (!toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err)) {
-        tolua_error(L, "#ferror in function 'lua_engine_XMLHttpRequest_registerScriptHandler'.", &err);
+        binding::raiseTypeError(L, "lua_engine_XMLHttpRequest_registerScriptHandler", &err);
         return 0;
     }
     int handler = toluafix_keep_function(L, 2, 0);

@@ -16,24 +16,23 @@
 #include "engine/events/Touch.h"
 #include "engine/files/FileUtils.h"
 #include "engine/view/GLView.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
-#include "src/engine-bindings/utils/UtilsBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
 
-using namespace corebind;
-using namespace utilsbind;
+using namespace binding;
+using namespace binding;
 
 namespace {
 
 // ---- cc.Console ------------------------------------------------------------
 
 int lua_engine_Console_wait(lua_State* L) {
-    checkSelf<engine::Console>(L, "cc.Console", "lua_engine_Console_wait", SelfForm::Cobj);
+    checkSelf<engine::Console>(L, "cc.Console", "lua_engine_Console_wait", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCountBare(L, "cc.Console:wait", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Console:wait", argc, 1, Count::Plain);
     int seconds = 0;
     if (!luaToInt32(L, 2, &seconds, "cc.Console:wait")) return 0;
     // Sleeps until the monotonic clock has passed the end, also after an
@@ -44,9 +43,9 @@ int lua_engine_Console_wait(lua_State* L) {
 }
 
 int lua_engine_Console_send(lua_State* L) {
-    checkSelf<engine::Console>(L, "cc.Console", "lua_engine_Console_send", SelfForm::Cobj);
+    checkSelf<engine::Console>(L, "cc.Console", "lua_engine_Console_send", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 2) return raiseWrongCountBare(L, "cc.Console:send", argc, 2);
+    if (argc != 2) return raiseCount(L, "cc.Console:send", argc, 2, Count::Plain);
     int fd = 0;
     std::string text;
     bool ok = luaToInt32(L, 2, &fd, "cc.Console:send");
@@ -60,9 +59,9 @@ int lua_engine_Console_send(lua_State* L) {
 }
 
 int lua_engine_Console_addCommand(lua_State* L) {
-    auto* console = checkSelf<engine::Console>(L, "cc.Console", "lua_engine_Console_addCommand", SelfForm::Cobj);
+    auto* console = checkSelf<engine::Console>(L, "cc.Console", "lua_engine_Console_addCommand", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 2) return raiseWrongCountBare(L, "cc.Console:addCommand", argc, 2);
+    if (argc != 2) return raiseCount(L, "cc.Console:addCommand", argc, 2, Count::Plain);
     engine::ValueMap command;
     bool read = luaToValueMap(L, 2, &command, "cc.Console:addCommand");
     tolua_Error err;
@@ -80,7 +79,7 @@ int lua_engine_Console_addCommand(lua_State* L) {
         entry.name = text("name");
         entry.help = text("help");
         entry.callback = [L, handler](int fd, const std::string& args) {
-            callScriptHandler(L, handler, 2, false, [&] {
+            callHandler(L, handler, 2, false, [&] {
                 lua_pushnumber(L, fd);
                 lua_pushlstring(L, args.data(), args.size());
             });
@@ -95,9 +94,9 @@ int lua_engine_Console_addCommand(lua_State* L) {
 
 int tolua_engine_FileUtils_getDataFromFile(lua_State* L) {
     auto* files = checkSelf<engine::FileUtils>(L, "cc.FileUtils", "tolua_engine_FileUtils_getDataFromFile",
-                                               SelfForm::Self);
+                                               Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.FileUtils:getDataFromFile", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.FileUtils:getDataFromFile", argc, 1, Count::Manual);
     std::string name;
     if (!luaToStdString(L, 2, &name, "cc.FileUtils:getDataFromFile")) return 0;
     engine::Data data = files->getDataFromFile(name);
@@ -113,9 +112,9 @@ int tolua_engine_FileUtils_getDataFromFile(lua_State* L) {
 
 int tolua_engine_FileUtils_getStringFromFile(lua_State* L) {
     auto* files = checkSelf<engine::FileUtils>(L, "cc.FileUtils", "tolua_engine_FileUtils_getStringFromFile",
-                                               SelfForm::Self);
+                                               Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCount(L, "cc.FileUtils:getStringFromFile", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.FileUtils:getStringFromFile", argc, 1, Count::Manual);
     std::string name;
     if (!luaToStdString(L, 2, &name, "cc.FileUtils:getStringFromFile")) return 0;
     engine::__String* contents = engine::__String::createWithContentsOfFile(files->fullPathForFilename(name));
@@ -132,15 +131,15 @@ int tolua_engine_FileUtils_getStringFromFile(lua_State* L) {
 int tolua_engine_UserDefault_getInstance(lua_State* L) {
     checkClassTable(L, "cc.UserDefault", "tolua_engine_UserDefault_getInstance");
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCount(L, "cc.UserDefault:getInstance", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.UserDefault:getInstance", argc, 0, Count::Manual);
     tolua_pushusertype(L, engine::UserDefault::getInstance(), "cc.UserDefault");
     return 1;
 }
 
 int applicationQuery(lua_State* L, const char* bindingName, const char* scriptName) {
-    checkSelfObject(L, "cc.Application", bindingName, SelfForm::Cobj);
+    checkSelfObject(L, "cc.Application", bindingName, Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCountSpaced(L, scriptName, argc, 0);
+    if (argc != 0) return raiseCount(L, scriptName, argc, 0, Count::Generated);
     lua_pushboolean(L, 0);
     return 1;
 }
@@ -154,9 +153,9 @@ int lua_engine_Application_is64BitIOSDevice(lua_State* L) {
 }
 
 int lua_engine_GLView_getAllTouches(lua_State* L) {
-    auto* view = checkSelf<engine::GLView>(L, "cc.GLView", "lua_engine_GLView_getAllTouches", SelfForm::Cobj);
+    auto* view = checkSelf<engine::GLView>(L, "cc.GLView", "lua_engine_GLView_getAllTouches", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCountSpaced(L, "cc.GLView:getAllTouches", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.GLView:getAllTouches", argc, 0, Count::Generated);
     std::vector<engine::Touch*> touches = view->getAllTouches();
     lua_newtable(L);
     int index = 1;
@@ -174,7 +173,7 @@ int lua_engine_GLView_getAllTouches(lua_State* L) {
 int lua_engine_Properties_createNonRefCounted(lua_State* L) {
     checkClassTable(L, "cc.Properties", "lua_engine_Properties_createNonRefCounted");
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCountNewlineBlank(L, "cc.Properties:createNonRefCounted", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Properties:createNonRefCounted", argc, 1, Count::Creator);
     std::string path;
     if (!luaToStdString(L, 2, &path, "cc.Properties:createNonRefCounted")) {
         return raiseInvalidArguments(L, "lua_engine_Properties_createNonRefCounted");

@@ -11,12 +11,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Vec2.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptTypes.h"
 
-using namespace corebind;
+using namespace binding;
 using engine::__Array;
 using engine::__String;
 using engine::Ref;

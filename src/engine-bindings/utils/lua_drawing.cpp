@@ -6,13 +6,12 @@
 
 #include "engine/renderer/PointArray.h"
 #include "engine/scene/DrawNode.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
-#include "src/engine-bindings/utils/UtilsBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 
-using namespace corebind;
-using namespace utilsbind;
+using namespace binding;
+using namespace binding;
 using engine::Color4F;
 using engine::DrawNode;
 using engine::Vec2;
@@ -23,7 +22,7 @@ DrawNode* drawNodeSelf(lua_State* L, const char* bindingName) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.DrawNode", 0, &err)) raiseTypeError(L, bindingName, &err);
     auto* self = static_cast<DrawNode*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) raiseInvalidSelfBare(L, bindingName);
+    if (!self) raiseGone(L, bindingName, Gone::SelfBare);
     return self;
 }
 
@@ -62,7 +61,7 @@ bool readPoints(lua_State* L, unsigned int count, const char* bindingName, const
 // The point count of argument 3; 0 is no count at all.
 unsigned int pointCount(lua_State* L, int argc, int expected, const char* scriptName) {
     auto count = static_cast<unsigned int>(lua_tonumber(L, 3));
-    if (count == 0) raiseWrongCountSpaced(L, scriptName, argc, expected);
+    if (count == 0) raiseCount(L, scriptName, argc, expected, Count::Generated);
     return count;
 }
 
@@ -72,15 +71,15 @@ int tolua_engine_DrawNode_drawPolygon(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.DrawNode", 0, &err)) return raiseTypeError(L, binding, &err);
     auto* self = static_cast<DrawNode*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) return raiseInvalidSelf(L, binding);
+    if (!self) return raiseGone(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 5) return raiseWrongCount(L, script, argc, 5);
+    if (argc != 5) return raiseCount(L, script, argc, 5, Count::Manual);
     if (!tolua_istable(L, 2, 0, &err) || !tolua_isnumber(L, 3, 0, &err) || !tolua_istable(L, 4, 0, &err) ||
         !tolua_isnumber(L, 5, 0, &err) || !tolua_istable(L, 6, 0, &err)) {
         return raiseTypeError(L, binding, &err);
     }
     auto count = static_cast<unsigned int>(lua_tonumber(L, 3));
-    if (count == 0) return raiseWrongCount(L, script, argc, 5);
+    if (count == 0) return raiseCount(L, script, argc, 5, Count::Manual);
     std::vector<Vec2> points;
     if (!readPoints(L, count, binding, script, &points)) return 0;
     Color4F fill;
@@ -97,7 +96,7 @@ int lua_engine_DrawNode_drawSolidPoly(lua_State* L) {
     const char* script = "cc.DrawNode:drawSolidPoly";
     DrawNode* self = drawNodeSelf(L, binding);
     int argc = argumentCount(L);
-    if (argc != 3) return raiseWrongCountSpaced(L, script, argc, 3);
+    if (argc != 3) return raiseCount(L, script, argc, 3, Count::Generated);
     checkPointArguments(L, binding);
     unsigned int count = pointCount(L, argc, 3, script);
     std::vector<Vec2> points;
@@ -112,7 +111,7 @@ int lua_engine_DrawNode_drawPoly(lua_State* L) {
     const char* script = "cc.DrawNode:drawPoly";
     DrawNode* self = drawNodeSelf(L, binding);
     int argc = argumentCount(L);
-    if (argc != 4) return raiseWrongCountSpaced(L, script, argc, 4);
+    if (argc != 4) return raiseCount(L, script, argc, 4, Count::Generated);
     checkPointArguments(L, binding);
     unsigned int count = pointCount(L, argc, 4, script);
     std::vector<Vec2> points;
@@ -131,7 +130,7 @@ int lua_engine_DrawNode_drawPoints(lua_State* L) {
     const char* script = "cc.DrawNode:drawPoints";
     DrawNode* self = drawNodeSelf(L, binding);
     int argc = argumentCount(L);
-    if (argc != 3 && argc != 4) return raiseWrongCountSpaced(L, script, argc, 3);
+    if (argc != 3 && argc != 4) return raiseCount(L, script, argc, 3, Count::Generated);
     checkPointArguments(L, binding);
     unsigned int count = pointCount(L, argc, 3, script);
     std::vector<Vec2> points;
@@ -166,7 +165,7 @@ int lua_engine_DrawNode_drawCardinalSpline(lua_State* L) {
     const char* script = "cc.DrawNode:drawCardinalSpline";
     DrawNode* self = drawNodeSelf(L, binding);
     int argc = argumentCount(L);
-    if (argc != 4) return raiseWrongCountSpaced(L, script, argc, 4);
+    if (argc != 4) return raiseCount(L, script, argc, 4, Count::Generated);
     engine::PointArray* points = controlPoints(L, script);
     if (!points) return 0;
     double tension = 0;
@@ -185,7 +184,7 @@ int lua_engine_DrawNode_drawCatmullRom(lua_State* L) {
     const char* script = "cc.DrawNode:drawCatmullRom";
     DrawNode* self = drawNodeSelf(L, binding);
     int argc = argumentCount(L);
-    if (argc != 3) return raiseWrongCountSpaced(L, script, argc, 3);
+    if (argc != 3) return raiseCount(L, script, argc, 3, Count::Generated);
     engine::PointArray* points = controlPoints(L, script);
     if (!points) return 0;
     uint32_t segments = 0;

@@ -5,13 +5,12 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Utils.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
-#include "src/engine-bindings/utils/UtilsBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/tolua_fix.h"
 
-using namespace corebind;
+using namespace binding;
 
 namespace {
 
@@ -27,7 +26,7 @@ int tolua_engine_utils_captureScreen(lua_State* L) {
     engine::utils::captureScreen(
         [L, handler](bool succeed, const std::string& outputFile) {
             // One capture, one call: the handler id is released afterwards.
-            utilsbind::callScriptHandler(L, handler, 2, true, [&] {
+            binding::callHandler(L, handler, 2, true, [&] {
                 lua_pushboolean(L, succeed);
                 lua_pushstring(L, outputFile.c_str());
             });

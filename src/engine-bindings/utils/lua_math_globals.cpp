@@ -9,11 +9,11 @@
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
 #include "engine/base/Vec4.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 
-using namespace corebind;
+using namespace binding;
 using engine::Mat4;
 using engine::Quaternion;
 using engine::Vec2;

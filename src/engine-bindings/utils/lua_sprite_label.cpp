@@ -11,14 +11,13 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
-#include "src/engine-bindings/utils/UtilsBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/tolua_fix.h"
 
-using namespace corebind;
-using namespace utilsbind;
+using namespace binding;
+using namespace binding;
 using engine::PolygonInfo;
 
 namespace {
@@ -54,17 +53,17 @@ int lua_engine_Sprite_create(lua_State* L) {
                 warnNoNativeObject("cc.Sprite:create", 2);
             }
         } else {
-            return raiseWrongCountBare(L, "cc.Sprite:create", argc, 2);
+            return raiseCount(L, "cc.Sprite:create", argc, 2, Count::Plain);
         }
     } else if (argc == 2) {
         std::string fileName;
         engine::Rect rect;
         if (!luaToStdString(L, 2, &fileName, "cc.Sprite:create") || !luaToRect(L, 3, &rect, "cc.Sprite:create")) {
-            return raiseWrongCountBare(L, "cc.Sprite:create", argc, 2);
+            return raiseCount(L, "cc.Sprite:create", argc, 2, Count::Plain);
         }
         sprite = engine::Sprite::create(fileName, rect);
     } else {
-        return raiseWrongCountBare(L, "cc.Sprite:create", argc, 2);
+        return raiseCount(L, "cc.Sprite:create", argc, 2, Count::Plain);
     }
     pushObject(L, sprite, "cc.Sprite");
     return 1;
@@ -80,18 +79,18 @@ PolygonInfo* polygonArgument(lua_State* L, const char* bindingName, const char* 
 }
 
 int lua_engine_Sprite_initWithPolygon(lua_State* L) {
-    auto* sprite = checkSelf<engine::Sprite>(L, "cc.Sprite", "lua_engine_Sprite_initWithPolygon", SelfForm::Cobj);
+    auto* sprite = checkSelf<engine::Sprite>(L, "cc.Sprite", "lua_engine_Sprite_initWithPolygon", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCountSpaced(L, "cc.Sprite:initWithPolygon", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Sprite:initWithPolygon", argc, 1, Count::Generated);
     PolygonInfo* info = polygonArgument(L, "lua_engine_Sprite_initWithPolygon", "cc.Sprite:initWithPolygon");
     lua_pushboolean(L, info ? sprite->initWithPolygon(*info) : false);
     return 1;
 }
 
 int lua_engine_Sprite_setPolygonInfo(lua_State* L) {
-    auto* sprite = checkSelf<engine::Sprite>(L, "cc.Sprite", "lua_engine_Sprite_setPolygonInfo", SelfForm::Cobj);
+    auto* sprite = checkSelf<engine::Sprite>(L, "cc.Sprite", "lua_engine_Sprite_setPolygonInfo", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCountSpaced(L, "cc.Sprite:setPolygonInfo", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.Sprite:setPolygonInfo", argc, 1, Count::Generated);
     PolygonInfo* info = polygonArgument(L, "lua_engine_Sprite_setPolygonInfo", "cc.Sprite:setPolygonInfo");
     if (info) sprite->setPolygonInfo(*info);
     lua_settop(L, 1);
@@ -103,7 +102,7 @@ int lua_engine_Sprite_setPolygonInfo(lua_State* L) {
 int lua_engine_AutoPolygon_generatePolygon(lua_State* L) {
     checkClassTable(L, "cc.AutoPolygon", "lua_engine_AutoPolygon_generatePolygon");
     int argc = argumentCount(L);
-    if (argc < 1 || argc > 4) return raiseWrongCountNewlineBlank(L, "cc.AutoPolygon:generatePolygon", argc, 1);
+    if (argc < 1 || argc > 4) return raiseCount(L, "cc.AutoPolygon:generatePolygon", argc, 1, Count::Creator);
     const char* script = "cc.AutoPolygon:generatePolygon";
     std::string fileName;
     engine::Rect rect = engine::Rect::ZERO;
@@ -134,7 +133,7 @@ PolygonInfo* polygonSelf(lua_State* L, const char* bindingName) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.PolygonInfo", 0, &err)) raiseTypeError(L, bindingName, &err);
     auto* info = static_cast<PolygonInfo*>(tolua_tousertype(L, 1, nullptr));
-    if (!info) raiseInvalidSelf(L, bindingName);
+    if (!info) raiseGone(L, bindingName, Gone::Self);
     return info;
 }
 
@@ -172,7 +171,7 @@ int lua_engine_set_PolygonInfo_filename(lua_State* L) {
 // createWithTTF (configuration table, text [, horizontal alignment [, maximum line width]]).
 int lua_engine_Label_createWithTTF_config(lua_State* L) {
     int argc = argumentCount(L);
-    if (argc < 1 || argc > 4) return raiseWrongCountNewlineBlank(L, "cc.Label:createWithTTF", argc, 2);
+    if (argc < 1 || argc > 4) return raiseCount(L, "cc.Label:createWithTTF", argc, 2, Count::Creator);
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "cc.Label", 0, &err) || !tolua_istable(L, 2, 0, &err) ||
         !tolua_isstring(L, 3, 0, &err) || !tolua_isnumber(L, 4, 1, &err) || !tolua_isnumber(L, 5, 1, &err)) {
@@ -218,7 +217,7 @@ int lua_engine_TextureCache_addImageAsync(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.TextureCache", 0, &err)) return raiseTypeError(L, binding, &err);
     auto* cache = static_cast<engine::TextureCache*>(tolua_tousertype(L, 1, nullptr));
-    if (!cache) return raiseInvalidSelf(L, binding);
+    if (!cache) return raiseGone(L, binding, Gone::Self);
     int argc = argumentCount(L);
     if (argc != 2) {
         return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
@@ -230,7 +229,7 @@ int lua_engine_TextureCache_addImageAsync(lua_State* L) {
     std::string path = textArgument(L, 2);
     int handler = toluafix_keep_function(L, 3, 0);
     cache->addImageAsync(path, [L, handler](engine::Texture2D* texture) {
-        callScriptHandler(L, handler, 1, true, [&] { pushObject(L, texture, "cc.Texture2D"); });
+        callHandler(L, handler, 1, true, [&] { pushObject(L, texture, "cc.Texture2D"); });
     });
     return 0;
 }
@@ -238,7 +237,7 @@ int lua_engine_TextureCache_addImageAsync(lua_State* L) {
 // ---- cc.Camera, cc.OrbitCamera ----------------------------------------------------
 
 int lua_engine_Camera_unproject(lua_State* L) {
-    auto* camera = checkSelf<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_unproject", SelfForm::Cobj);
+    auto* camera = checkSelf<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_unproject", Gone::Cobj);
     int argc = argumentCount(L);
     if (argc == 1) {
         engine::Vec3 position;
@@ -260,14 +259,14 @@ int lua_engine_Camera_unproject(lua_State* L) {
         vec3ToLua(L, destination);
         return 1;
     }
-    return raiseWrongCountSpaced(L, "cc.Camera:unproject", argc, 3);
+    return raiseCount(L, "cc.Camera:unproject", argc, 3, Count::Generated);
 }
 
 int lua_engine_OrbitCamera_sphericalRadius(lua_State* L) {
     auto* orbit = checkSelf<engine::OrbitCamera>(L, "cc.OrbitCamera", "lua_engine_OrbitCamera_sphericalRadius",
-                                                 SelfForm::Cobj);
+                                                 Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 3) return raiseWrongCountSpaced(L, "cc.OrbitCamera:sphericalRadius", argc, 3);
+    if (argc != 3) return raiseCount(L, "cc.OrbitCamera:sphericalRadius", argc, 3, Count::Generated);
     tolua_Error err;
     if (!tolua_isnumber(L, 2, 0, &err) || !tolua_isnumber(L, 3, 0, &err) || !tolua_isnumber(L, 4, 0, &err)) {
         return raiseTypeError(L, "lua_engine_OrbitCamera_sphericalRadius", &err);
@@ -290,9 +289,9 @@ int lua_engine_SpriteBatchNode_getDescendants(lua_State* L) {
         return raiseTypeError(L, "lua_engine_SpriteBatchNode_getDescendants", &err);
     }
     auto* batch = static_cast<engine::SpriteBatchNode*>(tolua_tousertype(L, 1, nullptr));
-    if (!batch) return raiseInvalidCobj(L, "tolua_engine_SpriteBatchNode_getDescendants");
+    if (!batch) return raiseGone(L, "tolua_engine_SpriteBatchNode_getDescendants", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 0) return raiseWrongCountSpaced(L, "cc.SpriteBatchNode:getDescendants", argc, 0);
+    if (argc != 0) return raiseCount(L, "cc.SpriteBatchNode:getDescendants", argc, 0, Count::Generated);
     std::vector<engine::Sprite*> sprites = batch->getDescendants();
     lua_newtable(L);
     int index = 1;

@@ -7,22 +7,21 @@
 
 #include "engine/scene/TMXLayer.h"
 #include "engine/scene/TMXTiledMap.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
-#include "src/engine-bindings/utils/UtilsBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptBindingRegistry.h"
 
-using namespace corebind;
-using namespace utilsbind;
+using namespace binding;
+using namespace binding;
 
 namespace {
 
 // Both layer classes answer the same way; only their names differ.
 int getTileGIDAt(lua_State* L, const char* type, const char* bindingName, const char* scriptName) {
-    auto* layer = checkSelf<engine::TMXLayer>(L, type, bindingName, SelfForm::Cobj);
+    auto* layer = checkSelf<engine::TMXLayer>(L, type, bindingName, Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1 && argc != 2) return raiseWrongCountSpaced(L, scriptName, argc, 1);
+    if (argc != 1 && argc != 2) return raiseCount(L, scriptName, argc, 1, Count::Generated);
     engine::Vec2 position;
     if (!luaToVec2(L, 2, &position, scriptName)) return 0;
     if (argc == 1) {
@@ -49,9 +48,9 @@ int lua_engine_experimental_TMXLayer_getTileGIDAt(lua_State* L) {
 }
 
 int lua_engine_TMXLayer_setTiles(lua_State* L) {
-    auto* layer = checkSelf<engine::TMXLayer>(L, "cc.TMXLayer", "lua_engine_TMXLayer_setTiles", SelfForm::Cobj);
+    auto* layer = checkSelf<engine::TMXLayer>(L, "cc.TMXLayer", "lua_engine_TMXLayer_setTiles", Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCountSpaced(L, "cc.TMXLayer:setTiles", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.TMXLayer:setTiles", argc, 1, Count::Generated);
     tolua_Error err;
     if (!tolua_istable(L, 2, 0, &err)) return raiseTypeError(L, "lua_engine_TMXLayer_setTiles", &err);
     size_t length = lua_objlen(L, 2);
@@ -75,9 +74,9 @@ int lua_engine_TMXLayer_setTiles(lua_State* L) {
 
 int lua_engine_TMXTiledMap_getPropertiesForGID(lua_State* L) {
     auto* map = checkSelf<engine::TMXTiledMap>(L, "cc.TMXTiledMap", "lua_engine_TMXTiledMap_getPropertiesForGID",
-                                               SelfForm::Cobj);
+                                               Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseWrongCountSpaced(L, "cc.TMXTiledMap:getPropertiesForGID", argc, 1);
+    if (argc != 1) return raiseCount(L, "cc.TMXTiledMap:getPropertiesForGID", argc, 1, Count::Generated);
     int gid = 0;
     if (!luaToInt32(L, 2, &gid, "cc.TMXTiledMap:getPropertiesForGID")) return 0;
     valueToLua(L, map->getPropertiesForGID(gid));

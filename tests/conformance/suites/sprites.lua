@@ -169,6 +169,28 @@ T.test("labels take their text and sizes", function()
     T.raises("error in function 'lua_engine_Label_setString'", label.setString, label, {})
 end)
 
+T.test("particle systems take their settings and name themselves in their errors", function()
+    local system = cc.ParticleSystemQuad:create()
+    T.eq(tolua.type(system), "cc.ParticleSystemQuad")
+    T.eq(system:setDuration(2.5), system)
+    T.eq(system:getDuration(), 2.5)
+    T.eq(system:setLife(3):getLife(), 3)
+    system:setEmitterMode(1)
+    T.eq(system:getEmitterMode(), 1)
+    -- The same texts as every other class for the same mistakes.
+    local wrongType = T.raises("error in function 'lua_engine_ParticleSystem_setDuration'", system.setDuration,
+                               system, {})
+    T.truthy(wrongType:find("argument #2 is 'table'; 'number' expected", 1, true), wrongType)
+    local nodeText = T.raises("error in function 'lua_engine_Node_setPositionX'", system.setPositionX, system, {})
+    T.truthy(nodeText:find("argument #2 is 'table'; 'number' expected", 1, true), nodeText)
+    T.raises("cc.ParticleSystem:setDuration has wrong number of arguments: 0, was expecting 1 \n", system.setDuration,
+             system)
+    T.raises("invalid arguments in function 'lua_engine_ParticleSystem_setPositionType'", system.setPositionType,
+             system, 7)
+    T.eq(cc.ParticleBatchNode:createWithTexture(3), nil)
+    T.everyFunctionRefusesGoneObject("cc.ParticleSystem", T.goneObject(function() return cc.ParticleSystemQuad:create() end))
+end)
+
 T.test("destroyed sprites, frames and batch nodes refuse every function", function()
     T.everyFunctionRefusesGoneObject("cc.SpriteFrame",
         T.goneObject(function() return cc.SpriteFrame:create("maps/tiles.png", T.rect(0, 0, 4, 4)) end))

@@ -6,7 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/renderer/RecordingRenderBackend.h"
-#include "src/engine-bindings/core/CoreBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "support/LogCapture.h"
 #include "support/LuaTestHost.h"
 
@@ -44,7 +44,7 @@ protected:
 
     /// Makes an engine object a Lua global under `type`.
     void setGlobal(const char* name, engine::Ref* object, const char* type) {
-        corebind::pushObject(host.L(), object, type);
+        binding::pushObject(host.L(), object, type);
         lua_setglobal(host.L(), name);
     }
     /// Makes a plain native object a Lua global under `type`.

@@ -9,8 +9,10 @@
 #include "engine/base/Map.h"
 #include "engine/base/Ref.h"
 #include "engine/lua/ClassRegistrar.h"
+#include "engine/lua/KnownKinds.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 #include "support/LuaTestHost.h"
@@ -126,6 +128,88 @@ TEST_F(LuaTest, ScriptExtendsClassTablesBelowTheRoot) {
     EXPECT_EQ(host.eval("sceneDescribed"), "node with 0 children");
     EXPECT_EQ(host.eval("rootTagged"), "ref on the peer");
     EXPECT_EQ(host.eval("rawget(cc.Node, 'describe') ~= nil and rawget(cc.Ref, 'describe') == nil"), "true");
+}
+
+// Methods are found along the class tables and a peer comes first: what a
+// script puts on an object, on a class table or into a Lua class derived
+// from an engine class is seen by the next call, however the object got
+// its fields.
+TEST_F(LuaTest, MethodsAndFieldsOfObjectsWithAndWithoutPeers) {
+    ASSERT_TRUE(host.run(R"(
+        -- A Lua class over an engine class, as scripts' class helpers make them.
+        local Card = {}
+        Card.__index = Card
+        setmetatable(Card, {__index = function(_, key) return cc.Sprite[key] end})
+        function Card.new(face)
+            local card = cc.Sprite:create()
+            tolua.setpeer(card, setmetatable({}, Card))
+            card.face = face
+            return card
+        end
+        function Card:describe() return self.face .. "@" .. self:getPositionX() end
+        function Card:setPosition(x, y) cc.Node.setPosition(self, x * 2, y * 2) self.moved = true end
+
+        plain = cc.Sprite:create()
+        card = Card.new("ace")
+        card:setPosition(3, 4)
+        described = card:describe()
+        moved = card.moved
+        plain:setPosition(3, 4)
+        plainX = plain:getPositionX()
+        missing = tostring(plain.noSuchField) .. " " .. tostring(card.noSuchField)
+
+        -- A function replaced in a class table (a key it has already) and one
+        -- added below the root reach every object of the class and below it.
+        local original = cc.Node.getPositionY
+        cc.Node.getPositionY = function(self) return original(self) + 1000 end
+        function cc.Sprite:double() return 2 * self:getPositionX() end
+        replaced = plain:getPositionY() .. " " .. card:getPositionY() .. " " .. cc.Node:create():getPositionY()
+        added = plain:double() .. " " .. card:double()
+        cc.Node.getPositionY = original
+
+        -- The same class to the binding runtime and to the bindings.
+        types = tolua.type(card) .. " " .. tostring(tolua.iskindof(card, "cc.Node"))
+        parent = cc.Node:create()
+        parent:addChild(card)
+        childCount = parent:getChildrenCount()
+        sameObject = rawequal(tolua.cast(card, "cc.Node"), card) and tolua.cast(card, "cc.Node").face
+
+        -- A field stored on a plain object makes its peer; dropping the peer
+        -- takes the fields but not the methods.
+        plain.note = "kept"
+        note = plain.note
+        tolua.setpeer(plain, nil)
+        afterDrop = tostring(plain.note) .. " " .. plain:getPositionX()
+    )"));
+    EXPECT_EQ(host.eval("described"), "ace@6");
+    EXPECT_EQ(host.eval("moved"), "true");
+    EXPECT_EQ(host.eval("plainX"), "3");
+    EXPECT_EQ(host.eval("missing"), "nil nil");
+    EXPECT_EQ(host.eval("replaced"), "1004 1008 1000");
+    EXPECT_EQ(host.eval("added"), "6 12");
+    EXPECT_EQ(host.eval("types"), "cc.Sprite true");
+    EXPECT_EQ(host.eval("childCount"), "1");
+    EXPECT_EQ(host.eval("sameObject"), "ace");
+    EXPECT_EQ(host.eval("note"), "kept");
+    EXPECT_EQ(host.eval("afterDrop"), "nil 3");
+}
+
+// An object first pushed under a base class and upgraded later keeps its
+// peer; once the engine destroys it, its fields go and its methods refuse it.
+TEST_F(LuaTest, PeerSurvivesTheUpgradeAndGoesWithTheObject) {
+    lua_State* L = host.L();
+    engine::Node* sprite = keepNode(engine::Sprite::create());
+    tolua_push_cached_usertype(L, sprite, "cc.Node", 1);
+    lua_setglobal(L, "early");
+    ASSERT_TRUE(host.run("early.tag = 'seen early'"));
+    host.stack()->pushObject(sprite, "cc.Sprite");
+    lua_setglobal(L, "late");
+    EXPECT_EQ(host.eval("rawequal(early, late) and tolua.type(late) .. ' ' .. late.tag"), "cc.Sprite seen early");
+    EXPECT_EQ(host.eval("late:getTexture()"), "nil");
+    host.step();  // drains the autorelease pool
+    sprite->release();
+    EXPECT_EQ(host.eval("tolua.isnull(late) and tostring(late.tag)"), "nil");
+    EXPECT_NE(host.runExpectingError("late:getPositionX()").find("invalid 'cobj'"), std::string::npos);
 }
 
 TEST_F(LuaTest, GetCFunctionFindsTheReplacedOriginal) {
@@ -293,6 +377,56 @@ TEST_F(LuaTest, DeclaredClassesShareOneCacheAndFillTheTypeMaps) {
     EXPECT_EQ(host.log().lines().size(), 0u);
     EXPECT_EQ(host.eval("cc.Scene:create():seven()"), "7");
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// The class tests remember the metatables that passed: an object of a
+// class that passed once for one function must not pass for another
+// function of a class it is not a kind of, nor after the answers were
+// forgotten.
+TEST_F(LuaTest, ClassTestsThatPassedOnceStillRefuseOtherClasses) {
+    ASSERT_TRUE(host.run(R"(
+        node, sprite, layer = cc.Node:create(), cc.Sprite:create(), cc.Layer:create()
+        node:setPosition(1, 2) sprite:setPosition(3, 4) layer:setPosition(5, 6)
+        sprite:getTexture() layer:isTouchEnabled() node:getPosition() sprite:getPosition()
+    )"));
+    struct Case {
+        const char* call;
+        const char* expected;  // in the raised text
+    };
+    const Case cases[] = {
+        // A function bound by rows, after its class's objects passed.
+        {"cc.Sprite.getTexture(node)", "error in function 'lua_engine_Sprite_getTexture'"},
+        {"cc.Sprite.getTexture(layer)", "argument #1 is 'cc.Layer'; 'cc.Sprite' expected"},
+        // A hand-written function of the calling convention.
+        {"cc.Layer.isTouchEnabled(sprite)", "argument #1 is 'cc.Sprite'; 'cc.Layer' expected"},
+        {"cc.Layer.isTouchEnabled(node)", "error in function 'lua_engine_Layer_isTouchEnabled'"},
+        // An object argument of another class.
+        {"layer:addChild(cc.Layer)", "argument #2 is"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            std::string message = host.runExpectingError(c.call);
+            EXPECT_NE(message.find(c.expected), std::string::npos) << c.call << ": " << message;
+        }
+        // The same after every remembered answer is forgotten.
+        engine::lua::known_kinds::forgetAll();
+    }
+    EXPECT_EQ(host.eval("select(2, sprite:getPosition())"), "4");
+}
+
+TEST(KnownKindsTest, ClosingAStateWithClassesForgetsWhatPassed) {
+    static const char key = 0;
+    int metatable = 0;
+    engine::lua::known_kinds::remember(&key, &metatable);
+    EXPECT_TRUE(engine::lua::known_kinds::known(&key, &metatable));
+    EXPECT_FALSE(engine::lua::known_kinds::known(&key, &key)) << "another metatable";
+    {
+        // A second script engine comes and goes: its state had kinds sets.
+        testing_support::LuaTestHost other;
+        ASSERT_TRUE(other.run("cc.Node:create():setPosition(1, 2)"));
+        engine::lua::known_kinds::remember(&key, &metatable);
+    }
+    EXPECT_FALSE(engine::lua::known_kinds::known(&key, &metatable));
 }
 
 // Counts the live bytes of strings that use it.

@@ -1,0 +1,58 @@
+#pragma once
+// What a script object is, told by its metatable alone.
+//
+// Every script class keeps a kinds set: a table whose keys are the
+// metatables of the class itself and of every class below it. A type test
+// is then one lookup of the object's metatable in that set, with no names
+// compared and no class chain walked; the sets grow as classes are declared.
+//
+// Method lookup runs through the class tables themselves: a class table is
+// its own `__index`, so the Lua core finds an object's method along the
+// chain of class tables without a call into C. An object with a peer (fields
+// a script put on it, `tolua.setpeer`) wears its class's peered metatable
+// instead: the same class to the binding runtime, whose `__index` looks in
+// the peer first. A class whose objects have variables (the binding
+// runtime's ".get" fields) keeps the runtime's own lookup.
+#include <tolua++.h>
+
+/// After the binding runtime declared the class `scriptName`: records it in
+/// its own kinds set and in those of its bases, and makes its class table
+/// its objects' method lookup. Safe to call again.
+void toluafix_record_class(lua_State* L, const char* scriptName);
+
+/// After a variable was declared in the class table on top of the stack:
+/// that class and the classes below it go back to the runtime's lookup,
+/// which knows variables.
+void toluafix_class_has_variables(lua_State* L);
+
+/// True when the value at `index` (positive) is a userdata whose class is
+/// `scriptName` or below it. `key` is any address that stands for that
+/// class (the address of the name's literal will do): the class's kinds set
+/// is kept in the registry under it, so after the first question each
+/// answer is two table lookups. A null `scriptName` asks only what is known
+/// under `key` already (false when nothing is); toluafix_remember_kinds
+/// fills it.
+bool toluafix_is_kind(lua_State* L, int index, const void* key, const char* scriptName);
+void toluafix_remember_kinds(lua_State* L, const void* key, const char* scriptName);
+
+/// Pushes the kinds set of the class `scriptName` (a new empty set when the
+/// class is not declared yet; it fills when it is).
+void toluafix_push_kinds(lua_State* L, const char* scriptName);
+
+/// Gives the userdata at `index` the metatable that fits it: its class's
+/// peered metatable when it has a peer table, its class table when not.
+/// Anything else is left alone.
+void toluafix_fit_metatable(lua_State* L, int index);
+
+/// Sets the table on top of the stack as the peer of the userdata at
+/// `index` (nil: no peer) and pops it; the metatable follows.
+void toluafix_set_peer(lua_State* L, int index);
+
+/// The class table behind a metatable of the runtime: the metatable itself,
+/// or the class of a peered metatable. Pushes it (nil for anything else).
+void toluafix_push_class_of_metatable(lua_State* L, int index);
+
+/// After a script stored `key` in the class table at `index`: a metamethod
+/// or special field ("__…", ".…") is mirrored into the class's peered
+/// metatable, which the Lua core reads directly.
+void toluafix_mirror_class_field(lua_State* L, int index, int key);
