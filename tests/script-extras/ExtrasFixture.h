@@ -8,15 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "src/script-extras/ScriptExtras.h"
+#include "support/Deadline.h"
 #include "support/LuaTestHost.h"
 
 class ScriptExtrasTest : public ::testing::Test {
 protected:
     void SetUp() override { registerScriptExtras(); }
 
-    /// Runs frames until the Lua expression is true; false at the deadline.
+    /// Runs frames until the Lua expression is true; false at the deadline
+    /// (stretched in sanitized builds).
     bool stepUntil(const std::string& expression, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
+        const auto end = std::chrono::steady_clock::now() + testing_support::scaled(deadline);
         while (std::chrono::steady_clock::now() < end) {
             host.step(1);
             if (host.eval(expression) == "true") return true;

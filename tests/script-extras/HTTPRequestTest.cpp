@@ -464,7 +464,9 @@ TEST_F(HTTPRequestTest, WrongCallsRaiseTheFunctionsError) {
 TEST_F(HTTPRequestTest, NetworkCreatesAndStartsTheRequest) {
     ASSERT_TRUE(host.run("req = cc.Network:createHTTPRequest(record('N'), URL .. '/echo', 1)"
                          " stateNow = req:getState() typeName = tolua.type(req)"));
-    EXPECT_EQ(host.eval("stateNow"), "2");
+    // Started: in progress, or already completed when the worker ran the
+    // loopback transfer before this thread asked.
+    EXPECT_TRUE(host.eval("stateNow") == "2" || host.eval("stateNow") == "3") << host.eval("stateNow");
     EXPECT_EQ(host.eval("typeName"), "HTTPRequest");
     ASSERT_TRUE(stepUntil("N.final ~= nil"));
     EXPECT_EQ(host.eval("N.final"), "completed");

@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/Deadline.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -165,7 +166,7 @@ bool LinePipe::writeLine(const std::string& line) {
 }
 
 std::optional<std::string> LinePipe::readLine(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaled(timeout);
     for (;;) {
         auto newline = _buffered.find('\n');
         if (newline != std::string::npos) {
@@ -188,7 +189,7 @@ std::optional<std::string> LinePipe::readLine(std::chrono::milliseconds timeout)
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaled(timeout);
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return condition();

@@ -90,8 +90,9 @@ private:
     std::string _buffered;
 };
 
-/// Waits until `condition` holds or `timeout` passes, checking it every few
-/// milliseconds; returns the last result of `condition`.
+/// Waits until `condition` holds or `timeout` (stretched in sanitized
+/// builds: support/Deadline.h) passes, checking it every few milliseconds;
+/// returns the last result of `condition`.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 }  // namespace testing_support

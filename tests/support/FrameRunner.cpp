@@ -3,12 +3,13 @@
 #include <thread>
 
 #include "engine/scene/Director.h"
+#include "support/Deadline.h"
 
 namespace testing_support {
 
 bool runFramesUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point deadline = Clock::now() + scaled(timeout);
     Clock::time_point last = Clock::now();
     for (;;) {
         if (condition()) return true;

@@ -8,7 +8,8 @@
 namespace testing_support {
 
 /// Runs director frames (about every 4 ms, with the time that passed as
-/// their delta) until `condition` holds or `timeout` passes.
+/// their delta) until `condition` holds or `timeout` (stretched in
+/// sanitized builds: support/Deadline.h) passes.
 bool runFramesUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 }  // namespace testing_support

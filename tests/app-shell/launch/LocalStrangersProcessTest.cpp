@@ -156,7 +156,9 @@ TEST_F(LocalStrangers, ATableSendsNothingToAPortHeldByAnotherUser) {
                                           " is held by a process of another user (uid 65534): closed, nothing sent"))
         << log("table.log");
     ASSERT_TRUE(waitUntil([&] { return contains(events(), "table runs"); }, kDeadline)) << events();
-    const auto tally = stranger.tally();
+    // The stranger counts the connection when it gets round to it.
+    std::optional<StrangerProcess::Tally> tally;
+    waitUntil([&] { return (tally = stranger.tally()) && tally->connections >= 1; }, kDeadline);
     ASSERT_TRUE(tally);
     EXPECT_EQ(1, tally->connections);
     EXPECT_EQ(0, tally->bytes);

@@ -9,6 +9,7 @@
 
 #include "engine/network/HttpClient.h"
 #include "src/script-runtime/LuaEngine.h"
+#include "support/Deadline.h"
 #include "support/LuaTestHost.h"
 
 namespace testing_support {
@@ -21,9 +22,11 @@ protected:
         engine::network::HttpClient::destroyInstance();
     }
 
-    /// Runs frames until the Lua expression is true or the deadline passes.
+    /// Runs frames until the Lua expression is true or the deadline
+    /// (stretched in sanitized builds) passes.
     bool stepUntil(const std::string& condition, double seconds = 5.0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::scaledSeconds(seconds));
         while (std::chrono::steady_clock::now() < deadline) {
             host.step();
             if (host.eval("(" + condition + ") and true or false") == "true") return true;

@@ -13,6 +13,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/LuaStack.h"
+#include "support/Deadline.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
 #include "tests/engine-bindings/utils/UtilsTestSupport.h"
@@ -203,7 +204,9 @@ TEST_F(UtilsBindingTest, AddImageAsyncCallsItsHandlerOnceInALaterFrame) {
                          "', function(t) missing = (t == nil) end)"));
     EXPECT_EQ(host.eval("calls"), "0");
     // The worker decodes while frames go on; wait for the answer with a deadline.
-    for (int frame = 0; frame < 200 && (host.eval("calls") == "0" || host.eval("missing") == "nil"); ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::scaled(std::chrono::seconds(10));
+    while ((host.eval("calls") == "0" || host.eval("missing") == "nil") &&
+           std::chrono::steady_clock::now() < deadline) {
         host.step();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

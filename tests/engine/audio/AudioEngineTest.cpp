@@ -28,7 +28,7 @@ TEST_F(AudioEngineTest, WavPlaysToItsEndAndItsFinishCallbackComesOnTime) {
     });
     ASSERT_TRUE(runFramesUntil([&] { return calls > 0; }, 3s));
     EXPECT_GE(at, 0.3);
-    EXPECT_LE(at, 0.5);
+    EXPECT_LE(at, 0.3 + lateness());
     EXPECT_EQ(calledId, id);
     EXPECT_EQ(calledPath, "deal.wav");
     EXPECT_EQ(AudioEngine::getState(id), AudioState::ERROR);
@@ -82,9 +82,10 @@ TEST_F(AudioEngineTest, EachDecoderGivesTheLengthOfItsFile) {
             if (at == 0.0) return false;
         return true;
     }, 3s));
+    // Each starts once its file is decoded, later on a busy machine.
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_GE(endedAt[i], length - 0.03) << cases[i].name;
-        EXPECT_LE(endedAt[i], length + 0.25) << cases[i].name;
+        EXPECT_LE(endedAt[i], length + lateness()) << cases[i].name;
     }
 }
 
@@ -113,15 +114,15 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesGiveTheErrorIdAndALogLine) {
 
 TEST_F(AudioEngineTest, PauseKeepsTheTimeAndResumeAndSeekGoOn) {
     tone("long.wav", 1.0);
+    const Clock::time_point playedFrom = Clock::now();
     const int id = AudioEngine::play2d("long.wav");
     bool finished = false;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(id) == AudioState::PLAYING; }, 3s));
     EXPECT_FLOAT_EQ(AudioEngine::getDuration(id), 1.0f);
-    runFramesFor(0.2);
-    float played = AudioEngine::getCurrentTime(id);
-    EXPECT_GT(played, 0.1f);
-    EXPECT_LT(played, 0.4f);
+    // It plays on, on the mixer's clock, never ahead of the wall's.
+    ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(id) >= 0.1f; }, 3s));
+    EXPECT_LT(AudioEngine::getCurrentTime(id), secondsSince(playedFrom) + 0.02);
 
     AudioEngine::pause(id);
     EXPECT_EQ(AudioEngine::getState(id), AudioState::PAUSED);
@@ -138,7 +139,7 @@ TEST_F(AudioEngineTest, PauseKeepsTheTimeAndResumeAndSeekGoOn) {
     const Clock::time_point seekedAt = Clock::now();
     ASSERT_TRUE(runFramesUntil([&] { return finished; }, 2s));
     EXPECT_GE(secondsSince(seekedAt), 0.1);
-    EXPECT_LE(secondsSince(seekedAt), 0.35);
+    EXPECT_LE(secondsSince(seekedAt), 0.15 + lateness());
 }
 
 TEST_F(AudioEngineTest, StoppedSoundsNeverCallBack) {
@@ -187,7 +188,7 @@ TEST_F(AudioEngineTest, LongFilesStreamSeekAndLoop) {
         const Clock::time_point seekedAt = Clock::now();
         ASSERT_TRUE(runFramesUntil([&] { return finished; }, 3s)) << name;
         EXPECT_GE(secondsSince(seekedAt), 0.35) << name;
-        EXPECT_LE(secondsSince(seekedAt), 0.65) << name;
+        EXPECT_LE(secondsSince(seekedAt), 0.4 + lateness()) << name;
 
         // Looping, it comes round to the start.
         const int looped = AudioEngine::play2d(name, true);
@@ -195,11 +196,12 @@ TEST_F(AudioEngineTest, LongFilesStreamSeekAndLoop) {
         AudioEngine::setFinishCallback(looped, [&](int, const std::string&) { loopFinished = true; });
         ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(looped) == AudioState::PLAYING; }, 3s));
         ASSERT_TRUE(AudioEngine::setCurrentTime(looped, 11.8f));
-        runFramesFor(0.5);
+        const Clock::time_point loopSeekedAt = Clock::now();
+        EXPECT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(looped) < 11.0f; }, 3s)) << name;
+        EXPECT_GE(secondsSince(loopSeekedAt), 0.15) << name;
+        ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(looped) >= 0.1f; }, 3s)) << name;
         EXPECT_FALSE(loopFinished) << name;
         EXPECT_EQ(AudioEngine::getState(looped), AudioState::PLAYING) << name;
-        EXPECT_GT(AudioEngine::getCurrentTime(looped), 0.1f) << name;
-        EXPECT_LT(AudioEngine::getCurrentTime(looped), 0.6f) << name;
         AudioEngine::stop(looped);
     }
 }

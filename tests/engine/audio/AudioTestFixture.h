@@ -8,6 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "support/Deadline.h"
 #include "support/FrameRunner.h"
 #include "support/LogCapture.h"
 #include "support/SoundFiles.h"

@@ -11,6 +11,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ClientRun.h"
+#include "support/Deadline.h"
 #include "support/SoundFiles.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -82,7 +83,7 @@ TEST(ClientHostSoundTest, ScriptSoundEndsOnTimeAndIsHeard) {
     EXPECT_EQ(finished.id, 0);
     EXPECT_EQ(finished.path, "deal.wav");
     EXPECT_GE(finished.seconds, 0.3);
-    EXPECT_LE(finished.seconds, 0.5);
+    EXPECT_LE(finished.seconds, 0.3 + lateness());
     HeardSound heard = output.listen();
     ASSERT_TRUE(heard.readable) << "no output file";
     EXPECT_NEAR(heard.seconds, 0.3, 0.03);
@@ -96,7 +97,7 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
     Finished finished = runClient(dir, project, {"ALSOFT_CONF=" + dir.file("openal.conf"), "ALSOFT_DRIVERS=none"});
     EXPECT_EQ(finished.path, "deal.wav");
     EXPECT_GE(finished.seconds, 0.3);
-    EXPECT_LE(finished.seconds, 0.5);
+    EXPECT_LE(finished.seconds, 0.3 + lateness());
 }
 
 // The bundled sample deals cards with a sound for each (in one window here:

@@ -12,6 +12,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -31,10 +32,10 @@ protected:
     std::string png(const std::string& name) {
         return testing_support::writeSolidPng(dir.file(name), 4, 4, {10, 20, 30, 255});
     }
-    // Frames until `done` or two seconds pass.
+    // Frames until `done` or ten seconds pass (more in a sanitized build).
     template <class Done>
     bool frameUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + testing_support::scaled(std::chrono::seconds(10));
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             engine::Director::getInstance()->mainLoop(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -19,6 +19,7 @@
 #include "src/multi-window/cache/CacheManager.h"
 #include "src/multi-window/cache/MapJsonCodec.h"
 #include "support/ChildProcess.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 
 using namespace std::chrono_literals;
@@ -288,19 +289,21 @@ TEST_F(Cache, ProcessesSeeEachOthersSetsAndRemovals) {
     EXPECT_EQ(0, checker.exitCode());
 }
 
-TEST_F(Cache, SixProcessesSettingAThousandKeysEachLoseNone) {
+// Every set rewrites the whole store, so the work grows with the square of
+// the keys: a sanitized build, several times slower, sets a fifth of them.
+TEST_F(Cache, SixProcessesSettingManyKeysEachLoseNone) {
     constexpr int kProcesses = 6;
-    constexpr int kKeys = 1000;
+    const int keys = testing_support::sanitizedBuild() ? 200 : 1000;
     CCacheManager main;
     ASSERT_TRUE(main.createMemoryMapping(true, 256 * 1024, id));
 
     const int cacheId = id;
     std::vector<ChildProcess> children;
     for (int p = 0; p < kProcesses; ++p) {
-        children.push_back(ChildProcess::fork([cacheId, p] {
+        children.push_back(ChildProcess::fork([cacheId, p, keys] {
             CCacheManager sub;
             if (!sub.createMemoryMapping(false, 256 * 1024, cacheId)) return 2;
-            for (int k = 0; k < kKeys; ++k) sub.set("p" + std::to_string(p) + "-" + std::to_string(k), std::to_string(k));
+            for (int k = 0; k < keys; ++k) sub.set("p" + std::to_string(p) + "-" + std::to_string(k), std::to_string(k));
             return 0;
         }));
     }
@@ -311,9 +314,9 @@ TEST_F(Cache, SixProcessesSettingAThousandKeysEachLoseNone) {
     }
 
     const auto store = decodeJson2Map(regionText(main));
-    EXPECT_EQ(std::size_t(kProcesses * kKeys), store.size());
+    EXPECT_EQ(std::size_t(kProcesses * keys), store.size());
     for (int p = 0; p < kProcesses; ++p) {
-        for (int k = 0; k < kKeys; ++k) {
+        for (int k = 0; k < keys; ++k) {
             auto found = store.find("p" + std::to_string(p) + "-" + std::to_string(k));
             ASSERT_NE(store.end(), found) << p << "/" << k;
             EXPECT_EQ(std::to_string(k), found->second);

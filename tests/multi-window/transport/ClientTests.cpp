@@ -107,11 +107,16 @@ TEST_F(TransportClient, FailedOpensQueueNoEvent) {
         const char* ip;
         int port;
     };
+    // A refusal ends at once, without the connect's waits: were they
+    // waited out, the open would take ten seconds.
+    TransportTimings timings = fastTimings();
+    timings.connectBudgetMs = 10000;
+    client.setTimings(timings);
     for (const Case& c : {Case{"127.0.0.1", closedPort}, Case{"not-an-address", listener.port()},
                           Case{nullptr, listener.port()}}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(kNetResultOpenFailed, client.open(c.ip, c.port)) << (c.ip ? c.ip : "null");
-        EXPECT_LT(elapsedMs(start), 90);  // a refusal ends at once, without the connect's waits
+        EXPECT_LT(elapsedMs(start), 5000);
         EXPECT_EQ(0, client.getSocket());
         tagENVC_NETWORK_MSG event;
         EXPECT_EQ(1, client.popEvent(event));
@@ -169,13 +174,14 @@ TEST_F(TransportClient, RealTimingConnectToASilentHostGivesUpAfterTenWaits) {
 }
 
 TEST_F(TransportClient, SilenceClosesTheConnectionAfterTheLimit) {
+    client.setTimings(silenceTimings());
     const auto start = std::chrono::steady_clock::now();
     connect();
     const int id = client.getSocket();
     client.startThreads();
     tagENVC_NETWORK_MSG event;
     ASSERT_TRUE(popEvent(client, event, 3000));
-    EXPECT_GE(elapsedMs(start), 400);
+    EXPECT_GE(elapsedMs(start), silenceTimings().silenceLimitMs);
     EXPECT_EQ(kNetEventClosed, event.kind);
     EXPECT_EQ(id, event.socket);
     EXPECT_EQ("127.0.0.1", event.peerIp);
@@ -194,6 +200,8 @@ TEST_F(TransportClient, SilenceClosesTheConnectionAfterTheLimit) {
 }
 
 TEST_F(TransportClient, APeerThatAnswersHeartbeatsKeepsTheConnection) {
+    const TransportTimings timings = silenceTimings();
+    client.setTimings(timings);
     connect();
     client.startThreads();
     std::atomic<bool> answering{true};
@@ -203,9 +211,10 @@ TEST_F(TransportClient, APeerThatAnswersHeartbeatsKeepsTheConnection) {
             if (isHeartbeat(frame)) writeAll(peer, frame);
         }
     });
-    // Three silence limits pass without a loss.
+    // Three silence limits pass without a loss (popEvent stretches its
+    // time in sanitized builds like the limit, so it is given unstretched).
     tagENVC_NETWORK_MSG event;
-    EXPECT_FALSE(popEvent(client, event, 1300));
+    EXPECT_FALSE(popEvent(client, event, 3 * 400 + 100));
     answering.store(false);
     answerer.join();
     ASSERT_TRUE(popEvent(client, event, 3000));
@@ -213,51 +222,56 @@ TEST_F(TransportClient, APeerThatAnswersHeartbeatsKeepsTheConnection) {
 }
 
 TEST_F(TransportClient, ABodyOverTheLimitClosesAtOnce) {
+    // Neither silence nor a stall could close it within a minute.
     TransportTimings timings = fastTimings();
     timings.silenceLimitMs = 60000;
+    timings.stallMs = 60000;
     client.setTimings(timings);
     connect();
     client.startThreads();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(writeAll(peer, headerBytes(0, CMD_MESSAGE, kClientMaxBody + 1)));
     tagENVC_NETWORK_MSG event;
-    ASSERT_TRUE(popEvent(client, event, 3000));
-    EXPECT_LT(elapsedMs(start), 1000);
+    ASSERT_TRUE(popEvent(client, event, 10000));
+    EXPECT_LT(elapsedMs(start), 30000);
     EXPECT_EQ(kNetEventClosed, event.kind);
     EXPECT_EQ(kNetResultLost, client.takeLastError());
     RawDataPtr frame;
     EXPECT_EQ(1, client.popReceived(frame));
 }
 
+// A heartbeat goes out whenever the last one is an interval old (the first
+// goes out at once: FramesOfNoOrAnEarlierConnectionAreDropped). Arrivals
+// jitter on a busy machine, but every heartbeat was sent between the start
+// and the last arrival, so eight of them need seven intervals at least,
+// less a millisecond each for the ticks the client counts in.
 TEST_F(TransportClient, HeartbeatsGoOutAtMostOncePerInterval) {
+    const int64_t interval = fastTimings().heartbeatIntervalMs;
+    const auto start = std::chrono::steady_clock::now();
     connect();
     client.startThreads();
-    std::vector<int64_t> arrivals;
-    const auto start = std::chrono::steady_clock::now();
-    while (elapsedMs(start) < 1000) {
-        const std::string frame = readFrame(peer, 200);
-        if (!isHeartbeat(frame)) continue;
-        arrivals.push_back(elapsedMs(start));
-        writeAll(peer, frame);  // keeps the connection alive
+    int64_t lastAt = 0;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(isHeartbeat(readFrame(peer))) << i;
+        lastAt = elapsedMs(start);
     }
-    ASSERT_GE(arrivals.size(), 6u);
-    EXPECT_LE(arrivals.size(), 11u);
-    EXPECT_LT(arrivals.front(), 80);  // the first goes out at once
-    for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 75) << i;  // delivery may jitter a little
+    EXPECT_GE(lastAt, 7 * (interval - 1));
 }
 
+// The second heartbeat was sent a second after the first, which was sent
+// after the start; its arrival may come late on a busy machine, so the
+// upper bound leaves half a second for that.
 TEST_F(TransportClient, RealTimingHeartbeatsAreASecondApart) {
     client.setTimings(TransportTimings());
+    const auto start = std::chrono::steady_clock::now();
     connect();
     client.startThreads();
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(isHeartbeat(readFrame(peer, 3000)));
     const int64_t first = elapsedMs(start);
     ASSERT_TRUE(isHeartbeat(readFrame(peer, 3000)));
-    const int64_t gap = elapsedMs(start) - first;
-    EXPECT_LT(first, 200);
-    EXPECT_GE(gap, 990);
-    EXPECT_LT(gap, 1500);
+    const int64_t second = elapsedMs(start);
+    EXPECT_GE(second, 999);
+    EXPECT_LT(second - first, 1500);
 }
 
 TEST_F(TransportClient, FramesOfNoOrAnEarlierConnectionAreDropped) {

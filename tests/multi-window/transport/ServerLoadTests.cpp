@@ -13,6 +13,7 @@
 
 #include "ServerFixture.h"
 #include "TransportTestSupport.h"
+#include "support/Deadline.h"
 #include "src/multi-window/transport/NetWorkClient.h"
 #include "src/multi-window/transport/NetWorkServer.h"
 
@@ -64,7 +65,7 @@ TEST(TransportPair, ATableStaysConnectedWhileTheMainTakesNoFrames) {
     // Short timings, but a silence limit ten heartbeats long: a loaded
     // machine may hold a thread back for a few hundred milliseconds.
     TransportTimings timings = fastTimings();
-    timings.silenceLimitMs = 1000;
+    timings.silenceLimitMs = testing_support::scaledMs(1000);
     CNetWorkServer server;
     CNetWorkClient client;
     server.setTimings(timings);
@@ -76,7 +77,8 @@ TEST(TransportPair, ATableStaysConnectedWhileTheMainTakesNoFrames) {
     tagENVC_NETWORK_MSG event;
     ASSERT_TRUE(popEvent(client, event));
     ASSERT_EQ(kNetEventConnected, event.kind);
-    // Two and a half of the client's silence limits pass without a loss.
+    // Two and a half of the client's silence limits pass without a loss
+    // (popEvent stretches its time in sanitized builds like the limit).
     EXPECT_FALSE(popEvent(client, event, 2500));
     client.stopThreads();
     client.close();

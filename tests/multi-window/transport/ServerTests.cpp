@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "support/Deadline.h"
 #include "TransportTestSupport.h"
 #include "src/multi-window/transport/NetWorkServer.h"
 #include "support/LogCapture.h"
@@ -158,9 +159,8 @@ TEST_F(TransportServer, TheLargestAnnouncedFrameWaitsButNeverFits) {
 // The largest frame a table may send (what ManagerSub checks against) is
 // taken in whole; one byte more costs the connection.
 TEST_F(TransportServer, TheLargestFrameATableMaySendArrivesWhole) {
-    TransportTimings timings = fastTimings();
-    timings.silenceLimitMs = 10000;  // the peers say nothing after their frame
-    restartWith(timings);
+    // The peers say nothing after their frame, and fastTimings() has no
+    // silence limit that a slow pass over the large frames could reach.
     struct Case {
         uint32_t frame;
         bool arrives;
@@ -182,7 +182,9 @@ TEST_F(TransportServer, TheLargestFrameATableMaySendArrivesWhole) {
             tagENVC_NETWORK_MSG event;
             ASSERT_TRUE(popEvent(server, event, 30000));
             EXPECT_EQ(kNetEventClosed, event.kind);
-            EXPECT_EQ(id, event.socket);
+            std::string lines;
+            for (const std::string& line : log.lines()) lines += line + "\n";
+            EXPECT_EQ(id, event.socket) << "the transport's log:\n" << lines;
             RawDataPtr none;
             EXPECT_EQ(1, server.popReceived(none));
         }
@@ -190,12 +192,13 @@ TEST_F(TransportServer, TheLargestFrameATableMaySendArrivesWhole) {
 }
 
 TEST_F(TransportServer, SilenceClosesAConnectionAfterTheLimit) {
+    restartWith(silenceTimings());
     int peer;
     const auto start = std::chrono::steady_clock::now();
     const int id = connectPeer(&peer);
     tagENVC_NETWORK_MSG event;
     ASSERT_TRUE(popEvent(server, event));
-    EXPECT_GE(elapsedMs(start), 400);
+    EXPECT_GE(elapsedMs(start), silenceTimings().silenceLimitMs);
     EXPECT_EQ(kNetEventClosed, event.kind);
     EXPECT_EQ(id, event.socket);
     EXPECT_EQ("127.0.0.1", event.peerIp);
@@ -218,10 +221,8 @@ TEST_F(TransportServer, RealTimingSilenceClosesAfterFiveSeconds) {
 
 TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     TransportTimings timings = fastTimings();
-    timings.silenceLimitMs = 1000;
-    server.stopThreads();
-    server.setTimings(timings);
-    server.startThreads();
+    timings.silenceLimitMs = testing_support::scaledMs(1000);
+    restartWith(timings);
     const std::string alive = frameBytes(0, CMD_MESSAGE, "alive");
     // The listening socket and 63 connections fill the set; the ones made
     // first are kept alive while the others connect.
@@ -237,7 +238,7 @@ TEST_F(TransportServer, TheSixtyFourthConnectionIsAcceptedButNeverRead) {
     tagENVC_NETWORK_MSG event;
     bool dropped = false;
     const auto start = std::chrono::steady_clock::now();
-    while (!dropped && elapsedMs(start) < 5000) {
+    while (!dropped && elapsedMs(start) < 5 * timings.silenceLimitMs) {
         for (int i = 0; i < 63; ++i) ASSERT_TRUE(writeAll(fds[i], alive));
         if (popEvent(server, event, 100)) {
             EXPECT_EQ(kNetEventClosed, event.kind);
@@ -306,8 +307,8 @@ TEST_F(TransportServer, StrangersAreResetBeforeAnythingOfThemIsRead) {
 // Heartbeats keep a connection from the silence limit, but not from the
 // login deadline; a connection that logged in stays.
 TEST_F(TransportServer, AConnectionWithoutALoginIsClosedAfterTheDeadline) {
-    TransportTimings timings = fastTimings();
-    timings.loginDeadlineMs = 800;
+    TransportTimings timings = silenceTimings();
+    timings.loginDeadlineMs = testing_support::scaledMs(800);
     restartWith(timings);
     int idle, table;
     const auto start = std::chrono::steady_clock::now();
@@ -316,17 +317,17 @@ TEST_F(TransportServer, AConnectionWithoutALoginIsClosedAfterTheDeadline) {
     ASSERT_TRUE(writeAll(table, frameBytes(7, CMD_LOGIN, "{}")));
     tagENVC_NETWORK_MSG event;
     bool closed = false;
-    while (!closed && elapsedMs(start) < 10000) {
+    while (!closed && elapsedMs(start) < testing_support::scaledMs(10000)) {
         for (int fd : {idle, table}) ASSERT_TRUE(writeAll(fd, headerBytes(0, CMD_HEARTBEAT, 0)) || fd == idle);
         closed = popEvent(server, event, 100);
     }
     ASSERT_TRUE(closed);
-    EXPECT_GE(elapsedMs(start), 800);
+    EXPECT_GE(elapsedMs(start), timings.loginDeadlineMs);
     EXPECT_EQ(kNetEventClosed, event.kind);
     EXPECT_EQ(idleId, event.socket);
     EXPECT_TRUE(waitPeerClosed(idle));
     EXPECT_TRUE(log.contains("connection " + std::to_string(idleId) + " (127.0.0.1:"));
-    EXPECT_TRUE(log.contains("did not log in within 800 ms: closed"));
+    EXPECT_TRUE(log.contains("did not log in within " + std::to_string(timings.loginDeadlineMs) + " ms: closed"));
 
     // The table is still served.
     ASSERT_TRUE(writeAll(table, frameBytes(7, CMD_MESSAGE, "still here")));

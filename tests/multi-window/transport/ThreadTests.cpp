@@ -10,6 +10,7 @@
 #include "TransportTestSupport.h"
 #include "src/multi-window/transport/NetWorkClient.h"
 #include "src/multi-window/transport/NetWorkServer.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 
 using namespace transport_test;
@@ -61,14 +62,19 @@ TEST(TransportThreads, StopRightAfterStartEndsBothLoops) {
     testing_support::LogCapture log;
     Pair pair;
     ASSERT_GT(pair.connection, 0);
+    // A stop is woken at once, never by a timeout: each cycle takes about a
+    // millisecond of thread starts and joins (many more in a sanitized
+    // build, which makes fewer of them), and a stop that waited out a poll
+    // would take the loop past its bound many times over.
+    const int cycles = testing_support::sanitizedBuild() ? 200 : 1000;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < cycles; ++i) {
         pair.server.startThreads();
         pair.server.stopThreads();
         pair.client.startThreads();
         pair.client.stopThreads();
     }
-    EXPECT_LT(elapsedMs(start), 60000);
+    EXPECT_LT(elapsedMs(start), testing_support::scaledMs(60 * cycles));
     // Both still work after the cycles.
     pair.server.startThreads();
     pair.client.startThreads();

@@ -16,23 +16,34 @@
 #include <sstream>
 #include <thread>
 
+#include "support/Deadline.h"
+
 namespace transport_test {
 
 TransportTimings fastTimings() {
     TransportTimings t;
-    t.silenceLimitMs = 400;
-    t.heartbeatIntervalMs = 100;
+    // Most tests are about something else than silence: a limit no test
+    // meets unless it asks for one (silenceTimings) keeps a slow step of a
+    // loaded machine from closing their connections under them.
+    t.silenceLimitMs = 120000;
+    t.heartbeatIntervalMs = testing_support::scaledMs(100);
     t.connectBudgetMs = 100;
     t.connectStepMs = 10;
-    t.stallMs = 500;
+    t.stallMs = testing_support::scaledMs(500);
     // The tests' raw peers and clients mostly never log in; the tests of the
     // login deadline set their own.
     t.loginDeadlineMs = 120000;
     return t;
 }
 
+TransportTimings silenceTimings() {
+    TransportTimings t = fastTimings();
+    t.silenceLimitMs = testing_support::scaledMs(400);
+    return t;
+}
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::scaledMs(timeoutMs));
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -66,7 +77,7 @@ RawListener::~RawListener() { ::close(_fd); }
 
 int RawListener::accept(int timeoutMs) {
     pollfd fds = {_fd, POLLIN, 0};
-    if (::poll(&fds, 1, timeoutMs) <= 0) return -1;
+    if (::poll(&fds, 1, testing_support::scaledMs(timeoutMs)) <= 0) return -1;
     return ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
@@ -97,6 +108,7 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 std::string readExactly(int fd, size_t n, int timeoutMs) {
+    timeoutMs = testing_support::scaledMs(timeoutMs);
     std::string out;
     const auto start = std::chrono::steady_clock::now();
     while (out.size() < n) {
@@ -121,6 +133,7 @@ std::string readFrame(int fd, int timeoutMs) {
 }
 
 bool waitPeerClosed(int fd, int timeoutMs) {
+    timeoutMs = testing_support::scaledMs(timeoutMs);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         const int left = timeoutMs - static_cast<int>(elapsedMs(start));

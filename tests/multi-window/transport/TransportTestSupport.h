@@ -1,5 +1,7 @@
 #pragma once
 // Raw loopback peers and waits with deadlines for the transport tests.
+// Every wait's time is stretched in sanitized builds (support/Deadline.h),
+// except staysQuiet's, which a slow machine can only make easier to pass.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,12 +11,17 @@
 
 namespace transport_test {
 
-/// Short timings so that silence, heartbeats and stalls take a fraction of
-/// a second, and a login deadline that no test meets unless it sets one.
-/// Tests that keep the protocol's real values say so.
+/// Short timings so that heartbeats and stalls take a fraction of a second
+/// (stretched in sanitized builds), and a silence limit and a login deadline
+/// that no test meets unless it sets one. Tests that keep the protocol's
+/// real values say so.
 TransportTimings fastTimings();
+/// fastTimings() with a silence limit of a fraction of a second, for the
+/// tests of silence.
+TransportTimings silenceTimings();
 
-/// Polls `condition` until it holds or `timeoutMs` pass; true when it held.
+/// Polls `condition` until it holds or `timeoutMs` (stretched in sanitized
+/// builds) pass; true when it held.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
 
 /// The bytes of one frame.
