@@ -76,6 +76,7 @@ int bareAddChild(lua_State* L) {
 
 lua_State* state() {
     static lua_State* L = [] {
+        installStartupBindings();
         engine::LuaEngine* luaEngine = engine::LuaEngine::getInstance();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(luaEngine);
         lua_State* s = luaEngine->getLuaStack()->getLuaState();

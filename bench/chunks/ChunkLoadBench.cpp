@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/base/ScriptSupport.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/crypto/xxtea.h"
 
@@ -48,6 +49,7 @@ const std::string& signedScript() {
 
 engine::LuaStack* stack() {
     static engine::LuaStack* s = [] {
+        installStartupBindings();
         engine::LuaEngine* luaEngine = engine::LuaEngine::getInstance();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(luaEngine);
         engine::LuaStack* st = luaEngine->getLuaStack();

@@ -23,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/view/GLViewImpl.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/LuaStack.h"
 
@@ -43,6 +44,7 @@ lua_State* lua() {
                 s_drawn = true;
             }
         }
+        installStartupBindings();
         engine::LuaEngine* engine = engine::LuaEngine::getInstance();
         engine::ScriptEngineManager::getInstance()->setScriptEngine(engine);
         lua_State* s = engine->getLuaStack()->getLuaState();

@@ -225,6 +225,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     engine::Director::getInstance()->setAnimationInterval(1.0f / 60.0f);
 
+    installStartupBindings();
     engine::LuaEngine* lua = engine::LuaEngine::getInstance();
     engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
     engine::LuaStack* stack = lua->getLuaStack();

@@ -5,7 +5,7 @@
 
 #include "src/multi-window/extand/lua_LuaExtand.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
-#include "src/script-runtime/LuaEngine.h"  // registerScriptModules
+#include "src/script-registry/ScriptBindingRegistry.h"  // registerScriptModules, installStartupBindings
 #include "src/script-extras/ScriptExtras.h"  // registerScriptExtras
 #include "src/script-runtime/quick/QuickExtensions.h"  // registerQuickExtensions
 

@@ -86,6 +86,3 @@ private:
 };
 
 }  // namespace engine
-
-/// Registers the optional script modules, in their fixed order. Returns 1.
-int registerScriptModules(lua_State* L);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -14,7 +15,6 @@
 #include "src/script-runtime/ChunkLoader.h"
 #include "src/script-runtime/ProtectedCall.h"
 #include "src/script-runtime/RunningThread.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -63,7 +63,18 @@ int insertErrorHandler(lua_State* L, const char* name, int functionIndex) {
     return functionIndex - 1;
 }
 
+ScriptRegistrationList& startupList() {
+    static ScriptRegistrationList list;
+    return list;
+}
+
 }  // namespace
+
+void LuaStack::setStartupRegistrations(ScriptRegistrationList registrations) {
+    startupList() = std::move(registrations);
+}
+
+const ScriptRegistrationList& LuaStack::startupRegistrations() { return startupList(); }
 
 LuaStack* LuaStack::create() {
     LuaStack* stack = new LuaStack();
@@ -97,7 +108,8 @@ bool LuaStack::init() {
     lua_pop(_state, 1);
 
     scriptTypeByNativeName.clear();
-    registerStartupBindings(_state);
+    if (startupList().empty()) log("LuaStack: no start-up registrations were handed down; the state has no bindings");
+    runScriptRegistrations(_state, startupList());
 
     addLuaLoader(scriptModuleLoader);
     return true;

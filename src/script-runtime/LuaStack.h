@@ -9,6 +9,7 @@
 
 #include "engine/base/Ref.h"
 #include "src/script-runtime/LuaBoxedValue.h"
+#include "src/script-runtime/ScriptRegistrations.h"
 
 namespace engine {
 
@@ -22,8 +23,15 @@ public:
     ~LuaStack() override;
 
     /// Opens the state: standard libraries, reference tables, print, the
-    /// start-up bindings, the module file loader. Returns true.
+    /// start-up registrations, the module file loader. Returns true.
     bool init();
+
+    /// The start-up registrations that every stack opened afterwards runs,
+    /// in their order, with the globals table on top. The layer that links
+    /// the binding libraries hands them down before the first stack opens;
+    /// until then a stack opens with none (and logs that).
+    static void setStartupRegistrations(ScriptRegistrationList registrations);
+    static const ScriptRegistrationList& startupRegistrations();
 
     lua_State* getLuaState() const { return _state; }
 

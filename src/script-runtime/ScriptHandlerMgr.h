@@ -124,3 +124,6 @@ private:
 
 }  // namespace engine
 
+/// Declares the script class "ScriptHandlerMgr" in the table on top of the
+/// stack (a start-up registration).
+int registerScriptHandlerMgr(lua_State* L);

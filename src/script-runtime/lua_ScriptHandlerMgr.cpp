@@ -3,7 +3,6 @@
 #include "src/script-runtime/ScriptHandlerMgr.h"
 
 #include "engine/base/Ref.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 

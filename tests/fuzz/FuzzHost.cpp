@@ -77,6 +77,7 @@ double secondsSinceStart() {
 FuzzHost::FuzzHost(engine::GLView* view) {
     engine::ScriptEngineManager* manager = engine::ScriptEngineManager::getInstance();
     manager->removeScriptEngine();
+    installStartupBindings();
     _engine = engine::LuaEngine::getInstance();
     manager->setScriptEngine(_engine);
 

@@ -4,6 +4,7 @@
 #include "engine/base/ScriptSupport.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 
 namespace testing_support {
 namespace {
@@ -25,6 +26,7 @@ int traceback(lua_State* L) {
 LuaTestHost::LuaTestHost() {
     engine::ScriptEngineManager* manager = engine::ScriptEngineManager::getInstance();
     manager->removeScriptEngine();
+    installStartupBindings();
     _engine = engine::LuaEngine::getInstance();
     manager->setScriptEngine(_engine);
 }

@@ -4,6 +4,9 @@
 // {nullptr, nullptr}.
 #include <tolua++.h>
 
+/// Stores the tables below into the "cc" classes (a start-up registration).
+int registerCoreManualMethods(lua_State* L);
+
 namespace corebind {
 
 const luaL_Reg* nodeManualMethods();

@@ -7,7 +7,6 @@
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/engine-bindings/gl/ShaderManualMethods.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
 
 using namespace corebind;
 using namespace utilsbind;

@@ -1,9 +1,12 @@
 #pragma once
-// The gl script module (openGlScriptModule, declared with the other start-up
-// registrations in ScriptBindingRegistry.h) and the pieces it registers.
+// The gl script module's start-up registrations and the pieces they register.
 #include <tolua++.h>
 
-#include "src/script-runtime/ScriptBindingRegistry.h"
+/// The gl module with cc.GLNode and cc.DrawPrimitives, in the table on top
+/// of the stack.
+int openGlScriptModule(lua_State* L);
+/// Draw handlers of cc.GLNode.
+int registerGlNodeDrawHandlers(lua_State* L);
 
 /// The members of the table `gl`, in registration order, ending with {null, null}.
 const luaL_Reg* glScriptMembers();

@@ -8,7 +8,7 @@
 #include "src/engine-bindings/modules/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/modules/ModuleRegistrations.h"
 
 using engine::experimental::AudioEngine;
 using engine::experimental::AudioProfile;

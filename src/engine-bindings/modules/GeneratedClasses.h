@@ -8,7 +8,7 @@
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 
-// "ccexp": AudioEngine, AudioProfile (declared in ScriptBindingRegistry.h too).
+// "ccexp": AudioEngine, AudioProfile.
 int register_all_engine_audioengine(lua_State* L);
 // "sp": SkeletonRenderer, SkeletonAnimation.
 int register_all_engine_spine(lua_State* L);

@@ -10,7 +10,7 @@
 #include "src/engine-bindings/modules/SkeletonEvents.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/modules/ModuleRegistrations.h"
 #include "src/script-runtime/skeleton/LuaSkeletonAnimation.h"
 
 using engine::ScriptHandlerKind;

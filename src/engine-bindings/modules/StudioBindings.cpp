@@ -15,7 +15,7 @@
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/modules/ModuleRegistrations.h"
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;

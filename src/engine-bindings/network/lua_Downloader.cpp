@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/network/Downloader.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/network/NetworkRegistrations.h"
 
 using engine::network::DownloadTask;
 using engine::network::Downloader;

@@ -12,7 +12,7 @@
 #include "src/engine-bindings/network/LuaWebSocket.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/TextArgument.h"

@@ -10,7 +10,7 @@
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBoxedValue.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/TextArgument.h"

@@ -3,7 +3,7 @@
 #include <tolua++.h>
 
 #include "src/engine-bindings/network/SocketScripts.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/network/NetworkRegistrations.h"
 
 // Exported by Debian's static LuaSocket libraries, declared in no header.
 extern "C" {

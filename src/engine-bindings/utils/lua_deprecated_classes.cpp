@@ -13,7 +13,7 @@
 #include "engine/base/Vec2.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "src/script-runtime/ScriptTypes.h"
 
 using namespace binding;

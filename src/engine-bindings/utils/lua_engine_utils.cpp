@@ -7,7 +7,7 @@
 #include "engine/scene/Utils.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using namespace binding;

@@ -11,7 +11,7 @@
 #include "engine/base/Vec4.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/utils/UtilsRegistrations.h"
 
 using namespace binding;
 using engine::Mat4;

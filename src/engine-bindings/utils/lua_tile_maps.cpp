@@ -10,7 +10,7 @@
 #include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/utils/UtilsRegistrations.h"
 
 using namespace binding;
 using namespace binding;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/tolua_fix.h"
 #include "support/LuaTestHost.h"

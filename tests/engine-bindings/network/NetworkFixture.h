@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/network/HttpClient.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "support/Deadline.h"
 #include "support/LuaTestHost.h"

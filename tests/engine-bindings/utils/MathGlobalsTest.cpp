@@ -7,7 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Utils.h"
-#include "src/script-runtime/ScriptBindingRegistry.h"
+#include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "support/LuaTestHost.h"
 #include "tests/engine-bindings/utils/UtilsTestSupport.h"
 

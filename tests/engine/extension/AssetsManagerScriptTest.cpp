@@ -5,12 +5,11 @@
 #include <filesystem>
 
 #include "AssetsFixture.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/LuaTestHost.h"
 #include "support/XvfbDisplay.h"
-
-int registerScriptModules(lua_State* L);
 
 namespace testing_support {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Scene.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "tests/script-runtime/events/ScriptEventFixture.h"
 

@@ -23,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 
 namespace {
@@ -97,6 +98,7 @@ int main() {
         if (line.find("sendMsgToMain refused") != std::string::npos) report("L");
     });
 
+    installStartupBindings();
     engine::LuaEngine* lua = engine::LuaEngine::getInstance();
     engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
     lua_State* L = lua->getLuaStack()->getLuaState();
