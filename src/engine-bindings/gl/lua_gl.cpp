@@ -6,9 +6,11 @@
 // Most members do exactly what their entry point's signature says: one
 // number per parameter (a string for a text parameter), one call, the
 // result pushed. Those are rows of the member table, made from the entry
-// point by GL_BY_SIGNATURE. The members below with bodies of their own
-// move blocks of data, make or query objects by pointer, stand in for
-// entry points a context may lack, or guard GL against a missing binding.
+// point by GL_BY_SIGNATURE; so are the members that make or delete one
+// object through a glGen* or glDelete* entry point. The members below with
+// bodies of their own move blocks of data, query through pointers, stand
+// in for entry points a context may lack, or guard GL against a missing
+// binding.
 #include <GL/glew.h>
 
 #include <type_traits>
@@ -87,12 +89,36 @@ int callBySignature(lua_State* L, const char* glName, R(GLAPIENTRY* entry)(P...)
     return callEntry(L, entry, std::index_sequence_for<P...>());
 }
 
-// A member table row {script name, function} for the GL entry point
-// `entry`, whose name is the one argument errors carry. The entry point is
-// read when the member runs: GLEW fills most of them in only once a GL
-// view has loaded GL.
-#define GL_BY_SIGNATURE(script, entry) \
-    { script, [](lua_State* L) { return callBySignature(L, #entry, entry); } }
+// The body of a member that makes one object through its entry point
+// (glGenBuffers and the like) and pushes the new name. Some of them take
+// an argument they ignore, which the argument test still asks for.
+template <int IgnoredArguments>
+int makeOne(lua_State* L, const char* glName, void(GLAPIENTRY* make)(GLsizei, GLuint*)) {
+    checkArguments(L, IgnoredArguments ? "n" : "", glName);
+    GLuint name = 0;
+    make(1, &name);
+    lua_pushnumber(L, name);
+    return 1;
+}
+
+// The body of a member that deletes the one object named by its argument.
+int deleteOne(lua_State* L, const char* glName, void(GLAPIENTRY* remove)(GLsizei, const GLuint*)) {
+    checkArguments(L, "n", glName);
+    GLuint name = argUnsigned(L, 1);
+    remove(1, &name);
+    return 0;
+}
+
+// A member table row {script name, function}: `body` run for the GL entry
+// point `entry`, whose name is the one argument errors carry. The entry
+// point is read when the member runs: GLEW fills most of them in only once
+// a GL view has loaded GL. (The name is spelled here, in each macro that
+// takes the entry point: GLEW's own macro would turn any later spelling of
+// it into the name of its pointer.)
+#define GL_ROW_NAMED(script, body, glName, entry) \
+    { script, [](lua_State* L) { return body(L, glName, entry); } }
+#define GL_ROW(script, body, entry) GL_ROW_NAMED(script, body, #entry, entry)
+#define GL_BY_SIGNATURE(script, entry) GL_ROW_NAMED(script, callBySignature, #entry, entry)
 
 void pushByteTable(lua_State* L, const unsigned char* bytes, int64_t n) {
     lua_newtable(L);
@@ -163,51 +189,6 @@ int lua_gl_bufferSubData(lua_State* L) {
     std::vector<float> data;
     if (!readFloats(L, 4, n, 0, &data)) return 0;
     glBufferSubData(target, static_cast<GLintptr>(offset) * 4, static_cast<GLsizeiptr>(n) * 4, data.data());
-    return 0;
-}
-
-int lua_gl_createBuffer(lua_State* L) {
-    checkArguments(L, "", "glGenBuffers");
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_createFramebuffer(lua_State* L) {
-    checkArguments(L, "n", "glGenFramebuffers");
-    GLuint name = 0;
-    glGenFramebuffers(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_createRenderbuffer(lua_State* L) {
-    checkArguments(L, "n", "glGenRenderbuffers");
-    GLuint name = 0;
-    glGenRenderbuffers(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_deleteBuffer(lua_State* L) {
-    checkArguments(L, "n", "glDeleteBuffers");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteBuffers(1, &name);
-    return 0;
-}
-
-int lua_gl_deleteFramebuffer(lua_State* L) {
-    checkArguments(L, "n", "glDeleteFramebuffers");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteFramebuffers(1, &name);
-    return 0;
-}
-
-int lua_gl_deleteRenderbuffer(lua_State* L) {
-    checkArguments(L, "n", "glDeleteRenderbuffers");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteRenderbuffers(1, &name);
     return 0;
 }
 
@@ -341,21 +322,6 @@ int lua_gl_compressedTexSubImage2D(lua_State* L) {
     uint64_t minimum = imageSize > 0 ? (static_cast<uint64_t>(imageSize) + 3) / 4 : 0;
     if (!readFloats(L, 10, argSigned(L, 9), minimum, &data)) return 0;
     glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format, imageSize, data.data());
-    return 0;
-}
-
-int lua_gl_createTexture(lua_State* L) {
-    checkArguments(L, "", "glGenTextures");
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_deleteTexture(lua_State* L) {
-    checkArguments(L, "n", "glDeleteTextures");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteTextures(1, &name);
     return 0;
 }
 
@@ -628,7 +594,7 @@ int lua_gl_uniformMatrix3fv(lua_State* L) { return uniformMatrix(L, 3, "glUnifor
 int lua_gl_uniformMatrix4fv(lua_State* L) { return uniformMatrix(L, 4, "glUniformMatrix4fv"); }
 
 // The members in the order scripts have always seen them registered:
-// rows made from an entry point's signature and members with bodies above.
+// rows made from an entry point and members with bodies above.
 const luaL_Reg kMembers[] = {
     {"getSupportedExtensions", lua_gl_getSupportedExtensions},
     GL_BY_SIGNATURE("activeTexture", glActiveTexture),
@@ -659,12 +625,12 @@ const luaL_Reg kMembers[] = {
     GL_BY_SIGNATURE("_createProgram", glCreateProgram),
     GL_BY_SIGNATURE("_createShader", glCreateShader),
     GL_BY_SIGNATURE("cullFace", glCullFace),
-    {"_deleteBuffer", lua_gl_deleteBuffer},
-    {"_deleteFramebuffer", lua_gl_deleteFramebuffer},
+    GL_ROW("_deleteBuffer", deleteOne, glDeleteBuffers),
+    GL_ROW("_deleteFramebuffer", deleteOne, glDeleteFramebuffers),
     GL_BY_SIGNATURE("_deleteProgram", glDeleteProgram),
-    {"_deleteRenderbuffer", lua_gl_deleteRenderbuffer},
+    GL_ROW("_deleteRenderbuffer", deleteOne, glDeleteRenderbuffers),
     GL_BY_SIGNATURE("_deleteShader", glDeleteShader),
-    {"_deleteTexture", lua_gl_deleteTexture},
+    GL_ROW("_deleteTexture", deleteOne, glDeleteTextures),
     GL_BY_SIGNATURE("depthFunc", glDepthFunc),
     GL_BY_SIGNATURE("depthMask", glDepthMask),
     {"depthRangef", lua_gl_depthRangef},
@@ -680,10 +646,10 @@ const luaL_Reg kMembers[] = {
     GL_BY_SIGNATURE("framebufferRenderbuffer", glFramebufferRenderbuffer),
     GL_BY_SIGNATURE("framebufferTexture2D", glFramebufferTexture2D),
     GL_BY_SIGNATURE("frontFace", glFrontFace),
-    {"_createBuffer", lua_gl_createBuffer},
-    {"_createFramebuffer", lua_gl_createFramebuffer},
-    {"_createRenderbuffer", lua_gl_createRenderbuffer},
-    {"_createTexture", lua_gl_createTexture},
+    GL_ROW("_createBuffer", makeOne<0>, glGenBuffers),
+    GL_ROW("_createFramebuffer", makeOne<1>, glGenFramebuffers),
+    GL_ROW("_createRenderbuffer", makeOne<1>, glGenRenderbuffers),
+    GL_ROW("_createTexture", makeOne<0>, glGenTextures),
     GL_BY_SIGNATURE("generateMipmap", glGenerateMipmap),
     {"_getActiveAttrib", lua_gl_getActiveAttrib},
     {"_getActiveUniform", lua_gl_getActiveUniform},
@@ -762,6 +728,8 @@ const luaL_Reg kMembers[] = {
 };
 
 #undef GL_BY_SIGNATURE
+#undef GL_ROW
+#undef GL_ROW_NAMED
 
 }  // namespace
 

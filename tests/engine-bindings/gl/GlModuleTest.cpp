@@ -63,9 +63,10 @@ TEST_F(HeadlessGlTest, ArgumentErrorsNameTheGlEntryPointAndReachNoGl) {
     }
 }
 
-// The members that do exactly what their entry point's signature says:
-// each takes one argument per parameter (a number, or a string for a text
-// parameter) and nothing more, and its errors name its own entry point.
+// The members that do exactly what their entry point's signature says (and
+// those that make or delete one object): each takes one argument per
+// parameter (a number, or a string for a text parameter) and nothing more,
+// and its errors name its own entry point.
 TEST_F(HeadlessGlTest, SignatureMembersTakeOneArgumentPerParameterAndNameTheirEntryPoint) {
     struct Case {
         const char* member;
@@ -73,6 +74,10 @@ TEST_F(HeadlessGlTest, SignatureMembersTakeOneArgumentPerParameterAndNameTheirEn
         const char* kinds;  // 'n' number, 's' string, per parameter
     };
     const Case cases[] = {
+        {"_createBuffer", "glGenBuffers", ""}, {"_createFramebuffer", "glGenFramebuffers", "n"},
+        {"_createRenderbuffer", "glGenRenderbuffers", "n"}, {"_createTexture", "glGenTextures", ""},
+        {"_deleteBuffer", "glDeleteBuffers", "n"}, {"_deleteFramebuffer", "glDeleteFramebuffers", "n"},
+        {"_deleteRenderbuffer", "glDeleteRenderbuffers", "n"}, {"_deleteTexture", "glDeleteTextures", "n"},
         {"activeTexture", "glActiveTexture", "n"}, {"_attachShader", "glAttachShader", "nn"},
         {"_bindAttribLocation", "glBindAttribLocation", "nns"}, {"_bindBuffer", "glBindBuffer", "nn"},
         {"_bindFramebuffer", "glBindFramebuffer", "nn"}, {"_bindRenderbuffer", "glBindRenderbuffer", "nn"},
