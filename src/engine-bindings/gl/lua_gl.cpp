@@ -6,10 +6,12 @@
 // Most members do exactly what their entry point's signature says: one
 // number per parameter (a string for a text parameter), one call, the
 // result pushed. Those are rows of the member table, made from the entry
-// point by GL_BY_SIGNATURE; so are the members that make or delete one
-// object through a glGen* or glDelete* entry point. The members below with
-// bodies of their own move blocks of data, query through pointers, stand
-// in for entry points a context may lack, or guard GL against a missing
+// point by GL_BY_SIGNATURE. So are the members that make or delete one
+// object through a glGen* or glDelete* entry point and the uniform and
+// vertex attribute setters that take an array: a row names the shared
+// body (GL_ROW) and the entry point. The members with bodies of their own
+// move blocks of pixels or buffer data, query through pointers, stand in
+// for entry points a context may lack, or guard GL against a missing
 // binding.
 #include <GL/glew.h>
 
@@ -243,25 +245,16 @@ int lua_gl_drawElements(lua_State* L) {
     return 0;
 }
 
-// vertexAttrib1fv .. 4fv: (index, n, values); GL reads `size` floats.
-int vertexAttribVector(lua_State* L, int size, const char* glName) {
+// vertexAttrib1fv .. 4fv: (index, n, values); GL reads `Size` floats.
+template <int Size>
+int vertexAttribVector(lua_State* L, const char* glName, void(GLAPIENTRY* set)(GLuint, const GLfloat*)) {
     checkArguments(L, "nnt", glName);
     GLuint index = argUnsigned(L, 1);
     std::vector<float> values;
-    if (!readFloats(L, 3, argSigned(L, 2), size, &values)) return 0;
-    switch (size) {
-        case 1: glVertexAttrib1fv(index, values.data()); break;
-        case 2: glVertexAttrib2fv(index, values.data()); break;
-        case 3: glVertexAttrib3fv(index, values.data()); break;
-        default: glVertexAttrib4fv(index, values.data()); break;
-    }
+    if (!readFloats(L, 3, argSigned(L, 2), Size, &values)) return 0;
+    set(index, values.data());
     return 0;
 }
-
-int lua_gl_vertexAttrib1fv(lua_State* L) { return vertexAttribVector(L, 1, "glVertexAttrib1fv"); }
-int lua_gl_vertexAttrib2fv(lua_State* L) { return vertexAttribVector(L, 2, "glVertexAttrib2fv"); }
-int lua_gl_vertexAttrib3fv(lua_State* L) { return vertexAttribVector(L, 3, "glVertexAttrib3fv"); }
-int lua_gl_vertexAttrib4fv(lua_State* L) { return vertexAttribVector(L, 4, "glVertexAttrib4fv"); }
 
 int lua_gl_vertexAttribPointer(lua_State* L) {
     checkArguments(L, "nnnbnn", "glVertexAttribPointer");
@@ -531,67 +524,40 @@ int lua_gl_shaderSource(lua_State* L) {
 
 // ---- Uniforms ------------------------------------------------------------------
 
-// uniform1fv .. 4fv: (location, count, n, values); GL reads count x size floats.
-int uniformFloatVector(lua_State* L, int size, const char* glName) {
+// A table argument's t[1..n] as a block of the entry point's element type.
+bool readBlock(lua_State* L, int table, int64_t n, uint64_t minimum, std::vector<float>* out) {
+    return readFloats(L, table, n, minimum, out);
+}
+bool readBlock(lua_State* L, int table, int64_t n, uint64_t minimum, std::vector<int32_t>* out) {
+    return readInts(L, table, n, minimum, out);
+}
+
+// uniform1fv .. 4iv: (location, count, n, values); GL reads count x `Size`
+// floats or ints.
+template <int Size, class T>
+int uniformVector(lua_State* L, const char* glName, void(GLAPIENTRY* set)(GLint, GLsizei, const T*)) {
     checkArguments(L, "nnnt", glName);
     GLint location = argSigned(L, 1);
     GLsizei count = argSigned(L, 2);
-    std::vector<float> values;
-    uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * size : 0;
-    if (!readFloats(L, 4, argSigned(L, 3), needed, &values)) return 0;
-    switch (size) {
-        case 1: glUniform1fv(location, count, values.data()); break;
-        case 2: glUniform2fv(location, count, values.data()); break;
-        case 3: glUniform3fv(location, count, values.data()); break;
-        default: glUniform4fv(location, count, values.data()); break;
-    }
+    std::vector<T> values;
+    uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * Size : 0;
+    if (!readBlock(L, 4, argSigned(L, 3), needed, &values)) return 0;
+    set(location, count, values.data());
     return 0;
 }
-
-int uniformIntVector(lua_State* L, int size, const char* glName) {
-    checkArguments(L, "nnnt", glName);
-    GLint location = argSigned(L, 1);
-    GLsizei count = argSigned(L, 2);
-    std::vector<int32_t> values;
-    uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * size : 0;
-    if (!readInts(L, 4, argSigned(L, 3), needed, &values)) return 0;
-    switch (size) {
-        case 1: glUniform1iv(location, count, values.data()); break;
-        case 2: glUniform2iv(location, count, values.data()); break;
-        case 3: glUniform3iv(location, count, values.data()); break;
-        default: glUniform4iv(location, count, values.data()); break;
-    }
-    return 0;
-}
-
-int lua_gl_uniform1fv(lua_State* L) { return uniformFloatVector(L, 1, "glUniform1fv"); }
-int lua_gl_uniform2fv(lua_State* L) { return uniformFloatVector(L, 2, "glUniform2fv"); }
-int lua_gl_uniform3fv(lua_State* L) { return uniformFloatVector(L, 3, "glUniform3fv"); }
-int lua_gl_uniform4fv(lua_State* L) { return uniformFloatVector(L, 4, "glUniform4fv"); }
-int lua_gl_uniform1iv(lua_State* L) { return uniformIntVector(L, 1, "glUniform1iv"); }
-int lua_gl_uniform2iv(lua_State* L) { return uniformIntVector(L, 2, "glUniform2iv"); }
-int lua_gl_uniform3iv(lua_State* L) { return uniformIntVector(L, 3, "glUniform3iv"); }
-int lua_gl_uniform4iv(lua_State* L) { return uniformIntVector(L, 4, "glUniform4iv"); }
 
 // uniformMatrix2fv .. 4fv: (location, transpose, n, values), always one
 // matrix. The transpose flag is a number for 2 and 3, a boolean for 4.
-int uniformMatrix(lua_State* L, int dimension, const char* glName) {
-    checkArguments(L, dimension == 4 ? "nbnt" : "nnnt", glName);
+template <int Dimension>
+int uniformMatrix(lua_State* L, const char* glName, void(GLAPIENTRY* set)(GLint, GLsizei, GLboolean, const GLfloat*)) {
+    checkArguments(L, Dimension == 4 ? "nbnt" : "nnnt", glName);
     GLint location = argSigned(L, 1);
-    GLboolean transpose = dimension == 4 ? argBoolean(L, 2) : argFlag(L, 2);
+    GLboolean transpose = Dimension == 4 ? argBoolean(L, 2) : argFlag(L, 2);
     std::vector<float> values;
-    if (!readFloats(L, 4, argSigned(L, 3), static_cast<uint64_t>(dimension) * dimension, &values)) return 0;
-    switch (dimension) {
-        case 2: glUniformMatrix2fv(location, 1, transpose, values.data()); break;
-        case 3: glUniformMatrix3fv(location, 1, transpose, values.data()); break;
-        default: glUniformMatrix4fv(location, 1, transpose, values.data()); break;
-    }
+    if (!readFloats(L, 4, argSigned(L, 3), static_cast<uint64_t>(Dimension) * Dimension, &values)) return 0;
+    set(location, 1, transpose, values.data());
     return 0;
 }
-
-int lua_gl_uniformMatrix2fv(lua_State* L) { return uniformMatrix(L, 2, "glUniformMatrix2fv"); }
-int lua_gl_uniformMatrix3fv(lua_State* L) { return uniformMatrix(L, 3, "glUniformMatrix3fv"); }
-int lua_gl_uniformMatrix4fv(lua_State* L) { return uniformMatrix(L, 4, "glUniformMatrix4fv"); }
 
 // The members in the order scripts have always seen them registered:
 // rows made from an entry point and members with bodies above.
@@ -693,34 +659,34 @@ const luaL_Reg kMembers[] = {
     GL_BY_SIGNATURE("texParameteri", glTexParameteri),
     {"_texSubImage2D", lua_gl_texSubImage2D},
     GL_BY_SIGNATURE("uniform1f", glUniform1f),
-    {"uniform1fv", lua_gl_uniform1fv},
+    GL_ROW("uniform1fv", uniformVector<1>, glUniform1fv),
     GL_BY_SIGNATURE("uniform1i", glUniform1i),
-    {"uniform1iv", lua_gl_uniform1iv},
+    GL_ROW("uniform1iv", uniformVector<1>, glUniform1iv),
     GL_BY_SIGNATURE("uniform2f", glUniform2f),
-    {"uniform2fv", lua_gl_uniform2fv},
+    GL_ROW("uniform2fv", uniformVector<2>, glUniform2fv),
     GL_BY_SIGNATURE("uniform2i", glUniform2i),
-    {"uniform2iv", lua_gl_uniform2iv},
+    GL_ROW("uniform2iv", uniformVector<2>, glUniform2iv),
     GL_BY_SIGNATURE("uniform3f", glUniform3f),
-    {"uniform3fv", lua_gl_uniform3fv},
+    GL_ROW("uniform3fv", uniformVector<3>, glUniform3fv),
     GL_BY_SIGNATURE("uniform3i", glUniform3i),
-    {"uniform3iv", lua_gl_uniform3iv},
+    GL_ROW("uniform3iv", uniformVector<3>, glUniform3iv),
     GL_BY_SIGNATURE("uniform4f", glUniform4f),
-    {"uniform4fv", lua_gl_uniform4fv},
+    GL_ROW("uniform4fv", uniformVector<4>, glUniform4fv),
     GL_BY_SIGNATURE("uniform4i", glUniform4i),
-    {"uniform4iv", lua_gl_uniform4iv},
-    {"uniformMatrix2fv", lua_gl_uniformMatrix2fv},
-    {"uniformMatrix3fv", lua_gl_uniformMatrix3fv},
-    {"uniformMatrix4fv", lua_gl_uniformMatrix4fv},
+    GL_ROW("uniform4iv", uniformVector<4>, glUniform4iv),
+    GL_ROW("uniformMatrix2fv", uniformMatrix<2>, glUniformMatrix2fv),
+    GL_ROW("uniformMatrix3fv", uniformMatrix<3>, glUniformMatrix3fv),
+    GL_ROW("uniformMatrix4fv", uniformMatrix<4>, glUniformMatrix4fv),
     GL_BY_SIGNATURE("_useProgram", glUseProgram),
     GL_BY_SIGNATURE("_validateProgram", glValidateProgram),
     GL_BY_SIGNATURE("vertexAttrib1f", glVertexAttrib1f),
-    {"vertexAttrib1fv", lua_gl_vertexAttrib1fv},
+    GL_ROW("vertexAttrib1fv", vertexAttribVector<1>, glVertexAttrib1fv),
     GL_BY_SIGNATURE("vertexAttrib2f", glVertexAttrib2f),
-    {"vertexAttrib2fv", lua_gl_vertexAttrib2fv},
+    GL_ROW("vertexAttrib2fv", vertexAttribVector<2>, glVertexAttrib2fv),
     GL_BY_SIGNATURE("vertexAttrib3f", glVertexAttrib3f),
-    {"vertexAttrib3fv", lua_gl_vertexAttrib3fv},
+    GL_ROW("vertexAttrib3fv", vertexAttribVector<3>, glVertexAttrib3fv),
     GL_BY_SIGNATURE("vertexAttrib4f", glVertexAttrib4f),
-    {"vertexAttrib4fv", lua_gl_vertexAttrib4fv},
+    GL_ROW("vertexAttrib4fv", vertexAttribVector<4>, glVertexAttrib4fv),
     {"vertexAttribPointer", lua_gl_vertexAttribPointer},
     GL_BY_SIGNATURE("viewport", glViewport),
     {"glEnableVertexAttribs", lua_gl_glEnableVertexAttribs},

@@ -63,15 +63,15 @@ TEST_F(HeadlessGlTest, ArgumentErrorsNameTheGlEntryPointAndReachNoGl) {
     }
 }
 
-// The members that do exactly what their entry point's signature says (and
-// those that make or delete one object): each takes one argument per
-// parameter (a number, or a string for a text parameter) and nothing more,
-// and its errors name its own entry point.
+// The members that do exactly what their entry point's signature says, and
+// those that make or delete one object or set a uniform or attribute from
+// an array: each takes its arguments of their kinds and nothing more, and
+// its errors name its own entry point.
 TEST_F(HeadlessGlTest, SignatureMembersTakeOneArgumentPerParameterAndNameTheirEntryPoint) {
     struct Case {
         const char* member;
         const char* entry;
-        const char* kinds;  // 'n' number, 's' string, per parameter
+        const char* kinds;  // per argument: 'n' number, 's' string, 't' table, 'b' boolean
     };
     const Case cases[] = {
         {"_createBuffer", "glGenBuffers", ""}, {"_createFramebuffer", "glGenFramebuffers", "n"},
@@ -117,11 +117,21 @@ TEST_F(HeadlessGlTest, SignatureMembersTakeOneArgumentPerParameterAndNameTheirEn
         {"vertexAttrib1f", "glVertexAttrib1f", "nn"}, {"vertexAttrib2f", "glVertexAttrib2f", "nnn"},
         {"vertexAttrib3f", "glVertexAttrib3f", "nnnn"}, {"vertexAttrib4f", "glVertexAttrib4f", "nnnnn"},
         {"viewport", "glViewport", "nnnn"},
+        {"vertexAttrib1fv", "glVertexAttrib1fv", "nnt"}, {"vertexAttrib2fv", "glVertexAttrib2fv", "nnt"},
+        {"vertexAttrib3fv", "glVertexAttrib3fv", "nnt"}, {"vertexAttrib4fv", "glVertexAttrib4fv", "nnt"},
+        {"uniform1fv", "glUniform1fv", "nnnt"}, {"uniform2fv", "glUniform2fv", "nnnt"},
+        {"uniform3fv", "glUniform3fv", "nnnt"}, {"uniform4fv", "glUniform4fv", "nnnt"},
+        {"uniform1iv", "glUniform1iv", "nnnt"}, {"uniform2iv", "glUniform2iv", "nnnt"},
+        {"uniform3iv", "glUniform3iv", "nnnt"}, {"uniform4iv", "glUniform4iv", "nnnt"},
+        {"uniformMatrix2fv", "glUniformMatrix2fv", "nnnt"}, {"uniformMatrix3fv", "glUniformMatrix3fv", "nnnt"},
+        {"uniformMatrix4fv", "glUniformMatrix4fv", "nbnt"},
     };
     const bool glLoaded = glCreateProgram != nullptr;
     for (const Case& c : cases) {
         std::vector<std::string> arguments;
-        for (const char* kind = c.kinds; *kind; ++kind) arguments.push_back(*kind == 's' ? "'x'" : "1");
+        for (const char* kind = c.kinds; *kind; ++kind) {
+            arguments.push_back(*kind == 's' ? "'x'" : *kind == 't' ? "{}" : *kind == 'b' ? "true" : "1");
+        }
         auto call = [&c](const std::vector<std::string>& args) {
             std::string code = std::string("gl.") + c.member + "(";
             for (size_t i = 0; i < args.size(); ++i) code += (i ? ", " : "") + args[i];
@@ -139,7 +149,7 @@ TEST_F(HeadlessGlTest, SignatureMembersTakeOneArgumentPerParameterAndNameTheirEn
         expectArgumentError(extra, extra.size());
         if (!arguments.empty()) {
             std::vector<std::string> wrongLast = arguments;
-            wrongLast.back() = "{}";
+            wrongLast.back() = c.kinds[wrongLast.size() - 1] == 't' ? "1" : "{}";
             expectArgumentError(wrongLast, wrongLast.size());
         }
         // The right arguments pass the test and reach the context check.
