@@ -2,8 +2,21 @@
 // scripts. Every member tests its arguments, converts them, makes one GL
 // call (or a short fixed sequence), pushes its results and returns; the
 // module keeps no state. Object names travel as plain numbers.
+//
+// Most members do exactly what their entry point's signature says: one
+// number per parameter (a string for a text parameter), one call, the
+// result pushed. Those are rows of the member table, made from the entry
+// point by GL_BY_SIGNATURE. So are the members that make or delete one
+// object through a glGen* or glDelete* entry point and the uniform and
+// vertex attribute setters that take an array: a row names the shared
+// body (GL_ROW) and the entry point. The members with bodies of their own
+// move blocks of pixels or buffer data, query through pointers, stand in
+// for entry points a context may lack, or guard GL against a missing
+// binding.
 #include <GL/glew.h>
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -14,6 +27,100 @@
 using namespace glbind;
 
 namespace {
+
+// How a Lua argument becomes a GL parameter of each C type: the kind the
+// argument test asks for and the conversion. GLenum, GLbitfield and GLuint
+// are unsigned int; GLint and GLsizei int; GLfloat and GLclampf float;
+// GLboolean unsigned char, given as a number.
+template <class T>
+struct Parameter;
+template <>
+struct Parameter<unsigned int> {
+    static constexpr char kind = 'n';
+    static unsigned int read(lua_State* L, int index) { return argUnsigned(L, index); }
+};
+template <>
+struct Parameter<int> {
+    static constexpr char kind = 'n';
+    static int read(lua_State* L, int index) { return argSigned(L, index); }
+};
+template <>
+struct Parameter<float> {
+    static constexpr char kind = 'n';
+    static float read(lua_State* L, int index) { return argFloat(L, index); }
+};
+template <>
+struct Parameter<unsigned char> {
+    static constexpr char kind = 'n';
+    static unsigned char read(lua_State* L, int index) { return argFlag(L, index); }
+};
+template <>
+struct Parameter<const char*> {
+    static constexpr char kind = 's';
+    static const char* read(lua_State* L, int index) { return argString(L, index); }
+};
+
+// A GLboolean result is a Lua boolean; every other result a number.
+template <class R>
+void pushResult(lua_State* L, R value) {
+    if constexpr (std::is_same_v<R, GLboolean>) {
+        lua_pushboolean(L, value != 0);
+    } else {
+        lua_pushnumber(L, value);
+    }
+}
+
+template <class R, class... P, size_t... I>
+int callEntry(lua_State* L, R(GLAPIENTRY* entry)(P...), std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+        entry(Parameter<P>::read(L, static_cast<int>(I) + 1)...);
+        return 0;
+    } else {
+        pushResult(L, entry(Parameter<P>::read(L, static_cast<int>(I) + 1)...));
+        return 1;
+    }
+}
+
+// The body of a member that is its entry point's signature: arguments
+// 1..n tested against the parameter types (and nothing after them), read,
+// the entry point called, its result (if any) pushed.
+template <class R, class... P>
+int callBySignature(lua_State* L, const char* glName, R(GLAPIENTRY* entry)(P...)) {
+    static const char kinds[] = {Parameter<P>::kind..., '\0'};
+    checkArguments(L, kinds, glName);
+    return callEntry(L, entry, std::index_sequence_for<P...>());
+}
+
+// The body of a member that makes one object through its entry point
+// (glGenBuffers and the like) and pushes the new name. Some of them take
+// an argument they ignore, which the argument test still asks for.
+template <int IgnoredArguments>
+int makeOne(lua_State* L, const char* glName, void(GLAPIENTRY* make)(GLsizei, GLuint*)) {
+    checkArguments(L, IgnoredArguments ? "n" : "", glName);
+    GLuint name = 0;
+    make(1, &name);
+    lua_pushnumber(L, name);
+    return 1;
+}
+
+// The body of a member that deletes the one object named by its argument.
+int deleteOne(lua_State* L, const char* glName, void(GLAPIENTRY* remove)(GLsizei, const GLuint*)) {
+    checkArguments(L, "n", glName);
+    GLuint name = argUnsigned(L, 1);
+    remove(1, &name);
+    return 0;
+}
+
+// A member table row {script name, function}: `body` run for the GL entry
+// point `entry`, whose name is the one argument errors carry. The entry
+// point is read when the member runs: GLEW fills most of them in only once
+// a GL view has loaded GL. (The name is spelled here, in each macro that
+// takes the entry point: GLEW's own macro would turn any later spelling of
+// it into the name of its pointer.)
+#define GL_ROW_NAMED(script, body, glName, entry) \
+    { script, [](lua_State* L) { return body(L, glName, entry); } }
+#define GL_ROW(script, body, entry) GL_ROW_NAMED(script, body, #entry, entry)
+#define GL_BY_SIGNATURE(script, entry) GL_ROW_NAMED(script, callBySignature, #entry, entry)
 
 void pushByteTable(lua_State* L, const unsigned char* bytes, int64_t n) {
     lua_newtable(L);
@@ -38,54 +145,6 @@ int lua_gl_getSupportedExtensions(lua_State* L) {
     return 1;
 }
 
-int lua_gl_activeTexture(lua_State* L) {
-    checkArguments(L, "n", "glActiveTexture");
-    glActiveTexture(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_blendColor(lua_State* L) {
-    checkArguments(L, "nnnn", "glBlendColor");
-    glBlendColor(argFloat(L, 1), argFloat(L, 2), argFloat(L, 3), argFloat(L, 4));
-    return 0;
-}
-
-int lua_gl_blendEquation(lua_State* L) {
-    checkArguments(L, "n", "glBlendEquation");
-    glBlendEquation(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_blendEquationSeparate(lua_State* L) {
-    checkArguments(L, "nn", "glBlendEquationSeparate");
-    glBlendEquationSeparate(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_blendFunc(lua_State* L) {
-    checkArguments(L, "nn", "glBlendFunc");
-    glBlendFunc(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_blendFuncSeparate(lua_State* L) {
-    checkArguments(L, "nnnn", "glBlendFuncSeparate");
-    glBlendFuncSeparate(argUnsigned(L, 1), argUnsigned(L, 2), argUnsigned(L, 3), argUnsigned(L, 4));
-    return 0;
-}
-
-int lua_gl_clear(lua_State* L) {
-    checkArguments(L, "n", "glClear");
-    glClear(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_clearColor(lua_State* L) {
-    checkArguments(L, "nnnn", "glClearColor");
-    glClearColor(argFloat(L, 1), argFloat(L, 2), argFloat(L, 3), argFloat(L, 4));
-    return 0;
-}
-
 // glClearDepthf, glDepthRangef and glReleaseShaderCompiler are OpenGL ES 2
 // entry points that a desktop context may lack: the desktop forms stand in.
 int lua_gl_clearDepthf(lua_State* L) {
@@ -96,36 +155,6 @@ int lua_gl_clearDepthf(lua_State* L) {
     } else {
         glClearDepth(depth);
     }
-    return 0;
-}
-
-int lua_gl_clearStencil(lua_State* L) {
-    checkArguments(L, "n", "glClearStencil");
-    glClearStencil(argSigned(L, 1));
-    return 0;
-}
-
-int lua_gl_colorMask(lua_State* L) {
-    checkArguments(L, "nnnn", "glColorMask");
-    glColorMask(argFlag(L, 1), argFlag(L, 2), argFlag(L, 3), argFlag(L, 4));
-    return 0;
-}
-
-int lua_gl_cullFace(lua_State* L) {
-    checkArguments(L, "n", "glCullFace");
-    glCullFace(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_depthFunc(lua_State* L) {
-    checkArguments(L, "n", "glDepthFunc");
-    glDepthFunc(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_depthMask(lua_State* L) {
-    checkArguments(L, "n", "glDepthMask");
-    glDepthMask(argFlag(L, 1));
     return 0;
 }
 
@@ -141,145 +170,7 @@ int lua_gl_depthRangef(lua_State* L) {
     return 0;
 }
 
-int lua_gl_disable(lua_State* L) {
-    checkArguments(L, "n", "glDisable");
-    glDisable(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_enable(lua_State* L) {
-    checkArguments(L, "n", "glEnable");
-    glEnable(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_finish(lua_State* L) {
-    checkArguments(L, "", "glFinish");
-    glFinish();
-    return 0;
-}
-
-int lua_gl_flush(lua_State* L) {
-    checkArguments(L, "", "glFlush");
-    glFlush();
-    return 0;
-}
-
-int lua_gl_frontFace(lua_State* L) {
-    checkArguments(L, "n", "glFrontFace");
-    glFrontFace(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_getError(lua_State* L) {
-    checkArguments(L, "", "glGetError");
-    lua_pushnumber(L, glGetError());
-    return 1;
-}
-
-int lua_gl_hint(lua_State* L) {
-    checkArguments(L, "nn", "glHint");
-    glHint(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_isEnabled(lua_State* L) {
-    checkArguments(L, "n", "glIsEnabled");
-    lua_pushboolean(L, glIsEnabled(argUnsigned(L, 1)) != 0);
-    return 1;
-}
-
-int lua_gl_lineWidth(lua_State* L) {
-    checkArguments(L, "n", "glLineWidth");
-    glLineWidth(argFloat(L, 1));
-    return 0;
-}
-
-int lua_gl_pixelStorei(lua_State* L) {
-    checkArguments(L, "nn", "glPixelStorei");
-    glPixelStorei(argUnsigned(L, 1), argSigned(L, 2));
-    return 0;
-}
-
-int lua_gl_polygonOffset(lua_State* L) {
-    checkArguments(L, "nn", "glPolygonOffset");
-    glPolygonOffset(argFloat(L, 1), argFloat(L, 2));
-    return 0;
-}
-
-int lua_gl_sampleCoverage(lua_State* L) {
-    checkArguments(L, "nn", "glSampleCoverage");
-    glSampleCoverage(argFloat(L, 1), argFlag(L, 2));
-    return 0;
-}
-
-int lua_gl_scissor(lua_State* L) {
-    checkArguments(L, "nnnn", "glScissor");
-    glScissor(argSigned(L, 1), argSigned(L, 2), argSigned(L, 3), argSigned(L, 4));
-    return 0;
-}
-
-int lua_gl_stencilFunc(lua_State* L) {
-    checkArguments(L, "nnn", "glStencilFunc");
-    glStencilFunc(argUnsigned(L, 1), argSigned(L, 2), argUnsigned(L, 3));
-    return 0;
-}
-
-int lua_gl_stencilFuncSeparate(lua_State* L) {
-    checkArguments(L, "nnnn", "glStencilFuncSeparate");
-    glStencilFuncSeparate(argUnsigned(L, 1), argUnsigned(L, 2), argSigned(L, 3), argUnsigned(L, 4));
-    return 0;
-}
-
-int lua_gl_stencilMask(lua_State* L) {
-    checkArguments(L, "n", "glStencilMask");
-    glStencilMask(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_stencilMaskSeparate(lua_State* L) {
-    checkArguments(L, "nn", "glStencilMaskSeparate");
-    glStencilMaskSeparate(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_stencilOp(lua_State* L) {
-    checkArguments(L, "nnn", "glStencilOp");
-    glStencilOp(argUnsigned(L, 1), argUnsigned(L, 2), argUnsigned(L, 3));
-    return 0;
-}
-
-int lua_gl_stencilOpSeparate(lua_State* L) {
-    checkArguments(L, "nnnn", "glStencilOpSeparate");
-    glStencilOpSeparate(argUnsigned(L, 1), argUnsigned(L, 2), argUnsigned(L, 3), argUnsigned(L, 4));
-    return 0;
-}
-
-int lua_gl_viewport(lua_State* L) {
-    checkArguments(L, "nnnn", "glViewport");
-    glViewport(argSigned(L, 1), argSigned(L, 2), argSigned(L, 3), argSigned(L, 4));
-    return 0;
-}
-
 // ---- Buffers, framebuffers, renderbuffers --------------------------------
-
-int lua_gl_bindBuffer(lua_State* L) {
-    checkArguments(L, "nn", "glBindBuffer");
-    glBindBuffer(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_bindFramebuffer(lua_State* L) {
-    checkArguments(L, "nn", "glBindFramebuffer");
-    glBindFramebuffer(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_bindRenderbuffer(lua_State* L) {
-    checkArguments(L, "nn", "glBindRenderbuffer");
-    glBindRenderbuffer(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
 
 int lua_gl_bufferData(lua_State* L) {
     checkArguments(L, "nntn", "glBufferData");
@@ -303,88 +194,6 @@ int lua_gl_bufferSubData(lua_State* L) {
     return 0;
 }
 
-int lua_gl_checkFramebufferStatus(lua_State* L) {
-    checkArguments(L, "n", "glCheckFramebufferStatus");
-    lua_pushnumber(L, glCheckFramebufferStatus(argUnsigned(L, 1)));
-    return 1;
-}
-
-int lua_gl_createBuffer(lua_State* L) {
-    checkArguments(L, "", "glGenBuffers");
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_createFramebuffer(lua_State* L) {
-    checkArguments(L, "n", "glGenFramebuffers");
-    GLuint name = 0;
-    glGenFramebuffers(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_createRenderbuffer(lua_State* L) {
-    checkArguments(L, "n", "glGenRenderbuffers");
-    GLuint name = 0;
-    glGenRenderbuffers(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_deleteBuffer(lua_State* L) {
-    checkArguments(L, "n", "glDeleteBuffers");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteBuffers(1, &name);
-    return 0;
-}
-
-int lua_gl_deleteFramebuffer(lua_State* L) {
-    checkArguments(L, "n", "glDeleteFramebuffers");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteFramebuffers(1, &name);
-    return 0;
-}
-
-int lua_gl_deleteRenderbuffer(lua_State* L) {
-    checkArguments(L, "n", "glDeleteRenderbuffers");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteRenderbuffers(1, &name);
-    return 0;
-}
-
-int lua_gl_framebufferRenderbuffer(lua_State* L) {
-    checkArguments(L, "nnnn", "glFramebufferRenderbuffer");
-    glFramebufferRenderbuffer(argUnsigned(L, 1), argUnsigned(L, 2), argUnsigned(L, 3), argUnsigned(L, 4));
-    return 0;
-}
-
-int lua_gl_framebufferTexture2D(lua_State* L) {
-    checkArguments(L, "nnnnn", "glFramebufferTexture2D");
-    glFramebufferTexture2D(argUnsigned(L, 1), argUnsigned(L, 2), argUnsigned(L, 3), argUnsigned(L, 4),
-                           argSigned(L, 5));
-    return 0;
-}
-
-int lua_gl_isBuffer(lua_State* L) {
-    checkArguments(L, "n", "glIsBuffer");
-    lua_pushboolean(L, glIsBuffer(argUnsigned(L, 1)) != 0);
-    return 1;
-}
-
-int lua_gl_isFramebuffer(lua_State* L) {
-    checkArguments(L, "n", "glIsFramebuffer");
-    lua_pushboolean(L, glIsFramebuffer(argUnsigned(L, 1)) != 0);
-    return 1;
-}
-
-int lua_gl_isRenderbuffer(lua_State* L) {
-    checkArguments(L, "n", "glIsRenderbuffer");
-    lua_pushboolean(L, glIsRenderbuffer(argUnsigned(L, 1)) != 0);
-    return 1;
-}
-
 int lua_gl_readPixels(lua_State* L) {
     checkArguments(L, "nnnnnnn", "glReadPixels");
     GLint x = argSigned(L, 1), y = argSigned(L, 2);
@@ -398,31 +207,7 @@ int lua_gl_readPixels(lua_State* L) {
     return 1;
 }
 
-int lua_gl_renderbufferStorage(lua_State* L) {
-    checkArguments(L, "nnnn", "glRenderbufferStorage");
-    glRenderbufferStorage(argUnsigned(L, 1), argUnsigned(L, 2), argSigned(L, 3), argSigned(L, 4));
-    return 0;
-}
-
 // ---- Drawing and vertex attributes ---------------------------------------
-
-int lua_gl_disableVertexAttribArray(lua_State* L) {
-    checkArguments(L, "n", "glDisableVertexAttribArray");
-    glDisableVertexAttribArray(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_enableVertexAttribArray(lua_State* L) {
-    checkArguments(L, "n", "glEnableVertexAttribArray");
-    glEnableVertexAttribArray(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_drawArrays(lua_State* L) {
-    checkArguments(L, "nnn", "glDrawArrays");
-    glDrawArrays(argUnsigned(L, 1), argSigned(L, 2), argSigned(L, 3));
-    return 0;
-}
 
 int lua_gl_drawElements(lua_State* L) {
     checkArguments(L, "nnnnt", "glDrawElements");
@@ -460,49 +245,16 @@ int lua_gl_drawElements(lua_State* L) {
     return 0;
 }
 
-int lua_gl_vertexAttrib1f(lua_State* L) {
-    checkArguments(L, "nn", "glVertexAttrib1f");
-    glVertexAttrib1f(argUnsigned(L, 1), argFloat(L, 2));
-    return 0;
-}
-
-int lua_gl_vertexAttrib2f(lua_State* L) {
-    checkArguments(L, "nnn", "glVertexAttrib2f");
-    glVertexAttrib2f(argUnsigned(L, 1), argFloat(L, 2), argFloat(L, 3));
-    return 0;
-}
-
-int lua_gl_vertexAttrib3f(lua_State* L) {
-    checkArguments(L, "nnnn", "glVertexAttrib3f");
-    glVertexAttrib3f(argUnsigned(L, 1), argFloat(L, 2), argFloat(L, 3), argFloat(L, 4));
-    return 0;
-}
-
-int lua_gl_vertexAttrib4f(lua_State* L) {
-    checkArguments(L, "nnnnn", "glVertexAttrib4f");
-    glVertexAttrib4f(argUnsigned(L, 1), argFloat(L, 2), argFloat(L, 3), argFloat(L, 4), argFloat(L, 5));
-    return 0;
-}
-
-// vertexAttrib1fv .. 4fv: (index, n, values); GL reads `size` floats.
-int vertexAttribVector(lua_State* L, int size, const char* glName) {
+// vertexAttrib1fv .. 4fv: (index, n, values); GL reads `Size` floats.
+template <int Size>
+int vertexAttribVector(lua_State* L, const char* glName, void(GLAPIENTRY* set)(GLuint, const GLfloat*)) {
     checkArguments(L, "nnt", glName);
     GLuint index = argUnsigned(L, 1);
     std::vector<float> values;
-    if (!readFloats(L, 3, argSigned(L, 2), size, &values)) return 0;
-    switch (size) {
-        case 1: glVertexAttrib1fv(index, values.data()); break;
-        case 2: glVertexAttrib2fv(index, values.data()); break;
-        case 3: glVertexAttrib3fv(index, values.data()); break;
-        default: glVertexAttrib4fv(index, values.data()); break;
-    }
+    if (!readFloats(L, 3, argSigned(L, 2), Size, &values)) return 0;
+    set(index, values.data());
     return 0;
 }
-
-int lua_gl_vertexAttrib1fv(lua_State* L) { return vertexAttribVector(L, 1, "glVertexAttrib1fv"); }
-int lua_gl_vertexAttrib2fv(lua_State* L) { return vertexAttribVector(L, 2, "glVertexAttrib2fv"); }
-int lua_gl_vertexAttrib3fv(lua_State* L) { return vertexAttribVector(L, 3, "glVertexAttrib3fv"); }
-int lua_gl_vertexAttrib4fv(lua_State* L) { return vertexAttribVector(L, 4, "glVertexAttrib4fv"); }
 
 int lua_gl_vertexAttribPointer(lua_State* L) {
     checkArguments(L, "nnnbnn", "glVertexAttribPointer");
@@ -536,12 +288,6 @@ int lua_gl_glEnableVertexAttribs(lua_State* L) {
 
 // ---- Textures --------------------------------------------------------------
 
-int lua_gl_bindTexture(lua_State* L) {
-    checkArguments(L, "nn", "glBindTexture");
-    glBindTexture(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
 int lua_gl_compressedTexImage2D(lua_State* L) {
     checkArguments(L, "nnnnnnnnt", "glCompressedTexImage2D");
     GLenum target = argUnsigned(L, 1);
@@ -572,52 +318,11 @@ int lua_gl_compressedTexSubImage2D(lua_State* L) {
     return 0;
 }
 
-int lua_gl_copyTexImage2D(lua_State* L) {
-    checkArguments(L, "nnnnnnnn", "glCopyTexImage2D");
-    glCopyTexImage2D(argUnsigned(L, 1), argSigned(L, 2), argUnsigned(L, 3), argSigned(L, 4), argSigned(L, 5),
-                     argSigned(L, 6), argSigned(L, 7), argSigned(L, 8));
-    return 0;
-}
-
-int lua_gl_copyTexSubImage2D(lua_State* L) {
-    checkArguments(L, "nnnnnnnn", "glCopyTexSubImage2D");
-    glCopyTexSubImage2D(argUnsigned(L, 1), argSigned(L, 2), argSigned(L, 3), argSigned(L, 4), argSigned(L, 5),
-                        argSigned(L, 6), argSigned(L, 7), argSigned(L, 8));
-    return 0;
-}
-
-int lua_gl_createTexture(lua_State* L) {
-    checkArguments(L, "", "glGenTextures");
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    lua_pushnumber(L, name);
-    return 1;
-}
-
-int lua_gl_deleteTexture(lua_State* L) {
-    checkArguments(L, "n", "glDeleteTextures");
-    GLuint name = argUnsigned(L, 1);
-    glDeleteTextures(1, &name);
-    return 0;
-}
-
-int lua_gl_generateMipmap(lua_State* L) {
-    checkArguments(L, "n", "glGenerateMipmap");
-    glGenerateMipmap(argUnsigned(L, 1));
-    return 0;
-}
-
 int lua_gl_getTexParameter(lua_State* L) {
     checkArguments(L, "nn", "glGetTexParameterfv");
     GLfloat values[4] = {0, 0, 0, 0};  // room for the four-value parameters
     glGetTexParameterfv(argUnsigned(L, 1), argUnsigned(L, 2), values);
     lua_pushnumber(L, values[0]);
-    return 1;
-}
-
-int lua_gl_isTexture(lua_State* L) {
-    checkArguments(L, "n", "glIsTexture");
-    lua_pushboolean(L, glIsTexture(argUnsigned(L, 1)) != 0);
     return 1;
 }
 
@@ -633,18 +338,6 @@ int lua_gl_texImage2D(lua_State* L) {
     std::vector<unsigned char> pixels;
     if (!readIndices(L, 10, n, imageBytes(width, height, format, type, false), 1, &pixels)) return 0;
     glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels.data());
-    return 0;
-}
-
-int lua_gl_texParameterf(lua_State* L) {
-    checkArguments(L, "nnn", "glTexParameterf");
-    glTexParameterf(argUnsigned(L, 1), argUnsigned(L, 2), argFloat(L, 3));
-    return 0;
-}
-
-int lua_gl_texParameteri(lua_State* L) {
-    checkArguments(L, "nnn", "glTexParameteri");
-    glTexParameteri(argUnsigned(L, 1), argUnsigned(L, 2), argSigned(L, 3));
     return 0;
 }
 
@@ -664,54 +357,6 @@ int lua_gl_texSubImage2D(lua_State* L) {
 }
 
 // ---- Shaders and programs ---------------------------------------------------
-
-int lua_gl_attachShader(lua_State* L) {
-    checkArguments(L, "nn", "glAttachShader");
-    glAttachShader(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
-
-int lua_gl_bindAttribLocation(lua_State* L) {
-    checkArguments(L, "nns", "glBindAttribLocation");
-    glBindAttribLocation(argUnsigned(L, 1), argUnsigned(L, 2), argString(L, 3));
-    return 0;
-}
-
-int lua_gl_compileShader(lua_State* L) {
-    checkArguments(L, "n", "glCompileShader");
-    glCompileShader(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_createProgram(lua_State* L) {
-    checkArguments(L, "", "glCreateProgram");
-    lua_pushnumber(L, glCreateProgram());
-    return 1;
-}
-
-int lua_gl_createShader(lua_State* L) {
-    checkArguments(L, "n", "glCreateShader");
-    lua_pushnumber(L, glCreateShader(argUnsigned(L, 1)));
-    return 1;
-}
-
-int lua_gl_deleteProgram(lua_State* L) {
-    checkArguments(L, "n", "glDeleteProgram");
-    glDeleteProgram(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_deleteShader(lua_State* L) {
-    checkArguments(L, "n", "glDeleteShader");
-    glDeleteShader(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_detachShader(lua_State* L) {
-    checkArguments(L, "nn", "glDetachShader");
-    glDetachShader(argUnsigned(L, 1), argUnsigned(L, 2));
-    return 0;
-}
 
 // _getActiveAttrib / _getActiveUniform: (size, type, name); -1, 4294967295
 // and "" where GL writes nothing.
@@ -756,12 +401,6 @@ int lua_gl_getAttachedShaders(lua_State* L) {
         lua_pushnumber(L, shaders[i]);
         lua_rawseti(L, -2, static_cast<int>(i + 1));
     }
-    return 1;
-}
-
-int lua_gl_getAttribLocation(lua_State* L) {
-    checkArguments(L, "ns", "glGetAttribLocation");
-    lua_pushnumber(L, glGetAttribLocation(argUnsigned(L, 1), argString(L, 2)));
     return 1;
 }
 
@@ -811,12 +450,6 @@ int lua_gl_getShaderParameter(lua_State* L) {
     GLint value = 0;
     glGetShaderiv(argUnsigned(L, 1), argUnsigned(L, 2), &value);
     lua_pushnumber(L, value);
-    return 1;
-}
-
-int lua_gl_getUniformLocation(lua_State* L) {
-    checkArguments(L, "ns", "glGetUniformLocation");
-    lua_pushnumber(L, glGetUniformLocation(argUnsigned(L, 1), argString(L, 2)));
     return 1;
 }
 
@@ -875,24 +508,6 @@ int lua_gl_getUniform(lua_State* L) {
     return 1;
 }
 
-int lua_gl_isProgram(lua_State* L) {
-    checkArguments(L, "n", "glIsProgram");
-    lua_pushboolean(L, glIsProgram(argUnsigned(L, 1)) != 0);
-    return 1;
-}
-
-int lua_gl_isShader(lua_State* L) {
-    checkArguments(L, "n", "glIsShader");
-    lua_pushboolean(L, glIsShader(argUnsigned(L, 1)) != 0);
-    return 1;
-}
-
-int lua_gl_linkProgram(lua_State* L) {
-    checkArguments(L, "n", "glLinkProgram");
-    glLinkProgram(argUnsigned(L, 1));
-    return 0;
-}
-
 int lua_gl_releaseShaderCompiler(lua_State* L) {
     checkArguments(L, "", "glReleaseShaderCompiler");
     if (glReleaseShaderCompiler) glReleaseShaderCompiler();  // only a hint; desktop GL may lack it
@@ -907,262 +522,180 @@ int lua_gl_shaderSource(lua_State* L) {
     return 0;
 }
 
-int lua_gl_useProgram(lua_State* L) {
-    checkArguments(L, "n", "glUseProgram");
-    glUseProgram(argUnsigned(L, 1));
-    return 0;
-}
-
-int lua_gl_validateProgram(lua_State* L) {
-    checkArguments(L, "n", "glValidateProgram");
-    glValidateProgram(argUnsigned(L, 1));
-    return 0;
-}
-
 // ---- Uniforms ------------------------------------------------------------------
 
-int lua_gl_uniform1f(lua_State* L) {
-    checkArguments(L, "nn", "glUniform1f");
-    glUniform1f(argSigned(L, 1), argFloat(L, 2));
-    return 0;
+// A table argument's t[1..n] as a block of the entry point's element type.
+bool readBlock(lua_State* L, int table, int64_t n, uint64_t minimum, std::vector<float>* out) {
+    return readFloats(L, table, n, minimum, out);
+}
+bool readBlock(lua_State* L, int table, int64_t n, uint64_t minimum, std::vector<int32_t>* out) {
+    return readInts(L, table, n, minimum, out);
 }
 
-int lua_gl_uniform2f(lua_State* L) {
-    checkArguments(L, "nnn", "glUniform2f");
-    glUniform2f(argSigned(L, 1), argFloat(L, 2), argFloat(L, 3));
-    return 0;
-}
-
-int lua_gl_uniform3f(lua_State* L) {
-    checkArguments(L, "nnnn", "glUniform3f");
-    glUniform3f(argSigned(L, 1), argFloat(L, 2), argFloat(L, 3), argFloat(L, 4));
-    return 0;
-}
-
-int lua_gl_uniform4f(lua_State* L) {
-    checkArguments(L, "nnnnn", "glUniform4f");
-    glUniform4f(argSigned(L, 1), argFloat(L, 2), argFloat(L, 3), argFloat(L, 4), argFloat(L, 5));
-    return 0;
-}
-
-int lua_gl_uniform1i(lua_State* L) {
-    checkArguments(L, "nn", "glUniform1i");
-    glUniform1i(argSigned(L, 1), argSigned(L, 2));
-    return 0;
-}
-
-int lua_gl_uniform2i(lua_State* L) {
-    checkArguments(L, "nnn", "glUniform2i");
-    glUniform2i(argSigned(L, 1), argSigned(L, 2), argSigned(L, 3));
-    return 0;
-}
-
-int lua_gl_uniform3i(lua_State* L) {
-    checkArguments(L, "nnnn", "glUniform3i");
-    glUniform3i(argSigned(L, 1), argSigned(L, 2), argSigned(L, 3), argSigned(L, 4));
-    return 0;
-}
-
-int lua_gl_uniform4i(lua_State* L) {
-    checkArguments(L, "nnnnn", "glUniform4i");
-    glUniform4i(argSigned(L, 1), argSigned(L, 2), argSigned(L, 3), argSigned(L, 4), argSigned(L, 5));
-    return 0;
-}
-
-// uniform1fv .. 4fv: (location, count, n, values); GL reads count x size floats.
-int uniformFloatVector(lua_State* L, int size, const char* glName) {
+// uniform1fv .. 4iv: (location, count, n, values); GL reads count x `Size`
+// floats or ints.
+template <int Size, class T>
+int uniformVector(lua_State* L, const char* glName, void(GLAPIENTRY* set)(GLint, GLsizei, const T*)) {
     checkArguments(L, "nnnt", glName);
     GLint location = argSigned(L, 1);
     GLsizei count = argSigned(L, 2);
-    std::vector<float> values;
-    uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * size : 0;
-    if (!readFloats(L, 4, argSigned(L, 3), needed, &values)) return 0;
-    switch (size) {
-        case 1: glUniform1fv(location, count, values.data()); break;
-        case 2: glUniform2fv(location, count, values.data()); break;
-        case 3: glUniform3fv(location, count, values.data()); break;
-        default: glUniform4fv(location, count, values.data()); break;
-    }
+    std::vector<T> values;
+    uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * Size : 0;
+    if (!readBlock(L, 4, argSigned(L, 3), needed, &values)) return 0;
+    set(location, count, values.data());
     return 0;
 }
-
-int uniformIntVector(lua_State* L, int size, const char* glName) {
-    checkArguments(L, "nnnt", glName);
-    GLint location = argSigned(L, 1);
-    GLsizei count = argSigned(L, 2);
-    std::vector<int32_t> values;
-    uint64_t needed = count > 0 ? static_cast<uint64_t>(count) * size : 0;
-    if (!readInts(L, 4, argSigned(L, 3), needed, &values)) return 0;
-    switch (size) {
-        case 1: glUniform1iv(location, count, values.data()); break;
-        case 2: glUniform2iv(location, count, values.data()); break;
-        case 3: glUniform3iv(location, count, values.data()); break;
-        default: glUniform4iv(location, count, values.data()); break;
-    }
-    return 0;
-}
-
-int lua_gl_uniform1fv(lua_State* L) { return uniformFloatVector(L, 1, "glUniform1fv"); }
-int lua_gl_uniform2fv(lua_State* L) { return uniformFloatVector(L, 2, "glUniform2fv"); }
-int lua_gl_uniform3fv(lua_State* L) { return uniformFloatVector(L, 3, "glUniform3fv"); }
-int lua_gl_uniform4fv(lua_State* L) { return uniformFloatVector(L, 4, "glUniform4fv"); }
-int lua_gl_uniform1iv(lua_State* L) { return uniformIntVector(L, 1, "glUniform1iv"); }
-int lua_gl_uniform2iv(lua_State* L) { return uniformIntVector(L, 2, "glUniform2iv"); }
-int lua_gl_uniform3iv(lua_State* L) { return uniformIntVector(L, 3, "glUniform3iv"); }
-int lua_gl_uniform4iv(lua_State* L) { return uniformIntVector(L, 4, "glUniform4iv"); }
 
 // uniformMatrix2fv .. 4fv: (location, transpose, n, values), always one
 // matrix. The transpose flag is a number for 2 and 3, a boolean for 4.
-int uniformMatrix(lua_State* L, int dimension, const char* glName) {
-    checkArguments(L, dimension == 4 ? "nbnt" : "nnnt", glName);
+template <int Dimension>
+int uniformMatrix(lua_State* L, const char* glName, void(GLAPIENTRY* set)(GLint, GLsizei, GLboolean, const GLfloat*)) {
+    checkArguments(L, Dimension == 4 ? "nbnt" : "nnnt", glName);
     GLint location = argSigned(L, 1);
-    GLboolean transpose = dimension == 4 ? argBoolean(L, 2) : argFlag(L, 2);
+    GLboolean transpose = Dimension == 4 ? argBoolean(L, 2) : argFlag(L, 2);
     std::vector<float> values;
-    if (!readFloats(L, 4, argSigned(L, 3), static_cast<uint64_t>(dimension) * dimension, &values)) return 0;
-    switch (dimension) {
-        case 2: glUniformMatrix2fv(location, 1, transpose, values.data()); break;
-        case 3: glUniformMatrix3fv(location, 1, transpose, values.data()); break;
-        default: glUniformMatrix4fv(location, 1, transpose, values.data()); break;
-    }
+    if (!readFloats(L, 4, argSigned(L, 3), static_cast<uint64_t>(Dimension) * Dimension, &values)) return 0;
+    set(location, 1, transpose, values.data());
     return 0;
 }
 
-int lua_gl_uniformMatrix2fv(lua_State* L) { return uniformMatrix(L, 2, "glUniformMatrix2fv"); }
-int lua_gl_uniformMatrix3fv(lua_State* L) { return uniformMatrix(L, 3, "glUniformMatrix3fv"); }
-int lua_gl_uniformMatrix4fv(lua_State* L) { return uniformMatrix(L, 4, "glUniformMatrix4fv"); }
-
-// The members in the order scripts have always seen them registered.
+// The members in the order scripts have always seen them registered:
+// rows made from an entry point and members with bodies above.
 const luaL_Reg kMembers[] = {
     {"getSupportedExtensions", lua_gl_getSupportedExtensions},
-    {"activeTexture", lua_gl_activeTexture},
-    {"_attachShader", lua_gl_attachShader},
-    {"_bindAttribLocation", lua_gl_bindAttribLocation},
-    {"_bindBuffer", lua_gl_bindBuffer},
-    {"_bindFramebuffer", lua_gl_bindFramebuffer},
-    {"_bindRenderbuffer", lua_gl_bindRenderbuffer},
-    {"_bindTexture", lua_gl_bindTexture},
-    {"blendColor", lua_gl_blendColor},
-    {"blendEquation", lua_gl_blendEquation},
-    {"blendEquationSeparate", lua_gl_blendEquationSeparate},
-    {"blendFunc", lua_gl_blendFunc},
-    {"blendFuncSeparate", lua_gl_blendFuncSeparate},
+    GL_BY_SIGNATURE("activeTexture", glActiveTexture),
+    GL_BY_SIGNATURE("_attachShader", glAttachShader),
+    GL_BY_SIGNATURE("_bindAttribLocation", glBindAttribLocation),
+    GL_BY_SIGNATURE("_bindBuffer", glBindBuffer),
+    GL_BY_SIGNATURE("_bindFramebuffer", glBindFramebuffer),
+    GL_BY_SIGNATURE("_bindRenderbuffer", glBindRenderbuffer),
+    GL_BY_SIGNATURE("_bindTexture", glBindTexture),
+    GL_BY_SIGNATURE("blendColor", glBlendColor),
+    GL_BY_SIGNATURE("blendEquation", glBlendEquation),
+    GL_BY_SIGNATURE("blendEquationSeparate", glBlendEquationSeparate),
+    GL_BY_SIGNATURE("blendFunc", glBlendFunc),
+    GL_BY_SIGNATURE("blendFuncSeparate", glBlendFuncSeparate),
     {"bufferData", lua_gl_bufferData},
     {"bufferSubData", lua_gl_bufferSubData},
-    {"checkFramebufferStatus", lua_gl_checkFramebufferStatus},
-    {"clear", lua_gl_clear},
-    {"clearColor", lua_gl_clearColor},
+    GL_BY_SIGNATURE("checkFramebufferStatus", glCheckFramebufferStatus),
+    GL_BY_SIGNATURE("clear", glClear),
+    GL_BY_SIGNATURE("clearColor", glClearColor),
     {"clearDepthf", lua_gl_clearDepthf},
-    {"clearStencil", lua_gl_clearStencil},
-    {"colorMask", lua_gl_colorMask},
-    {"_compileShader", lua_gl_compileShader},
+    GL_BY_SIGNATURE("clearStencil", glClearStencil),
+    GL_BY_SIGNATURE("colorMask", glColorMask),
+    GL_BY_SIGNATURE("_compileShader", glCompileShader),
     {"compressedTexImage2D", lua_gl_compressedTexImage2D},
     {"compressedTexSubImage2D", lua_gl_compressedTexSubImage2D},
-    {"copyTexImage2D", lua_gl_copyTexImage2D},
-    {"copyTexSubImage2D", lua_gl_copyTexSubImage2D},
-    {"_createProgram", lua_gl_createProgram},
-    {"_createShader", lua_gl_createShader},
-    {"cullFace", lua_gl_cullFace},
-    {"_deleteBuffer", lua_gl_deleteBuffer},
-    {"_deleteFramebuffer", lua_gl_deleteFramebuffer},
-    {"_deleteProgram", lua_gl_deleteProgram},
-    {"_deleteRenderbuffer", lua_gl_deleteRenderbuffer},
-    {"_deleteShader", lua_gl_deleteShader},
-    {"_deleteTexture", lua_gl_deleteTexture},
-    {"depthFunc", lua_gl_depthFunc},
-    {"depthMask", lua_gl_depthMask},
+    GL_BY_SIGNATURE("copyTexImage2D", glCopyTexImage2D),
+    GL_BY_SIGNATURE("copyTexSubImage2D", glCopyTexSubImage2D),
+    GL_BY_SIGNATURE("_createProgram", glCreateProgram),
+    GL_BY_SIGNATURE("_createShader", glCreateShader),
+    GL_BY_SIGNATURE("cullFace", glCullFace),
+    GL_ROW("_deleteBuffer", deleteOne, glDeleteBuffers),
+    GL_ROW("_deleteFramebuffer", deleteOne, glDeleteFramebuffers),
+    GL_BY_SIGNATURE("_deleteProgram", glDeleteProgram),
+    GL_ROW("_deleteRenderbuffer", deleteOne, glDeleteRenderbuffers),
+    GL_BY_SIGNATURE("_deleteShader", glDeleteShader),
+    GL_ROW("_deleteTexture", deleteOne, glDeleteTextures),
+    GL_BY_SIGNATURE("depthFunc", glDepthFunc),
+    GL_BY_SIGNATURE("depthMask", glDepthMask),
     {"depthRangef", lua_gl_depthRangef},
-    {"detachShader", lua_gl_detachShader},
-    {"disable", lua_gl_disable},
-    {"disableVertexAttribArray", lua_gl_disableVertexAttribArray},
-    {"drawArrays", lua_gl_drawArrays},
+    GL_BY_SIGNATURE("detachShader", glDetachShader),
+    GL_BY_SIGNATURE("disable", glDisable),
+    GL_BY_SIGNATURE("disableVertexAttribArray", glDisableVertexAttribArray),
+    GL_BY_SIGNATURE("drawArrays", glDrawArrays),
     {"drawElements", lua_gl_drawElements},
-    {"enable", lua_gl_enable},
-    {"enableVertexAttribArray", lua_gl_enableVertexAttribArray},
-    {"finish", lua_gl_finish},
-    {"flush", lua_gl_flush},
-    {"framebufferRenderbuffer", lua_gl_framebufferRenderbuffer},
-    {"framebufferTexture2D", lua_gl_framebufferTexture2D},
-    {"frontFace", lua_gl_frontFace},
-    {"_createBuffer", lua_gl_createBuffer},
-    {"_createFramebuffer", lua_gl_createFramebuffer},
-    {"_createRenderbuffer", lua_gl_createRenderbuffer},
-    {"_createTexture", lua_gl_createTexture},
-    {"generateMipmap", lua_gl_generateMipmap},
+    GL_BY_SIGNATURE("enable", glEnable),
+    GL_BY_SIGNATURE("enableVertexAttribArray", glEnableVertexAttribArray),
+    GL_BY_SIGNATURE("finish", glFinish),
+    GL_BY_SIGNATURE("flush", glFlush),
+    GL_BY_SIGNATURE("framebufferRenderbuffer", glFramebufferRenderbuffer),
+    GL_BY_SIGNATURE("framebufferTexture2D", glFramebufferTexture2D),
+    GL_BY_SIGNATURE("frontFace", glFrontFace),
+    GL_ROW("_createBuffer", makeOne<0>, glGenBuffers),
+    GL_ROW("_createFramebuffer", makeOne<1>, glGenFramebuffers),
+    GL_ROW("_createRenderbuffer", makeOne<1>, glGenRenderbuffers),
+    GL_ROW("_createTexture", makeOne<0>, glGenTextures),
+    GL_BY_SIGNATURE("generateMipmap", glGenerateMipmap),
     {"_getActiveAttrib", lua_gl_getActiveAttrib},
     {"_getActiveUniform", lua_gl_getActiveUniform},
     {"_getAttachedShaders", lua_gl_getAttachedShaders},
-    {"_getAttribLocation", lua_gl_getAttribLocation},
-    {"getError", lua_gl_getError},
+    GL_BY_SIGNATURE("_getAttribLocation", glGetAttribLocation),
+    GL_BY_SIGNATURE("getError", glGetError),
     {"_getProgramInfoLog", lua_gl_getProgramInfoLog},
     {"_getProgramParameter", lua_gl_getProgramParameter},
     {"_getShaderInfoLog", lua_gl_getShaderInfoLog},
     {"_getShaderSource", lua_gl_getShaderSource},
     {"_getShaderParameter", lua_gl_getShaderParameter},
     {"getTexParameter", lua_gl_getTexParameter},
-    {"_getUniformLocation", lua_gl_getUniformLocation},
+    GL_BY_SIGNATURE("_getUniformLocation", glGetUniformLocation),
     {"_getUniform", lua_gl_getUniform},
-    {"hint", lua_gl_hint},
-    {"isBuffer", lua_gl_isBuffer},
-    {"isEnabled", lua_gl_isEnabled},
-    {"isFramebuffer", lua_gl_isFramebuffer},
-    {"isProgram", lua_gl_isProgram},
-    {"isRenderbuffer", lua_gl_isRenderbuffer},
-    {"isShader", lua_gl_isShader},
-    {"isTexture", lua_gl_isTexture},
-    {"lineWidth", lua_gl_lineWidth},
-    {"_linkProgram", lua_gl_linkProgram},
-    {"pixelStorei", lua_gl_pixelStorei},
-    {"polygonOffset", lua_gl_polygonOffset},
+    GL_BY_SIGNATURE("hint", glHint),
+    GL_BY_SIGNATURE("isBuffer", glIsBuffer),
+    GL_BY_SIGNATURE("isEnabled", glIsEnabled),
+    GL_BY_SIGNATURE("isFramebuffer", glIsFramebuffer),
+    GL_BY_SIGNATURE("isProgram", glIsProgram),
+    GL_BY_SIGNATURE("isRenderbuffer", glIsRenderbuffer),
+    GL_BY_SIGNATURE("isShader", glIsShader),
+    GL_BY_SIGNATURE("isTexture", glIsTexture),
+    GL_BY_SIGNATURE("lineWidth", glLineWidth),
+    GL_BY_SIGNATURE("_linkProgram", glLinkProgram),
+    GL_BY_SIGNATURE("pixelStorei", glPixelStorei),
+    GL_BY_SIGNATURE("polygonOffset", glPolygonOffset),
     {"readPixels", lua_gl_readPixels},
     {"releaseShaderCompiler", lua_gl_releaseShaderCompiler},
-    {"renderbufferStorage", lua_gl_renderbufferStorage},
-    {"sampleCoverage", lua_gl_sampleCoverage},
-    {"scissor", lua_gl_scissor},
+    GL_BY_SIGNATURE("renderbufferStorage", glRenderbufferStorage),
+    GL_BY_SIGNATURE("sampleCoverage", glSampleCoverage),
+    GL_BY_SIGNATURE("scissor", glScissor),
     {"_shaderSource", lua_gl_shaderSource},
-    {"stencilFunc", lua_gl_stencilFunc},
-    {"stencilFuncSeparate", lua_gl_stencilFuncSeparate},
-    {"stencilMask", lua_gl_stencilMask},
-    {"stencilMaskSeparate", lua_gl_stencilMaskSeparate},
-    {"stencilOp", lua_gl_stencilOp},
-    {"stencilOpSeparate", lua_gl_stencilOpSeparate},
+    GL_BY_SIGNATURE("stencilFunc", glStencilFunc),
+    GL_BY_SIGNATURE("stencilFuncSeparate", glStencilFuncSeparate),
+    GL_BY_SIGNATURE("stencilMask", glStencilMask),
+    GL_BY_SIGNATURE("stencilMaskSeparate", glStencilMaskSeparate),
+    GL_BY_SIGNATURE("stencilOp", glStencilOp),
+    GL_BY_SIGNATURE("stencilOpSeparate", glStencilOpSeparate),
     {"_texImage2D", lua_gl_texImage2D},
-    {"texParameterf", lua_gl_texParameterf},
-    {"texParameteri", lua_gl_texParameteri},
+    GL_BY_SIGNATURE("texParameterf", glTexParameterf),
+    GL_BY_SIGNATURE("texParameteri", glTexParameteri),
     {"_texSubImage2D", lua_gl_texSubImage2D},
-    {"uniform1f", lua_gl_uniform1f},
-    {"uniform1fv", lua_gl_uniform1fv},
-    {"uniform1i", lua_gl_uniform1i},
-    {"uniform1iv", lua_gl_uniform1iv},
-    {"uniform2f", lua_gl_uniform2f},
-    {"uniform2fv", lua_gl_uniform2fv},
-    {"uniform2i", lua_gl_uniform2i},
-    {"uniform2iv", lua_gl_uniform2iv},
-    {"uniform3f", lua_gl_uniform3f},
-    {"uniform3fv", lua_gl_uniform3fv},
-    {"uniform3i", lua_gl_uniform3i},
-    {"uniform3iv", lua_gl_uniform3iv},
-    {"uniform4f", lua_gl_uniform4f},
-    {"uniform4fv", lua_gl_uniform4fv},
-    {"uniform4i", lua_gl_uniform4i},
-    {"uniform4iv", lua_gl_uniform4iv},
-    {"uniformMatrix2fv", lua_gl_uniformMatrix2fv},
-    {"uniformMatrix3fv", lua_gl_uniformMatrix3fv},
-    {"uniformMatrix4fv", lua_gl_uniformMatrix4fv},
-    {"_useProgram", lua_gl_useProgram},
-    {"_validateProgram", lua_gl_validateProgram},
-    {"vertexAttrib1f", lua_gl_vertexAttrib1f},
-    {"vertexAttrib1fv", lua_gl_vertexAttrib1fv},
-    {"vertexAttrib2f", lua_gl_vertexAttrib2f},
-    {"vertexAttrib2fv", lua_gl_vertexAttrib2fv},
-    {"vertexAttrib3f", lua_gl_vertexAttrib3f},
-    {"vertexAttrib3fv", lua_gl_vertexAttrib3fv},
-    {"vertexAttrib4f", lua_gl_vertexAttrib4f},
-    {"vertexAttrib4fv", lua_gl_vertexAttrib4fv},
+    GL_BY_SIGNATURE("uniform1f", glUniform1f),
+    GL_ROW("uniform1fv", uniformVector<1>, glUniform1fv),
+    GL_BY_SIGNATURE("uniform1i", glUniform1i),
+    GL_ROW("uniform1iv", uniformVector<1>, glUniform1iv),
+    GL_BY_SIGNATURE("uniform2f", glUniform2f),
+    GL_ROW("uniform2fv", uniformVector<2>, glUniform2fv),
+    GL_BY_SIGNATURE("uniform2i", glUniform2i),
+    GL_ROW("uniform2iv", uniformVector<2>, glUniform2iv),
+    GL_BY_SIGNATURE("uniform3f", glUniform3f),
+    GL_ROW("uniform3fv", uniformVector<3>, glUniform3fv),
+    GL_BY_SIGNATURE("uniform3i", glUniform3i),
+    GL_ROW("uniform3iv", uniformVector<3>, glUniform3iv),
+    GL_BY_SIGNATURE("uniform4f", glUniform4f),
+    GL_ROW("uniform4fv", uniformVector<4>, glUniform4fv),
+    GL_BY_SIGNATURE("uniform4i", glUniform4i),
+    GL_ROW("uniform4iv", uniformVector<4>, glUniform4iv),
+    GL_ROW("uniformMatrix2fv", uniformMatrix<2>, glUniformMatrix2fv),
+    GL_ROW("uniformMatrix3fv", uniformMatrix<3>, glUniformMatrix3fv),
+    GL_ROW("uniformMatrix4fv", uniformMatrix<4>, glUniformMatrix4fv),
+    GL_BY_SIGNATURE("_useProgram", glUseProgram),
+    GL_BY_SIGNATURE("_validateProgram", glValidateProgram),
+    GL_BY_SIGNATURE("vertexAttrib1f", glVertexAttrib1f),
+    GL_ROW("vertexAttrib1fv", vertexAttribVector<1>, glVertexAttrib1fv),
+    GL_BY_SIGNATURE("vertexAttrib2f", glVertexAttrib2f),
+    GL_ROW("vertexAttrib2fv", vertexAttribVector<2>, glVertexAttrib2fv),
+    GL_BY_SIGNATURE("vertexAttrib3f", glVertexAttrib3f),
+    GL_ROW("vertexAttrib3fv", vertexAttribVector<3>, glVertexAttrib3fv),
+    GL_BY_SIGNATURE("vertexAttrib4f", glVertexAttrib4f),
+    GL_ROW("vertexAttrib4fv", vertexAttribVector<4>, glVertexAttrib4fv),
     {"vertexAttribPointer", lua_gl_vertexAttribPointer},
-    {"viewport", lua_gl_viewport},
+    GL_BY_SIGNATURE("viewport", glViewport),
     {"glEnableVertexAttribs", lua_gl_glEnableVertexAttribs},
     {nullptr, nullptr},
 };
+
+#undef GL_BY_SIGNATURE
+#undef GL_ROW
+#undef GL_ROW_NAMED
 
 }  // namespace
 

@@ -63,6 +63,104 @@ TEST_F(HeadlessGlTest, ArgumentErrorsNameTheGlEntryPointAndReachNoGl) {
     }
 }
 
+// The members that do exactly what their entry point's signature says, and
+// those that make or delete one object or set a uniform or attribute from
+// an array: each takes its arguments of their kinds and nothing more, and
+// its errors name its own entry point.
+TEST_F(HeadlessGlTest, SignatureMembersTakeOneArgumentPerParameterAndNameTheirEntryPoint) {
+    struct Case {
+        const char* member;
+        const char* entry;
+        const char* kinds;  // per argument: 'n' number, 's' string, 't' table, 'b' boolean
+    };
+    const Case cases[] = {
+        {"_createBuffer", "glGenBuffers", ""}, {"_createFramebuffer", "glGenFramebuffers", "n"},
+        {"_createRenderbuffer", "glGenRenderbuffers", "n"}, {"_createTexture", "glGenTextures", ""},
+        {"_deleteBuffer", "glDeleteBuffers", "n"}, {"_deleteFramebuffer", "glDeleteFramebuffers", "n"},
+        {"_deleteRenderbuffer", "glDeleteRenderbuffers", "n"}, {"_deleteTexture", "glDeleteTextures", "n"},
+        {"activeTexture", "glActiveTexture", "n"}, {"_attachShader", "glAttachShader", "nn"},
+        {"_bindAttribLocation", "glBindAttribLocation", "nns"}, {"_bindBuffer", "glBindBuffer", "nn"},
+        {"_bindFramebuffer", "glBindFramebuffer", "nn"}, {"_bindRenderbuffer", "glBindRenderbuffer", "nn"},
+        {"_bindTexture", "glBindTexture", "nn"}, {"blendColor", "glBlendColor", "nnnn"},
+        {"blendEquation", "glBlendEquation", "n"}, {"blendEquationSeparate", "glBlendEquationSeparate", "nn"},
+        {"blendFunc", "glBlendFunc", "nn"}, {"blendFuncSeparate", "glBlendFuncSeparate", "nnnn"},
+        {"checkFramebufferStatus", "glCheckFramebufferStatus", "n"}, {"clear", "glClear", "n"},
+        {"clearColor", "glClearColor", "nnnn"}, {"clearStencil", "glClearStencil", "n"},
+        {"colorMask", "glColorMask", "nnnn"}, {"_compileShader", "glCompileShader", "n"},
+        {"copyTexImage2D", "glCopyTexImage2D", "nnnnnnnn"}, {"copyTexSubImage2D", "glCopyTexSubImage2D", "nnnnnnnn"},
+        {"_createProgram", "glCreateProgram", ""}, {"_createShader", "glCreateShader", "n"},
+        {"cullFace", "glCullFace", "n"}, {"_deleteProgram", "glDeleteProgram", "n"},
+        {"_deleteShader", "glDeleteShader", "n"}, {"depthFunc", "glDepthFunc", "n"},
+        {"depthMask", "glDepthMask", "n"}, {"detachShader", "glDetachShader", "nn"}, {"disable", "glDisable", "n"},
+        {"disableVertexAttribArray", "glDisableVertexAttribArray", "n"}, {"drawArrays", "glDrawArrays", "nnn"},
+        {"enable", "glEnable", "n"}, {"enableVertexAttribArray", "glEnableVertexAttribArray", "n"},
+        {"finish", "glFinish", ""}, {"flush", "glFlush", ""},
+        {"framebufferRenderbuffer", "glFramebufferRenderbuffer", "nnnn"},
+        {"framebufferTexture2D", "glFramebufferTexture2D", "nnnnn"}, {"frontFace", "glFrontFace", "n"},
+        {"generateMipmap", "glGenerateMipmap", "n"}, {"_getAttribLocation", "glGetAttribLocation", "ns"},
+        {"getError", "glGetError", ""}, {"_getUniformLocation", "glGetUniformLocation", "ns"},
+        {"hint", "glHint", "nn"}, {"isBuffer", "glIsBuffer", "n"}, {"isEnabled", "glIsEnabled", "n"},
+        {"isFramebuffer", "glIsFramebuffer", "n"}, {"isProgram", "glIsProgram", "n"},
+        {"isRenderbuffer", "glIsRenderbuffer", "n"}, {"isShader", "glIsShader", "n"},
+        {"isTexture", "glIsTexture", "n"}, {"lineWidth", "glLineWidth", "n"}, {"_linkProgram", "glLinkProgram", "n"},
+        {"pixelStorei", "glPixelStorei", "nn"}, {"polygonOffset", "glPolygonOffset", "nn"},
+        {"renderbufferStorage", "glRenderbufferStorage", "nnnn"}, {"sampleCoverage", "glSampleCoverage", "nn"},
+        {"scissor", "glScissor", "nnnn"}, {"stencilFunc", "glStencilFunc", "nnn"},
+        {"stencilFuncSeparate", "glStencilFuncSeparate", "nnnn"}, {"stencilMask", "glStencilMask", "n"},
+        {"stencilMaskSeparate", "glStencilMaskSeparate", "nn"}, {"stencilOp", "glStencilOp", "nnn"},
+        {"stencilOpSeparate", "glStencilOpSeparate", "nnnn"}, {"texParameterf", "glTexParameterf", "nnn"},
+        {"texParameteri", "glTexParameteri", "nnn"}, {"uniform1f", "glUniform1f", "nn"},
+        {"uniform1i", "glUniform1i", "nn"}, {"uniform2f", "glUniform2f", "nnn"}, {"uniform2i", "glUniform2i", "nnn"},
+        {"uniform3f", "glUniform3f", "nnnn"}, {"uniform3i", "glUniform3i", "nnnn"},
+        {"uniform4f", "glUniform4f", "nnnnn"}, {"uniform4i", "glUniform4i", "nnnnn"},
+        {"_useProgram", "glUseProgram", "n"}, {"_validateProgram", "glValidateProgram", "n"},
+        {"vertexAttrib1f", "glVertexAttrib1f", "nn"}, {"vertexAttrib2f", "glVertexAttrib2f", "nnn"},
+        {"vertexAttrib3f", "glVertexAttrib3f", "nnnn"}, {"vertexAttrib4f", "glVertexAttrib4f", "nnnnn"},
+        {"viewport", "glViewport", "nnnn"},
+        {"vertexAttrib1fv", "glVertexAttrib1fv", "nnt"}, {"vertexAttrib2fv", "glVertexAttrib2fv", "nnt"},
+        {"vertexAttrib3fv", "glVertexAttrib3fv", "nnt"}, {"vertexAttrib4fv", "glVertexAttrib4fv", "nnt"},
+        {"uniform1fv", "glUniform1fv", "nnnt"}, {"uniform2fv", "glUniform2fv", "nnnt"},
+        {"uniform3fv", "glUniform3fv", "nnnt"}, {"uniform4fv", "glUniform4fv", "nnnt"},
+        {"uniform1iv", "glUniform1iv", "nnnt"}, {"uniform2iv", "glUniform2iv", "nnnt"},
+        {"uniform3iv", "glUniform3iv", "nnnt"}, {"uniform4iv", "glUniform4iv", "nnnt"},
+        {"uniformMatrix2fv", "glUniformMatrix2fv", "nnnt"}, {"uniformMatrix3fv", "glUniformMatrix3fv", "nnnt"},
+        {"uniformMatrix4fv", "glUniformMatrix4fv", "nbnt"},
+    };
+    const bool glLoaded = glCreateProgram != nullptr;
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments;
+        for (const char* kind = c.kinds; *kind; ++kind) {
+            arguments.push_back(*kind == 's' ? "'x'" : *kind == 't' ? "{}" : *kind == 'b' ? "true" : "1");
+        }
+        auto call = [&c](const std::vector<std::string>& args) {
+            std::string code = std::string("gl.") + c.member + "(";
+            for (size_t i = 0; i < args.size(); ++i) code += (i ? ", " : "") + args[i];
+            return code + ")";
+        };
+        auto expectArgumentError = [&](const std::vector<std::string>& args, size_t position) {
+            std::string message = host.runExpectingError(call(args));
+            EXPECT_NE(message.find(std::string("error in function '") + c.entry + "'."), std::string::npos)
+                << call(args) << " -> " << message;
+            EXPECT_NE(message.find("argument #" + std::to_string(position)), std::string::npos)
+                << call(args) << " -> " << message;
+        };
+        std::vector<std::string> extra = arguments;
+        extra.push_back("1");
+        expectArgumentError(extra, extra.size());
+        if (!arguments.empty()) {
+            std::vector<std::string> wrongLast = arguments;
+            wrongLast.back() = c.kinds[wrongLast.size() - 1] == 't' ? "1" : "{}";
+            expectArgumentError(wrongLast, wrongLast.size());
+        }
+        // The right arguments pass the test and reach the context check.
+        if (!glLoaded) {
+            std::string message = host.runExpectingError(call(arguments));
+            EXPECT_NE(message.find(std::string(c.entry) + ": no GL context is current"), std::string::npos)
+                << call(arguments) << " -> " << message;
+        }
+    }
+}
+
 TEST_F(HeadlessGlTest, EnableVertexAttribsGoesToTheEngineStateCacheTruncated) {
     host.run("gl.glEnableVertexAttribs(5.9)");
     EXPECT_EQ(backend.calls(), (std::vector<std::string>{"enableVertexAttribs(5)"}));
