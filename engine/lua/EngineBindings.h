@@ -56,3 +56,12 @@ int register_engine_helper_classes(lua_State* L);
 /// tile-map layer, into "ccexp".
 int register_engine_tmx_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);
+
+// Class families of the optional modules, which the launch registers (the
+// module list of the script registry), each into the table on top of the stack.
+/// "ccexp.AudioEngine" and "ccexp.AudioProfile".
+int register_engine_audio_classes(lua_State* L);
+/// The widgets of "ccui" and cc.EventListenerFocus.
+int register_engine_ui_classes(lua_State* L);
+/// The extension's control, scroll and table views and 3D particles, into "cc".
+int register_engine_extension_classes(lua_State* L);

@@ -32,7 +32,7 @@ const ScriptRegistrationList& startupBindings() {
 
 const ScriptRegistrationList& scriptModuleRegistrations() {
     static const ScriptRegistrationList list = {
-        {"ccexp.AudioEngine", register_all_engine_audioengine, true},
+        {"ccexp.AudioEngine", register_engine_audio_classes, true},
         {"socket preload", preloadSocketModules, true},
         {"cc.WebSocket", registerWebSocketClass, true},
         {"cc.WebSocket handlers", registerWebSocketHandlerMethods, true},

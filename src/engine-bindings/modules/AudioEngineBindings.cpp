@@ -1,9 +1,10 @@
 // Hand-written additions to ccexp.AudioProfile and ccexp.AudioEngine: the
-// profile's fields as script variables and the finish callback of a sound.
+// profile's fields as script variables, and the functions that take a
+// script function (a sound's finish callback, preload's completion).
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
+#include "engine/lua/EngineBindings.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/modules/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
@@ -96,11 +97,34 @@ int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     return 0;
 }
 
+// preload(path [, function(isSuccess)]): the function runs once.
+int lua_engine_AudioEngine_preload(lua_State* L) {
+    const char* bindingName = "lua_engine_AudioEngine_preload";
+    checkClassTable(L, "ccexp.AudioEngine", bindingName);
+    int argc = argumentCount(L);
+    if (argc < 1 || argc > 2) return raiseCount(L, "ccexp.AudioEngine:preload", argc, 1, Count::Generated);
+    tolua_Error err;
+    if (!tolua_isstring(L, 2, 0, &err)) return raiseTypeError(L, bindingName, &err);
+    size_t length = 0;
+    const char* path = lua_tolstring(L, 2, &length);
+    std::string filePath(path ? path : "", path ? length : 0);
+    std::function<void(bool)> callback;
+    if (argc == 2) {
+        checkFunction(L, 3, bindingName);
+        auto handler = OneShotScriptHandler::take(toluafix_keep_function(L, 3, 0));
+        callback = [handler](bool loaded) {
+            handler->call(1, [loaded](engine::LuaStack* stack) { stack->pushBoolean(loaded); });
+        };
+    }
+    AudioEngine::preload(filePath, callback);
+    return 0;
+}
+
 }  // namespace
 
 int registerAudioEngineModule(lua_State* L) {
     if (!L || !pushGlobalsTable(L)) return 1;
-    register_all_engine_audioengine(L);
+    register_engine_audio_classes(L);
     lua_pushstring(L, kProfileType);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) {
@@ -111,6 +135,7 @@ int registerAudioEngineModule(lua_State* L) {
     lua_pop(L, 1);
     const luaL_Reg engineFunctions[] = {
         {"setFinishCallback", lua_engine_audioengine_AudioEngine_setFinishCallback},
+        {"preload", lua_engine_AudioEngine_preload},
         {nullptr, nullptr},
     };
     extendClass(L, "ccexp.AudioEngine", engineFunctions);

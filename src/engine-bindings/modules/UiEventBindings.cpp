@@ -1,17 +1,17 @@
 // Hand-written additions to the ui classes ("ccui") and cc.EventListenerFocus:
 // the event listeners that take Lua functions, margins of layout parameters,
 // the edit box's script handler and the focus listener's handler.
+#include "engine/lua/EngineBindings.h"
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/engine-bindings/modules/ModuleRegistrations.h"
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 using namespace engine::ui;
-using namespace modules;
 using namespace binding;
 
 namespace {
@@ -273,7 +273,7 @@ int lua_engine_EventListenerFocus_clone(lua_State* L) {
 
 int registerUiEventMethods(lua_State* L) {
     if (!L || !pushGlobalsTable(L)) return 1;
-    register_all_engine_ui(L);
+    register_engine_ui_classes(L);
 
     const luaL_Reg widget[] = {
         {"addTouchEventListener", lua_engine_Widget_addTouchEventListener},

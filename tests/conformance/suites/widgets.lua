@@ -154,6 +154,41 @@ T.test("the extension's scroll view and table cells", function()
     control:setEnabled(false)
     T.falsy(control:isEnabled())
     T.eq(control:isTouchInside(nil), false, "asked without a touch")
+    local tableView = cc.TableView:create(T.size(100, 50))
+    T.eq(tolua.type(tableView), "cc.TableView")
+    T.eq(tableView:numberOfCells(), 0)
+    T.eq(tableView:cellAtIndex(0), nil)
+    view:setZoomScale(2)
+    T.eq(view:getZoomScale(), 2)
+    T.eq(tolua.type(cc.ParticleSystem3D:create()), "cc.ParticleSystem3D")
+    T.raises("error in function 'lua_engine_ScrollView_setViewSize'", view.setViewSize, view, 100)
+    T.raises("error in function 'lua_engine_TableView_cellAtIndex'", tableView.cellAtIndex, tableView, "first")
+    T.raises("cc.TableViewCell:setIdx has wrong number of arguments: 0, was expecting 1", cell.setIdx, cell)
+    T.raises("error in function 'lua_engine_ParticleSystem3D_create'", cc.ParticleSystem3D.create)
+end)
+
+-- A script meets one text for an argument of the wrong type, whichever
+-- family the class is of.
+T.test("one type-error text across the class families", function()
+    local cases = {
+        {cc.Node:create(), "setPositionX", {{}}, "Node", 2, "number"},
+        {cc.ParticleSystemQuad:create(), "setDuration", {{}}, "ParticleSystem", 2, "number"},
+        {ccui.Button:create(), "setTitleFontSize", {{}}, "Button", 2, "number"},
+        {ccui.ListView:create(), "setItemsMargin", {{}}, "ListView", 2, "number"},
+        {cc.ScrollView:create(T.size(10, 10)), "setZoomScale", {{}}, "ScrollView", 2, "number"},
+        {cc.Control:create(), "setEnabled", {{}}, "Control", 2, "boolean"},
+        {cc.TableViewCell:create(), "setIdx", {{}}, "TableViewCell", 2, "number"},
+        {ccexp.AudioEngine, "setVolume", {1, {}}, "AudioEngine", 3, "number"},
+        {ccexp.AudioEngine, "uncache", {{}}, "AudioEngine", 2, "string"},
+    }
+    for _, case in ipairs(cases) do
+        local object, name, args, class, position, expected = unpack(case)
+        local message = T.raises("error in function 'lua_engine_" .. class .. "_" .. name .. "'.", object[name],
+                                 object, unpack(args))
+        local detail = "argument #" .. position .. " is 'table'; '" .. expected .. "' expected."
+        T.truthy(string.find(message, detail, 1, true), class .. ":" .. name .. " said " .. message)
+        T.falsy(string.find(message, "invalid arguments", 1, true), class .. ":" .. name .. " said " .. message)
+    end
 end)
 
 -- A widget keeps its images, labels and containers as children too: a
@@ -437,6 +472,20 @@ T.test("destroyed objects refuse every function", function()
     T.everyFunctionRefusesGoneObject("ccui.ImageView", T.goneObject(function() return ccui.ImageView:create() end))
     T.everyFunctionRefusesGoneObject("ccui.LoadingBar", T.goneObject(function() return ccui.LoadingBar:create() end))
     T.everyFunctionRefusesGoneObject("cc.Menu", T.goneObject(function() return cc.Menu:create() end))
+    T.everyFunctionRefusesGoneObject("ccui.Layout", T.goneObject(function() return ccui.Layout:create() end))
+    T.everyFunctionRefusesGoneObject("ccui.RadioButtonGroup",
+                                     T.goneObject(function() return ccui.RadioButtonGroup:create() end))
+    -- The views' delegate and handler functions do nothing for a destroyed view.
+    local handlers = {setDelegate = true, setDataSource = true, registerScriptHandler = true,
+                      unregisterScriptHandler = true}
+    T.everyFunctionRefusesGoneObject("cc.ScrollView",
+                                     T.goneObject(function() return cc.ScrollView:create(T.size(10, 10)) end), handlers)
+    T.everyFunctionRefusesGoneObject("cc.TableView",
+                                     T.goneObject(function() return cc.TableView:create(T.size(10, 10)) end), handlers)
+    T.everyFunctionRefusesGoneObject("cc.TableViewCell", T.goneObject(function() return cc.TableViewCell:create() end))
+    T.everyFunctionRefusesGoneObject("cc.Control", T.goneObject(function() return cc.Control:create() end))
+    local gone = T.goneObject(function() return cc.Control:create() end)
+    T.raises("invalid 'cobj' in function 'lua_engine_Control_setEnabled'", gone.setEnabled, gone, true)
 end)
 
 T.test("wrong arguments never end the program", function()

@@ -1,27 +1,18 @@
-// Stand-in for the engine's generated "ccui" classes and cc.EventListenerFocus.
+// Script classes of "ccui" (the widgets) and cc.EventListenerFocus.
+#include "engine/lua/EngineBindings.h"
+
 #include "engine/lua/Bind.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
 
 using namespace engine::ui;
-using namespace modules;
-using namespace binding;
+using namespace engine::lua;
 
 namespace {
 
-using engine::lua::bind;
-using engine::lua::bindClass;
-using engine::lua::bindSelf;
-using engine::lua::classForms;
-using engine::lua::forms;
-using engine::lua::Member;
-using engine::lua::Method;
-using engine::lua::OnClass;
-using engine::lua::WithSelf;
 using Str = const std::string&;
 template <class R, class... A>
 using Creator = R* (*)(A...);
@@ -52,16 +43,16 @@ void sliderBall(Slider* self, Str normal) { self->loadSlidBallTextures(normal); 
 void sliderBalls(Slider* self, Str normal, Str pressed, Str disabled) {
     self->loadSlidBallTextures(normal, pressed, disabled);
 }
-void insertItem(ListView* self, Widget* item, double index) { self->insertCustomItem(item, engine::lua::toIntegral<ssize_t>(index)); }
-void removeItem(ListView* self, double index) { self->removeItem(engine::lua::toIntegral<ssize_t>(index)); }
-Widget* itemAt(ListView* self, double index) { return self->getItem(engine::lua::toIntegral<ssize_t>(index)); }
+void insertItem(ListView* self, Widget* item, double index) { self->insertCustomItem(item, toIntegral<ssize_t>(index)); }
+void removeItem(ListView* self, double index) { self->removeItem(toIntegral<ssize_t>(index)); }
+Widget* itemAt(ListView* self, double index) { return self->getItem(toIntegral<ssize_t>(index)); }
 void layoutImage(Layout* self, Str file) { self->setBackGroundImage(file); }
 void layoutGradient(Layout* self, const engine::Color3B& start, const engine::Color3B& end) {
     self->setBackGroundColor(start, end);
 }
-void removePage(PageView* self, double index) { self->removePageAtIndex(engine::lua::toIntegral<ssize_t>(index)); }
-void scrollToPage(PageView* self, double index) { self->scrollToPage(engine::lua::toIntegral<ssize_t>(index)); }
-void setCurrentPage(PageView* self, double index) { self->setCurrentPageIndex(engine::lua::toIntegral<ssize_t>(index)); }
+void removePage(PageView* self, double index) { self->removePageAtIndex(toIntegral<ssize_t>(index)); }
+void scrollToPage(PageView* self, double index) { self->scrollToPage(toIntegral<ssize_t>(index)); }
+void setCurrentPage(PageView* self, double index) { self->setCurrentPageIndex(toIntegral<ssize_t>(index)); }
 
 void textOutline(Text* self, const engine::Color4B& color) { self->enableOutline(color, 1); }
 void textShadow(Text* self) { self->enableShadow(engine::Color4B::BLACK, engine::Size(2, -2)); }
@@ -115,7 +106,7 @@ const luaL_Reg kLayoutFunctions[] = {
     {"create", bindClass<&Layout::create>},
     {"setBackGroundColorType", bind<&Layout::setBackGroundColorType>},
     {"getBackGroundColorType", bind<&Layout::getBackGroundColorType>},
-    {"setBackGroundColor", forms<Member<engine::lua::Method<Layout, void, const engine::Color3B&>(&Layout::setBackGroundColor)>,
+    {"setBackGroundColor", forms<Member<Method<Layout, void, const engine::Color3B&>(&Layout::setBackGroundColor)>,
                                  WithSelf<&layoutGradient>>},
     {"getBackGroundColor", bind<&Layout::getBackGroundColor>},
     {"getBackGroundStartColor", bind<&Layout::getBackGroundStartColor>},
@@ -390,9 +381,9 @@ const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 
 }  // namespace
 
-int register_all_engine_ui(lua_State* L) {
+int register_engine_ui_classes(lua_State* L) {
     if (!L) return 0;
-    const engine::lua::ClassBinding classes[] = {
+    const ClassBinding classes[] = {
         {"Widget", "ccui.Widget", "cc.Node", &typeid(Widget), kWidgetFunctions},
         {"Button", "ccui.Button", "ccui.Widget", &typeid(Button), kButtonFunctions},
         {"AbstractCheckButton", "ccui.AbstractCheckButton", "ccui.Widget", &typeid(AbstractCheckButton),
@@ -414,11 +405,11 @@ int register_all_engine_ui(lua_State* L) {
         {"ImageView", "ccui.ImageView", "ccui.Widget", &typeid(ImageView), kImageViewFunctions},
         {"LoadingBar", "ccui.LoadingBar", "ccui.Widget", &typeid(LoadingBar), kLoadingBarFunctions},
     };
-    engine::lua::registerClasses(L, "ccui", classes, sizeof(classes) / sizeof(classes[0]));
-    const engine::lua::ClassBinding focus[] = {
+    registerClasses(L, "ccui", classes, sizeof(classes) / sizeof(classes[0]));
+    const ClassBinding focus[] = {
         {"EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", &typeid(engine::EventListenerFocus),
          kNoFunctions},
     };
-    engine::lua::registerClasses(L, "cc", focus, 1);
+    registerClasses(L, "cc", focus, 1);
     return 1;
 }

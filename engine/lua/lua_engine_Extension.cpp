@@ -1,34 +1,23 @@
-// Stand-in for the engine's generated extension classes of "cc".
-#include "engine/extension/AssetsManager.h"
-#include "engine/extension/AssetsManagerEx.h"
+// Script classes of the extension in "cc": the control, the scroll and
+// table views with their cells, and the 3D particle system with its pool.
+#include "engine/lua/EngineBindings.h"
+
 #include "engine/extension/Control.h"
-#include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
 #include "engine/lua/Bind.h"
 #include "engine/lua/ClassRegistrar.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
-#include "src/script-runtime/LuaBasicConversions.h"
+#include "engine/particles/ParticleSystem3D.h"
 
 using namespace engine::extension;
-using namespace modules;
-using namespace binding;
+using namespace engine::lua;
 
 namespace {
 
-using engine::lua::bind;
-using engine::lua::bindClass;
-using engine::lua::bindSelf;
-using engine::lua::classForms;
-using engine::lua::forms;
-using engine::lua::Member;
-using engine::lua::OnClass;
-using engine::lua::WithSelf;
-
 ScrollView* scrollViewOf(const engine::Size& size) { return ScrollView::create(size); }
 void setOffset(ScrollView* self, const engine::Vec2& offset) { self->setContentOffset(offset); }
-TableViewCell* cellAt(TableView* self, double idx) { return self->cellAtIndex(engine::lua::toIntegral<ssize_t>(idx)); }
-engine::Size cellSizeAt(TableView* self, double idx) { return self->cellSizeAtIndex(engine::lua::toIntegral<ssize_t>(idx)); }
-void touchCellAt(TableView* self, double idx) { self->touchCell(engine::lua::toIntegral<ssize_t>(idx)); }
+TableViewCell* cellAt(TableView* self, double idx) { return self->cellAtIndex(toIntegral<ssize_t>(idx)); }
+engine::Size cellSizeAt(TableView* self, double idx) { return self->cellSizeAtIndex(toIntegral<ssize_t>(idx)); }
+void touchCellAt(TableView* self, double idx) { self->touchCell(toIntegral<ssize_t>(idx)); }
 
 const luaL_Reg kControlFunctions[] = {
     {"create", bindClass<&Control::create>},
@@ -88,29 +77,24 @@ const luaL_Reg kCellFunctions[] = {
     {"setIdx", bind<&TableViewCell::setIdx>},
     {nullptr, nullptr},
 };
-const luaL_Reg kParticleSystemFunctions[] = {{"create", generatedCreate<ParticleSystem3D>}, {nullptr, nullptr}};
-const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
+const luaL_Reg kParticleSystemFunctions[] = {
+    {"create", bindClass<&ParticleSystem3D::create>},
+    {nullptr, nullptr},
+};
 
 }  // namespace
 
-int register_all_engine_extension(lua_State* L) {
+int register_engine_extension_classes(lua_State* L) {
     if (!L) return 0;
-    const engine::lua::ClassBinding classes[] = {
+    const ClassBinding classes[] = {
         {"Control", "cc.Control", "cc.Node", &typeid(Control), kControlFunctions},
         {"ScrollView", "cc.ScrollView", "cc.Node", &typeid(ScrollView), kScrollViewFunctions},
         {"TableView", "cc.TableView", "cc.ScrollView", &typeid(TableView), kTableViewFunctions},
         {"TableViewCell", "cc.TableViewCell", "cc.Node", &typeid(TableViewCell), kCellFunctions},
-        {"AssetsManager", "cc.AssetsManager", "cc.Node", &typeid(AssetsManager), generatedAssetsManagerFunctions()},
-        {"AssetsManagerEx", "cc.AssetsManagerEx", "cc.Ref", &typeid(AssetsManagerEx),
-         generatedAssetsManagerExFunctions()},
-        {"Manifest", "cc.Manifest", "cc.Ref", &typeid(Manifest), generatedManifestFunctions()},
-        {"EventAssetsManagerEx", "cc.EventAssetsManagerEx", "cc.EventCustom", &typeid(EventAssetsManagerEx),
-         generatedEventAssetsManagerExFunctions()},
-        {"EventListenerAssetsManagerEx", "cc.EventListenerAssetsManagerEx", "cc.EventListener",
-         &typeid(EventListenerAssetsManagerEx), kNoFunctions},
-        {"ParticleSystem3D", "cc.ParticleSystem3D", "cc.Node", &typeid(ParticleSystem3D), kParticleSystemFunctions},
-        {"ParticlePool", "cc.ParticlePool", "", &typeid(ParticlePool), kNoFunctions},
+        {"ParticleSystem3D", "cc.ParticleSystem3D", "cc.Node", &typeid(ParticleSystem3D),
+         kParticleSystemFunctions},
+        {"ParticlePool", "cc.ParticlePool", "", &typeid(ParticlePool), engineNoFunctions()},
     };
-    engine::lua::registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
+    registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;
 }
