@@ -56,3 +56,12 @@ int register_engine_helper_classes(lua_State* L);
 /// tile-map layer, into "ccexp".
 int register_engine_tmx_classes(lua_State* L);
 int register_engine_experimental_tmx_classes(lua_State* L);
+
+// The optional modules' classes, registered by their modules' register
+// functions (they add the hand-written functions afterwards).
+/// "ccs" (armatures, timelines and their frames) and cc.CSLoader.
+int register_all_engine_studio(lua_State* L);
+/// "sp": SkeletonRenderer, SkeletonAnimation.
+int register_all_engine_spine(lua_State* L);
+/// The assets managers, their manifest, event and event listener, into "cc".
+int register_engine_assets_manager_classes(lua_State* L);

@@ -40,6 +40,7 @@ const ScriptRegistrationList& scriptModuleRegistrations() {
         {"cc.Downloader", registerDownloaderClass, true},
         {"animation editor", registerAnimationEditorModule, false},
         {"ui events", registerUiEventMethods, false},
+        {"assets managers", register_engine_assets_manager_classes, true},
         {"extension", registerExtensionModule, false},
         {"skeleton", registerSkeletonModule, false},
         {"audio engine", registerAudioEngineModule, false},

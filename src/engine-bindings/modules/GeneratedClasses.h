@@ -10,10 +10,6 @@
 
 // "ccexp": AudioEngine, AudioProfile.
 int register_all_engine_audioengine(lua_State* L);
-// "sp": SkeletonRenderer, SkeletonAnimation.
-int register_all_engine_spine(lua_State* L);
-// "ccs" and cc.CSLoader.
-int register_all_engine_studio(lua_State* L);
 // The extension classes of "cc": Control, ScrollView, TableView, ...
 int register_all_engine_extension(lua_State* L);
 // "ccui" and cc.EventListenerFocus.
@@ -22,13 +18,6 @@ int register_all_engine_ui(lua_State* L);
 namespace modules {
 
 using namespace binding;
-
-// The generated functions of the assets managers' classes, for the rows of
-// register_all_engine_extension.
-const luaL_Reg* generatedAssetsManagerFunctions();
-const luaL_Reg* generatedAssetsManagerExFunctions();
-const luaL_Reg* generatedManifestFunctions();
-const luaL_Reg* generatedEventAssetsManagerExFunctions();
 
 /// The generated "create" of a class with a static create(): called on the
 /// class table, pushes the new (autoreleased) object or nil.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/lua/EngineBindings.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/modules/SkeletonEvents.h"

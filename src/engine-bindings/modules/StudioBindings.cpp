@@ -10,6 +10,7 @@
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/CSLoader.h"
 #include "src/engine-bindings/modules/CustomGUIReader.h"
+#include "engine/lua/EngineBindings.h"
 #include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/engine-bindings/modules/LuaArmatureWrapper.h"
 #include "src/script-runtime/CallingConvention.h"
