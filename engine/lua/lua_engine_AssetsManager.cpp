@@ -21,30 +21,32 @@ using engine::extension::Manifest;
 
 namespace {
 
+// The updaters' actions and setters answer nothing.
+
 // create() or create(packageUrl, versionFileUrl, storagePath).
 const luaL_Reg kManagerFunctions[] = {
     {"create", classForms<OnClass<static_cast<AssetsManager* (*)()>(&AssetsManager::create)>,
                           OnClass<static_cast<AssetsManager* (*)(const std::string&, const std::string&,
                                                                  const std::string&)>(&AssetsManager::create)>>},
-    {"update", bind<&AssetsManager::update>},
+    {"update", bindNoResult<&AssetsManager::update>},
     {"getVersion", bind<&AssetsManager::getVersion>},
-    {"deleteVersion", bind<&AssetsManager::deleteVersion>},
+    {"deleteVersion", bindNoResult<&AssetsManager::deleteVersion>},
     {"getPackageUrl", bind<&AssetsManager::getPackageUrl>},
-    {"setPackageUrl", bind<&AssetsManager::setPackageUrl>},
+    {"setPackageUrl", bindNoResult<&AssetsManager::setPackageUrl>},
     {"getVersionFileUrl", bind<&AssetsManager::getVersionFileUrl>},
-    {"setVersionFileUrl", bind<&AssetsManager::setVersionFileUrl>},
+    {"setVersionFileUrl", bindNoResult<&AssetsManager::setVersionFileUrl>},
     {"getStoragePath", bind<&AssetsManager::getStoragePath>},
-    {"setStoragePath", bind<&AssetsManager::setStoragePath>},
+    {"setStoragePath", bindNoResult<&AssetsManager::setStoragePath>},
     {"getConnectionTimeout", bind<&AssetsManager::getConnectionTimeout>},
-    {"setConnectionTimeout", bind<&AssetsManager::setConnectionTimeout>},
+    {"setConnectionTimeout", bindNoResult<&AssetsManager::setConnectionTimeout>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kManagerExFunctions[] = {
     {"create", bindClass<&AssetsManagerEx::create>},
-    {"checkUpdate", bind<&AssetsManagerEx::checkUpdate>},
-    {"update", bind<&AssetsManagerEx::update>},
-    {"downloadFailedAssets", bind<&AssetsManagerEx::downloadFailedAssets>},
+    {"checkUpdate", bindNoResult<&AssetsManagerEx::checkUpdate>},
+    {"update", bindNoResult<&AssetsManagerEx::update>},
+    {"downloadFailedAssets", bindNoResult<&AssetsManagerEx::downloadFailedAssets>},
     {"getState", bind<&AssetsManagerEx::getState>},
     {"getStoragePath", bind<&AssetsManagerEx::getStoragePath>},
     {"getLocalManifest", bind<&AssetsManagerEx::getLocalManifest>},

@@ -69,7 +69,7 @@ const luaL_Reg kDataManagerFunctions[] = {
      forms<Member<Method<ArmatureDataManager, bool, const std::string&>(&ArmatureDataManager::addArmatureFileInfo)>,
            Member<Method<ArmatureDataManager, bool, const std::string&, const std::string&, const std::string&>(
                &ArmatureDataManager::addArmatureFileInfo)>>},
-    {"removeArmatureFileInfo", bind<&ArmatureDataManager::removeArmatureFileInfo>},
+    {"removeArmatureFileInfo", bindNoResult<&ArmatureDataManager::removeArmatureFileInfo>},
     {nullptr, nullptr},
 };
 
