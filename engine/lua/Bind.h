@@ -11,6 +11,7 @@
 // bindClass<F>   a static function, called on the class table with a colon.
 // bindSelf<F>    a free function whose first parameter is self (an adapter
 //                for a default argument or a small computation).
+// bindNoResult<F> a member without a result that answers nothing.
 // forms<...>     several forms of one script function, tried in order: the
 //                first whose argument count and argument types fit runs.
 //
@@ -231,6 +232,14 @@ int bindSelf(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
     return Shape::call(L, F, self, box);
+}
+
+/// A member without a result whose script function answers nothing (not
+/// self), for the functions that have always answered nothing.
+template <auto F>
+int bindNoResult(lua_State* L) {
+    bind<F>(L);
+    return 0;
 }
 
 template <auto F>

@@ -65,3 +65,12 @@ int register_engine_audio_classes(lua_State* L);
 int register_engine_ui_classes(lua_State* L);
 /// The extension's control, scroll and table views and 3D particles, into "cc".
 int register_engine_extension_classes(lua_State* L);
+
+// The optional modules' classes, registered by their modules' register
+// functions (they add the hand-written functions afterwards).
+/// "ccs" (armatures, timelines and their frames) and cc.CSLoader.
+int register_all_engine_studio(lua_State* L);
+/// "sp": SkeletonRenderer, SkeletonAnimation.
+int register_all_engine_spine(lua_State* L);
+/// The assets managers, their manifest, event and event listener, into "cc".
+int register_engine_assets_manager_classes(lua_State* L);

@@ -3,7 +3,6 @@
 #include "engine/lua/EngineBindings.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/engine-bindings/modules/ModuleRegistrations.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
@@ -40,6 +39,7 @@ const ScriptRegistrationList& scriptModuleRegistrations() {
         {"cc.Downloader", registerDownloaderClass, true},
         {"animation editor", registerAnimationEditorModule, false},
         {"ui events", registerUiEventMethods, false},
+        {"assets managers", register_engine_assets_manager_classes, true},
         {"extension", registerExtensionModule, false},
         {"skeleton", registerSkeletonModule, false},
         {"audio engine", registerAudioEngineModule, false},

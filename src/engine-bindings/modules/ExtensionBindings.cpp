@@ -14,7 +14,6 @@
 #include "engine/lua/ClassRegistrar.h"
 #include "engine/lua/EngineBindings.h"
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
@@ -23,7 +22,6 @@
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
 using namespace engine::extension;
-using namespace modules;
 using namespace binding;
 
 int registerExtensionManualMethods(lua_State* L);
@@ -366,29 +364,9 @@ int registerExtensionManualMethods(lua_State* L) {
     return 1;
 }
 
-namespace {
-
-// The assets managers' classes, with their generated functions.
-void registerAssetsManagerClasses(lua_State* L) {
-    const engine::lua::ClassBinding classes[] = {
-        {"AssetsManager", "cc.AssetsManager", "cc.Node", &typeid(AssetsManager), generatedAssetsManagerFunctions()},
-        {"AssetsManagerEx", "cc.AssetsManagerEx", "cc.Ref", &typeid(AssetsManagerEx),
-         generatedAssetsManagerExFunctions()},
-        {"Manifest", "cc.Manifest", "cc.Ref", &typeid(Manifest), generatedManifestFunctions()},
-        {"EventAssetsManagerEx", "cc.EventAssetsManagerEx", "cc.EventCustom", &typeid(EventAssetsManagerEx),
-         generatedEventAssetsManagerExFunctions()},
-        {"EventListenerAssetsManagerEx", "cc.EventListenerAssetsManagerEx", "cc.EventListener",
-         &typeid(EventListenerAssetsManagerEx), engineNoFunctions()},
-    };
-    engine::lua::registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
-}
-
-}  // namespace
-
 int registerExtensionModule(lua_State* L) {
     if (!L || !pushGlobalsTable(L)) return 1;
     register_engine_extension_classes(L);
-    registerAssetsManagerClasses(L);
     registerExtensionManualMethods(L);
     lua_pop(L, 1);
     return 1;

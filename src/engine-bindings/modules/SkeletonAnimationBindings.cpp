@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
+#include "engine/lua/EngineBindings.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/engine-bindings/modules/SkeletonEvents.h"
 #include "src/script-runtime/LuaBasicConversions.h"
@@ -15,7 +15,6 @@
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace modules;
 using namespace binding;
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/CSLoader.h"
 #include "src/engine-bindings/modules/CustomGUIReader.h"
-#include "src/engine-bindings/modules/GeneratedClasses.h"
+#include "engine/lua/EngineBindings.h"
 #include "src/engine-bindings/modules/LuaArmatureWrapper.h"
 #include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
@@ -19,7 +19,6 @@
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;
-using namespace modules;
 using namespace binding;
 
 namespace {

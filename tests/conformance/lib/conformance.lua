@@ -107,6 +107,28 @@ function T.raises(text, fn, ...)
     return message
 end
 
+-- The running scene, made on first use (inside a test only).
+function T.runningScene()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then
+        director:runWithScene(cc.Scene:create())
+        T.frames(2)
+    end
+    return director:getRunningScene()
+end
+
+-- Calls fn(...) and expects the argument-type error of a bound function:
+-- "error in function '<binding>'. argument #<n> is '<given>'; '<wanted>'
+-- expected." Returns the message.
+function T.raisesTypeError(binding, index, given, wanted, fn, ...)
+    local message = T.raises("error in function '" .. binding .. "'.", fn, ...)
+    local detail = string.format("argument #%d is '%s'; '%s' expected.", index, given, wanted)
+    if not string.find(message, detail, 1, true) then
+        fail("expected " .. describe(detail) .. " in " .. describe(message), 2)
+    end
+    return message
+end
+
 -- Waits for `n` frames of the engine (only inside a test).
 function T.frames(n)
     for _ = 1, n or 1 do coroutine.yield() end

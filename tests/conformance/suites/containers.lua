@@ -6,18 +6,8 @@ local p = T.p
 
 local function c3b(r, g, b) return {r = r, g = g, b = b} end
 
--- The running scene (made on first use; inside a test only).
-local function runningScene()
-    local director = cc.Director:getInstance()
-    if not director:getRunningScene() then
-        director:runWithScene(cc.Scene:create())
-        T.frames(2)
-    end
-    return director:getRunningScene()
-end
-
 T.test("layouts: backgrounds, clipping and their defaults", function()
-    local scene = runningScene()
+    local scene = T.runningScene()
     local layout = ccui.Layout:create()
     T.eq(tolua.type(layout), "ccui.Layout")
     T.truthy(tolua.iskindof(layout, "ccui.Widget"), "a layout is a widget")
@@ -97,7 +87,7 @@ T.test("the scroll views are layouts that clip, placed by their corner", functio
 end)
 
 T.test("clipping nodes", function()
-    local scene = runningScene()
+    local scene = T.runningScene()
     local stencil = cc.DrawNode:create()
     stencil:drawSolidRect(p(0, 0), p(10, 10), {r = 1, g = 1, b = 1, a = 1})
     local clip = cc.ClippingNode:create(stencil)
@@ -156,7 +146,7 @@ local function usualTable(rows, size)
 end
 
 T.test("table views make cells for the rows in sight and use them again", function()
-    local scene = runningScene()
+    local scene = T.runningScene()
     local view, state = usualTable(10000)
     T.eq(view:numberOfCells(), 10000)
     T.eq(state.made, 3, "120 points of 40-point rows")

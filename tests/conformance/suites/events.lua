@@ -13,15 +13,6 @@ local TYPE_KEYBOARD, TYPE_CUSTOM = 3, 8
 
 local function dispatcher() return cc.Director:getInstance():getEventDispatcher() end
 
-local function runningScene()
-    local director = cc.Director:getInstance()
-    if not director:getRunningScene() then
-        director:runWithScene(cc.Scene:create())
-        T.frames(2)
-    end
-    return director:getRunningScene()
-end
-
 T.test("a custom event carries its user data to the listener", function()
     local got, gotName, gotData
     local listener = cc.EventListenerCustom:create("table.join", function(event)
@@ -71,7 +62,7 @@ T.test("disabled listeners and removal by event name and by type", function()
 end)
 
 T.test("a touch built by the script reaches a one-by-one listener of a node", function()
-    local scene = runningScene()
+    local scene = T.runningScene()
     local node = cc.Node:create()
     node:setContentSize(T.size(100, 100))
     scene:addChild(node)
@@ -181,7 +172,7 @@ T.test("mouse and keyboard events built by the script", function()
 end)
 
 T.test("listeners of a paused node wait", function()
-    local scene = runningScene()
+    local scene = T.runningScene()
     local node = cc.Node:create()
     scene:addChild(node)
     T.frames(1)
