@@ -16,7 +16,8 @@ namespace {
 constexpr int kMaxLines = 5000;
 constexpr std::size_t kMaxPending = 1 << 20;
 
-// Lives as long as the process (the toolkit's thread never ends).
+// Lives as long as the process (the toolkit's thread may outlive the exit's
+// wait for it).
 struct Console {
     std::mutex mutex;  // guards the three below
     std::string pending;

@@ -3,8 +3,12 @@
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -15,15 +19,21 @@ namespace gtk {
 
 namespace {
 
-enum class State { NotStarted, Starting, Ready, Failed };
+enum class State { NotStarted, Starting, Ready, Stopping, Stopped, Failed };
 
-// Lives as long as the process: the toolkit's thread never ends, and must
-// not meet a destroyed object while the process exits.
+// How long the exit waits for the toolkit's thread to finish what it is
+// doing and stop.
+constexpr auto kStopDeadline = std::chrono::seconds(2);
+
+// Lives as long as the process (never destroyed): the exit may give up on
+// a toolkit that does not stop, whose thread then still uses it.
 struct Toolkit {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable changed;  // the state, and the answers of modal callers
     State state = State::NotStarted;
-    std::thread::id thread;
+    std::thread thread;
+    std::thread::id threadId;
+    GMainLoop* loop = nullptr;  // the toolkit's thread's, once Ready
 };
 
 Toolkit& toolkit() {
@@ -36,6 +46,57 @@ void setState(State state) {
     std::lock_guard<std::mutex> lock(t.mutex);
     t.state = state;
     t.changed.notify_all();
+}
+
+gboolean runTask(gpointer data) {
+    (*static_cast<std::function<void()>*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+void deleteTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+// Queues `task` for the toolkit's thread. Always queued, never run on the
+// calling thread (as g_main_context_invoke would while nobody owns the
+// context: before the toolkit's loop runs, and after it has stopped).
+void queue(std::function<void()> task) {
+    g_idle_add_full(G_PRIORITY_DEFAULT, runTask, new std::function<void()>(std::move(task)), deleteTask);
+}
+
+// On the toolkit's thread, as its last task: every window goes (an open
+// dialog, the console), and the loop ends.
+void closeEverything() {
+    GList* windows = gtk_window_list_toplevels();
+    // Held: destroying one window may take others with it.
+    for (GList* item = windows; item; item = item->next) g_object_ref(item->data);
+    for (GList* item = windows; item; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        // Popups (tooltips, menus) belong to a window and go with it.
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL) gtk_widget_destroy(GTK_WIDGET(window));
+    }
+    g_list_free_full(windows, g_object_unref);
+    gdk_display_flush(gdk_display_get_default());  // the windows leave the screen now
+    Toolkit& t = toolkit();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    g_main_loop_quit(t.loop);
+}
+
+// At the process's exit: the toolkit's thread finishes what it is doing,
+// closes its windows and ends before the exit tears down the libraries it
+// uses (Xlib's locks go with them: a toolkit still handling the events that
+// followed a dialog would crash the exit).
+void stop() {
+    Toolkit& t = toolkit();
+    std::unique_lock<std::mutex> lock(t.mutex);
+    // The toolkit's own thread cannot wait for itself.
+    if (t.state != State::Ready || std::this_thread::get_id() == t.threadId) return;
+    t.state = State::Stopping;
+    t.changed.notify_all();
+    queue(closeEverything);  // after whatever was posted before
+    if (t.changed.wait_for(lock, kStopDeadline, [&] { return t.state == State::Stopped; })) {
+        lock.unlock();
+        t.thread.join();
+    }
+    // Else the exit goes on without it rather than hang.
 }
 
 void toolkitThread(std::string display) {
@@ -59,17 +120,17 @@ void toolkitThread(std::string display) {
         setState(State::Failed);
         return;
     }
-    setState(State::Ready);
-    // Serves the dialogs and the console for the rest of the process's life.
+    // Serves the dialogs and the console until the process exits.
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    {
+        Toolkit& t = toolkit();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        t.loop = loop;
+        t.state = State::Ready;
+        t.changed.notify_all();
+    }
     g_main_loop_run(loop);
-}
-
-gboolean runTask(gpointer data) {
-    auto* task = static_cast<std::function<void()>*>(data);
-    (*task)();
-    delete task;
-    return G_SOURCE_REMOVE;
+    setState(State::Stopped);  // the last act: no task runs after it
 }
 
 }  // namespace
@@ -83,9 +144,11 @@ bool available() {
         // connection opens next to the engine's.
         XInitThreads();
         try {
-            std::thread thread(toolkitThread, displayName());
-            t.thread = thread.get_id();
-            thread.detach();
+            t.thread = std::thread(toolkitThread, displayName());
+            t.threadId = t.thread.get_id();
+            // Registered after the statics constructed so far: it runs
+            // before their destructors, and before the libraries' own.
+            std::atexit(stop);
         } catch (const std::system_error&) {
             t.state = State::Failed;
         }
@@ -95,31 +158,28 @@ bool available() {
 }
 
 void post(std::function<void()> task) {
-    if (!available()) return;
-    // Safe from any thread: the toolkit's thread owns the default context.
-    g_main_context_invoke(nullptr, runTask, new std::function<void()>(std::move(task)));
+    if (available()) queue(std::move(task));
 }
 
 bool runModal(const std::function<void(std::function<void()> answered)>& show) {
     if (!available()) return false;
+    Toolkit& t = toolkit();
     // The toolkit's own thread would wait for itself.
-    if (std::this_thread::get_id() == toolkit().thread) return false;
-    struct Answer {
-        std::mutex mutex;
-        std::condition_variable given;
-        bool done = false;
-    };
-    auto answer = std::make_shared<Answer>();
-    // A copy: the caller may return while the toolkit still unwinds `show`.
-    post([show, answer] {
-        show([answer] {
-            std::lock_guard<std::mutex> lock(answer->mutex);
-            answer->done = true;
-            answer->given.notify_all();
+    if (std::this_thread::get_id() == t.threadId) return false;
+    // Shared: the toolkit may still unwind `show` (a copy) after the caller
+    // has returned.
+    auto done = std::make_shared<bool>(false);
+    queue([show, done] {
+        show([done] {
+            Toolkit& t = toolkit();
+            std::lock_guard<std::mutex> lock(t.mutex);
+            *done = true;
+            t.changed.notify_all();
         });
     });
-    std::unique_lock<std::mutex> lock(answer->mutex);
-    answer->given.wait(lock, [&] { return answer->done; });
+    std::unique_lock<std::mutex> lock(t.mutex);
+    // A toolkit stopped by the exit answers nothing more.
+    t.changed.wait(lock, [&] { return *done || t.state == State::Stopped; });
     return true;
 }
 

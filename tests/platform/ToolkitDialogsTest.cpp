@@ -130,6 +130,34 @@ TEST_F(ToolkitDialogs, OpenFileCancelledByEscapeGivesNothing) {
     EXPECT_EQ(exitCode, 0);
 }
 
+// The program ends right after its answer while the toolkit's thread still
+// handles what followed the dialog (the Escape key's release, the window
+// going, the console showing the last output): the exit must wait for the
+// toolkit to stop, or it tears down the libraries under it and the program
+// crashes now and then. Several times over, to catch the race.
+TEST_F(ToolkitDialogs, TheProgramExitsCleanlyRightAfterADialogIsCancelled) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* answer;
+    } cases[] = {
+        {{"open", "Pick a picture", makeFolders(dir), "Images", "*.png"}, ""},
+        // With the console window open, which is busy at the exit.
+        {{"console", "Your name", "Type:", "Ann"}, "cancelled"},
+    };
+    constexpr int kRounds = 10;
+    for (int round = 1; round <= kRounds; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.arguments[0] + " #" + std::to_string(round));
+            std::filesystem::remove(answerFile());
+            start(c.arguments);
+            ASSERT_NE(dialog(c.arguments[1]), 0u);
+            input.tap(XK_Escape);
+            ASSERT_EQ(answer(), c.answer);
+            ASSERT_EQ(exitCode, 0) << "the program did not end cleanly";
+        }
+    }
+}
+
 TEST_F(ToolkitDialogs, SaveAndFolderDialogsGiveTheirInitialChoiceWhenAcceptedAtOnce) {
     const std::string folder = makeFolders(dir);
     const struct {
