@@ -289,7 +289,7 @@ struct ArrayCall {
     const char* name;        // "drawPoints"
     const char* internal;    // "tolua_engine_NVGDrawNode_drawPoints"
     binding::Gone gone;      // its "invalid 'self'" form
-    binding::Count count;    // its "wrong number of arguments" log form
+    binding::Count count;    // its wrong-count log form
 };
 
 /// Reads elements 1 .. count of the table at `index` as points. Raises the
