@@ -1,12 +1,9 @@
 #include "src/script-extras/ScriptExtras.h"
 
-#include <string>
-
 #include "lua-modules/LuaModules.h"
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/FilterAndVectorDrawing.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/tolua_fix.h"
 
 // Openers of Debian's Lua C modules (lua-cjson declares only its raising form).
 extern "C" {
@@ -62,31 +59,8 @@ void registerConstants(lua_State* L, const Constant (&constants)[N]) {
     for (const Constant& constant : constants) tolua_constant(L, constant.name, constant.value);
 }
 
-// Pushes of a class with its own "tolua_ubox" would bypass the shared
-// cache: one object could get two userdata.
-void removeOwnUserdataCache(lua_State* L, const std::string& type) {
-    luaL_getmetatable(L, type.c_str());
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
-void declareExtraClass(lua_State* L, const char* name, const char* baseName) {
-    const char* base = baseName ? baseName : "";
-    if (*base) tolua_usertype(L, base);
-    tolua_usertype(L, name);
-    tolua_cclass(L, name, name, base, nullptr);
-    const std::string constName = std::string("const ") + name;
-    removeOwnUserdataCache(L, name);
-    removeOwnUserdataCache(L, constName);
-    toluafix_fix_class_newindex(L, name);
-    toluafix_fix_class_newindex(L, constName.c_str());
-}
 
 void preloadLuaModules(lua_State* L) {
     const int top = lua_gettop(L);

@@ -2,6 +2,7 @@
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/HelperFunc.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int lua_extra_HelperFunc_getFileData(lua_State* L) {
 }  // namespace
 
 void registerHelperFuncClass(lua_State* L) {
-    declareExtraClass(L, "HelperFunc", "");
+    declareUnmappedClass(L, "HelperFunc", "HelperFunc", "");
     tolua_beginmodule(L, "HelperFunc");
     tolua_function(L, "getFileData", lua_extra_HelperFunc_getFileData);
     tolua_endmodule(L);

@@ -6,6 +6,7 @@
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/crypto/Crypto.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 
 using engine::extra::Crypto;
 
@@ -116,7 +117,7 @@ int lua_extra_Crypto_hmacSha1(lua_State* L) {
 }  // namespace
 
 void registerCryptoClass(lua_State* L) {
-    declareExtraClass(L, kClass, "");
+    declareUnmappedClass(L, kClass, kClass, "");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "getAES256KeyLength", lua_extra_Crypto_getAES256KeyLength);
     tolua_function(L, "encryptAES256", lua_extra_Crypto_encryptAES256);

@@ -4,6 +4,7 @@
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/http/HTTPRequest.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::extra::HTTPRequest;
@@ -171,7 +172,7 @@ int lua_extra_HTTPRequest_getErrorMessage(lua_State* L) {
 }  // namespace
 
 void registerHTTPRequestClass(lua_State* L) {
-    declareExtraClass(L, kClass, "cc.Ref");
+    declareUnmappedClass(L, kClass, kClass, "cc.Ref");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "createWithUrl", lua_extra_HTTPRequest_createWithUrl);
     tolua_function(L, "setRequestUrl", lua_extra_HTTPRequest_setRequestUrl);

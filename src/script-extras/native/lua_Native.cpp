@@ -3,6 +3,7 @@
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/native/NativeServices.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::extra::NativeServices;
@@ -93,7 +94,7 @@ int lua_extra_Native_showStoreScoreView(lua_State* L) {
 }  // namespace
 
 void registerNativeClass(lua_State* L) {
-    declareExtraClass(L, kClass, "");
+    declareUnmappedClass(L, kClass, kClass, "");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "showActivityIndicator", lua_extra_Native_showActivityIndicator);
     tolua_function(L, "hideActivityIndicator", lua_extra_Native_hideActivityIndicator);

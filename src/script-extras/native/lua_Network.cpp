@@ -3,6 +3,7 @@
 #include "src/script-extras/http/HTTPRequest.h"
 #include "src/script-extras/native/Network.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::extra::HTTPRequest;
@@ -53,7 +54,7 @@ int lua_extra_Network_createHTTPRequest(lua_State* L) {
 }  // namespace
 
 void registerNetworkClass(lua_State* L) {
-    declareExtraClass(L, kClass, "");
+    declareUnmappedClass(L, kClass, kClass, "");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "isLocalWiFiAvailable", lua_extra_Network_isLocalWiFiAvailable);
     tolua_function(L, "isInternetConnectionAvailable", lua_extra_Network_isInternetConnectionAvailable);
