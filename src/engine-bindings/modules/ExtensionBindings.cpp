@@ -290,7 +290,7 @@ int lua_engine_ParticlePool_getActiveDataList(lua_State* L) {
     auto owner = poolOwners().find(pool);
     if (owner == poolOwners().end() || !engine::lua::objectStillExists(L, owner->second)) {
         if (owner != poolOwners().end()) poolOwners().erase(owner);
-        return raise(L, "invalid 'cobj' in function '%s'", "lua_engine_ParticlePool_getActiveDataList");
+        return raiseGone(L, "lua_engine_ParticlePool_getActiveDataList", Gone::Cobj);
     }
     lua_newtable(L);
     int index = 1;
