@@ -61,6 +61,7 @@ void registerConstants(lua_State* L, const Constant (&constants)[N]) {
 
 }  // namespace
 
+
 void preloadLuaModules(lua_State* L) {
     const int top = lua_gettop(L);
     lua_getglobal(L, "package");

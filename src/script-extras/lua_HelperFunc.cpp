@@ -1,7 +1,8 @@
 // Script class cc.HelperFunc.
-#include "src/script-extras/ExtraBindingSupport.h"
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/HelperFunc.h"
+#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ int lua_extra_HelperFunc_getFileData(lua_State* L) {
     tolua_Error error;
     if (!tolua_isusertable(L, 1, "HelperFunc", 0, &error) || !tolua_isstring(L, 2, 0, &error) ||
         !tolua_isnoobj(L, 3, &error)) {
-        return extras::raiseBindingError(L, "getFileData", &error);
+        return binding::raiseTypeError(L, "getFileData", &error);
     }
     return HelperFunc::getFileData(L, tolua_tocppstring(L, 2, ""));
 }
@@ -17,7 +18,7 @@ int lua_extra_HelperFunc_getFileData(lua_State* L) {
 }  // namespace
 
 void registerHelperFuncClass(lua_State* L) {
-    extras::declareExtraClass(L, "HelperFunc", "");
+    declareUnmappedClass(L, "HelperFunc", "HelperFunc", "");
     tolua_beginmodule(L, "HelperFunc");
     tolua_function(L, "getFileData", lua_extra_HelperFunc_getFileData);
     tolua_endmodule(L);

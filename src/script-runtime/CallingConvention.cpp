@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/lua/BindingSupport.h"
 #include "engine/lua/ClassRegistrar.h"
 #include "src/script-runtime/ClassIdentity.h"
@@ -28,17 +29,27 @@ int raiseGone(lua_State* L, const char* bindingName, Gone form) {
 }
 
 std::string countText(const char* scriptName, int argc, int expected, Count form) {
+    const char* has = "has ";
     const char* end = "";
     switch (form) {
         case Count::Manual: end = "\n"; break;
         case Count::Generated: end = " \n"; break;
         case Count::Creator: end = "\n "; break;
         case Count::Plain: break;
+        case Count::WithoutHas:
+            has = "";
+            end = "\n";
+            break;
     }
     char text[512];
-    std::snprintf(text, sizeof text, "%s has wrong number of arguments: %d, was expecting %d%s", scriptName, argc,
+    std::snprintf(text, sizeof text, "%s %swrong number of arguments: %d, was expecting %d%s", scriptName, has, argc,
                   expected, end);
     return text;
+}
+
+int logCount(const char* scriptName, int argc, int expected, Count form) {
+    engine::log("%s", countText(scriptName, argc, expected, form).c_str());
+    return 0;
 }
 
 int raiseCount(lua_State* L, const char* scriptName, int argc, int expected, Count form) {
@@ -53,6 +64,11 @@ int raiseFunctionCount(lua_State* L, const char* function, const char* className
                        bool has) {
     return luaL_error(L, "'%s' function of %s %swrong number of arguments: %d, was expecting %d\n", function,
                       className, has ? "has " : "", argc, expected);
+}
+
+int raiseCountIn(lua_State* L, const char* function, const char* bindingName, int argc, int expected) {
+    return luaL_error(L, "'%s' has wrong number of arguments in %s: %d, was expecting %d\n", function, bindingName,
+                      argc, expected);
 }
 
 int raiseInvalidArguments(lua_State* L, const char* name) {

@@ -57,6 +57,9 @@ enum class Count {
     /// No line end: the console's functions, cc.Sprite:create, the studio
     /// loader and the filtered sprites' frame creators.
     Plain,
+    /// "<script name> wrong number of arguments: <n>, was expecting <m>\n",
+    /// without "has": cc.GLProgram:create.
+    WithoutHas,
 };
 
 /// "#ferror in function '<binding>'." through the binding runtime, which
@@ -65,8 +68,16 @@ enum class Count {
 int raiseTypeError(lua_State* L, const char* bindingName, tolua_Error* err);
 /// The gone-object error in `form`. Raises.
 int raiseGone(lua_State* L, const char* bindingName, Gone form);
-/// The wrong-count text in `form`, for a raise or a log line.
+/// The wrong-count text in `form`, for a raise or a log line. A few
+/// functions put words of their own around the script name, and pass them
+/// as part of it: " cc.GLProgram:setUniformLocationF32" (a leading blank),
+/// "cc.Node:getPosition function in Node", "cc.Control:<name> function of
+/// Control".
 std::string countText(const char* scriptName, int argc, int expected, Count form);
+/// Logs the wrong-count text and returns 0 (no results): the functions
+/// whose wrong count only logs (the filters, the vector node's arrays,
+/// getCascadeBoundingBox).
+int logCount(const char* scriptName, int argc, int expected, Count form);
 /// Raises the wrong-count error.
 int raiseCount(lua_State* L, const char* scriptName, int argc, int expected, Count form);
 /// "'<function>' function of <Class> has wrong number of arguments: <n>,
@@ -74,6 +85,9 @@ int raiseCount(lua_State* L, const char* scriptName, int argc, int expected, Cou
 /// functions that name themselves and their class this way.
 int raiseFunctionCount(lua_State* L, const char* function, const char* className, int argc, int expected,
                        bool has = true);
+/// "'<function>' has wrong number of arguments in <binding>: <n>, was
+/// expecting <m>\n": the menus' align functions.
+int raiseCountIn(lua_State* L, const char* function, const char* bindingName, int argc, int expected);
 /// "invalid arguments in function '<name>'": arguments that passed the type
 /// tests but do not fit together. Raises.
 int raiseInvalidArguments(lua_State* L, const char* name);
@@ -172,6 +186,13 @@ int integerArgument(lua_State* L, int index, int fallback = 0);
 /// Pushes an engine object (nil for null) under the script type of its
 /// run-time class, or `type` when that class is not registered.
 void pushObject(lua_State* L, engine::Ref* object, const char* type);
+
+/// Pushes an engine object as pushObject does and returns 1: a function's
+/// one result.
+inline int returnObject(lua_State* L, engine::Ref* object, const char* type) {
+    pushObject(L, object, type);
+    return 1;
+}
 
 /// Leaves only self and returns it: a setter's one result.
 inline int returnSelf(lua_State* L) {

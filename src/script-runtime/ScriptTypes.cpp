@@ -36,8 +36,8 @@ void removeOwnUserdataCache(lua_State* L, const std::string& type) {
 
 }  // namespace
 
-void declareScriptClass(lua_State* L, const char* className, const char* scriptName, const char* baseName,
-                        const char* nativeName, lua_CFunction collector) {
+void declareUnmappedClass(lua_State* L, const char* className, const char* scriptName, const char* baseName,
+                          lua_CFunction collector) {
     const char* base = baseName ? baseName : "";
     if (*base) {
         // A base declared after its subclass would miss from the subclass's
@@ -55,7 +55,11 @@ void declareScriptClass(lua_State* L, const char* className, const char* scriptN
     removeOwnUserdataCache(L, constName);
     toluafix_fix_class_newindex(L, scriptName);
     toluafix_fix_class_newindex(L, constName.c_str());
+}
 
+void declareScriptClass(lua_State* L, const char* className, const char* scriptName, const char* baseName,
+                        const char* nativeName, lua_CFunction collector) {
+    declareUnmappedClass(L, className, scriptName, baseName, collector);
     if (nativeName) scriptTypeByNativeName[nativeName] = scriptName;
     scriptTypeByClassName[className] = scriptName;
 }

@@ -28,6 +28,12 @@ const char* scriptTypeNameOf(const engine::Ref* object, const char* defaultType)
 void declareScriptClass(lua_State* L, const char* className, const char* scriptName, const char* baseName,
                         const char* nativeName, lua_CFunction collector = nullptr);
 
+/// Declares a class as declareScriptClass does but leaves it out of the
+/// script type maps: the extras' classes (cc.Crypto, cc.HTTPRequest, ...),
+/// which live under bare names inside the module "cc".
+void declareUnmappedClass(lua_State* L, const char* className, const char* scriptName, const char* baseName,
+                          lua_CFunction collector = nullptr);
+
 template <class T>
 void declareScriptClass(lua_State* L, const char* className, const char* scriptName, const char* baseName,
                         lua_CFunction collector = nullptr) {

@@ -178,8 +178,7 @@ int tolua_engine_Menu_create(lua_State* L) {
 int alignItems(lua_State* L, const char* function, const char* binding, Menu* self, bool columns) {
     int argc = argumentCount(L);
     if (argc < 1) {
-        return luaL_error(L, "'%s' has wrong number of arguments in %s: %d, was expecting %d\n", function, binding,
-                          argc, 1);
+        return raiseCountIn(L, function, binding, argc, 1);
     }
     engine::ValueVector values;
     if (!luaArgumentsToValueVector(L, argc, &values)) return 0;

@@ -78,8 +78,7 @@ int tolua_engine_Node_getPosition(lua_State* L) {
     Node* self = checkSelf<Node>(L, "cc.Node", binding, Gone::Self);
     int argc = argumentCount(L);
     if (argc >= 3) {
-        return luaL_error(L, "%s function in Node has wrong number of arguments: %d, was expecting %d\n",
-                          "cc.Node:getPosition", argc, 0);
+        return raiseCount(L, "cc.Node:getPosition function in Node", argc, 0, Count::Manual);
     }
     float x = 0;
     float y = 0;

@@ -7,6 +7,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "src/engine-bindings/gl/GLNode.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -16,13 +17,12 @@ namespace {
 int lua_GLNode_create(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "cc.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'create'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "create", &err);
     }
     auto* node = new (std::nothrow) GLNode();
     if (!node) return 0;
     node->autorelease();
-    toluafix_push_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.GLNode");
+    binding::pushObject(L, node, "cc.GLNode");
     return 1;
 }
 
@@ -30,15 +30,11 @@ int lua_GLNode_setShaderProgram(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.GLNode", 0, &err) || !tolua_isusertype(L, 2, "cc.GLProgram", 0, &err) ||
         !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'setShaderProgram'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "setShaderProgram", &err);
     }
     auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
     auto* program = static_cast<engine::GLProgram*>(tolua_tousertype(L, 2, nullptr));
-    if (!self) {
-        tolua_error(L, "invalid 'self' in function 'setShaderProgram'", nullptr);
-        return 0;
-    }
+    if (!self) return binding::raiseGone(L, "setShaderProgram", binding::Gone::SelfBare);
     self->setGLProgram(program);
     return 0;
 }
@@ -47,8 +43,7 @@ int lua_GLNode_registerScriptDrawHandler(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.GLNode", 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
         !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'registerScriptDrawHandler'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "registerScriptDrawHandler", &err);
     }
     auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
     // Without a node nothing would hold the id: keep nothing.
@@ -61,8 +56,7 @@ int lua_GLNode_registerScriptDrawHandler(lua_State* L) {
 int lua_GLNode_unregisterScriptDrawHandler(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "cc.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'unregisterScriptDrawHandler'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "unregisterScriptDrawHandler", &err);
     }
     auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
     engine::ScriptHandlerMgr::getInstance()->removeObjectHandler(self, engine::ScriptHandlerKind::GLNodeDraw);

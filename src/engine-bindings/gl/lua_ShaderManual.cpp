@@ -11,43 +11,31 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
-#include "engine/lua/ClassRegistrar.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/skeleton/BlendProtocol.h"
 #include "src/engine-bindings/gl/GlArguments.h"
 #include "src/engine-bindings/gl/ShaderManualMethods.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::GLProgram;
-using engine::lua::reportArgumentCount;
-using engine::lua::reportBindingError;
-using engine::lua::reportInvalidObject;
+using binding::argumentCount;
+using binding::Count;
+using binding::Gone;
+using binding::raiseCount;
+using binding::raiseGone;
+using binding::raiseTypeError;
 
 namespace glbind {
 namespace {
 
-int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
-
 // Argument 1 as a program after the class test; raises on failure, so a
 // return is never null. `selfForm`: "invalid 'self'" rather than "'cobj'".
 GLProgram* checkProgram(lua_State* L, const char* bindingName, bool selfForm) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.GLProgram", 0, &err)) {
-        reportBindingError(L, bindingName, &err);
-        return nullptr;
-    }
-    auto* self = static_cast<GLProgram*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) {
-        if (selfForm) {
-            luaL_error(L, "invalid 'self' in function '%s'\n", bindingName);
-        } else {
-            reportInvalidObject(L, bindingName);
-        }
-    }
-    return self;
+    return binding::checkSelf<GLProgram>(L, "cc.GLProgram", bindingName, selfForm ? Gone::Self : Gone::Cobj);
 }
 
 // ---- cc.GLProgram -------------------------------------------------------------
@@ -55,14 +43,14 @@ GLProgram* checkProgram(lua_State* L, const char* bindingName, bool selfForm) {
 int tolua_engine_GLProgram_create(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "cc.GLProgram", 0, &err)) {
-        return reportBindingError(L, "tolua_engine_GLProgram_create", &err);
+        return raiseTypeError(L, "tolua_engine_GLProgram_create", &err);
     }
     int argc = argumentCount(L);
     if (argc != 2) {
-        return luaL_error(L, "%s wrong number of arguments: %d, was expecting %d\n", "cc.GLProgram:create", argc, 2);
+        return raiseCount(L, "cc.GLProgram:create", argc, 2, Count::WithoutHas);
     }
     if (!tolua_isstring(L, 2, 0, &err) || !tolua_isstring(L, 3, 0, &err)) {
-        return reportBindingError(L, "tolua_engine_GLProgram_create", &err);
+        return raiseTypeError(L, "tolua_engine_GLProgram_create", &err);
     }
     std::string vertexFile, fragmentFile;
     luaToStdString(L, 2, &vertexFile, "cc.GLProgram:create");
@@ -80,8 +68,7 @@ int tolua_engine_GLProgram_getProgram(lua_State* L) {
     GLProgram* self = checkProgram(L, "tolua_engine_GLProgram_getProgram", true);
     int argc = argumentCount(L);
     if (argc != 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.GLProgram:getProgram",
-                          argc, 0);
+        return raiseCount(L, "cc.GLProgram:getProgram", argc, 0, Count::Manual);
     }
     lua_pushnumber(L, self->getProgram());
     return 1;
@@ -92,12 +79,12 @@ int tolua_engine_GLProgram_setUniformLocationF32(lua_State* L) {
     GLProgram* self = checkProgram(L, binding, true);
     int argc = argumentCount(L);
     if (argc < 2 || argc > 5) {
-        return luaL_error(L, " %s has wrong number of arguments: %d, was expecting %d\n",
-                          "cc.GLProgram:setUniformLocationF32", argc, 2);
+        // This one's text starts with a blank.
+        return raiseCount(L, " cc.GLProgram:setUniformLocationF32", argc, 2, Count::Manual);
     }
     tolua_Error err;
     for (int i = 2; i <= argc + 1; ++i) {
-        if (!tolua_isnumber(L, i, 0, &err)) return reportBindingError(L, binding, &err);
+        if (!tolua_isnumber(L, i, 0, &err)) return raiseTypeError(L, binding, &err);
     }
     int location = argSigned(L, 2);
     float f[4];
@@ -117,7 +104,7 @@ int getRecord(lua_State* L, bool uniform) {
     const char* scriptName = uniform ? "cc.GLProgram:getUniform" : "cc.GLProgram:getVertexAttrib";
     GLProgram* self = checkProgram(L, binding, false);
     int argc = argumentCount(L);
-    if (argc != 1) return reportArgumentCount(L, scriptName, argc, 1);
+    if (argc != 1) return raiseCount(L, scriptName, argc, 1, Count::Generated);
     std::string name;
     if (!luaToStdString(L, 2, &name, scriptName)) return 0;
     if (uniform) {
@@ -150,14 +137,14 @@ int setUniformArray(lua_State* L, const char* method, int perElement, const char
     const std::string scriptName = std::string("cc.GLProgram:") + method;
     GLProgram* self = checkProgram(L, binding.c_str(), false);
     int argc = argumentCount(L);
-    if (argc != 3) return reportArgumentCount(L, scriptName.c_str(), argc, 3);
+    if (argc != 3) return raiseCount(L, scriptName.c_str(), argc, 3, Count::Generated);
     int location = 0;
     uint32_t count = 0;
     bool locationOk = luaToInt32(L, 2, &location, scriptName.c_str());
     bool countOk = luaToUint32(L, 4, &count, scriptName.c_str());
     if (!locationOk || !countOk) return luaL_error(L, "Parse params error in the %s", binding.c_str());
     tolua_Error err;
-    if (!tolua_istable(L, 3, 0, &err)) return reportBindingError(L, binding.c_str(), &err);
+    if (!tolua_istable(L, 3, 0, &err)) return raiseTypeError(L, binding.c_str(), &err);
 
     uint64_t total = static_cast<uint64_t>(perElement) * count;
     std::vector<T> values;
@@ -217,11 +204,11 @@ int lua_engine_GLProgramState_setVertexAttribPointer(lua_State* L) {
     const char* binding = "lua_engine_GLProgramState_setVertexAttribPointer";
     const char* scriptName = "cc.GLProgramState:setVertexAttribPointer";
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.GLProgramState", 0, &err)) return reportBindingError(L, binding, &err);
+    if (!tolua_isusertype(L, 1, "cc.GLProgramState", 0, &err)) return raiseTypeError(L, binding, &err);
     auto* self = static_cast<engine::GLProgramState*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) return reportInvalidObject(L, binding);
+    if (!self) return raiseGone(L, binding, Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 6) return reportArgumentCount(L, scriptName, argc, 6);
+    if (argc != 6) return raiseCount(L, scriptName, argc, 6, Count::Generated);
     std::string name;
     int size = 0, stride = 0;
     uint32_t type = 0;
@@ -246,16 +233,15 @@ int lua_engine_GLProgramState_setVertexAttribPointer(lua_State* L) {
 
 int tolua_engine_Texture2D_setTexParameters(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.Texture2D", 0, &err)) return reportBindingError(L, "setTexParameters", &err);
+    if (!tolua_isusertype(L, 1, "cc.Texture2D", 0, &err)) return raiseTypeError(L, "setTexParameters", &err);
     auto* self = static_cast<engine::Texture2D*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) return luaL_error(L, "invalid 'self' in function 'tolua_engine_Texture2D_setTexParameters'\n");
+    if (!self) return raiseGone(L, "tolua_engine_Texture2D_setTexParameters", Gone::Self);
     int argc = argumentCount(L);
     if (argc != 4) {
-        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
-                          argc, 4);
+        return binding::raiseFunctionCount(L, "setTexParameters", "Texture2D", argc, 4, false);
     }
     for (int i = 2; i <= 5; ++i) {
-        if (!tolua_isnumber(L, i, 0, &err)) return reportBindingError(L, "setTexParameters", &err);
+        if (!tolua_isnumber(L, i, 0, &err)) return raiseTypeError(L, "setTexParameters", &err);
     }
     engine::TexParams params;
     params.minFilter = argUnsigned(L, 2);
@@ -281,10 +267,10 @@ int setBlendFuncTable(lua_State* L, const char* className) {
     const std::string binding = "lua_engine_" + method + "_setBlendFunc";
     const std::string scriptName = std::string(className) + ":setBlendFunc";
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, className, 0, &err)) return reportBindingError(L, binding.c_str(), &err);
-    if (!tolua_tousertype(L, 1, nullptr)) return reportInvalidObject(L, binding.c_str());
+    if (!tolua_isusertype(L, 1, className, 0, &err)) return raiseTypeError(L, binding.c_str(), &err);
+    if (!tolua_tousertype(L, 1, nullptr)) return raiseGone(L, binding.c_str(), Gone::Cobj);
     int argc = argumentCount(L);
-    if (argc != 1) return reportArgumentCount(L, scriptName.c_str(), argc, 1);
+    if (argc != 1) return raiseCount(L, scriptName.c_str(), argc, 1, Count::Generated);
     engine::BlendFunc blendFunc;
     if (!luaToBlendFunc(L, 2, &blendFunc, scriptName.c_str())) return 0;
     if (engine::BlendProtocol* target = blendTarget(L)) target->setBlendFunc(blendFunc);
@@ -298,7 +284,7 @@ int setBlendFuncForClass(lua_State* L, const char* className) {
     if (lua_gettop(L) != 3) return setBlendFuncTable(L, className);
     if (!className || !*className) return 0;
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, className, 0, &err)) return reportBindingError(L, "tolua_engine_setBlendFunc", &err);
+    if (!tolua_isusertype(L, 1, className, 0, &err)) return raiseTypeError(L, "tolua_engine_setBlendFunc", &err);
     engine::log("setBlendFunc of %s will deprecate two int parameter form,"
                 "please pass a table like {src = xx, dst = xx} as a parameter",
                 className);

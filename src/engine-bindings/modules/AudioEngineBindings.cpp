@@ -79,8 +79,7 @@ int lua_engine_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     checkClassTable(L, "ccexp.AudioEngine", bindingName);
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n ",
-                     "ccexp.AudioEngine:setFinishCallback", argc, 2);
+        return raiseCount(L, "ccexp.AudioEngine:setFinishCallback", argc, 2, Count::Creator);
     }
     int audioID = 0;
     if (!luaToInt32(L, 2, &audioID, "ccexp.AudioEngine:setFinishCallback")) return 0;

@@ -44,8 +44,7 @@ int tolua_engine_Control_registerControlEventHandler(lua_State* L) {
     auto* control = static_cast<Control*>(selfObjectOrNull(L, "cc.Control", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return raise(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
-                     "cc.Control:registerControlEventHandler", argc, 2);
+        return raiseCount(L, "cc.Control:registerControlEventHandler function of Control", argc, 2, Count::Manual);
     }
     int mask = checkHandlerAndNumber(L, name);
     if (!control) return 0;
@@ -67,8 +66,8 @@ int tolua_engine_control_unregisterControlEventHandler(lua_State* L) {
     auto* control = static_cast<Control*>(selfObjectOrNull(L, "cc.Control", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
-                     "cc.Control:unregisterControlEventHandler", argc, 1);
+        // Two blanks before "has" in this one's text.
+        return raiseCount(L, "cc.Control:unregisterControlEventHandler function of Control ", argc, 1, Count::Manual);
     }
     checkNumber(L, 2, name);
     int mask = static_cast<int>(lua_tonumber(L, 2));
@@ -88,8 +87,7 @@ int lua_engine_AssetsManager_setDelegate(lua_State* L) {
     auto* manager = static_cast<AssetsManager*>(selfObjectOrNull(L, "cc.AssetsManager", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.AssetsManager:setDelegate",
-                     argc, 2);
+        return raiseCount(L, "cc.AssetsManager:setDelegate", argc, 2, Count::Manual);
     }
     int number = checkHandlerAndNumber(L, name);
     if (!manager) return 0;
@@ -110,8 +108,7 @@ int lua_engine_ScrollView_setDelegate(lua_State* L) {
     auto* view = static_cast<ScrollView*>(selfObjectOrNull(L, "cc.ScrollView", "setDelegate"));
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n", argc,
-                     0);
+        return raiseFunctionCount(L, "setDelegate", "ScrollView", argc, 0, false);
     }
     if (!view) return 0;
     auto* delegate = new LuaScrollViewDelegate();
@@ -126,8 +123,7 @@ int tolua_engine_ScrollView_registerScriptHandler(lua_State* L) {
     auto* view = static_cast<ScrollView*>(selfObjectOrNull(L, "cc.ScrollView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return raise(L, "%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n",
-                     "cc.ScrollView:registerScriptHandler", argc, 2);
+        return raiseCount(L, "cc.ScrollView:registerScriptHandler function of ScrollView", argc, 2, Count::Manual);
     }
     int number = checkHandlerAndNumber(L, name);
     if (!view) return 0;
@@ -141,8 +137,8 @@ int tolua_engine_ScrollView_unregisterScriptHandler(lua_State* L) {
     auto* view = static_cast<ScrollView*>(selfObjectOrNull(L, "cc.ScrollView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "%s function of ScrollView  has wrong number of arguments: %d, was expecting %d\n",
-                     "cc.ScrollView:unregisterScriptHandler", argc, 1);
+        // Two blanks before "has" in this one's text.
+        return raiseCount(L, "cc.ScrollView:unregisterScriptHandler function of ScrollView ", argc, 1, Count::Manual);
     }
     checkNumber(L, 2, name);
     int number = static_cast<int>(lua_tonumber(L, 2));
@@ -154,7 +150,7 @@ int lua_engine_TableView_create(lua_State* L) {
     checkClassTable(L, "cc.TableView", "create");
     int argc = lua_gettop(L) - 1;
     if (argc != 1 && argc != 2) {
-        return raise(L, "'create' function of TableView wrong number of arguments: %d, was expecting %d\n", argc, 1);
+        return raiseFunctionCount(L, "create", "TableView", argc, 1, false);
     }
     engine::Size size;
     if (!luaToSize(L, 2, &size, "cc.TableView:create")) return 0;
@@ -193,8 +189,7 @@ int lua_engine_TableView_setDataSource(lua_State* L) {
     auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", "setDataSource"));
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n", argc,
-                     0);
+        return raiseFunctionCount(L, "setDataSource", "TableView", argc, 0, false);
     }
     if (!view) return 0;
     auto* dataSource = new LUA_TableViewDataSource();
@@ -208,7 +203,7 @@ int lua_engine_TableView_setDelegate(lua_State* L) {
     auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", "setDelegate"));
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n", argc, 0);
+        return raiseFunctionCount(L, "setDelegate", "TableView", argc, 0, false);
     }
     if (!view) return 0;
     auto* delegate = new LUA_TableViewDelegate();
@@ -223,8 +218,7 @@ int tolua_engine_TableView_registerScriptHandler(lua_State* L) {
     auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.TableView:registerScriptHandler",
-                     argc, 2);
+        return raiseCount(L, "cc.TableView:registerScriptHandler", argc, 2, Count::Manual);
     }
     int number = checkHandlerAndNumber(L, name);
     if (!view) return 0;
@@ -238,8 +232,7 @@ int lua_engine_TableView_unregisterScriptHandler(lua_State* L) {
     auto* view = static_cast<TableView*>(selfObjectOrNull(L, "cc.TableView", name));
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n",
-                     "cc.TableView:unregisterScriptHandler", argc, 1);
+        return raiseCount(L, "cc.TableView:unregisterScriptHandler", argc, 1, Count::Manual);
     }
     checkNumber(L, 2, name);
     int number = static_cast<int>(lua_tonumber(L, 2));
@@ -251,7 +244,7 @@ int lua_engine_Extension_EventListenerAssetsManagerEx_create(lua_State* L) {
     const char* name = "lua_engine_Extension_EventListenerAssetsManagerEx_create";
     checkClassTable(L, "cc.EventListenerAssetsManagerEx", name);
     int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "create", argc, 2);
+    if (argc != 2) return raiseCount(L, "create", argc, 2, Count::Generated);
     tolua_Error err;
     if (!tolua_isusertype(L, 2, "cc.AssetsManagerEx", 0, &err)) return raiseTypeError(L, name, &err);
     checkFunction(L, 3, name);
@@ -279,8 +272,7 @@ int lua_engine_ParticleSystem3D_getParticlePool(lua_State* L) {
     auto* system = checkSelf<ParticleSystem3D>(L, "cc.ParticleSystem3D", "lua_engine_ParticleSystem3D_getParticlePool", Gone::Cobj, "lua_engine_ParticleSystem3D_getParticlePool");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
-                     "cc.ParticleSystem3D:getParticlePool", argc, 0);
+        return raiseCount(L, "cc.ParticleSystem3D:getParticlePool", argc, 0, Count::Generated);
     }
     poolOwners()[&system->getParticlePool()] = system->_ID;
     tolua_pushusertype(L, &system->getParticlePool(), "cc.ParticlePool");
@@ -293,13 +285,12 @@ int lua_engine_ParticlePool_getActiveDataList(lua_State* L) {
     auto* pool = checkSelf<ParticlePool>(L, "cc.ParticlePool", "lua_engine_ParticlePool_getActiveDataList", Gone::Cobj, "lua_engine_ParticlePool_getActiveDataList");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
-                     "cc.ParticlePool:getActiveParticleList", argc, 0);
+        return raiseCount(L, "cc.ParticlePool:getActiveParticleList", argc, 0, Count::Generated);
     }
     auto owner = poolOwners().find(pool);
     if (owner == poolOwners().end() || !engine::lua::objectStillExists(L, owner->second)) {
         if (owner != poolOwners().end()) poolOwners().erase(owner);
-        return raise(L, "invalid 'cobj' in function '%s'", "lua_engine_ParticlePool_getActiveDataList");
+        return raiseGone(L, "lua_engine_ParticlePool_getActiveDataList", Gone::Cobj);
     }
     lua_newtable(L);
     int index = 1;

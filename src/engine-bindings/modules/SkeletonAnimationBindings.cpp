@@ -68,9 +68,7 @@ int lua_engine_spine_SkeletonAnimation_createWithFile(lua_State* L) {
     checkClassTable(L, kSkeletonType, bindingName);
     int argc = lua_gettop(L) - 1;
     if (argc != 2 && argc != 3) {
-        return raise(L, "'createWithFile' function of SkeletonAnimation has wrong number of arguments: %d, was "
-                        "expecting %d\n",
-                     argc, 2);
+        return raiseFunctionCount(L, "createWithFile", "SkeletonAnimation", argc, 2);
     }
     tolua_Error err;
     if (!tolua_isstring(L, 2, 0, &err) || !tolua_isstring(L, 3, 0, &err) ||
@@ -159,8 +157,7 @@ int queueAnimation(lua_State* L, bool add) {
     auto* node = checkSelf<spine::SkeletonAnimation>(L, kSkeletonType, bindingName, Gone::Cobj, bindingName);
     int argc = lua_gettop(L) - 1;
     if (argc != 3 && !(add && argc == 4)) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
-                     add ? "addAnimation" : "setAnimation", argc, 3);
+        return raiseCount(L, add ? "addAnimation" : "setAnimation", argc, 3, Count::Generated);
     }
     int trackIndex = 0;
     std::string name;

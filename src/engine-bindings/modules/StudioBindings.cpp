@@ -53,8 +53,7 @@ studio::ArmatureAnimation* armatureCallbackArguments(lua_State* L, const char* n
     auto* self = checkSelf<studio::ArmatureAnimation>(L, "ccs.ArmatureAnimation", name, Gone::Self, goneName);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "'%s' function of ArmatureAnimation has wrong number of arguments: %d, was expecting %d\n",
-                     name, argc, 1),
+        return raiseFunctionCount(L, name, "ArmatureAnimation", argc, 1),
                nullptr;
     }
     checkFunction(L, 2, name);
@@ -95,9 +94,7 @@ int lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc(lua_State* L
     auto* self = checkSelf<studio::ArmatureDataManager>(L, "ccs.ArmatureDataManager", name, Gone::Self, "lua_engine_ArmatureDataManager_addArmatureFileInfoAsyncCallFunc");
     int argc = lua_gettop(L) - 1;
     if (argc != 2 && argc != 4) {
-        return raise(L, "'addArmatureFileInfoAsync' function of ArmatureDataManager has wrong number of arguments: %d, "
-                        "was expecting %d\n",
-                     argc, 2);
+        return raiseFunctionCount(L, "addArmatureFileInfoAsync", "ArmatureDataManager", argc, 2);
     }
     tolua_Error err;
     for (int lo = 2; lo <= argc; ++lo) {
@@ -124,9 +121,8 @@ int lua_engine_extension_Bone_getIgnoreMovementBoneData(lua_State* L) {
     auto* self = checkSelf<studio::Bone>(L, "ccs.Bone", "getIgnoreMovementBoneData", Gone::Self, "lua_engine_extension_Bone_getIgnoreMovementBoneData");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "'getIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was "
-                        "expecting %d\n",
-                     argc, 0);
+        // Two blanks before "has" in this one's text.
+        return raiseFunctionCount(L, "getIgnoreMovementBoneData", "Bone ", argc, 0);
     }
     lua_pushboolean(L, self->getIgnoreMovementBoneData());
     return 1;
@@ -137,9 +133,8 @@ int lua_engine_extension_Bone_setIgnoreMovementBoneData(lua_State* L) {
     auto* self = checkSelf<studio::Bone>(L, "ccs.Bone", name, Gone::Self, "lua_engine_extension_Bone_setIgnoreMovementBoneData");
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "'setIgnoreMovementBoneData' function of Bone  has wrong number of arguments: %d, was "
-                        "expecting %d\n",
-                     argc, 1);
+        // Two blanks before "has" in this one's text.
+        return raiseFunctionCount(L, "setIgnoreMovementBoneData", "Bone ", argc, 1);
     }
     tolua_Error err;
     if (!tolua_isboolean(L, 2, 0, &err)) return raiseTypeError(L, name, &err);
@@ -151,8 +146,7 @@ int lua_engine_studio_ActionTimelineCache_getInstance(lua_State* L) {
     checkClassTable(L, "ccs.ActionTimelineCache", "lua_engine_studio_ActionTimelineCache_getInstance");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n ",
-                     "ccs.ActionTimelineCache:getInstance", argc, 0);
+        return raiseCount(L, "ccs.ActionTimelineCache:getInstance", argc, 0, Count::Creator);
     }
     tolua_pushusertype(L, studio::timeline::ActionTimelineCache::getInstance(), "ccs.ActionTimelineCache");
     return 1;
@@ -165,8 +159,7 @@ studio::timeline::ActionTimeline* timelineCallbackArguments(lua_State* L, const 
         checkSelf<studio::timeline::ActionTimeline>(L, "ccs.ActionTimeline", name, Gone::Self, goneName);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "'%s' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n", name,
-                     argc, 1),
+        return raiseFunctionCount(L, name, "ActionTimeline", argc, 1),
                nullptr;
     }
     checkFunction(L, 2, name);
@@ -203,8 +196,7 @@ int lua_engine_CSLoader_createTimeline(lua_State* L) {
     checkClassTable(L, "cc.CSLoader", "lua_engine_CSLoader_createTimeline");
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.CSLoader:createTimeline",
-                     argc, 1);
+        return raiseCount(L, "cc.CSLoader:createTimeline", argc, 1, Count::Creator);
     }
     std::string fileName;
     if (!luaToStdString(L, 2, &fileName, "cc.CSLoader:createTimeline")) return 0;
@@ -219,7 +211,7 @@ int lua_engine_csloader_CSLoader_createNode(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     tolua_Error err;
     if ((argc != 1 && argc != 2) || !tolua_isstring(L, 2, 0, &err)) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d", "cc.CSLoader:createNode", argc, 1);
+        return raiseCount(L, "cc.CSLoader:createNode", argc, 1, Count::Plain);
     }
     std::string fileName = tolua_tocppstring(L, 2, "");
     if (argc == 1) {
@@ -250,8 +242,7 @@ int lua_engine_CustomGUIReader_create(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     tolua_Error err;
     if (argc != 3 || !tolua_isstring(L, 2, 0, &err)) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d", "ccs.CustomGUIReader:create", argc,
-                     3);
+        return raiseCount(L, "ccs.CustomGUIReader:create", argc, 3, Count::Plain);
     }
     checkFunction(L, 3, name);
     checkFunction(L, 4, name);

@@ -38,8 +38,7 @@ T* listenerArguments(lua_State* L, const char* type, const char* scriptFunction,
     T* widget = checkSelf<T>(L, type, scriptFunction, Gone::Self, scriptFunction);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n", scriptFunction,
-                     className, argc, 1),
+        return raiseFunctionCount(L, scriptFunction, className, argc, 1),
                nullptr;
     }
     checkFunction(L, 2, scriptFunction);
@@ -149,8 +148,7 @@ int lua_engine_LayoutParameter_getMargin(lua_State* L) {
     auto* parameter = checkSelf<LayoutParameter>(L, "ccui.LayoutParameter", "getMargin", Gone::Self, "getMargin");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
-                     argc, 0);
+        return raiseFunctionCount(L, "getMargin", "LayoutParameter", argc, 0);
     }
     const Margin& margin = parameter->getMargin();
     lua_newtable(L);
@@ -170,8 +168,7 @@ int lua_engine_LayoutParameter_setMargin(lua_State* L) {
     auto* parameter = checkSelf<LayoutParameter>(L, "ccui.LayoutParameter", "setMargin", Gone::Self, "setMargin");
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n",
-                     argc, 1);
+        return raiseFunctionCount(L, "setMargin", "LayoutParameter", argc, 1);
     }
     tolua_Error err;
     if (!tolua_istable(L, 2, 0, &err)) return raiseTypeError(L, "setMargin", &err);
@@ -191,8 +188,8 @@ int tolua_engine_EditBox_registerScriptEditBoxHandler(lua_State* L) {
     auto* box = checkSelf<EditBox>(L, "ccui.EditBox", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n",
-                     "ccui.EditBox:registerScriptEditBoxHandler", argc, 1);
+        // Two blanks before "has" in this one's text.
+        return raiseCount(L, "ccui.EditBox:registerScriptEditBoxHandler function of EditBox ", argc, 1, Count::Manual);
     }
     checkFunction(L, 2, name);
     box->registerScriptEditBoxHandler(toluafix_keep_function(L, 2, 0));
@@ -204,8 +201,9 @@ int tolua_engine_EditBox_unregisterScriptEditBoxHandler(lua_State* L) {
     auto* box = checkSelf<EditBox>(L, "ccui.EditBox", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n",
-                     "ccui.EditBox:unregisterScriptEditBoxHandler", argc, 0);
+        // Two blanks before "has" in this one's text.
+        return raiseCount(L, "ccui.EditBox:unregisterScriptEditBoxHandler function of EditBox ",
+                          argc, 0, Count::Manual);
     }
     box->unregisterScriptEditBoxHandler();
     return 0;
@@ -224,8 +222,7 @@ int lua_engine_EventListenerFocus_create(lua_State* L) {
     checkClassTable(L, "cc.EventListenerFocus", "lua_engine_EventListenerFocus_create");
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.EventListenerFocus:create",
-                     argc, 0);
+        return raiseCount(L, "cc.EventListenerFocus:create", argc, 0, Count::Manual);
     }
     pushObject(L, engine::EventListenerFocus::create(), "cc.EventListenerFocus");
     return 1;
@@ -236,8 +233,7 @@ int lua_engine_EventListenerFocus_registerScriptHandler(lua_State* L) {
     auto* listener = checkSelf<engine::EventListenerFocus>(L, "cc.EventListenerFocus", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 1) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n",
-                     "cc.EventListenerFocus:registerScriptHandler", argc, 1);
+        return raiseCount(L, "cc.EventListenerFocus:registerScriptHandler", argc, 1, Count::Manual);
     }
     checkFunction(L, 2, name);
     int handler = toluafix_keep_function(L, 2, 0);
@@ -251,8 +247,7 @@ int lua_engine_EventListenerFocus_clone(lua_State* L) {
     auto* listener = checkSelf<engine::EventListenerFocus>(L, "cc.EventListenerFocus", name, Gone::Self, name);
     int argc = lua_gettop(L) - 1;
     if (argc != 0) {
-        return raise(L, "%s has wrong number of arguments: %d, was expecting %d\n", "cc.EventListenerFocus:clone",
-                     argc, 0);
+        return raiseCount(L, "cc.EventListenerFocus:clone", argc, 0, Count::Manual);
     }
     auto* copy = engine::EventListenerFocus::create();
     int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(listener, ScriptHandlerKind::EventFocus);

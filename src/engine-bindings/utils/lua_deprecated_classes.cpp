@@ -27,12 +27,6 @@ void notice(const char* className) {
     engine::log("%s will be not binded in lua,please use the lua's table instead", className);
 }
 
-int raiseFunctionError(lua_State* L, const char* name, tolua_Error* err) { return raiseTypeError(L, name, err); }
-
-int raiseGoneSelf(lua_State* L, const char* name) {
-    return luaL_error(L, "invalid 'self' in function '%s'", name);
-}
-
 // ---- CCPoint, CCRect, CCSize --------------------------------------------
 
 // The value classes' constructors: the full form with numbers, else the
@@ -60,7 +54,7 @@ int CCPoint_new(lua_State* L) {
         return 1;
     }
     notice("CCPoint");
-    if (!fitsEmptyForm(L, "CCPoint", &err)) return raiseFunctionError(L, "new", &err);
+    if (!fitsEmptyForm(L, "CCPoint", &err)) return raiseTypeError(L, "new", &err);
     vec2ToLua(L, engine::Vec2());
     return 1;
 }
@@ -73,7 +67,7 @@ int CCRect_new(lua_State* L) {
         return 1;
     }
     notice("CCRect");
-    if (!fitsEmptyForm(L, "CCRect", &err)) return raiseFunctionError(L, "new", &err);
+    if (!fitsEmptyForm(L, "CCRect", &err)) return raiseTypeError(L, "new", &err);
     rectToLua(L, engine::Rect());
     return 1;
 }
@@ -86,7 +80,7 @@ int CCSize_new(lua_State* L) {
         return 1;
     }
     notice("CCSize");
-    if (!fitsEmptyForm(L, "CCSize", &err)) return raiseFunctionError(L, "new", &err);
+    if (!fitsEmptyForm(L, "CCSize", &err)) return raiseTypeError(L, "new", &err);
     sizeToLua(L, engine::Size());
     return 1;
 }
@@ -130,17 +124,17 @@ template <class T>
 T* selfOf(lua_State* L, const char* type, const char* name, std::initializer_list<Arg> args) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, type, 0, &err) || !fitsArguments(L, args, &err)) {
-        raiseFunctionError(L, name, &err);
+        raiseTypeError(L, name, &err);
         return nullptr;
     }
     T* self = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) raiseGoneSelf(L, name);
+    if (!self) raiseGone(L, name, Gone::SelfBare);
     return self;
 }
 
 void checkClassCall(lua_State* L, const char* type, const char* name, std::initializer_list<Arg> args) {
     tolua_Error err;
-    if (!tolua_isusertable(L, 1, type, 0, &err) || !fitsArguments(L, args, &err)) raiseFunctionError(L, name, &err);
+    if (!tolua_isusertable(L, 1, type, 0, &err) || !fitsArguments(L, args, &err)) raiseTypeError(L, name, &err);
 }
 
 Ref* objectAt(lua_State* L, int index) { return static_cast<Ref*>(tolua_tousertype(L, index, nullptr)); }
@@ -471,14 +465,14 @@ const luaL_Reg kStringFunctions[] = {
 
 int kmGLPushMatrix(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isnoobj(L, 1, &err)) return raiseFunctionError(L, "kmGLPushMatrix", &err);
+    if (!tolua_isnoobj(L, 1, &err)) return raiseTypeError(L, "kmGLPushMatrix", &err);
     engine::kmGLPushMatrix();
     return 0;
 }
 
 int kmGLPopMatrix(lua_State* L) {
     tolua_Error err;
-    if (!tolua_isnoobj(L, 1, &err)) return raiseFunctionError(L, "kmGLPopMatrix", &err);
+    if (!tolua_isnoobj(L, 1, &err)) return raiseTypeError(L, "kmGLPopMatrix", &err);
     engine::kmGLPopMatrix();
     return 0;
 }
@@ -487,7 +481,7 @@ int kmGLTranslatef(lua_State* L) {
     tolua_Error err;
     if (!tolua_isnumber(L, 1, 0, &err) || !tolua_isnumber(L, 2, 0, &err) || !tolua_isnumber(L, 3, 0, &err) ||
         !tolua_isnoobj(L, 4, &err)) {
-        return raiseFunctionError(L, "kmGLTranslatef", &err);
+        return raiseTypeError(L, "kmGLTranslatef", &err);
     }
     engine::kmGLTranslatef(numberAt(L, 1), numberAt(L, 2), numberAt(L, 3));
     return 0;
@@ -496,7 +490,7 @@ int kmGLTranslatef(lua_State* L) {
 int kmGLLoadMatrix(lua_State* L) {
     tolua_Error err;
     if (!tolua_istable(L, 1, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        return raiseFunctionError(L, "kmGLLoadMatrix", &err);
+        return raiseTypeError(L, "kmGLLoadMatrix", &err);
     }
     int length = static_cast<int>(lua_objlen(L, 1));
     // The matrix has sixteen elements; a longer table is a script error, not
@@ -508,7 +502,7 @@ int kmGLLoadMatrix(lua_State* L) {
         if (!tolua_isnumber(L, -1, 0, &err)) {
             lua_pop(L, 1);
             err.index = 1;
-            return raiseFunctionError(L, "kmGLLoadMatrix", &err);
+            return raiseTypeError(L, "kmGLLoadMatrix", &err);
         }
         matrix.m[i - 1] = static_cast<float>(lua_tonumber(L, -1));
         lua_pop(L, 1);

@@ -220,8 +220,7 @@ int lua_engine_TextureCache_addImageAsync(lua_State* L) {
     if (!cache) return raiseGone(L, binding, Gone::Self);
     int argc = argumentCount(L);
     if (argc != 2) {
-        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
-                          "cc.TextureCache:addImageAsync", argc, 2);
+        return raiseCount(L, "cc.TextureCache:addImageAsync function of TextureCache", argc, 2, Count::Manual);
     }
     if (!tolua_isstring(L, 2, 0, &err) || !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err)) {
         return raiseTypeError(L, binding, &err);

@@ -7,6 +7,7 @@
 
 #include "src/multi-window/equity/EquityCalculator.h"
 #include "src/multi-window/extand/LuaExtand.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 
@@ -14,35 +15,11 @@ namespace {
 
 constexpr const char* kClass = "LuaExtand";
 
-// The errors every function reports; each raises a Lua error and does not
-// return (the int keeps the call sites short).
-int classError(lua_State* L, const char* binding, tolua_Error* error) {
-    const std::string message = std::string("#ferror in function '") + binding + "'.";
-    tolua_error(L, message.c_str(), error);
-    return 0;
-}
-
-int argumentError(lua_State* L, const char* binding) {
-    const std::string message = std::string("invalid arguments in function '") + binding + "'";
-    tolua_error(L, message.c_str(), nullptr);
-    return 0;
-}
-
-int countError(lua_State* L, const char* scriptName, int given, int expected) {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", scriptName, given, expected);
-}
-
 // Every function is static: the class table comes first. Returns the number
 // of arguments after it.
 int checkClassTable(lua_State* L, const char* binding) {
-    tolua_Error error;
-    if (!tolua_isusertable(L, 1, kClass, 0, &error)) classError(L, binding, &error);
-    return lua_gettop(L) - 1;
-}
-
-int returnClass(lua_State* L) {
-    lua_settop(L, 1);
-    return 1;
+    binding::checkClassTable(L, kClass, binding);
+    return binding::argumentCount(L);
 }
 
 void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
@@ -50,9 +27,9 @@ void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text
 int lua_wq_LuaExtand_selectFile(lua_State* L) {
     const char* binding = "lua_wq_LuaExtand_selectFile";
     const int argc = checkClassTable(L, binding);
-    if (argc != 1) return countError(L, "LuaExtand:selectFile", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "LuaExtand:selectFile", argc, 1, binding::Count::Creator);
     std::string filter;
-    if (!luaToStdString(L, 2, &filter, "LuaExtand:selectFile")) return argumentError(L, binding);
+    if (!luaToStdString(L, 2, &filter, "LuaExtand:selectFile")) return binding::raiseInvalidArguments(L, binding);
     pushString(L, LuaExtand::selectFile(filter));
     return 1;
 }
@@ -60,16 +37,18 @@ int lua_wq_LuaExtand_selectFile(lua_State* L) {
 int lua_wq_LuaExtand_openSignalCrash(lua_State* L) {
     const char* binding = "lua_wq_LuaExtand_openSignalCrash";
     const int argc = checkClassTable(L, binding);
-    if (argc != 0 && argc != 1) return countError(L, "LuaExtand:openSignalCrash", argc, 0);
+    if (argc != 0 && argc != 1)
+        return binding::raiseCount(L, "LuaExtand:openSignalCrash", argc, 0, binding::Count::Creator);
     int signal = 11;
-    if (argc == 1 && !luaToInt32(L, 2, &signal, "LuaExtand:openSignalCrash")) return argumentError(L, binding);
+    if (argc == 1 && !luaToInt32(L, 2, &signal, "LuaExtand:openSignalCrash"))
+        return binding::raiseInvalidArguments(L, binding);
     // Signal crash reports belong to other platforms; nothing to do here.
-    return returnClass(L);
+    return binding::returnSelf(L);
 }
 
 int lua_wq_LuaExtand_selectPhone(lua_State* L) {
     const int argc = checkClassTable(L, "lua_wq_LuaExtand_selectPhone");
-    if (argc != 0) return countError(L, "LuaExtand:selectPhone", argc, 0);
+    if (argc != 0) return binding::raiseCount(L, "LuaExtand:selectPhone", argc, 0, binding::Count::Creator);
     pushString(L, LuaExtand::selectPhone());
     return 1;
 }
@@ -77,9 +56,9 @@ int lua_wq_LuaExtand_selectPhone(lua_State* L) {
 int lua_wq_LuaExtand_getOddsArray(lua_State* L) {
     const char* binding = "lua_wq_LuaExtand_getOddsArray";
     const int argc = checkClassTable(L, binding);
-    if (argc != 1) return countError(L, "LuaExtand:getOddsArray", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "LuaExtand:getOddsArray", argc, 1, binding::Count::Creator);
     std::vector<int> input;
-    if (!luaToIntVector(L, 2, &input, "LuaExtand:getOddsArray")) return argumentError(L, binding);
+    if (!luaToIntVector(L, 2, &input, "LuaExtand:getOddsArray")) return binding::raiseInvalidArguments(L, binding);
     intVectorToLua(L, computeOdds(input));
     return 1;
 }
@@ -87,23 +66,24 @@ int lua_wq_LuaExtand_getOddsArray(lua_State* L) {
 int lua_wq_LuaExtand_debugCrash(lua_State* L) {
     const char* binding = "lua_wq_LuaExtand_debugCrash";
     const int argc = checkClassTable(L, binding);
-    if (argc != 0 && argc != 1) return countError(L, "LuaExtand:debugCrash", argc, 0);
+    if (argc != 0 && argc != 1) return binding::raiseCount(L, "LuaExtand:debugCrash", argc, 0, binding::Count::Creator);
     bool inThread = false;
-    if (argc == 1 && !luaToBoolean(L, 2, &inThread, "LuaExtand:debugCrash")) return argumentError(L, binding);
+    if (argc == 1 && !luaToBoolean(L, 2, &inThread, "LuaExtand:debugCrash"))
+        return binding::raiseInvalidArguments(L, binding);
     LuaExtand::debugCrash(inThread);
     return 0;
 }
 
 int lua_wq_LuaExtand_haveSetScreenOn(lua_State* L) {
     const int argc = checkClassTable(L, "lua_wq_LuaExtand_haveSetScreenOn");
-    if (argc != 0) return countError(L, "LuaExtand:haveSetScreenOn", argc, 0);
+    if (argc != 0) return binding::raiseCount(L, "LuaExtand:haveSetScreenOn", argc, 0, binding::Count::Creator);
     lua_pushboolean(L, 1);
     return 1;
 }
 
 int lua_wq_LuaExtand_needOffJit(lua_State* L) {
     const int argc = checkClassTable(L, "lua_wq_LuaExtand_needOffJit");
-    if (argc != 0) return countError(L, "LuaExtand:needOffJit", argc, 0);
+    if (argc != 0) return binding::raiseCount(L, "LuaExtand:needOffJit", argc, 0, binding::Count::Creator);
     lua_pushboolean(L, 0);
     return 1;
 }
@@ -111,12 +91,12 @@ int lua_wq_LuaExtand_needOffJit(lua_State* L) {
 int lua_wq_LuaExtand_uncompressDir(lua_State* L) {
     const char* binding = "lua_wq_LuaExtand_uncompressDir";
     const int argc = checkClassTable(L, binding);
-    if (argc != 2) return countError(L, "LuaExtand:uncompressDir", argc, 2);
+    if (argc != 2) return binding::raiseCount(L, "LuaExtand:uncompressDir", argc, 2, binding::Count::Creator);
     std::string zipPath;
     std::string destination;
     if (!luaToStdString(L, 2, &zipPath, "LuaExtand:uncompressDir") ||
         !luaToStdString(L, 3, &destination, "LuaExtand:uncompressDir")) {
-        return argumentError(L, binding);
+        return binding::raiseInvalidArguments(L, binding);
     }
     lua_pushboolean(L, LuaExtand::uncompressDir(zipPath, destination));
     return 1;
@@ -125,20 +105,21 @@ int lua_wq_LuaExtand_uncompressDir(lua_State* L) {
 int lua_wq_LuaExtand_setUserInfo(lua_State* L) {
     const char* binding = "lua_wq_LuaExtand_setUserInfo";
     const int argc = checkClassTable(L, binding);
-    if (argc != 2) return countError(L, "LuaExtand:setUserInfo", argc, 2);
+    if (argc != 2) return binding::raiseCount(L, "LuaExtand:setUserInfo", argc, 2, binding::Count::Creator);
     std::string first;
     std::string second;
     if (!luaToStdString(L, 2, &first, "LuaExtand:setUserInfo") ||
         !luaToStdString(L, 3, &second, "LuaExtand:setUserInfo")) {
-        return argumentError(L, binding);
+        return binding::raiseInvalidArguments(L, binding);
     }
     LuaExtand::setUserInfo(first, second);
-    return returnClass(L);
+    return binding::returnSelf(L);
 }
 
 int lua_wq_LuaExtand_getCurOperatinSystemInfo(lua_State* L) {
     const int argc = checkClassTable(L, "lua_wq_LuaExtand_getCurOperatinSystemInfo");
-    if (argc != 0) return countError(L, "LuaExtand:getCurOperatinSystemInfo", argc, 0);
+    if (argc != 0)
+        return binding::raiseCount(L, "LuaExtand:getCurOperatinSystemInfo", argc, 0, binding::Count::Creator);
     stringMapToLua(L, LuaExtand::getCurOperatinSystemInfo());
     return 1;
 }

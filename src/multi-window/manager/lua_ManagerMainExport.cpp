@@ -3,9 +3,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "src/multi-window/manager/ManagerBindingSupport.h"
 #include "src/multi-window/manager/ManagerMain.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 
@@ -20,12 +20,9 @@ ManagerMainExport* mainOf(Manager* manager) { return dynamic_cast<ManagerMainExp
 // The native object, after the self test; raises "invalid 'cobj'" when the
 // manager does not play the main role.
 ManagerMainExport* checkMain(lua_State* L, const char* bindingName, Manager** manager) {
-    *manager = checkSelf(L, kType, bindingName);
+    *manager = checkManager(L, kType, bindingName);
     ManagerMainExport* main = mainOf(*manager);
-    if (!main) {
-        const std::string message = std::string("invalid 'cobj' in function '") + bindingName + "'";
-        tolua_error(L, message.c_str(), nullptr);
-    }
+    if (!main) binding::raiseGone(L, bindingName, binding::Gone::Cobj);
     return main;
 }
 
@@ -34,11 +31,11 @@ int lua_MutiWinManager_ManagerMainExport_sendMsgByUid(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return wrongArgumentCount(L, "ManagerMainExport:sendMsgByUid", argc, 3);
+    if (argc != 3) return binding::raiseCount(L, "ManagerMainExport:sendMsgByUid", argc, 3, binding::Count::Generated);
     int uId = 0, length = 0;
     std::string msg;
     if (!luaToInt32(L, 2, &uId, name) || !luaToStdString(L, 3, &msg, name) || !luaToInt32(L, 4, &length, name))
-        return invalidArguments(L, name);
+        return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->sendMsgByUid(uId, msg, length));
     return 1;
 }
@@ -48,11 +45,11 @@ int lua_MutiWinManager_ManagerMainExport_startTcp(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return wrongArgumentCount(L, "ManagerMainExport:startTcp", argc, 3);
+    if (argc != 3) return binding::raiseCount(L, "ManagerMainExport:startTcp", argc, 3, binding::Count::Generated);
     std::string ip;
     int port = 0, cacheSize = 0;
     if (!luaToStdString(L, 2, &ip, name) || !luaToInt32(L, 3, &port, name) || !luaToInt32(L, 4, &cacheSize, name))
-        return invalidArguments(L, name);
+        return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->startTcp(ip, port, cacheSize));
     return 1;
 }
@@ -62,7 +59,7 @@ int lua_MutiWinManager_ManagerMainExport_stopTcp(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongArgumentCount(L, "ManagerMainExport:stopTcp", argc, 0);
+    if (argc != 0) return binding::raiseCount(L, "ManagerMainExport:stopTcp", argc, 0, binding::Count::Generated);
     tolua_pushboolean(L, cobj->stopTcp());
     return 1;
 }
@@ -72,9 +69,10 @@ int lua_MutiWinManager_ManagerMainExport_registerLuaCallback(lua_State* L) {
     Manager* manager = nullptr;
     checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:registerLuaCallback", argc, 1);
-    registerCallback(L, manager, name);
-    pushManager(L, manager, kType);
+    if (argc != 1)
+        return binding::raiseCount(L, "ManagerMainExport:registerLuaCallback", argc, 1, binding::Count::Generated);
+    keepCallback(L, manager, name);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -83,9 +81,10 @@ int lua_MutiWinManager_ManagerMainExport_createSubProcess(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:createSubProcess", argc, 1);
+    if (argc != 1)
+        return binding::raiseCount(L, "ManagerMainExport:createSubProcess", argc, 1, binding::Count::Generated);
     std::unordered_map<std::string, std::string> table;
-    if (!luaToStringMap(L, 2, &table, name)) return invalidArguments(L, name);
+    if (!luaToStringMap(L, 2, &table, name)) return binding::raiseInvalidArguments(L, name);
     // The command line lists the keys in byte-wise order.
     const std::map<std::string, std::string> params(table.begin(), table.end());
     tolua_pushboolean(L, cobj->createSubProcess(params));
@@ -97,11 +96,12 @@ int lua_MutiWinManager_ManagerMainExport_closeSubProcess(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:closeSubProcess", argc, 1);
+    if (argc != 1)
+        return binding::raiseCount(L, "ManagerMainExport:closeSubProcess", argc, 1, binding::Count::Generated);
     int uId = 0;
-    if (!luaToInt32(L, 2, &uId, name)) return invalidArguments(L, name);
+    if (!luaToInt32(L, 2, &uId, name)) return binding::raiseInvalidArguments(L, name);
     cobj->closeSubProcess(uId);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -110,9 +110,11 @@ int lua_MutiWinManager_ManagerMainExport_flashSubProcessWin(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return wrongArgumentCount(L, "ManagerMainExport:flashSubProcessWin", argc, 2);
+    if (argc != 2)
+        return binding::raiseCount(L, "ManagerMainExport:flashSubProcessWin", argc, 2, binding::Count::Generated);
     int uId = 0, roomId = 0;
-    if (!luaToInt32(L, 2, &uId, name) || !luaToInt32(L, 3, &roomId, name)) return invalidArguments(L, name);
+    if (!luaToInt32(L, 2, &uId, name) || !luaToInt32(L, 3, &roomId, name))
+        return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->flashSubProcessWin(uId, roomId));
     return 1;
 }
@@ -122,11 +124,12 @@ int lua_MutiWinManager_ManagerMainExport_setCacheData(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return wrongArgumentCount(L, "ManagerMainExport:setCacheData", argc, 2);
+    if (argc != 2) return binding::raiseCount(L, "ManagerMainExport:setCacheData", argc, 2, binding::Count::Generated);
     std::string key, value;
-    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name)) return invalidArguments(L, name);
+    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name))
+        return binding::raiseInvalidArguments(L, name);
     cobj->setCacheData(key, value);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -135,9 +138,9 @@ int lua_MutiWinManager_ManagerMainExport_getCacheData(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:getCacheData", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "ManagerMainExport:getCacheData", argc, 1, binding::Count::Generated);
     std::string key;
-    if (!luaToStdString(L, 2, &key, name)) return invalidArguments(L, name);
+    if (!luaToStdString(L, 2, &key, name)) return binding::raiseInvalidArguments(L, name);
     const std::string value = cobj->getCacheData(key);
     lua_pushlstring(L, value.data(), value.size());
     return 1;
@@ -148,7 +151,8 @@ int lua_MutiWinManager_ManagerMainExport_getCurVantoreNum(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongArgumentCount(L, "ManagerMainExport:getCurVantoreNum", argc, 0);
+    if (argc != 0)
+        return binding::raiseCount(L, "ManagerMainExport:getCurVantoreNum", argc, 0, binding::Count::Generated);
     tolua_pushnumber(L, cobj->getCurVantoreNum());
     return 1;
 }
@@ -158,11 +162,11 @@ int lua_MutiWinManager_ManagerMainExport_flashSelfWin(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:flashSelfWin", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "ManagerMainExport:flashSelfWin", argc, 1, binding::Count::Generated);
     bool stop = false;
-    if (!luaToBoolean(L, 2, &stop, name)) return invalidArguments(L, name);
+    if (!luaToBoolean(L, 2, &stop, name)) return binding::raiseInvalidArguments(L, name);
     cobj->flashSelfWin(stop);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -171,9 +175,10 @@ int lua_MutiWinManager_ManagerMainExport_isSubExistByRoomId(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerMainExport:isSubExistByRoomId", argc, 1);
+    if (argc != 1)
+        return binding::raiseCount(L, "ManagerMainExport:isSubExistByRoomId", argc, 1, binding::Count::Generated);
     int roomId = 0;
-    if (!luaToInt32(L, 2, &roomId, name)) return invalidArguments(L, name);
+    if (!luaToInt32(L, 2, &roomId, name)) return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->isSubExistByRoomId(roomId));
     return 1;
 }
@@ -183,21 +188,23 @@ int lua_MutiWinManager_ManagerMainExport_clearSockBuffer(lua_State* L) {
     Manager* manager = nullptr;
     ManagerMainExport* cobj = checkMain(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return wrongArgumentCount(L, "ManagerMainExport:clearSockBuffer", argc, 2);
+    if (argc != 2)
+        return binding::raiseCount(L, "ManagerMainExport:clearSockBuffer", argc, 2, binding::Count::Generated);
     int uId = 0, which = 0;
-    if (!luaToInt32(L, 2, &uId, name) || !luaToInt32(L, 3, &which, name)) return invalidArguments(L, name);
+    if (!luaToInt32(L, 2, &uId, name) || !luaToInt32(L, 3, &which, name))
+        return binding::raiseInvalidArguments(L, name);
     cobj->clearSockBuffer(uId, which);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
 int lua_MutiWinManager_ManagerMainExport_getInstance(lua_State* L) {
     const char* name = "lua_MutiWinManager_ManagerMainExport_getInstance";
-    checkClassTable(L, kType, name);
+    binding::checkClassTable(L, kType, name);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongArgumentCount(L, "ManagerMainExport:getInstance", argc, 0, true);
+    if (argc != 0) return binding::raiseCount(L, "ManagerMainExport:getInstance", argc, 0, binding::Count::Creator);
     Manager* manager = Manager::getInstance();
-    pushManager(L, mainOf(manager) ? manager : nullptr, kType);
+    binding::pushObject(L, mainOf(manager) ? manager : nullptr, kType);
     return 1;
 }
 

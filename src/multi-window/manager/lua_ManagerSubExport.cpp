@@ -1,9 +1,9 @@
 // Script class "ManagerSubExport": a table sub-process's manager.
 #include <string>
 
-#include "src/multi-window/manager/ManagerBindingSupport.h"
 #include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 
@@ -16,12 +16,9 @@ const char* const kType = "ManagerSubExport";
 ManagerSubExport* subOf(Manager* manager) { return dynamic_cast<ManagerSubExport*>(manager); }
 
 ManagerSubExport* checkSub(lua_State* L, const char* bindingName, Manager** manager) {
-    *manager = checkSelf(L, kType, bindingName);
+    *manager = checkManager(L, kType, bindingName);
     ManagerSubExport* sub = subOf(*manager);
-    if (!sub) {
-        const std::string message = std::string("invalid 'cobj' in function '") + bindingName + "'";
-        tolua_error(L, message.c_str(), nullptr);
-    }
+    if (!sub) binding::raiseGone(L, bindingName, binding::Gone::Cobj);
     return sub;
 }
 
@@ -30,10 +27,11 @@ int lua_MutiWinManager_ManagerSubExport_sendMsgToMain(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return wrongArgumentCount(L, "ManagerSubExport:sendMsgToMain", argc, 2);
+    if (argc != 2) return binding::raiseCount(L, "ManagerSubExport:sendMsgToMain", argc, 2, binding::Count::Generated);
     std::string msg;
     int length = 0;
-    if (!luaToStdString(L, 2, &msg, name) || !luaToInt32(L, 3, &length, name)) return invalidArguments(L, name);
+    if (!luaToStdString(L, 2, &msg, name) || !luaToInt32(L, 3, &length, name))
+        return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->sendMsgToMain(msg, length));
     return 1;
 }
@@ -43,10 +41,11 @@ int lua_MutiWinManager_ManagerSubExport_startTcp(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return wrongArgumentCount(L, "ManagerSubExport:startTcp", argc, 2);
+    if (argc != 2) return binding::raiseCount(L, "ManagerSubExport:startTcp", argc, 2, binding::Count::Generated);
     std::string ip;
     int port = 0;
-    if (!luaToStdString(L, 2, &ip, name) || !luaToInt32(L, 3, &port, name)) return invalidArguments(L, name);
+    if (!luaToStdString(L, 2, &ip, name) || !luaToInt32(L, 3, &port, name))
+        return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->startTcp(ip, port));
     return 1;
 }
@@ -56,7 +55,7 @@ int lua_MutiWinManager_ManagerSubExport_stopTcp(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongArgumentCount(L, "ManagerSubExport:stopTcp", argc, 0);
+    if (argc != 0) return binding::raiseCount(L, "ManagerSubExport:stopTcp", argc, 0, binding::Count::Generated);
     tolua_pushboolean(L, cobj->stopTcp());
     return 1;
 }
@@ -66,11 +65,11 @@ int lua_MutiWinManager_ManagerSubExport_setUId(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:setUId", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "ManagerSubExport:setUId", argc, 1, binding::Count::Generated);
     int uId = 0;
-    if (!luaToInt32(L, 2, &uId, name)) return invalidArguments(L, name);
+    if (!luaToInt32(L, 2, &uId, name)) return binding::raiseInvalidArguments(L, name);
     cobj->setUId(uId);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -79,17 +78,18 @@ int lua_MutiWinManager_ManagerSubExport_registerLuaCallback(lua_State* L) {
     Manager* manager = nullptr;
     checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:registerLuaCallback", argc, 1);
-    registerCallback(L, manager, name);
-    pushManager(L, manager, kType);
+    if (argc != 1)
+        return binding::raiseCount(L, "ManagerSubExport:registerLuaCallback", argc, 1, binding::Count::Generated);
+    keepCallback(L, manager, name);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
 int lua_MutiWinManager_ManagerSubExport_getStartUpParams(lua_State* L) {
     const char* name = "lua_MutiWinManager_ManagerSubExport_getStartUpParams";
-    checkClassTable(L, kType, name);
+    binding::checkClassTable(L, kType, name);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongArgumentCount(L, "ManagerSubExport:getStartUpParams", argc, 0, true);
+    if (argc != 0) return binding::raiseCount(L, "ManagerSubExport:getStartUpParams", argc, 0, binding::Count::Creator);
     const StartUpParams params = ManagerSub::getStartUpParams();
     lua_newtable(L);
     for (const auto& entry : params) {
@@ -105,11 +105,12 @@ int lua_MutiWinManager_ManagerSubExport_setCacheData(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return wrongArgumentCount(L, "ManagerSubExport:setCacheData", argc, 2);
+    if (argc != 2) return binding::raiseCount(L, "ManagerSubExport:setCacheData", argc, 2, binding::Count::Generated);
     std::string key, value;
-    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name)) return invalidArguments(L, name);
+    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name))
+        return binding::raiseInvalidArguments(L, name);
     cobj->setCacheData(key, value);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -118,9 +119,9 @@ int lua_MutiWinManager_ManagerSubExport_getCacheData(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:getCacheData", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "ManagerSubExport:getCacheData", argc, 1, binding::Count::Generated);
     std::string key;
-    if (!luaToStdString(L, 2, &key, name)) return invalidArguments(L, name);
+    if (!luaToStdString(L, 2, &key, name)) return binding::raiseInvalidArguments(L, name);
     const std::string value = cobj->getCacheData(key);
     lua_pushlstring(L, value.data(), value.size());
     return 1;
@@ -131,21 +132,21 @@ int lua_MutiWinManager_ManagerSubExport_flashSelfWin(lua_State* L) {
     Manager* manager = nullptr;
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongArgumentCount(L, "ManagerSubExport:flashSelfWin", argc, 1);
+    if (argc != 1) return binding::raiseCount(L, "ManagerSubExport:flashSelfWin", argc, 1, binding::Count::Generated);
     bool stop = false;
-    if (!luaToBoolean(L, 2, &stop, name)) return invalidArguments(L, name);
+    if (!luaToBoolean(L, 2, &stop, name)) return binding::raiseInvalidArguments(L, name);
     cobj->flashSelfWin(stop);
-    pushManager(L, manager, kType);
+    binding::pushObject(L, manager, kType);
     return 1;
 }
 
 int lua_MutiWinManager_ManagerSubExport_getInstance(lua_State* L) {
     const char* name = "lua_MutiWinManager_ManagerSubExport_getInstance";
-    checkClassTable(L, kType, name);
+    binding::checkClassTable(L, kType, name);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongArgumentCount(L, "ManagerSubExport:getInstance", argc, 0, true);
+    if (argc != 0) return binding::raiseCount(L, "ManagerSubExport:getInstance", argc, 0, binding::Count::Creator);
     Manager* manager = Manager::getInstance();
-    pushManager(L, subOf(manager) ? manager : nullptr, kType);
+    binding::pushObject(L, subOf(manager) ? manager : nullptr, kType);
     return 1;
 }
 

@@ -3,9 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "src/script-extras/ExtraBindingSupport.h"
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/crypto/Crypto.h"
+#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 
 using engine::extra::Crypto;
 
@@ -14,7 +15,18 @@ namespace {
 constexpr const char* kClass = "Crypto";
 
 void checkArguments(lua_State* L, const char* functionName, const char* kinds) {
-    extras::checkArguments(L, kClass, false, functionName, kinds);
+    binding::checkArguments(L, kClass, false, functionName, kinds);
+}
+
+// The byte length a script gave for the string at `stringIndex`, kept
+// within the string (a negative length reads nothing, a longer one stops at
+// its end): the native code never reads past what Lua holds.
+int clampedLength(lua_State* L, int stringIndex, int lengthIndex) {
+    const double given = lua_tonumber(L, lengthIndex);
+    const size_t available = lua_objlen(L, stringIndex);
+    if (!(given > 0)) return 0;
+    if (given >= static_cast<double>(available)) return static_cast<int>(available);
+    return static_cast<int>(given);
 }
 
 const unsigned char* bytesAt(lua_State* L, int index) {
@@ -38,8 +50,8 @@ int lua_extra_Crypto_getAES256KeyLength(lua_State* L) {
 
 int cryptAES256(lua_State* L, const char* functionName, bool decrypt) {
     checkArguments(L, functionName, "snsn");
-    const int dataLength = extras::clampedLength(L, 2, 3);
-    const int keyLength = extras::clampedLength(L, 4, 5);
+    const int dataLength = clampedLength(L, 2, 3);
+    const int keyLength = clampedLength(L, 4, 5);
     return pushResult(L, Crypto::cryptAES256ForScript(decrypt, bytesAt(L, 2), dataLength, bytesAt(L, 4), keyLength));
 }
 
@@ -48,21 +60,21 @@ int lua_extra_Crypto_decryptAES256(lua_State* L) { return cryptAES256(L, "decryp
 
 int lua_extra_Crypto_encryptXXTEA(lua_State* L) {
     checkArguments(L, "encryptXXTEA", "snsn");
-    const int dataLength = extras::clampedLength(L, 2, 3);
-    const int keyLength = extras::clampedLength(L, 4, 5);
+    const int dataLength = clampedLength(L, 2, 3);
+    const int keyLength = clampedLength(L, 4, 5);
     return pushResult(L, Crypto::encryptXXTEA(bytesAt(L, 2), dataLength, bytesAt(L, 4), keyLength));
 }
 
 int lua_extra_Crypto_decryptXXTEA(lua_State* L) {
     checkArguments(L, "decryptXXTEA", "snsn");
-    const int dataLength = extras::clampedLength(L, 2, 3);
-    const int keyLength = extras::clampedLength(L, 4, 5);
+    const int dataLength = clampedLength(L, 2, 3);
+    const int keyLength = clampedLength(L, 4, 5);
     return pushResult(L, Crypto::decryptXXTEA(bytesAt(L, 2), dataLength, bytesAt(L, 4), keyLength));
 }
 
 int lua_extra_Crypto_encodeBase64(lua_State* L) {
     checkArguments(L, "encodeBase64", "sn");
-    const int length = extras::clampedLength(L, 2, 3);
+    const int length = clampedLength(L, 2, 3);
     return pushResult(L, Crypto::codeBase64(bytesAt(L, 2), length, false));
 }
 
@@ -91,8 +103,8 @@ int lua_extra_Crypto_MD5File(lua_State* L) {
 
 int lua_extra_Crypto_hmacSha1(lua_State* L) {
     checkArguments(L, "hmacSha1", "snsn");
-    const int keyLength = extras::clampedLength(L, 2, 3);
-    const int messageLength = extras::clampedLength(L, 4, 5);
+    const int keyLength = clampedLength(L, 2, 3);
+    const int messageLength = clampedLength(L, 4, 5);
     const std::string digest = Crypto::hmacSha1(bytesAt(L, 2), keyLength, bytesAt(L, 4), messageLength);
     if (digest.empty()) {
         lua_pushnil(L);
@@ -105,7 +117,7 @@ int lua_extra_Crypto_hmacSha1(lua_State* L) {
 }  // namespace
 
 void registerCryptoClass(lua_State* L) {
-    extras::declareExtraClass(L, kClass, "");
+    declareUnmappedClass(L, kClass, kClass, "");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "getAES256KeyLength", lua_extra_Crypto_getAES256KeyLength);
     tolua_function(L, "encryptAES256", lua_extra_Crypto_encryptAES256);

@@ -21,69 +21,22 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/SpriteFrame.h"
 #include "src/script-extras/filters/Filter.h"
-#include "src/script-extras/filters/FilterBindingSupport.h"
 #include "src/script-extras/filters/FilterRegistration.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using namespace engine::extension;
 
-namespace filters_binding {
+namespace {
 
+// "lua_engine_extension_filter_<Class>_<function>", the name in messages.
 std::string bindingName(const char* className, const char* function) {
     return std::string("lua_engine_extension_filter_") + className + "_" + function;
 }
 
-bool checkClassTable(lua_State* L, const char* scriptType, const std::string& name) {
-    tolua_Error err;
-    if (!tolua_isusertable(L, 1, scriptType, 0, &err)) {
-        std::string message = "#ferror in function '" + name + "'.";
-        tolua_error(L, message.c_str(), &err);
-        return false;
-    }
-    return true;
-}
-
-void* checkObject(lua_State* L, const char* scriptType, const std::string& name) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, scriptType, 0, &err)) {
-        std::string message = "#ferror in function '" + name + "'.";
-        tolua_error(L, message.c_str(), &err);
-        return nullptr;
-    }
-    void* self = tolua_tousertype(L, 1, nullptr);
-    if (!self) {
-        std::string message = "invalid 'cobj' in function '" + name + "'";
-        tolua_error(L, message.c_str(), nullptr);
-    }
-    return self;
-}
-
-int wrongCount(const std::string& name, int given, int expected, CountMessage kind) {
-    switch (kind) {
-        case CountMessage::Instance:
-            engine::log("%s has wrong number of arguments: %d, was expecting %d \n", name.c_str(), given, expected);
-            break;
-        case CountMessage::Create:
-            engine::log("%s has wrong number of arguments: %d, was expecting %d", name.c_str(), given, expected);
-            break;
-        case CountMessage::FromFrame:
-            engine::log("%s has wrong number of arguments: %d, was expecting %d\n ", name.c_str(), given, expected);
-            break;
-    }
-    return 0;
-}
-
-int pushObject(lua_State* L, engine::Ref* object, const char* scriptType) {
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, scriptType);
-    return 1;
-}
-
+// Reads `count` numbers from `first` on, narrowed to float.
 bool readFloats(lua_State* L, int first, int count, float* out, const std::string& name) {
     for (int i = 0; i < count; ++i) {
         double value = 0;
@@ -93,9 +46,18 @@ bool readFloats(lua_State* L, int first, int count, float* out, const std::strin
     return true;
 }
 
-}  // namespace filters_binding
+// A count of the instance functions and `new` only logs, as does one of the
+// creators (create and createWithTexture without a line end, the
+// sprite-frame creators with "\n ").
+int wrongCount(const std::string& name, int given, int expected, binding::Count form) {
+    return binding::logCount(name.c_str(), given, expected, form);
+}
 
-using namespace filters_binding;
+void* checkObject(lua_State* L, const char* scriptType, const std::string& name) {
+    return binding::checkSelfObject(L, scriptType, name.c_str(), binding::Gone::Cobj);
+}
+
+}  // namespace
 
 namespace {
 
@@ -104,11 +66,11 @@ template <class T>
 int newObject(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "new");
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(className, argc, 0, CountMessage::Instance);
+    if (argc != 0) return wrongCount(className, argc, 0, binding::Count::Generated);
     auto* object = new (std::nothrow) T();
     if (!object) return 0;
     object->autorelease();
-    return pushObject(L, object, scriptType);
+    return binding::returnObject(L, object, scriptType);
 }
 
 // cc.Filter ----------------------------------------------------------------
@@ -120,8 +82,8 @@ int Filter_getGLProgramState(lua_State* L) {
     auto* self = static_cast<Filter*>(checkObject(L, "cc.Filter", name));
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
-    return pushObject(L, self->getGLProgramState(), "cc.GLProgramState");
+    if (argc != 0) return wrongCount(name, argc, 0, binding::Count::Generated);
+    return binding::returnObject(L, self->getGLProgramState(), "cc.GLProgramState");
 }
 
 int Filter_getProgram(lua_State* L) {
@@ -129,8 +91,8 @@ int Filter_getProgram(lua_State* L) {
     auto* self = static_cast<Filter*>(checkObject(L, "cc.Filter", name));
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
-    return pushObject(L, self->getProgram(), "cc.GLProgram");
+    if (argc != 0) return wrongCount(name, argc, 0, binding::Count::Generated);
+    return binding::returnObject(L, self->getProgram(), "cc.GLProgram");
 }
 
 int Filter_draw(lua_State* L) {
@@ -138,7 +100,7 @@ int Filter_draw(lua_State* L) {
     auto* self = static_cast<Filter*>(checkObject(L, "cc.Filter", name));
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
+    if (argc != 0) return wrongCount(name, argc, 0, binding::Count::Generated);
     self->draw();
     return 0;
 }
@@ -152,7 +114,7 @@ int setSingleFloat(lua_State* L, const char* className, const char* scriptType) 
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
     float value = 0;
-    if (argc != 1 || !readFloats(L, 2, 1, &value, name)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !readFloats(L, 2, 1, &value, name)) return wrongCount(name, argc, 1, binding::Count::Generated);
     self->setParameter(value);
     return 0;
 }
@@ -161,12 +123,12 @@ int setSingleFloat(lua_State* L, const char* className, const char* scriptType) 
 template <class T>
 int createSingleFloat(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "create");
-    if (!checkClassTable(L, scriptType, name)) return 0;
+    binding::checkClassTable(L, scriptType, name.c_str());
     int argc = lua_gettop(L) - 1;
-    if (argc == 0) return pushObject(L, T::create(), scriptType);
+    if (argc == 0) return binding::returnObject(L, T::create(), scriptType);
     float value = 0;
-    if (argc == 1 && readFloats(L, 2, 1, &value, name)) return pushObject(L, T::create(value), scriptType);
-    return wrongCount(name, argc, 0, CountMessage::Create);
+    if (argc == 1 && readFloats(L, 2, 1, &value, name)) return binding::returnObject(L, T::create(value), scriptType);
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 int SingleFloatParamFilter_new(lua_State* L) {
@@ -215,24 +177,25 @@ int GrayFilter_setParameter(lua_State* L) {
         self->setParameter(v[0], v[1], v[2], v[3]);
         return 0;
     }
-    return wrongCount(name, argc, 4, CountMessage::Instance);
+    return wrongCount(name, argc, 4, binding::Count::Generated);
 }
 
 int GrayFilter_create(lua_State* L) {
     std::string name = bindingName("GrayFilter", "create");
-    if (!checkClassTable(L, "cc.GrayFilter", name)) return 0;
+    binding::checkClassTable(L, "cc.GrayFilter", name.c_str());
     int argc = lua_gettop(L) - 1;
     float v[4] = {0, 0, 0, 0};
-    if (argc == 0) return pushObject(L, GrayFilter::create(), "cc.GrayFilter");
+    if (argc == 0) return binding::returnObject(L, GrayFilter::create(), "cc.GrayFilter");
     if (argc == 1) {
         engine::Color4F colour;
-        if (luaToColor4F(L, 2, &colour, name.c_str())) return pushObject(L, GrayFilter::create(colour), "cc.GrayFilter");
+        if (luaToColor4F(L, 2, &colour, name.c_str()))
+            return binding::returnObject(L, GrayFilter::create(colour), "cc.GrayFilter");
     } else if (argc == 3 && readFloats(L, 2, 3, v, name)) {
-        return pushObject(L, GrayFilter::create(v[0], v[1], v[2]), "cc.GrayFilter");
+        return binding::returnObject(L, GrayFilter::create(v[0], v[1], v[2]), "cc.GrayFilter");
     } else if (argc == 4 && readFloats(L, 2, 4, v, name)) {
-        return pushObject(L, GrayFilter::create(v[0], v[1], v[2], v[3]), "cc.GrayFilter");
+        return binding::returnObject(L, GrayFilter::create(v[0], v[1], v[2], v[3]), "cc.GrayFilter");
     }
-    return wrongCount(name, argc, 0, CountMessage::Create);
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 // Filters whose setParameter and create take N numbers.
@@ -243,7 +206,7 @@ int setNumbers(lua_State* L, const char* className, const char* scriptType) {
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
     float v[3] = {0, 0, 0};
-    if (argc != N || !readFloats(L, 2, N, v, name)) return wrongCount(name, argc, N, CountMessage::Instance);
+    if (argc != N || !readFloats(L, 2, N, v, name)) return wrongCount(name, argc, N, binding::Count::Generated);
     if constexpr (N == 3) self->setParameter(v[0], v[1], v[2]);
     if constexpr (N == 2) self->setParameter(v[0], v[1]);
     return 0;
@@ -252,16 +215,16 @@ int setNumbers(lua_State* L, const char* className, const char* scriptType) {
 template <class T, int N>
 int createNumbers(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "create");
-    if (!checkClassTable(L, scriptType, name)) return 0;
+    binding::checkClassTable(L, scriptType, name.c_str());
     int argc = lua_gettop(L) - 1;
-    if (argc == 0) return pushObject(L, T::create(), scriptType);
+    if (argc == 0) return binding::returnObject(L, T::create(), scriptType);
     float v[3] = {0, 0, 0};
     if (argc == N && readFloats(L, 2, N, v, name)) {
-        if constexpr (N == 3) return pushObject(L, T::create(v[0], v[1], v[2]), scriptType);
-        if constexpr (N == 2) return pushObject(L, T::create(v[0], v[1]), scriptType);
-        if constexpr (N == 1) return pushObject(L, T::create(v[0]), scriptType);
+        if constexpr (N == 3) return binding::returnObject(L, T::create(v[0], v[1], v[2]), scriptType);
+        if constexpr (N == 2) return binding::returnObject(L, T::create(v[0], v[1]), scriptType);
+        if constexpr (N == 1) return binding::returnObject(L, T::create(v[0]), scriptType);
     }
-    return wrongCount(name, argc, 0, CountMessage::Create);
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 int RGBFilter_new(lua_State* L) { return newObject<RGBFilter>(L, "RGBFilter", "cc.RGBFilter"); }
@@ -279,7 +242,7 @@ int SepiaFilter_setParameter(lua_State* L) {
     auto* self = static_cast<SepiaFilter*>(checkObject(L, "cc.SepiaFilter", name));
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(name, argc, 0, CountMessage::Instance);
+    if (argc != 0) return wrongCount(name, argc, 0, binding::Count::Generated);
     self->setParameter();
     return 0;
 }
@@ -291,9 +254,10 @@ int initSpriteOf(lua_State* L, const char* className, const char* scriptType) {
     auto* self = static_cast<T*>(checkObject(L, scriptType, name));
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 1) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1) return wrongCount(name, argc, 1, binding::Count::Generated);
     tolua_Error err;
-    if (!tolua_isusertype(L, 2, "cc.FilteredSprite", 0, &err)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (!tolua_isusertype(L, 2, "cc.FilteredSprite", 0, &err))
+        return wrongCount(name, argc, 1, binding::Count::Generated);
     auto* sprite = static_cast<FilteredSprite*>(tolua_tousertype(L, 2, nullptr));
     if (!sprite) {
         engine::log("Warning: %s argument %d is invalid native object(nullptr)", "", 2);
@@ -372,21 +336,21 @@ int SharpenFilter_setParameter(lua_State* L) {
         self->setParameter(v[0], v[1], v[2]);
         return 0;
     }
-    return wrongCount(name, argc, 3, CountMessage::Instance);
+    return wrongCount(name, argc, 3, binding::Count::Generated);
 }
 
 int SharpenFilter_create(lua_State* L) {
     std::string name = bindingName("SharpenFilter", "create");
-    if (!checkClassTable(L, "cc.SharpenFilter", name)) return 0;
+    binding::checkClassTable(L, "cc.SharpenFilter", name.c_str());
     int argc = lua_gettop(L) - 1;
     float v[3] = {0, 0, 0};
     int amount = 0;
-    if (argc == 0) return pushObject(L, SharpenFilter::create(), "cc.SharpenFilter");
+    if (argc == 0) return binding::returnObject(L, SharpenFilter::create(), "cc.SharpenFilter");
     if (argc == 2 && readFloats(L, 2, 1, v, name) && luaToInt32(L, 3, &amount, name.c_str()))
-        return pushObject(L, SharpenFilter::create(v[0], amount), "cc.SharpenFilter");
+        return binding::returnObject(L, SharpenFilter::create(v[0], amount), "cc.SharpenFilter");
     if (argc == 3 && readFloats(L, 2, 3, v, name))
-        return pushObject(L, SharpenFilter::create(v[0], v[1], v[2]), "cc.SharpenFilter");
-    return wrongCount(name, argc, 0, CountMessage::Create);
+        return binding::returnObject(L, SharpenFilter::create(v[0], v[1], v[2]), "cc.SharpenFilter");
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 int SharpenFilter_initSprite(lua_State* L) {
@@ -402,20 +366,21 @@ int CustomFilter_setParameter(lua_State* L) {
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
     std::string text;
-    if (argc != 1 || !luaToStdString(L, 2, &text, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !luaToStdString(L, 2, &text, name.c_str()))
+        return wrongCount(name, argc, 1, binding::Count::Generated);
     self->setParameter(text.c_str());
     return 0;
 }
 
 int CustomFilter_create(lua_State* L) {
     std::string name = bindingName("CustomFilter", "create");
-    if (!checkClassTable(L, "cc.CustomFilter", name)) return 0;
+    binding::checkClassTable(L, "cc.CustomFilter", name.c_str());
     int argc = lua_gettop(L) - 1;
-    if (argc == 0) return pushObject(L, CustomFilter::create(), "cc.CustomFilter");
+    if (argc == 0) return binding::returnObject(L, CustomFilter::create(), "cc.CustomFilter");
     std::string text;
     if (argc == 1 && luaToStdString(L, 2, &text, name.c_str()))
-        return pushObject(L, CustomFilter::create(text), "cc.CustomFilter");
-    return wrongCount(name, argc, 0, CountMessage::Create);
+        return binding::returnObject(L, CustomFilter::create(text), "cc.CustomFilter");
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 // cc.FilteredSprite: the functions every filtered sprite shares.
@@ -429,7 +394,7 @@ int FilteredSprite_getFilters(lua_State* L) {
     FilteredSprite* self = filteredSelf(L, "getFilters");
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(bindingName("FilteredSprite", "getFilters"), argc, 0, CountMessage::Instance);
+    if (argc != 0) return wrongCount(bindingName("FilteredSprite", "getFilters"), argc, 0, binding::Count::Generated);
     objectVectorToLua(L, self->getFilters());
     return 1;
 }
@@ -439,7 +404,7 @@ int FilteredSprite_setFilters(lua_State* L) {
     if (!self) return 0;
     std::string name = bindingName("FilteredSprite", "setFilters");
     int argc = lua_gettop(L) - 1;
-    if (argc != 1 || !lua_istable(L, 2)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !lua_istable(L, 2)) return wrongCount(name, argc, 1, binding::Count::Generated);
     engine::Vector<Filter*> filters;
     const int length = static_cast<int>(lua_objlen(L, 2));
     for (int i = 1; i <= length; ++i) {
@@ -464,15 +429,15 @@ int FilteredSprite_getFilter(lua_State* L) {
     int argc = lua_gettop(L) - 1;
     uint32_t index = 0;
     if (argc == 0 || (argc == 1 && luaToUint32(L, 2, &index, name.c_str())))
-        return pushObject(L, self->getFilter(index), "cc.Filter");
-    return wrongCount(name, argc, 1, CountMessage::Instance);
+        return binding::returnObject(L, self->getFilter(index), "cc.Filter");
+    return wrongCount(name, argc, 1, binding::Count::Generated);
 }
 
 int FilteredSprite_clearFilter(lua_State* L) {
     FilteredSprite* self = filteredSelf(L, "clearFilter");
     if (!self) return 0;
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(bindingName("FilteredSprite", "clearFilter"), argc, 0, CountMessage::Instance);
+    if (argc != 0) return wrongCount(bindingName("FilteredSprite", "clearFilter"), argc, 0, binding::Count::Generated);
     self->clearFilter();
     return 0;
 }
@@ -483,7 +448,8 @@ int FilteredSprite_setFilter(lua_State* L) {
     std::string name = bindingName("FilteredSprite", "setFilter");
     int argc = lua_gettop(L) - 1;
     tolua_Error err;
-    if (argc != 1 || !tolua_isusertype(L, 2, "cc.Filter", 0, &err)) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !tolua_isusertype(L, 2, "cc.Filter", 0, &err))
+        return wrongCount(name, argc, 1, binding::Count::Generated);
     auto* filter = static_cast<Filter*>(tolua_tousertype(L, 2, nullptr));
     if (!filter) {
         engine::log("Warning: %s argument %d is invalid native object(nullptr)", "", 2);
@@ -639,15 +605,16 @@ void registerCustomFilter(lua_State* L) {
 template <class T>
 int createSprite(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "create");
-    if (!checkClassTable(L, scriptType, name)) return 0;
+    binding::checkClassTable(L, scriptType, name.c_str());
     int argc = lua_gettop(L) - 1;
-    if (argc == 0) return pushObject(L, T::create(), scriptType);
+    if (argc == 0) return binding::returnObject(L, T::create(), scriptType);
     std::string file;
-    if (argc == 1 && luaToStdString(L, 2, &file, name.c_str())) return pushObject(L, T::create(file), scriptType);
+    if (argc == 1 && luaToStdString(L, 2, &file, name.c_str()))
+        return binding::returnObject(L, T::create(file), scriptType);
     engine::Rect rect;
     if (argc == 2 && luaToStdString(L, 2, &file, name.c_str()) && luaToRect(L, 3, &rect, name.c_str()))
-        return pushObject(L, T::create(file, rect), scriptType);
-    return wrongCount(name, argc, 0, CountMessage::Create);
+        return binding::returnObject(L, T::create(file, rect), scriptType);
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 // Reads an object argument of `type`; logs and yields null when it is gone.
@@ -663,40 +630,41 @@ bool readObject(lua_State* L, int index, const char* type, U** out) {
 template <class T>
 int createSpriteWithTexture(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "createWithTexture");
-    if (!checkClassTable(L, scriptType, name)) return 0;
+    binding::checkClassTable(L, scriptType, name.c_str());
     int argc = lua_gettop(L) - 1;
     engine::Texture2D* texture = nullptr;
     if ((argc == 1 || argc == 2) && readObject(L, 2, "cc.Texture2D", &texture)) {
         if (!texture) return 0;
-        if (argc == 1) return pushObject(L, T::createWithTexture(texture), scriptType);
+        if (argc == 1) return binding::returnObject(L, T::createWithTexture(texture), scriptType);
         engine::Rect rect;
-        if (luaToRect(L, 3, &rect, name.c_str())) return pushObject(L, T::createWithTexture(texture, rect), scriptType);
+        if (luaToRect(L, 3, &rect, name.c_str()))
+            return binding::returnObject(L, T::createWithTexture(texture, rect), scriptType);
     }
-    return wrongCount(name, argc, 1, CountMessage::Create);
+    return wrongCount(name, argc, 1, binding::Count::Plain);
 }
 
 template <class T>
 int createSpriteWithSpriteFrame(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "createWithSpriteFrame");
-    if (!checkClassTable(L, scriptType, name)) return 0;
+    binding::checkClassTable(L, scriptType, name.c_str());
     int argc = lua_gettop(L) - 1;
     engine::SpriteFrame* frame = nullptr;
     if (argc == 1 && readObject(L, 2, "cc.SpriteFrame", &frame)) {
         if (!frame) return 0;
-        return pushObject(L, T::createWithSpriteFrame(frame), scriptType);
+        return binding::returnObject(L, T::createWithSpriteFrame(frame), scriptType);
     }
-    return wrongCount(name, argc, 1, CountMessage::FromFrame);
+    return wrongCount(name, argc, 1, binding::Count::Creator);
 }
 
 template <class T>
 int createSpriteWithSpriteFrameName(lua_State* L, const char* className, const char* scriptType) {
     std::string name = bindingName(className, "createWithSpriteFrameName");
-    if (!checkClassTable(L, scriptType, name)) return 0;
+    binding::checkClassTable(L, scriptType, name.c_str());
     int argc = lua_gettop(L) - 1;
     std::string frameName;
     if (argc == 1 && luaToStdString(L, 2, &frameName, name.c_str()))
-        return pushObject(L, T::createWithSpriteFrameName(frameName), scriptType);
-    return wrongCount(name, argc, 1, CountMessage::FromFrame);
+        return binding::returnObject(L, T::createWithSpriteFrameName(frameName), scriptType);
+    return wrongCount(name, argc, 1, binding::Count::Creator);
 }
 
 #define FILTERED_SPRITE_CREATORS(NAME)                                                                             \
@@ -735,12 +703,12 @@ FilteredSpriteWithMulti* multiSelf(lua_State* L, const char* function) {
 int FilteredSpriteWithMulti_new(lua_State* L) {
     std::string name = bindingName("FilteredSpriteWithMulti", "new");
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount("FilteredSpriteWithMulti", argc, 0, CountMessage::Instance);
+    if (argc != 0) return wrongCount("FilteredSpriteWithMulti", argc, 0, binding::Count::Generated);
     // The idle defaults, not scheduled: only create schedules the chain.
     auto* sprite = new (std::nothrow) FilteredSpriteWithMulti();
     if (!sprite) return 0;
     sprite->autorelease();
-    return pushObject(L, sprite, "cc.FilteredSpriteWithMulti");
+    return binding::returnObject(L, sprite, "cc.FilteredSpriteWithMulti");
 }
 
 template <class U>
@@ -750,7 +718,7 @@ int setMultiObject(lua_State* L, const char* function, const char* type, void (F
     int argc = lua_gettop(L) - 1;
     U* object = nullptr;
     if (argc != 1 || !readObject(L, 2, type, &object))
-        return wrongCount(bindingName("FilteredSpriteWithMulti", function), argc, 1, CountMessage::Instance);
+        return wrongCount(bindingName("FilteredSpriteWithMulti", function), argc, 1, binding::Count::Generated);
     if (object) (self->*set)(object);
     return 0;
 }
@@ -769,27 +737,28 @@ int FilteredSpriteWithMulti_setTSRect(lua_State* L) {
     std::string name = bindingName("FilteredSpriteWithMulti", "setTSRect");
     int argc = lua_gettop(L) - 1;
     engine::Rect rect;
-    if (argc != 1 || !luaToRect(L, 2, &rect, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !luaToRect(L, 2, &rect, name.c_str())) return wrongCount(name, argc, 1, binding::Count::Generated);
     self->setTSRect(rect);
     return 0;
 }
 
 int multiGetter(lua_State* L, const char* function) {
     int argc = lua_gettop(L) - 1;
-    if (argc != 0) return wrongCount(bindingName("FilteredSpriteWithMulti", function), argc, 0, CountMessage::Instance);
+    if (argc != 0)
+        return wrongCount(bindingName("FilteredSpriteWithMulti", function), argc, 0, binding::Count::Generated);
     return -1;
 }
 
 int FilteredSpriteWithMulti_getTSTexture(lua_State* L) {
     FilteredSpriteWithMulti* self = multiSelf(L, "getTSTexture");
     if (!self || multiGetter(L, "getTSTexture") == 0) return 0;
-    return pushObject(L, self->getTSTexture(), "cc.Texture2D");
+    return binding::returnObject(L, self->getTSTexture(), "cc.Texture2D");
 }
 
 int FilteredSpriteWithMulti_getTSFrame(lua_State* L) {
     FilteredSpriteWithMulti* self = multiSelf(L, "getTSFrame");
     if (!self || multiGetter(L, "getTSFrame") == 0) return 0;
-    return pushObject(L, self->getTSFrame(), "cc.SpriteFrame");
+    return binding::returnObject(L, self->getTSFrame(), "cc.SpriteFrame");
 }
 
 int FilteredSpriteWithMulti_getTSRect(lua_State* L) {
@@ -831,7 +800,8 @@ int MaskFilter_setParameter(lua_State* L) {
     std::string name = bindingName("MaskFilter", "setParameter");
     int argc = lua_gettop(L) - 1;
     std::string mask;
-    if (argc != 1 || !luaToStdString(L, 2, &mask, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !luaToStdString(L, 2, &mask, name.c_str()))
+        return wrongCount(name, argc, 1, binding::Count::Generated);
     self->setParameter(mask);
     return 0;
 }
@@ -842,7 +812,8 @@ int MaskFilter_setIsSpriteFrame(lua_State* L) {
     std::string name = bindingName("MaskFilter", "setIsSpriteFrame");
     int argc = lua_gettop(L) - 1;
     bool isFrame = false;
-    if (argc != 1 || !luaToBoolean(L, 2, &isFrame, name.c_str())) return wrongCount(name, argc, 1, CountMessage::Instance);
+    if (argc != 1 || !luaToBoolean(L, 2, &isFrame, name.c_str()))
+        return wrongCount(name, argc, 1, binding::Count::Generated);
     self->setIsSpriteFrame(isFrame);
     return 0;
 }
@@ -851,23 +822,23 @@ int MaskFilter_initSprite(lua_State* L) { return initSpriteOf<MaskFilter>(L, "Ma
 
 int MaskFilter_create(lua_State* L) {
     std::string name = bindingName("MaskFilter", "create");
-    if (!checkClassTable(L, "cc.MaskFilter", name)) return 0;
+    binding::checkClassTable(L, "cc.MaskFilter", name.c_str());
     int argc = lua_gettop(L) - 1;
-    if (argc == 0) return pushObject(L, MaskFilter::create(), "cc.MaskFilter");
+    if (argc == 0) return binding::returnObject(L, MaskFilter::create(), "cc.MaskFilter");
     std::string file;
     if (argc == 1 && luaToStdString(L, 2, &file, name.c_str()))
-        return pushObject(L, MaskFilter::create(file), "cc.MaskFilter");
-    return wrongCount(name, argc, 0, CountMessage::Create);
+        return binding::returnObject(L, MaskFilter::create(file), "cc.MaskFilter");
+    return wrongCount(name, argc, 0, binding::Count::Plain);
 }
 
 int MaskFilter_createWithSpriteFrameName(lua_State* L) {
     std::string name = bindingName("MaskFilter", "createWithSpriteFrameName");
-    if (!checkClassTable(L, "cc.MaskFilter", name)) return 0;
+    binding::checkClassTable(L, "cc.MaskFilter", name.c_str());
     int argc = lua_gettop(L) - 1;
     std::string frameName;
     if (argc == 1 && luaToStdString(L, 2, &frameName, name.c_str()))
-        return pushObject(L, MaskFilter::createWithSpriteFrameName(frameName), "cc.MaskFilter");
-    return wrongCount(name, argc, 1, CountMessage::FromFrame);
+        return binding::returnObject(L, MaskFilter::createWithSpriteFrameName(frameName), "cc.MaskFilter");
+    return wrongCount(name, argc, 1, binding::Count::Creator);
 }
 
 void registerMaskFilter(lua_State* L) {

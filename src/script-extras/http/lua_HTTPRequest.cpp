@@ -1,9 +1,10 @@
 // Script class cc.HTTPRequest (base "cc.Ref").
 #include <string>
 
-#include "src/script-extras/ExtraBindingSupport.h"
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/http/HTTPRequest.h"
+#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::extra::HTTPRequest;
@@ -16,24 +17,21 @@ constexpr const char* kClass = "HTTPRequest";
 // function's error for a wrong list and "invalid 'self'" for a request that
 // no longer exists.
 HTTPRequest* checkSelf(lua_State* L, const char* functionName, const char* kinds) {
-    extras::checkArguments(L, kClass, true, functionName, kinds);
+    binding::checkArguments(L, kClass, true, functionName, kinds);
     auto* self = static_cast<HTTPRequest*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) extras::raiseInvalidSelf(L, functionName);
+    if (!self) binding::raiseGone(L, functionName, binding::Gone::SelfBare);
     return self;
 }
 
 void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
-void pushRequest(lua_State* L, HTTPRequest* request) {
-    toluafix_push_object(L, static_cast<int>(request->_ID), &request->_luaID, request, kClass);
-}
 
 int lua_extra_HTTPRequest_createWithUrl(lua_State* L) {
-    extras::checkArguments(L, kClass, false, "createWithUrl", "fsN");
+    binding::checkArguments(L, kClass, false, "createWithUrl", "fsN");
     const std::string url = lua_tostring(L, 3);
-    const int method = extras::integerArgument(L, 4, 0);
+    const int method = binding::integerArgument(L, 4, 0);
     const int listener = toluafix_keep_function(L, 2, 0);
-    pushRequest(L, HTTPRequest::createWithUrl(listener, url.c_str(), method));
+    binding::pushObject(L, HTTPRequest::createWithUrl(listener, url.c_str(), method), kClass);
     return 1;
 }
 
@@ -96,13 +94,13 @@ int lua_extra_HTTPRequest_getCookieString(lua_State* L) {
 
 int lua_extra_HTTPRequest_setAcceptEncoding(lua_State* L) {
     HTTPRequest* self = checkSelf(L, "setAcceptEncoding", "n");
-    self->setAcceptEncoding(extras::integerArgument(L, 2));
+    self->setAcceptEncoding(binding::integerArgument(L, 2));
     return 0;
 }
 
 int lua_extra_HTTPRequest_setTimeout(lua_State* L) {
     HTTPRequest* self = checkSelf(L, "setTimeout", "n");
-    self->setTimeout(extras::integerArgument(L, 2));
+    self->setTimeout(binding::integerArgument(L, 2));
     return 0;
 }
 
@@ -174,7 +172,7 @@ int lua_extra_HTTPRequest_getErrorMessage(lua_State* L) {
 }  // namespace
 
 void registerHTTPRequestClass(lua_State* L) {
-    extras::declareExtraClass(L, kClass, "cc.Ref");
+    declareUnmappedClass(L, kClass, kClass, "cc.Ref");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "createWithUrl", lua_extra_HTTPRequest_createWithUrl);
     tolua_function(L, "setRequestUrl", lua_extra_HTTPRequest_setRequestUrl);

@@ -1,8 +1,9 @@
 // Script class cc.Native: static functions, called with the class table first.
 // Calls that only make sense on phones are accepted and do nothing.
-#include "src/script-extras/ExtraBindingSupport.h"
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/native/NativeServices.h"
+#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::extra::NativeServices;
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kClass = "Native";
 
 void checkArguments(lua_State* L, const char* functionName, const char* kinds) {
-    extras::checkArguments(L, kClass, false, functionName, kinds);
+    binding::checkArguments(L, kClass, false, functionName, kinds);
 }
 
 void pushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
@@ -93,7 +94,7 @@ int lua_extra_Native_showStoreScoreView(lua_State* L) {
 }  // namespace
 
 void registerNativeClass(lua_State* L) {
-    extras::declareExtraClass(L, kClass, "");
+    declareUnmappedClass(L, kClass, kClass, "");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "showActivityIndicator", lua_extra_Native_showActivityIndicator);
     tolua_function(L, "hideActivityIndicator", lua_extra_Native_hideActivityIndicator);

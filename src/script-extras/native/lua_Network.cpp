@@ -1,8 +1,9 @@
 // Script class cc.Network: static functions, called with the class table first.
-#include "src/script-extras/ExtraBindingSupport.h"
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/http/HTTPRequest.h"
 #include "src/script-extras/native/Network.h"
+#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::extra::HTTPRequest;
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kClass = "Network";
 
 void checkArguments(lua_State* L, const char* functionName, const char* kinds) {
-    extras::checkArguments(L, kClass, false, functionName, kinds);
+    binding::checkArguments(L, kClass, false, functionName, kinds);
 }
 
 int lua_extra_Network_isLocalWiFiAvailable(lua_State* L) {
@@ -43,7 +44,7 @@ int lua_extra_Network_getInternetConnectionStatus(lua_State* L) {
 int lua_extra_Network_createHTTPRequest(lua_State* L) {
     checkArguments(L, "createHTTPRequest", "fsN");
     const std::string url = lua_tostring(L, 3);
-    const int method = extras::integerArgument(L, 4, 0);
+    const int method = binding::integerArgument(L, 4, 0);
     const int listener = toluafix_keep_function(L, 2, 0);
     HTTPRequest* request = Network::createHTTPRequest(listener, url.c_str(), method);
     toluafix_push_object(L, static_cast<int>(request->_ID), &request->_luaID, request, "HTTPRequest");
@@ -53,7 +54,7 @@ int lua_extra_Network_createHTTPRequest(lua_State* L) {
 }  // namespace
 
 void registerNetworkClass(lua_State* L) {
-    extras::declareExtraClass(L, kClass, "");
+    declareUnmappedClass(L, kClass, kClass, "");
     tolua_beginmodule(L, kClass);
     tolua_function(L, "isLocalWiFiAvailable", lua_extra_Network_isLocalWiFiAvailable);
     tolua_function(L, "isInternetConnectionAvailable", lua_extra_Network_isInternetConnectionAvailable);

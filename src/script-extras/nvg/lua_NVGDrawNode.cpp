@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "src/script-extras/ExtraBindingSupport.h"
 #include "src/script-extras/nvg/NVGDrawNode.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -40,20 +40,13 @@ struct Call {
 
     /// The node of argument 1; raises on a wrong type or a node that is gone.
     NVGDrawNode* self() const {
-        tolua_Error error;
-        if (!tolua_isusertype(L, 1, kType, 0, &error)) extras::raiseBindingError(L, internal.c_str(), &error);
-        auto* node = static_cast<NVGDrawNode*>(tolua_tousertype(L, 1, nullptr));
-        if (!node) {
-            const std::string message = "invalid 'cobj' in function '" + internal + "'";
-            tolua_error(L, message.c_str(), nullptr);
-        }
-        return node;
+        return binding::checkSelf<NVGDrawNode>(L, kType, internal.c_str(), binding::Gone::Cobj);
     }
 
-    int wrongCount(int expected, const char* format = "%s has wrong number of arguments: %d, was expecting %d \n") const {
-        return luaL_error(L, format, display.c_str(), argc, expected);
+    int wrongCount(int expected, binding::Count form = binding::Count::Generated) const {
+        return binding::raiseCount(L, display.c_str(), argc, expected, form);
     }
-    int invalidArguments() const { return luaL_error(L, "invalid arguments in function '%s'", internal.c_str()); }
+    int invalidArguments() const { return binding::raiseInvalidArguments(L, internal.c_str()); }
 };
 
 bool readFloat(lua_State* L, int index, float* out, const char* fn) {
@@ -283,25 +276,20 @@ int setFill(lua_State* L) {
 int create(lua_State* L) {
     Call call(L, "create");
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kType, 0, &error)) return extras::raiseBindingError(L, call.internal.c_str(), &error);
-    if (call.argc != 0) return call.wrongCount(0, "%s has wrong number of arguments: %d, was expecting %d\n ");
-    NVGDrawNode* node = NVGDrawNode::create();
-    if (!node) {
-        lua_pushnil(L);
-        return 1;
-    }
-    toluafix_push_object(L, node->_ID, &node->_luaID, node, kType);
+    if (!tolua_isusertable(L, 1, kType, 0, &error)) return binding::raiseTypeError(L, call.internal.c_str(), &error);
+    if (call.argc != 0) return call.wrongCount(0, binding::Count::Creator);
+    binding::pushObject(L, NVGDrawNode::create(), kType);
     return 1;
 }
 
 // ---- the four functions that take arrays of points ----
 
-/// The names and message formats of one array function.
+/// The names and message forms of one array function.
 struct ArrayCall {
     const char* name;        // "drawPoints"
     const char* internal;    // "tolua_engine_NVGDrawNode_drawPoints"
-    const char* invalidSelf; // its "invalid 'self'" text
-    const char* countFormat; // its "wrong number of arguments" log format
+    binding::Gone gone;      // its "invalid 'self'" form
+    binding::Count count;    // its wrong-count log form
 };
 
 /// Reads elements 1 .. count of the table at `index` as points. Raises the
@@ -322,7 +310,7 @@ bool readPointArray(lua_State* L, int index, unsigned int count, const ArrayCall
             error.index = index;
             error.array = 1;
             error.type = "table";
-            extras::raiseBindingError(L, names.internal, &error);
+            binding::raiseTypeError(L, names.internal, &error);
         }
         Vec2 point;
         bool ok = luaToVec2(L, lua_gettop(L), &point, fn.c_str());
@@ -335,11 +323,7 @@ bool readPointArray(lua_State* L, int index, unsigned int count, const ArrayCall
 
 /// The node of argument 1 for an array function; raises as that function.
 NVGDrawNode* arraySelf(lua_State* L, const ArrayCall& names) {
-    tolua_Error error;
-    if (!tolua_isusertype(L, 1, kType, 0, &error)) extras::raiseBindingError(L, names.internal, &error);
-    auto* node = static_cast<NVGDrawNode*>(tolua_tousertype(L, 1, nullptr));
-    if (!node) tolua_error(L, names.invalidSelf, nullptr);
-    return node;
+    return binding::checkSelf<NVGDrawNode>(L, kType, names.internal, names.gone);
 }
 
 /// The unsigned count at argument 3; 0 when it cannot be read.
@@ -350,17 +334,13 @@ unsigned int readCount(lua_State* L, const std::string& fn) {
 }
 
 const ArrayCall kDrawPoints{"drawPoints", "tolua_engine_NVGDrawNode_drawPoints",
-                            "invalid 'self' in function 'tolua_engine_NVGDrawNode_drawPoints'",
-                            "%s has wrong number of arguments: %d, was expecting %d \n"};
+                            binding::Gone::SelfBare, binding::Count::Generated};
 const ArrayCall kDrawPolygon{"drawPolygon", "tolua_engine_NVGDrawNode_drawPolygon",
-                             "invalid 'self' in function 'tolua_engine_NVGDrawNode_drawPolygon'",
-                             "%s has wrong number of arguments: %d, was expecting %d \n"};
+                             binding::Gone::SelfBare, binding::Count::Generated};
 const ArrayCall kDrawSolidPolygon{"drawSolidPolygon", "tolua_engine_NVGDrawNode_drawSolidPolygon",
-                                  "invalid 'self' in function 'tolua_engine_NVGDrawNode_drawSolidPolygon'\n",
-                                  "%s has wrong number of arguments: %d, was expecting %d\n"};
+                                  binding::Gone::Self, binding::Count::Manual};
 const ArrayCall kSetPoints{"setPoints", "tolua_engine_NVGDrawNode_setPoints",
-                           "invalid 'self' in function 'tolua_engine_NVGDrawNode_setPoints'\n",
-                           "%s has wrong number of arguments: %d, was expecting %d\n"};
+                           binding::Gone::Self, binding::Count::Manual};
 
 /// Tests that the arguments after the node are of the kinds of `kinds`
 /// ('t' table, 'n' number); raises the function's "#ferror" error otherwise.
@@ -368,7 +348,7 @@ void testArguments(lua_State* L, const ArrayCall& names, const char* kinds) {
     tolua_Error error;
     for (int i = 0; kinds[i]; ++i) {
         bool ok = kinds[i] == 't' ? tolua_istable(L, 2 + i, 0, &error) : tolua_isnumber(L, 2 + i, 0, &error);
-        if (!ok) extras::raiseBindingError(L, names.internal, &error);
+        if (!ok) binding::raiseTypeError(L, names.internal, &error);
     }
 }
 
@@ -381,7 +361,7 @@ int arrayFunction(lua_State* L, const ArrayCall& names, int expected, const char
     if (argc == expected && preTest) testArguments(L, names, preTest);
     unsigned int count = argc == expected ? readCount(L, fn) : 0;
     if (argc != expected || count == 0) {
-        engine::log(names.countFormat, fn.c_str(), argc, expected);
+        engine::log("%s", binding::countText(fn.c_str(), argc, expected, names.count).c_str());
         return 0;
     }
     std::vector<Vec2> points;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/components/ComponentLua.h"
@@ -14,89 +15,54 @@ namespace {
 
 const char* const kType = "cc.ComponentLua";
 
-void pushComponent(lua_State* L, ComponentLua* component) {
-    if (!component) {
-        lua_pushnil(L);
-        return;
-    }
-    toluafix_push_object(L, static_cast<int>(component->_ID), &component->_luaID, component, kType);
-}
 
-int raiseTypeError(lua_State* L, const char* bindingName, tolua_Error* err) {
-    std::string message = std::string("#ferror in function '") + bindingName + "'.";
-    tolua_error(L, message.c_str(), err);
-    return 0;
-}
-
-ComponentLua* checkSelf(lua_State* L, const char* bindingName) {
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, kType, 0, &err)) {
-        raiseTypeError(L, bindingName, &err);
-        return nullptr;
-    }
-    auto* self = static_cast<ComponentLua*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
-    return self;
-}
 
 int lua_engine_ComponentLua_constructor(lua_State* L) {
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n",
-                          "cc.ComponentLua:ComponentLua", argc, 1);
-    }
+    int argc = binding::argumentCount(L);
+    if (argc != 1) return binding::raiseCount(L, "cc.ComponentLua:ComponentLua", argc, 1, binding::Count::Generated);
     std::string path;
     if (!luaToStdString(L, 2, &path, "cc.ComponentLua:ComponentLua")) {
-        return luaL_error(L, "invalid arguments in function 'lua_engine_ComponentLua_constructor'");
+        return binding::raiseInvalidArguments(L, "lua_engine_ComponentLua_constructor");
     }
     auto* component = new ComponentLua(path);
     component->autorelease();
-    pushComponent(L, component);
+    binding::pushObject(L, component, kType);
     return 1;
 }
 
 int lua_engine_ComponentLua_create(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isusertable(L, 1, kType, 0, &err)) return raiseTypeError(L, "lua_engine_ComponentLua_create", &err);
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.ComponentLua:create",
-                          argc, 1);
-    }
+    binding::checkClassTable(L, kType, "lua_engine_ComponentLua_create");
+    int argc = binding::argumentCount(L);
+    if (argc != 1) return binding::raiseCount(L, "cc.ComponentLua:create", argc, 1, binding::Count::Creator);
     std::string path;
     if (!luaToStdString(L, 2, &path, "cc.ComponentLua:create")) {
-        return luaL_error(L, "invalid arguments in function 'lua_engine_ComponentLua_create'");
+        return binding::raiseInvalidArguments(L, "lua_engine_ComponentLua_create");
     }
-    pushComponent(L, ComponentLua::create(path));
+    binding::pushObject(L, ComponentLua::create(path), kType);
     return 1;
 }
 
 int lua_engine_ComponentLua_getScriptObject(lua_State* L) {
-    ComponentLua* self = checkSelf(L, "lua_engine_ComponentLua_getScriptObject");
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n",
-                          "cc.ComponentLua:getScriptObject", argc, 0);
-    }
+    auto* self = binding::checkSelf<ComponentLua>(L, kType, "lua_engine_ComponentLua_getScriptObject",
+                                                  binding::Gone::Cobj);
+    int argc = binding::argumentCount(L);
+    if (argc != 0) return binding::raiseCount(L, "cc.ComponentLua:getScriptObject", argc, 0, binding::Count::Generated);
     self->getScriptObject();
     return 1;
 }
 
 int lua_engine_ComponentLua_update(lua_State* L) {
     const char* name = "lua_engine_ComponentLua_update";
-    ComponentLua* self = checkSelf(L, name);
-    int argc = lua_gettop(L) - 1;
-    if (argc != 1) {
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.ComponentLua:update",
-                          argc, 1);
-    }
+    auto* self = binding::checkSelf<ComponentLua>(L, kType, name, binding::Gone::Cobj);
+    int argc = binding::argumentCount(L);
+    if (argc != 1) return binding::raiseCount(L, "cc.ComponentLua:update", argc, 1, binding::Count::Generated);
     double dt = 0;
     if (!luaToNumber(L, 2, &dt, "cc.ComponentLua:update")) {
-        return luaL_error(L, "invalid arguments in function '%s'", name);
+        return binding::raiseInvalidArguments(L, name);
     }
     // The script's update may empty the Lua stack: the result comes from the pointer.
     self->update(static_cast<float>(dt));
-    pushComponent(L, self);
+    binding::pushObject(L, self, kType);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/CascadeBoundingBox.h"
 #include "engine/scene/Node.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/quick/LuaEventNode.h"
@@ -31,13 +32,9 @@ Node* checkNodeCall(lua_State* L, const char* method, Extra extra) {
     if (ok && extra == Extra::Boolean) ok = tolua_isboolean(L, next++, 0, &err);
     if (ok && extra == Extra::Number) ok = tolua_isnumber(L, next++, 0, &err);
     if (ok) ok = tolua_isnoobj(L, next, &err);
-    if (!ok) {
-        std::string message = std::string("#ferror in function '") + method + "'.";
-        tolua_error(L, message.c_str(), &err);
-        return nullptr;
-    }
+    if (!ok) binding::raiseTypeError(L, method, &err);
     auto* self = static_cast<Node*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) luaL_error(L, "invalid 'self' in function '%s'", method);
+    if (!self) binding::raiseGone(L, method, binding::Gone::SelfBare);
     return self;
 }
 
@@ -112,19 +109,9 @@ int removeTouchEvent(lua_State* L) {
 
 int lua_engine_Node_getCascadeBoundingBox(lua_State* L) {
     const char* name = "lua_engine_Node_getCascadeBoundingBox";
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.Node", 0, &err)) {
-        std::string message = std::string("#ferror in function '") + name + "'.";
-        tolua_error(L, message.c_str(), &err);
-        return 0;
-    }
-    auto* self = static_cast<Node*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) return luaL_error(L, "invalid 'cobj' in function '%s'", name);
-    int argc = lua_gettop(L) - 1;
-    if (argc != 0) {
-        engine::log("%s has wrong number of arguments: %d, was expecting %d \n", "getCascadeBoundingBox", argc, 0);
-        return 0;
-    }
+    auto* self = binding::checkSelf<Node>(L, "cc.Node", name, binding::Gone::Cobj);
+    int argc = binding::argumentCount(L);
+    if (argc != 0) return binding::logCount("getCascadeBoundingBox", argc, 0, binding::Count::Generated);
     rectToLua(L, engine::utils::getCascadeBoundingBox(self));
     return 1;
 }

@@ -187,3 +187,35 @@ T.test("wrong arguments never end the program", function()
     T.everyFunctionSurvivesWrongArguments("cc.TextureCache", cc.Director:getInstance():getTextureCache(),
                                           {removeAllTextures = true})
 end)
+
+T.test("each family of hand-written functions names a wrong call with its own text", function()
+    local node = cc.Node:create()
+    local request = cc.HTTPRequest:createWithUrl(function() end, "http://127.0.0.1:1/", 0)
+    local vector = cc.NVGDrawNode:create()
+    local cache = cc.Director:getInstance():getTextureCache()
+    local cases = {
+        {"the extras' classes", cc.Crypto.encodeBase64, {{}, "x"},
+         "error in function 'encodeBase64'.\n     argument #1 is 'table'; 'Crypto' expected.\n"},
+        {"HTTP requests", request.setTimeout, {request, {}},
+         "error in function 'setTimeout'.\n     argument #2 is 'table'; 'number' expected.\n"},
+        {"filters", cc.GrayFilter.create, {{}},
+         "error in function 'lua_engine_extension_filter_GrayFilter_create'.\n" ..
+         "     argument #1 is 'table'; 'cc.GrayFilter' expected.\n"},
+        {"the vector node", vector.clear, {vector, 1},
+         "cc.NVGDrawNode:clear has wrong number of arguments: 1, was expecting 0 \n"},
+        {"script components", cc.ComponentLua.create, {cc.ComponentLua},
+         "cc.ComponentLua:create has wrong number of arguments: 0, was expecting 1\n "},
+        {"LuaExtand", LuaExtand.selectFile, {LuaExtand},
+         "LuaExtand:selectFile has wrong number of arguments: 0, was expecting 1\n "},
+        {"shader programs", cc.GLProgram.create, {cc.GLProgram, "a.vsh"},
+         "cc.GLProgram:create wrong number of arguments: 1, was expecting 2\n"},
+        {"the texture cache's loads", cache.addImageAsync, {cache, "a.png"},
+         "cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was expecting 2\n"},
+        {"the node's position reader", node.getPosition, {node, 1, 2, 3},
+         "cc.Node:getPosition function in Node has wrong number of arguments: 3, was expecting 0\n"},
+    }
+    for _, case in ipairs(cases) do
+        local family, fn, args, text = case[1], case[2], case[3], case[4]
+        T.eq(T.raises(text, fn, unpack(args)), text, family)
+    end
+end)

@@ -2,7 +2,7 @@
 #include "script-extras/filters/FilterFixture.h"
 #include "src/script-extras/ScriptExtras.h"
 #include "src/script-extras/filters/ColourFilters.h"
-#include "src/script-extras/filters/FilterBindingSupport.h"
+#include "src/script-runtime/CallingConvention.h"
 #include "src/script-extras/filters/FilteredSpriteWithMulti.h"
 #include "src/script-extras/filters/MaskFilter.h"
 #include "engine/renderer/Texture2D.h"
@@ -150,7 +150,7 @@ TEST_F(FilterScriptTest, MultiFilterSpriteAndMaskFilterFromScripts) {
     auto* texture = new engine::Texture2D();
     ASSERT_TRUE(texture->initWithData(nullptr, 12, 6));
     texture->autorelease();
-    filters_binding::pushObject(host.L(), texture, "cc.Texture2D");
+    binding::pushObject(host.L(), texture, "cc.Texture2D");
     lua_setglobal(host.L(), "texture");
 
     ASSERT_TRUE(host.run(R"(
