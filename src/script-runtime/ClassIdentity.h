@@ -20,6 +20,19 @@
 /// its objects' method lookup. Safe to call again.
 void toluafix_record_class(lua_State* L, const char* scriptName);
 
+/// Gives every declared class its flattened lookup: the methods and other
+/// plain fields move out of the class table into a table that holds them
+/// with all inherited ones, so an object finds any method in one lookup.
+/// Stores into a class table afterwards (a script adding or replacing a
+/// function) reach every class below it. Runs after each registration list;
+/// fields a binding stored raw into a class table since move on the next run.
+void toluafix_flatten_classes(lua_State* L);
+
+/// After a binding stored fields raw into the class table at `index`: they
+/// move into its flattened lookup and reach the classes below it (nothing
+/// to do for a class not flattened yet).
+void toluafix_class_fields_added(lua_State* L, int index);
+
 /// After a variable was declared in the class table on top of the stack:
 /// that class and the classes below it go back to the runtime's lookup,
 /// which knows variables.

@@ -487,7 +487,8 @@ local function setUp()
     local class = registry[name]
     classTables[#classTables + 1] = {class, "class table " .. name}
     for _, creator in ipairs(creators) do
-      local fn = rawget(class, creator)
+      local own = registry.toluafix_own and registry.toluafix_own[class] or class
+      local fn = rawget(own, creator)
       local fullName = "set-up " .. name .. "." .. creator
       if type(fn) == "function" and not excluded(name .. "." .. creator) then
         host.begin("round " .. round .. " " .. fullName, 0)
