@@ -375,19 +375,7 @@ int storeClassField(lua_State* L) {
         }
         return 0;
     }
-    // Static variables declared by a binding keep their setter.
-    lua_pushstring(L, ".set");
-    lua_rawget(L, 1);
-    if (lua_istable(L, -1)) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (lua_iscfunction(L, -1)) {
-            lua_pushvalue(L, 1);
-            lua_pushvalue(L, 3);
-            lua_call(L, 2, 0);
-            return 0;
-        }
-    }
+    if (toluafix_set_static_variable(L)) return 0;
     lua_settop(L, 5);
     // A C function the script replaces stays reachable for
     // `tolua.getcfunction`: an inherited one in its base's ".backup", the
@@ -855,4 +843,23 @@ void toluafix_class_fields_added(lua_State* L, int index) {
         if (below) rebuildFlat(L, -1);
     }
     lua_settop(L, top);
+}
+
+bool toluafix_set_static_variable(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_pushstring(L, ".set");
+    lua_rawget(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            lua_settop(L, top);
+            return true;
+        }
+    }
+    lua_settop(L, top);
+    return false;
 }

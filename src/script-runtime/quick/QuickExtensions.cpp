@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/CascadeBoundingBox.h"
 #include "engine/scene/Node.h"
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/quick/LuaEventNode.h"
@@ -153,6 +154,7 @@ void addNodeTouchMethods(lua_State* L) {
             lua_pushcfunction(L, fn->func);
             lua_rawset(L, -3);
         }
+        toluafix_class_fields_added(L, -1);
     }
     lua_pop(L, 1);
 }

@@ -75,7 +75,7 @@ TEST_F(CoreRegistrationTest, StartUpStoresEachFunctionInItsClassTable) {
 
 TEST_F(CoreRegistrationTest, RegistrationReplacesWhatTheClassTableHeld) {
     host.run(R"lua(
-        rawset(debug.getregistry()["cc.Node"], "getPosition", function() return "generated" end)
+        debug.getregistry()["cc.Node"].getPosition = function() return "generated" end
     )lua");
     ASSERT_EQ(host.eval("cc.Node:create():getPosition()"), "generated");
     EXPECT_EQ(registerCoreManualMethods(host.L()), 0);
