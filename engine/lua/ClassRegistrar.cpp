@@ -64,6 +64,7 @@ bool addBoundFunctions(lua_State* L, const char* className, const char* scriptNa
         return false;
     }
     storeBoundFunctions(L, siteFor(className, scriptName), functions);
+    toluafix_class_fields_added(L, -1);
     lua_pop(L, 1);
     return true;
 }
@@ -79,6 +80,7 @@ bool addClassFunctions(lua_State* L, const char* scriptName, const luaL_Reg* fun
         lua_pushcfunction(L, fn->func);
         lua_rawset(L, -3);
     }
+    toluafix_class_fields_added(L, -1);
     lua_pop(L, 1);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "src/multi-window/manager/ManagerWindows.h"
+#include "src/script-runtime/ClassIdentity.h"
 
 namespace {
 
@@ -48,4 +49,7 @@ void registerLaunchModules(lua_State* L) {
     registerLuaExtandClass(L);
     registerQuickExtensions(L);
     registerScriptExtras();
+    // The classes declared after the list (the extras, the extension
+    // classes) get their one-lookup tables too.
+    toluafix_flatten_classes(L);
 }

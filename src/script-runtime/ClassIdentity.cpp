@@ -13,11 +13,15 @@ namespace {
 //   classOf:   peered metatable → its class table
 //   runtimeIx: class table → the runtime's own __index of that class
 //   variables: class table → true when its objects have variables
+//   flat:      class table → its flattened lookup (see below)
+//   own:       class table → the fields the class itself defines
 const char* const kKinds = "toluafix_kinds";
 const char* const kPeered = "toluafix_peered";
 const char* const kClassOf = "toluafix_class_of";
 const char* const kRuntimeIndex = "toluafix_runtime_index";
 const char* const kVariables = "toluafix_variables";
+const char* const kFlat = "toluafix_flat";
+const char* const kOwn = "toluafix_own";
 
 int absoluteIndex(lua_State* L, int index) {
     return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
@@ -200,7 +204,11 @@ void setClassLookup(lua_State* L, int classIndex) {
     if (hasVariables(L, classIndex)) {
         lua_pushvalue(L, -2);
     } else {
-        lua_pushvalue(L, classIndex);
+        pushEntry(L, kFlat, classIndex);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, classIndex);
+        }
     }
     lua_rawset(L, classIndex);
     lua_pop(L, 1);
@@ -274,6 +282,291 @@ void pushPeered(lua_State* L, int classIndex) {
     setEntry(L, kClassOf, peered);
 }
 
+
+// ---- Flattened lookup -------------------------------------------------------
+//
+// A declared class table keeps only its events and the runtime's own fields
+// ("__…", ".…", "tolua_…"). Everything else it defines (methods, static
+// functions, constants) lives in its own-table, and its flat table holds
+// the class's own fields together with every inherited one, nearest class
+// first. The flat table sits between the class table and its base:
+//
+//     class table --metatable--> flat table --metatable--> base class table
+//
+// so an object's method is one lookup in the flat table (the class's
+// `__index`), a read on the class table itself finds the same through the
+// flat table's `__index` (itself), and the runtime's walks up the metatable
+// chain still meet every class and find methods raw on the way. Since the
+// class table holds no method, every store into it reaches the flat table's
+// `__newindex`, which updates the own-table and the flat tables of the
+// class and of every flattened class below it.
+
+// Keys that stay in the class table: events, the runtime's dotted fields
+// and its "tolua_…" fields (the object cache), which it reads raw.
+bool staysInClass(lua_State* L, int key) {
+    if (lua_type(L, key) != LUA_TSTRING) return true;
+    const char* name = lua_tostring(L, key);
+    return startsSpecial(name) || std::strncmp(name, "tolua_", 6) == 0;
+}
+
+// Pushes what the flattened class at `classIndex` answers for `key`: its own
+// field, else its nearest flattened base's (nil when none has it).
+void pushResolved(lua_State* L, int classIndex, int key) {
+    classIndex = absoluteIndex(L, classIndex);
+    key = absoluteIndex(L, key);
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, classIndex);  // cursor
+    while (true) {
+        pushEntry(L, kOwn, -1);  // cursor own
+        if (!lua_istable(L, -1)) break;
+        lua_pushvalue(L, key);
+        lua_rawget(L, -2);  // cursor own value
+        if (!lua_isnil(L, -1)) {
+            lua_replace(L, -3);
+            lua_pop(L, 1);
+            return;
+        }
+        lua_pop(L, 2);
+        pushEntry(L, kFlat, -1);  // cursor flat
+        if (!lua_getmetatable(L, -1)) break;
+        lua_remove(L, -2);
+        lua_remove(L, -2);  // base
+    }
+    lua_settop(L, top);
+    lua_pushnil(L);
+}
+
+// The flat table's `__newindex`: a store into the class table (upvalue 1)
+// of a key it does not hold raw.
+int storeClassField(lua_State* L) {
+    lua_settop(L, 3);
+    const int cls = lua_upvalueindex(1);
+    // Only the class itself: a script calling the event by hand stores nothing.
+    if (!lua_rawequal(L, 1, cls)) return 0;
+    pushEntry(L, kFlat, 1);  // 4: flat
+    lua_getmetatable(L, 4);  // 5: base (or nothing)
+    if (lua_gettop(L) == 4) lua_pushnil(L);
+    if (staysInClass(L, 2)) {
+        // As before the class was flattened: the base's event stores it.
+        if (lua_istable(L, 5)) {
+            lua_pushstring(L, "__newindex");
+            lua_rawget(L, 5);
+        } else {
+            lua_pushnil(L);
+        }
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, 3);
+            lua_call(L, 3, 0);
+        } else {
+            lua_pop(L, 1);
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, 3);
+            lua_rawset(L, 1);
+        }
+        // Objects read the class's events through the flat table too.
+        if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "__index") != 0 &&
+            std::strcmp(lua_tostring(L, 2), "__newindex") != 0) {
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 1);
+            lua_rawset(L, 4);
+        }
+        return 0;
+    }
+    if (toluafix_set_static_variable(L)) return 0;
+    lua_settop(L, 5);
+    // A C function the script replaces stays reachable for
+    // `tolua.getcfunction`: an inherited one in its base's ".backup", the
+    // class's own in the class's ".backup" (which the flat table shares).
+    pushEntry(L, kOwn, 1);  // 6: own
+    pushResolved(L, 1, 2);  // 7: current
+    if (lua_iscfunction(L, 7)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 6);
+        bool own = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        int keeper = own || !lua_istable(L, 5) ? 1 : 5;
+        lua_pushstring(L, ".backup");
+        lua_rawget(L, keeper);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushstring(L, ".backup");
+            lua_pushvalue(L, -2);
+            lua_rawset(L, keeper);
+            if (keeper == 1) {
+                lua_pushstring(L, ".backup");
+                lua_pushvalue(L, -2);
+                lua_rawset(L, 4);
+            }
+        }
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_isnil(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, 7);
+            lua_rawset(L, -4);
+        }
+    }
+    lua_settop(L, 6);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    lua_rawset(L, 6);
+    // The class and every flattened class below it see the new answer.
+    pushKindsOfClass(L, 1);  // 7: kinds
+    lua_pushnil(L);
+    while (lua_next(L, 7)) {
+        lua_pop(L, 1);
+        pushEntry(L, kFlat, -1);  // ... cls flat
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            pushResolved(L, -3, 2);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 1);
+    }
+    return 0;
+}
+
+// Gives the declared class at `classIndex` its flat table (once) and moves
+// the fields stored raw in it since into its own-table. True when
+// anything changed.
+bool attachFlat(lua_State* L, int classIndex) {
+    classIndex = absoluteIndex(L, classIndex);
+    bool changed = false;
+    pushEntry(L, kFlat, classIndex);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, classIndex)) return false;  // never declared with a base
+        lua_newtable(L);  // base flat
+        lua_insert(L, -2);
+        lua_setmetatable(L, -2);
+        lua_pushstring(L, "__index");
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -3);
+        lua_pushstring(L, "__newindex");
+        lua_pushvalue(L, classIndex);
+        lua_pushcclosure(L, storeClassField, 1);
+        lua_rawset(L, -3);
+        lua_pushvalue(L, -1);
+        setEntry(L, kFlat, classIndex);
+        lua_newtable(L);
+        setEntry(L, kOwn, classIndex);
+        changed = true;
+    } else if (lua_getmetatable(L, classIndex)) {
+        // Declared again: the runtime set the base back as its metatable.
+        if (!lua_rawequal(L, -1, -2)) {
+            lua_setmetatable(L, -2);
+            changed = true;
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushvalue(L, -1);
+    lua_setmetatable(L, classIndex);  // flat
+    pushEntry(L, kOwn, classIndex);   // flat own
+    lua_newtable(L);                  // flat own moved
+    lua_pushnil(L);
+    while (lua_next(L, classIndex)) {
+        if (staysInClass(L, -2)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -5);  // own[k] = v
+        lua_pushvalue(L, -1);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -4);  // moved[k] = true
+        changed = true;
+    }
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, classIndex);
+    }
+    lua_pop(L, 3);
+    return changed;
+}
+
+// Fills the flat table of the flattened class at `classIndex` anew: its
+// events, then the own fields of its bases from the root down, then its own.
+void rebuildFlat(lua_State* L, int classIndex) {
+    classIndex = absoluteIndex(L, classIndex);
+    int top = lua_gettop(L);
+    pushEntry(L, kFlat, classIndex);
+    int flat = lua_gettop(L);
+    lua_newtable(L);
+    int stale = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, flat)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, stale);
+    }
+    lua_pushnil(L);
+    while (lua_next(L, stale)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, flat);
+    }
+    lua_pushnil(L);
+    while (lua_next(L, classIndex)) {
+        const char* name = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
+        if (name && std::strcmp(name, "__index") != 0 && std::strcmp(name, "__newindex") != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, flat);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushstring(L, "__index");
+    lua_pushvalue(L, flat);
+    lua_rawset(L, flat);
+    lua_pushstring(L, "__newindex");
+    lua_pushvalue(L, classIndex);
+    lua_pushcclosure(L, storeClassField, 1);
+    lua_rawset(L, flat);
+    // The chain of own-tables, nearest first.
+    lua_newtable(L);
+    int chain = lua_gettop(L);
+    int depth = 0;
+    lua_pushvalue(L, classIndex);
+    while (true) {
+        pushEntry(L, kOwn, -1);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 2);
+            break;
+        }
+        lua_rawseti(L, chain, ++depth);
+        pushEntry(L, kFlat, -1);
+        lua_remove(L, -2);
+        if (!lua_getmetatable(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        lua_remove(L, -2);
+    }
+    for (int level = depth; level >= 1; --level) {
+        lua_rawgeti(L, chain, level);
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, flat);
+        }
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+}
+
 }  // namespace
 
 void toluafix_record_class(lua_State* L, const char* scriptName) {
@@ -330,6 +623,19 @@ void toluafix_record_class(lua_State* L, const char* scriptName) {
         lua_pushboolean(L, 1);
         setEntry(L, kVariables, cls);
     }
+    // Declared again after it was flattened: the runtime made its base its
+    // metatable again; the flat table goes back in between.
+    pushEntry(L, kFlat, cls);
+    if (lua_istable(L, -1) && lua_getmetatable(L, cls)) {
+        if (!lua_rawequal(L, -1, -2)) {
+            lua_setmetatable(L, -2);
+            lua_pushvalue(L, -1);
+            lua_setmetatable(L, cls);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
     setClassLookup(L, cls);
     lua_settop(L, top);
 }
@@ -456,6 +762,16 @@ void toluafix_mirror_class_field(lua_State* L, int index, int key) {
     if (lua_type(L, key) != LUA_TSTRING || !startsSpecial(lua_tostring(L, key))) return;
     index = absoluteIndex(L, index);
     key = absoluteIndex(L, key);
+    bool lookup = std::strcmp(lua_tostring(L, key), "__index") == 0 ||
+                  std::strcmp(lua_tostring(L, key), "__newindex") == 0;
+    pushEntry(L, kFlat, index);
+    if (lua_istable(L, -1) && !lookup) {
+        lua_pushvalue(L, key);
+        lua_pushvalue(L, key);
+        lua_rawget(L, index);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
     pushEntry(L, kPeered, index);
     if (lua_istable(L, -1)) {
         lua_pushvalue(L, key);
@@ -469,4 +785,81 @@ void toluafix_mirror_class_field(lua_State* L, int index, int key) {
         }
     }
     lua_pop(L, 1);
+}
+
+void toluafix_flatten_classes(lua_State* L) {
+    int top = lua_gettop(L);
+    pushRegistryTable(L, kKinds);
+    int kinds = lua_gettop(L);
+    lua_newtable(L);
+    int classes = lua_gettop(L);
+    int count = 0;
+    bool changed = false;
+    lua_pushnil(L);
+    while (lua_next(L, kinds)) {
+        lua_pop(L, 1);
+        if (!isClassMetatable(L, -1)) continue;
+        pushEntry(L, kClassOf, -1);
+        bool peered = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (peered) continue;
+        if (attachFlat(L, -1)) changed = true;
+        pushEntry(L, kFlat, -1);
+        bool flat = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (flat) {
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, classes, ++count);
+        }
+    }
+    if (changed) {
+        for (int i = 1; i <= count; ++i) {
+            lua_rawgeti(L, classes, i);
+            rebuildFlat(L, -1);
+            setClassLookup(L, -1);
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+}
+
+void toluafix_class_fields_added(lua_State* L, int index) {
+    index = absoluteIndex(L, index);
+    int top = lua_gettop(L);
+    pushEntry(L, kFlat, index);
+    bool flat = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!flat || !attachFlat(L, index)) {
+        lua_settop(L, top);
+        return;
+    }
+    pushKindsOfClass(L, index);
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pop(L, 1);
+        pushEntry(L, kFlat, -1);
+        bool below = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (below) rebuildFlat(L, -1);
+    }
+    lua_settop(L, top);
+}
+
+bool toluafix_set_static_variable(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_pushstring(L, ".set");
+    lua_rawget(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            lua_settop(L, top);
+            return true;
+        }
+    }
+    lua_settop(L, top);
+    return false;
 }

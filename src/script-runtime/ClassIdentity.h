@@ -6,19 +6,42 @@
 // is then one lookup of the object's metatable in that set, with no names
 // compared and no class chain walked; the sets grow as classes are declared.
 //
-// Method lookup runs through the class tables themselves: a class table is
-// its own `__index`, so the Lua core finds an object's method along the
-// chain of class tables without a call into C. An object with a peer (fields
-// a script put on it, `tolua.setpeer`) wears its class's peered metatable
-// instead: the same class to the binding runtime, whose `__index` looks in
-// the peer first. A class whose objects have variables (the binding
-// runtime's ".get" fields) keeps the runtime's own lookup.
+// Method lookup is one table hit: once flattened, a class table holds only
+// its events and the runtime's own fields, and its flat table (the class's
+// `__index`, and its metatable, with the base class table above it) holds
+// the class's own fields together with every inherited one. Stores into a
+// class table reach the flat table's `__newindex`, which brings the flat
+// tables of that class and of every class below it up to date. An object
+// with a peer (fields a script put on it, `tolua.setpeer`) wears its
+// class's peered metatable instead: the same class to the binding runtime,
+// whose `__index` looks in the peer first. A class whose objects have
+// variables (the binding runtime's ".get" fields) keeps the runtime's own
+// lookup, which finds the methods in the flat tables on its walk.
 #include <tolua++.h>
 
 /// After the binding runtime declared the class `scriptName`: records it in
-/// its own kinds set and in those of its bases, and makes its class table
-/// its objects' method lookup. Safe to call again.
+/// its own kinds set and in those of its bases, and sets its objects'
+/// method lookup (its class table until it is flattened, its flat table
+/// after). Safe to call again, also after it was flattened.
 void toluafix_record_class(lua_State* L, const char* scriptName);
+
+/// Gives every declared class its flattened lookup: the methods and other
+/// plain fields move out of the class table into a table that holds them
+/// with all inherited ones, so an object finds any method in one lookup.
+/// Stores into a class table afterwards (a script adding or replacing a
+/// function) reach every class below it. Runs after each registration list;
+/// fields a binding stored raw into a class table since move on the next run.
+void toluafix_flatten_classes(lua_State* L);
+
+/// After a binding stored fields raw into the class table at `index`: they
+/// move into its flattened lookup and reach the classes below it (nothing
+/// to do for a class not flattened yet).
+void toluafix_class_fields_added(lua_State* L, int index);
+
+/// A store of (class table, key, value) at stack slots 1-3 into a static
+/// variable the binding declared in that class: calls its setter and says
+/// so; false (nothing done) for any other key.
+bool toluafix_set_static_variable(lua_State* L);
 
 /// After a variable was declared in the class table on top of the stack:
 /// that class and the classes below it go back to the runtime's lookup,

@@ -1,5 +1,7 @@
 #include "src/script-runtime/ScriptRegistrations.h"
 
+#include "src/script-runtime/ClassIdentity.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +20,9 @@ void runScriptRegistrations(lua_State* L, const ScriptRegistrationList& list) {
         entry.registerFunction(L);
         lua_settop(L, top);
     }
+    // The classes declared and filled by the list get their one-lookup tables.
+    toluafix_flatten_classes(L);
+    lua_settop(L, top);
 }
 
 }  // namespace engine

@@ -207,20 +207,7 @@ int class_table_newindex(lua_State* L) {
         return 0;
     }
     lua_settop(L, 3);
-    // Static variables declared by a binding keep their setter.
-    lua_pushstring(L, ".set");
-    lua_rawget(L, 1);
-    if (lua_istable(L, -1)) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (lua_iscfunction(L, -1)) {
-            lua_pushvalue(L, 1);
-            lua_pushvalue(L, 3);
-            lua_call(L, 2, 0);
-            return 0;
-        }
-    }
-    lua_settop(L, 3);
+    if (toluafix_set_static_variable(L)) return 0;
     if (lua_getmetatable(L, 1)) {  // t k v mt
         lua_pushvalue(L, -1);      // t k v mt cursor
         while (true) {

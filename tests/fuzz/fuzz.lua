@@ -115,11 +115,22 @@ end
 local function walk(t, path, class, isSelf)
   if visited[t] then return end
   visited[t] = true
+  local fields = t
   if classNames[t] and tolua then
     class, isSelf = t, kindOf(classNames[t])
+    -- A declared class keeps what it defines in its own-table, its events
+    -- in the class table: both are its fields.
+    local own = registry.toluafix_own and registry.toluafix_own[t]
+    -- Its lookup table repeats the class's and its bases' fields.
+    if registry.toluafix_flat and registry.toluafix_flat[t] then visited[registry.toluafix_flat[t]] = true end
+    if own then
+      fields = {}
+      for k, v in pairs(t) do fields[k] = v end
+      for k, v in pairs(own) do fields[k] = v end
+    end
   end
-  for _, k in ipairs(sortedKeys(t)) do
-    local v = rawget(t, k)
+  for _, k in ipairs(sortedKeys(fields)) do
+    local v = rawget(fields, k)
     local name = path .. "." .. k
     if type(v) == "function" then
       addTarget(name, v, class, isSelf)
@@ -487,7 +498,8 @@ local function setUp()
     local class = registry[name]
     classTables[#classTables + 1] = {class, "class table " .. name}
     for _, creator in ipairs(creators) do
-      local fn = rawget(class, creator)
+      local own = registry.toluafix_own and registry.toluafix_own[class] or class
+      local fn = rawget(own, creator)
       local fullName = "set-up " .. name .. "." .. creator
       if type(fn) == "function" and not excluded(name .. "." .. creator) then
         host.begin("round " .. round .. " " .. fullName, 0)

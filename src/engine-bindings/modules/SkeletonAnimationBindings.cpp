@@ -122,7 +122,7 @@ int callRendererSetBlendFunc(lua_State* L) {
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, "setBlendFunc");
-        lua_rawget(L, -2);
+        lua_gettable(L, -2);
         lua_remove(L, -2);
     }
     if (!lua_isfunction(L, -1)) return luaL_error(L, "setBlendFunc of sp.SkeletonRenderer is not registered");

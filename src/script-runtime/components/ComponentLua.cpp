@@ -3,6 +3,7 @@
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -123,13 +124,18 @@ void ComponentLua::storeScriptTable() {
     // The class metatable is shared by every component: the script's entries
     // make the userdata answer to them, and the last script loaded wins.
     toluafix_push_object(L, static_cast<int>(_ID), &_luaID, this, kScriptType);
+    // Stored as a script would, so that the class's one-lookup table and
+    // the classes below it see them.
     if (lua_getmetatable(L, -1)) {
+        toluafix_push_class_of_metatable(L, -1);
         int metatable = lua_gettop(L);
-        lua_pushnil(L);
-        while (lua_next(L, script) != 0) {
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, metatable);
+        if (lua_istable(L, metatable)) {
+            lua_pushnil(L);
+            while (lua_next(L, script) != 0) {
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_settable(L, metatable);
+            }
         }
     }
     lua_settop(L, script);

@@ -42,8 +42,9 @@ bool pushDispatcherAndNode(lua_State* L, Node* node) {
         lua_settop(L, 0);
         return false;
     }
+    // A function the scripts stored on the class: read through its lookup.
     lua_pushstring(L, "EventDispatcher");
-    lua_rawget(L, -2);  // class, function
+    lua_gettable(L, -2);  // class, function
     lua_pushstring(L, "tolua_ubox");
     lua_rawget(L, -3);  // class, function, ubox
     if (lua_isnil(L, -1)) {

@@ -9,6 +9,7 @@
 #include "engine/scene/CascadeBoundingBox.h"
 #include "engine/scene/Node.h"
 #include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/quick/LuaEventNode.h"
@@ -140,6 +141,7 @@ void addNodeTouchMethods(lua_State* L) {
             lua_pushcfunction(L, fn->func);
             lua_rawset(L, -3);
         }
+        toluafix_class_fields_added(L, -1);
     }
     lua_pop(L, 1);
 }

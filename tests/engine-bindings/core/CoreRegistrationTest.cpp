@@ -57,7 +57,9 @@ TEST_F(CoreRegistrationTest, StartUpStoresEachFunctionInItsClassTable) {
     };
     host.run(R"lua(
         function missingIn(scriptClass, names)
+            -- What the class defines itself (its own-table once flattened).
             local classTable = debug.getregistry()[scriptClass]
+            classTable = debug.getregistry().toluafix_own[classTable] or classTable
             local missing = {}
             for name in names:gmatch("%S+") do
                 if type(rawget(classTable, name)) ~= "function" then missing[#missing + 1] = name end
@@ -73,7 +75,7 @@ TEST_F(CoreRegistrationTest, StartUpStoresEachFunctionInItsClassTable) {
 
 TEST_F(CoreRegistrationTest, RegistrationReplacesWhatTheClassTableHeld) {
     host.run(R"lua(
-        rawset(debug.getregistry()["cc.Node"], "getPosition", function() return "generated" end)
+        debug.getregistry()["cc.Node"].getPosition = function() return "generated" end
     )lua");
     ASSERT_EQ(host.eval("cc.Node:create():getPosition()"), "generated");
     EXPECT_EQ(registerCoreManualMethods(host.L()), 0);

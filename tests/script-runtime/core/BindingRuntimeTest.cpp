@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 #include "support/LuaTestHost.h"
@@ -127,7 +128,7 @@ TEST_F(LuaTest, ScriptExtendsClassTablesBelowTheRoot) {
     EXPECT_EQ(host.eval("described"), "node with 1 children");
     EXPECT_EQ(host.eval("sceneDescribed"), "node with 0 children");
     EXPECT_EQ(host.eval("rootTagged"), "ref on the peer");
-    EXPECT_EQ(host.eval("rawget(cc.Node, 'describe') ~= nil and rawget(cc.Ref, 'describe') == nil"), "true");
+    EXPECT_EQ(host.eval("cc.Node.describe ~= nil and cc.Ref.describe == nil"), "true");
 }
 
 // Methods are found along the class tables and a peer comes first: what a
@@ -192,6 +193,88 @@ TEST_F(LuaTest, MethodsAndFieldsOfObjectsWithAndWithoutPeers) {
     EXPECT_EQ(host.eval("sameObject"), "ace");
     EXPECT_EQ(host.eval("note"), "kept");
     EXPECT_EQ(host.eval("afterDrop"), "nil 3");
+}
+
+// Every class answers a method in one lookup, so each class holds its
+// inherited methods too: a function a script adds, replaces or removes in
+// any class table after start must still reach every class below it at
+// once, deep ones included (a ccui.Button sits four classes below cc.Node),
+// while a class that defines the name itself keeps its own; Lua classes
+// over engine classes, peer fields and destroyed objects behave as before.
+TEST_F(LuaTest, ClassTablesChangedAfterStartReachEveryClassBelow) {
+    registerScriptModules(host.L());
+    ASSERT_TRUE(host.run(R"(
+        sprite, button, list = cc.Sprite:create(), ccui.Button:create(), ccui.ListView:create()
+        for _, o in ipairs({sprite, button, list}) do o:retain() end
+
+        -- Added to the root of the scene classes after all classes exist.
+        function cc.Node:where() return "node " .. tolua.type(self) end
+        -- Added in a middle class over a function it inherits.
+        local nodeSetPosition = cc.Node.setPosition
+        function ccui.Widget:setPosition(x, y) nodeSetPosition(self, x + 100, y) end
+        -- Replaced where the middle class defines it itself.
+        widgetIsEnabled = ccui.Widget.isEnabled
+        ccui.Widget.isEnabled = function(self) return "patched " .. tostring(widgetIsEnabled(self)) end
+
+        -- A Lua class over cc.Node, as scripts' class helpers make them: the
+        -- instance's peer looks in the Lua class, the Lua class in cc.Node.
+        local Panel = setmetatable({}, {__index = cc.Node})
+        Panel.__index = Panel
+        function Panel.new()
+            local panel = cc.Node:create()
+            tolua.setpeer(panel, setmetatable({}, Panel))
+            return panel
+        end
+        function Panel:setPosition(x, y) cc.Node.setPosition(self, -x, -y) end
+        panel = Panel.new()
+        panel:retain()
+        panel.title = "lobby"
+    )"));
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case afterChanges[] = {
+        {"sprite:where() .. ', ' .. button:where() .. ', ' .. list:where()",
+         "node cc.Sprite, node ccui.Button, node ccui.ListView"},
+        {"(function() button:setPosition(1, 2) list:setPosition(1, 2) sprite:setPosition(1, 2) "
+         "return button:getPositionX() .. ' ' .. list:getPositionX() .. ' ' .. sprite:getPositionX() end)()",
+         "101 101 1"},
+        {"button:isEnabled() .. ', ' .. list:isEnabled()", "patched true, patched true"},
+        {"ccui.Button.isEnabled == ccui.Widget.isEnabled and cc.Sprite.where == cc.Node.where", "true"},
+        // The Lua class inherits what came later and overrides what it defines.
+        {"(function() panel:setPosition(3, 4) "
+         "return panel:where() .. ' ' .. panel:getPositionX() .. ' ' .. panel.title end)()",
+         "node cc.Node -3 lobby"},
+    };
+    for (const Case& c : afterChanges) EXPECT_EQ(host.eval(c.expression), c.expected) << c.expression;
+
+    ASSERT_TRUE(host.run(R"(
+        -- The lower class's own definition wins over a later change above it.
+        function ccui.Button:where() return "button" end
+        cc.Node.where = function(self) return "node again" end
+        -- Removing a definition uncovers the inherited one again; putting
+        -- the original back reaches the classes below as well.
+        ccui.Widget.setPosition = nil
+        ccui.Widget.isEnabled = widgetIsEnabled
+    )"));
+    const Case afterMore[] = {
+        {"button:where() .. ', ' .. list:where() .. ', ' .. sprite:where() .. ', ' .. panel:where()",
+         "button, node again, node again, node again"},
+        {"(function() button:setPosition(1, 2) return button:getPositionX() end)()", "1"},
+        {"tostring(button:isEnabled())", "true"},
+        {"ccui.Button.setPosition == cc.Node.setPosition and ccui.Widget.where == cc.Node.where", "true"},
+    };
+    for (const Case& c : afterMore) EXPECT_EQ(host.eval(c.expression), c.expected) << c.expression;
+
+    // Destroyed by the engine: fields go, every method refuses the object.
+    ASSERT_TRUE(host.run("for _, o in ipairs({button, panel}) do o:release() end"));
+    host.step();
+    EXPECT_EQ(host.eval("tolua.isnull(button) and tolua.isnull(panel) and tostring(panel.title)"), "nil");
+    for (const char* call : {"button:getPositionX()", "button:setPosition(1, 2)", "panel:setPosition(1, 2)"}) {
+        EXPECT_NE(host.runExpectingError(call).find("invalid 'cobj'"), std::string::npos) << call;
+    }
+    ASSERT_TRUE(host.run("for _, o in ipairs({sprite, list}) do o:release() end"));
 }
 
 // An object first pushed under a base class and upgraded later keeps its
