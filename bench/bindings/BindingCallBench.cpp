@@ -12,8 +12,8 @@
 // baseline for the position calls, 3 for addChild.
 //
 // Two measures:
-// - wall clock (Google Benchmark, the least time of several repetitions,
-//   since the machine is shared): `bench_bindings`;
+// - wall clock (Google Benchmark, the least time of twelve repetitions run
+//   in a random order, since the machine is shared): `bench_bindings`;
 // - instructions per call, which stay the same on a loaded machine:
 //   `bench/bindings/callgrind-ratios build/bench/bindings/bench_bindings`,
 //   which runs `bench_bindings --instructions` under callgrind.
@@ -218,7 +218,7 @@ void registerBenchmarks() {
                 }
             }
             st.SetItemsProcessed(st.iterations() * n);
-        })->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(false);
+        })->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(false);
     }
 }
 
@@ -282,7 +282,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--instructions") == 0) return countInstructions();
     }
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all cases run in a random order, so that a drift of
+    // the machine's speed during the run (a busy neighbour, a clock change)
+    // lands on both sides of each ratio instead of on one case.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     registerBenchmarks();
     LeastTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
