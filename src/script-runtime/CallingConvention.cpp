@@ -182,9 +182,17 @@ bool extendClass(lua_State* L, const char* scriptName, const luaL_Reg* functions
     return engine::lua::addClassFunctions(L, scriptName, functions);
 }
 
-bool isEngineState(lua_State* L) {
+lua_State* currentEngineState() {
     engine::LuaEngine* luaEngine = engine::LuaEngine::getInstanceIfCreated();
-    return luaEngine && luaEngine->getLuaStack()->getLuaState() == L;
+    return luaEngine ? luaEngine->getLuaStack()->getLuaState() : nullptr;
+}
+
+lua_State* engineStateOf(lua_State* L) {
+    lua_State* main = currentEngineState();
+    if (!L || !main) return nullptr;
+    if (L == main) return main;
+    // Every coroutine of a state shares that state's registry table.
+    return lua_topointer(L, LUA_REGISTRYINDEX) == lua_topointer(main, LUA_REGISTRYINDEX) ? main : nullptr;
 }
 
 void executeHandler(int handler, int numArgs, bool once) {

@@ -206,20 +206,29 @@ inline int returnSelf(lua_State* L) {
 /// message (false).
 bool extendClass(lua_State* L, const char* scriptName, const luaL_Reg* functions);
 
-/// Calls the script handler `handler` with the `numArgs` values that
-/// `pushArgs` pushes, on the engine's Lua stack, when `L` is still the
-/// engine's state (a callback that outlives its state is dropped). With
-/// `once` the handler id is released afterwards.
-template <class PushArgs>
-void callHandler(lua_State* L, int handler, int numArgs, bool once, PushArgs pushArgs);
+/// The engine's main state when `L` is that state or one of its coroutines,
+/// else nullptr. A callback kept past the binding call that made it holds
+/// this state, never `L`: a coroutine may be collected before the callback
+/// fires, and a suspended one cannot run it.
+lua_State* engineStateOf(lua_State* L);
 
-bool isEngineState(lua_State* L);
+/// The engine's main state now, or nullptr while there is no engine.
+lua_State* currentEngineState();
+
+/// Calls the script handler `handler` with the `numArgs` values that
+/// `pushArgs(engineState)` pushes, on the engine's Lua stack, when
+/// `engineState` (from engineStateOf at registration) is still the engine's
+/// state: a callback that outlives its state is dropped. With `once` the
+/// handler id is released afterwards.
+template <class PushArgs>
+void callHandler(lua_State* engineState, int handler, int numArgs, bool once, PushArgs pushArgs);
+
 void executeHandler(int handler, int numArgs, bool once);
 
 template <class PushArgs>
-void callHandler(lua_State* L, int handler, int numArgs, bool once, PushArgs pushArgs) {
-    if (!isEngineState(L)) return;
-    pushArgs();
+void callHandler(lua_State* engineState, int handler, int numArgs, bool once, PushArgs pushArgs) {
+    if (!engineState || engineState != currentEngineState()) return;
+    pushArgs(engineState);
     executeHandler(handler, numArgs, once);
 }
 

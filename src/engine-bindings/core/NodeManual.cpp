@@ -169,9 +169,11 @@ int lua_engine_Node_enumerateChildren(lua_State* L) {
     engine::LuaEngine* luaEngine = engine::LuaEngine::getInstance();
     engine::LuaStack* stack = luaEngine->getLuaStack();
     // Each call empties the Lua stack, this binding's arguments included:
-    // self is pushed again from its pointer afterwards.
-    self->enumerateChildren(name, [L, stack, handler](Node* child) {
-        pushObject(L, child, "cc.Node");
+    // self is pushed again from its pointer afterwards. The handler runs on
+    // the engine's stack, so its argument goes there, also when `L` is a
+    // coroutine.
+    self->enumerateChildren(name, [stack, handler](Node* child) {
+        pushObject(stack->getLuaState(), child, "cc.Node");
         return stack->executeFunctionByHandler(handler, 1) != 0;
     });
     luaEngine->removeScriptHandler(handler);

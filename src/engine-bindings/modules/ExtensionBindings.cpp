@@ -250,12 +250,10 @@ int lua_engine_Extension_EventListenerAssetsManagerEx_create(lua_State* L) {
     checkFunction(L, 3, name);
     auto* manager = static_cast<AssetsManagerEx*>(tolua_tousertype(L, 2, nullptr));
     int handler = toluafix_keep_function(L, 3, 0);
-    auto* listener = EventListenerAssetsManagerEx::create(manager, [L, handler](EventAssetsManagerEx* event) {
-        auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
-        if (!scriptEngine || scriptEngine->getLuaStack()->getLuaState() != L) return;
-        pushObject(L, event, "cc.EventAssetsManagerEx");
-        scriptEngine->getLuaStack()->executeFunctionByHandler(handler, 1);
-    });
+    auto* listener = EventListenerAssetsManagerEx::create(
+        manager, [state = engineStateOf(L), handler](EventAssetsManagerEx* event) {
+            callHandler(state, handler, 1, false, [&](lua_State* S) { pushObject(S, event, "cc.EventAssetsManagerEx"); });
+        });
     pushObject(L, listener, "cc.EventListenerAssetsManagerEx");
     return 1;
 }

@@ -23,11 +23,6 @@ using namespace binding;
 
 namespace {
 
-engine::LuaStack* luaStack() {
-    auto* scriptEngine = engine::LuaEngine::getInstanceIfCreated();
-    return scriptEngine ? scriptEngine->getLuaStack() : nullptr;
-}
-
 // A new wrapper with the handler recorded under it (kind ArmatureEvent),
 // held by a one-element vector that retains it.
 engine::Vector<engine::Ref*> wrapHandler(int handler) {
@@ -171,11 +166,9 @@ int lua_engine_ActionTimeline_setFrameEventCallFunc(lua_State* L) {
     int handler = 0;
     auto* self = timelineCallbackArguments(L, "setFrameEventCallFunc", "lua_engine_ActionTimeline_setFrameEventCallFunc",
                                            &handler);
-    self->setFrameEventCallFunc([L, handler](studio::timeline::Frame* frame) {
-        engine::LuaStack* stack = luaStack();
-        if (!stack || stack->getLuaState() != L) return;
-        pushObject(L, frame, scriptTypeNameOf(frame, "ccs.Frame"));
-        stack->executeFunctionByHandler(handler, 1);
+    self->setFrameEventCallFunc([state = engineStateOf(L), handler](studio::timeline::Frame* frame) {
+        callHandler(state, handler, 1, false,
+                    [&](lua_State* S) { pushObject(S, frame, scriptTypeNameOf(frame, "ccs.Frame")); });
     });
     return 0;
 }
@@ -184,10 +177,8 @@ int lua_engine_ActionTimeline_setLastFrameCallFunc(lua_State* L) {
     int handler = 0;
     auto* self = timelineCallbackArguments(L, "setLastFrameCallFunc", "lua_engine_ActionTimeline_setLastFrameCallFunc",
                                            &handler);
-    self->setLastFrameCallFunc([L, handler]() {
-        engine::LuaStack* stack = luaStack();
-        if (!stack || stack->getLuaState() != L) return;
-        stack->executeFunctionByHandler(handler, 0);
+    self->setLastFrameCallFunc([state = engineStateOf(L), handler]() {
+        callHandler(state, handler, 0, false, [](lua_State*) {});
     });
     return 0;
 }
@@ -220,11 +211,10 @@ int lua_engine_csloader_CSLoader_createNode(lua_State* L) {
     }
     checkFunction(L, 3, name);
     int handler = toluafix_keep_function(L, 3, 0);
-    engine::Node* node = engine::CSLoader::createNode(fileName, [L, handler](engine::Ref* object) {
-        engine::LuaStack* stack = luaStack();
-        if (!object || !stack || stack->getLuaState() != L) return;
-        pushObject(L, object, scriptTypeNameOf(object, "cc.Ref"));
-        stack->executeFunctionByHandler(handler, 1);
+    engine::Node* node = engine::CSLoader::createNode(fileName, [state = engineStateOf(L), handler](engine::Ref* object) {
+        if (!object) return;
+        callHandler(state, handler, 1, false,
+                    [&](lua_State* S) { pushObject(S, object, scriptTypeNameOf(object, "cc.Ref")); });
     });
     if (node) {
         ScriptHandlerMgr::getInstance()->addCustomHandler(node, handler);

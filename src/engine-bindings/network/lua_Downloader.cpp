@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/network/Downloader.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
+#include "src/script-runtime/CallingConvention.h"
 
 using engine::network::DownloadTask;
 using engine::network::Downloader;
@@ -173,10 +174,18 @@ bool storeCallback(lua_State* L, Downloader* downloader, const char* name) {
     return true;
 }
 
+// The thread the downloader's callbacks run on: the engine's main state also
+// when they are set inside a coroutine, which may be suspended or collected
+// by the time a task ends. A state outside the engine keeps its own.
+lua_State* callbackState(lua_State* L) {
+    lua_State* engineState = binding::engineStateOf(L);
+    return engineState ? engineState : L;
+}
+
 int lua_downloader_setOnFileTaskSuccess(lua_State* L) {
     Downloader* downloader = checkDownloader(L);
     if (!storeCallback(L, downloader, "setOnFileTaskSuccess")) return 0;
-    downloader->onFileTaskSuccess = [L, downloader](const DownloadTask& task) {
+    downloader->onFileTaskSuccess = [L = callbackState(L), downloader](const DownloadTask& task) {
         if (!pushStoredFunction(L, downloader, "setOnFileTaskSuccess")) return;
         pushTask(L, task);
         invoke(L, 1, "setOnFileTaskSuccess");
@@ -187,8 +196,9 @@ int lua_downloader_setOnFileTaskSuccess(lua_State* L) {
 int lua_downloader_setOnTaskProgress(lua_State* L) {
     Downloader* downloader = checkDownloader(L);
     if (!storeCallback(L, downloader, "setOnTaskProgress")) return 0;
-    downloader->onTaskProgress = [L, downloader](const DownloadTask& task, int64_t bytesReceived,
-                                                 int64_t totalBytesReceived, int64_t totalBytesExpected) {
+    downloader->onTaskProgress = [L = callbackState(L), downloader](const DownloadTask& task, int64_t bytesReceived,
+                                                                    int64_t totalBytesReceived,
+                                                                    int64_t totalBytesExpected) {
         if (!pushStoredFunction(L, downloader, "setOnTaskProgress")) return;
         pushTask(L, task);
         lua_pushnumber(L, static_cast<lua_Number>(bytesReceived));
@@ -202,8 +212,8 @@ int lua_downloader_setOnTaskProgress(lua_State* L) {
 int lua_downloader_setOnTaskError(lua_State* L) {
     Downloader* downloader = checkDownloader(L);
     if (!storeCallback(L, downloader, "setOnTaskError")) return 0;
-    downloader->onTaskError = [L, downloader](const DownloadTask& task, int errorCode, int errorCodeInternal,
-                                              const std::string& errorText) {
+    downloader->onTaskError = [L = callbackState(L), downloader](const DownloadTask& task, int errorCode,
+                                                                 int errorCodeInternal, const std::string& errorText) {
         if (!pushStoredFunction(L, downloader, "setOnTaskError")) return;
         pushTask(L, task);
         lua_pushnumber(L, errorCode);

@@ -8,8 +8,6 @@
 
 #include "src/engine-bindings/network/LuaMinXmlHttpRequest.h"
 #include "src/script-runtime/CallingConvention.h"
-#include "src/script-runtime/LuaBoxedValue.h"
-#include "src/script-runtime/LuaEngine.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
@@ -123,14 +121,12 @@ int lua_get_XMLHttpRequest_response(lua_State* L) {
     const bool done = self->readyState == 4 && !self->errorFlag;
     if (self->responseType == LuaMinXmlHttpRequest::kArrayBuffer) {
         if (!done) return 0;
-        engine::LuaEngine* luaEngine = engine::LuaEngine::getInstanceIfCreated();
-        if (!luaEngine || luaEngine->getLuaStack()->getLuaState() != L) return 0;
-        LuaBoxedValueArray bytes;
-        bytes.reserve(static_cast<size_t>(self->dataSize));
+        // One number per byte, on the caller's own thread (a coroutine's too).
+        lua_createtable(L, self->dataSize, 0);
         for (int i = 0; i < self->dataSize; ++i) {
-            bytes.push_back(LuaBoxedValue::intValue(static_cast<unsigned char>(self->data[i])));
+            lua_pushinteger(L, static_cast<unsigned char>(self->data[i]));
+            lua_rawseti(L, -2, i + 1);
         }
-        luaEngine->getLuaStack()->pushLuaBoxedValueArray(bytes);
         return 1;
     }
     if (self->responseType == LuaMinXmlHttpRequest::kJson && !done) return 0;

@@ -78,10 +78,10 @@ int lua_engine_Console_addCommand(lua_State* L) {
         engine::Console::Command entry;
         entry.name = text("name");
         entry.help = text("help");
-        entry.callback = [L, handler](int fd, const std::string& args) {
-            callHandler(L, handler, 2, false, [&] {
-                lua_pushnumber(L, fd);
-                lua_pushlstring(L, args.data(), args.size());
+        entry.callback = [state = engineStateOf(L), handler](int fd, const std::string& args) {
+            callHandler(state, handler, 2, false, [&](lua_State* S) {
+                lua_pushnumber(S, fd);
+                lua_pushlstring(S, args.data(), args.size());
             });
         };
         console->addCommand(entry);

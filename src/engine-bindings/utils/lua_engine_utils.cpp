@@ -24,11 +24,11 @@ int tolua_engine_utils_captureScreen(lua_State* L) {
     int handler = toluafix_keep_function(L, 2, 0);
     std::string fileName = textArgument(L, 3);
     engine::utils::captureScreen(
-        [L, handler](bool succeed, const std::string& outputFile) {
+        [state = engineStateOf(L), handler](bool succeed, const std::string& outputFile) {
             // One capture, one call: the handler id is released afterwards.
-            binding::callHandler(L, handler, 2, true, [&] {
-                lua_pushboolean(L, succeed);
-                lua_pushstring(L, outputFile.c_str());
+            binding::callHandler(state, handler, 2, true, [&](lua_State* S) {
+                lua_pushboolean(S, succeed);
+                lua_pushstring(S, outputFile.c_str());
             });
         },
         fileName);

@@ -227,8 +227,8 @@ int lua_engine_TextureCache_addImageAsync(lua_State* L) {
     }
     std::string path = textArgument(L, 2);
     int handler = toluafix_keep_function(L, 3, 0);
-    cache->addImageAsync(path, [L, handler](engine::Texture2D* texture) {
-        callHandler(L, handler, 1, true, [&] { pushObject(L, texture, "cc.Texture2D"); });
+    cache->addImageAsync(path, [state = engineStateOf(L), handler](engine::Texture2D* texture) {
+        callHandler(state, handler, 1, true, [&](lua_State* S) { pushObject(S, texture, "cc.Texture2D"); });
     });
     return 0;
 }

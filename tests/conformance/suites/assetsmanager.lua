@@ -45,9 +45,8 @@ T.test("a manifest updater reads its bundled manifest", function()
     T.falsy(manager:getRemoteManifest() and manager:getRemoteManifest():isLoaded(), "nothing downloaded")
 end)
 
--- The manager and its listener are made while the suite loads, on the main
--- Lua thread: the listener's handler runs only for the state it was made on,
--- and each test runs in a coroutine of its own.
+-- The manager and its listener are made while the suite loads; each test
+-- runs in a coroutine of its own.
 local unmanifested = cc.AssetsManagerEx:create("update/missing.manifest", "unmanifested")
 unmanifested:retain()
 local heard, kept = {}, nil
@@ -88,6 +87,19 @@ T.test("a manager without a manifest tells its listener", function()
     T.truthy(tolua.isnull(kept), "the event outlived its dispatch")
     T.raises("invalid 'cobj' in function 'lua_engine_EventAssetsManagerEx_getEventCode'", kept.getEventCode, kept)
     T.everyFunctionRefusesGoneObject("cc.EventAssetsManagerEx", kept)
+end)
+
+T.test("a listener made inside a test's coroutine hears its manager", function()
+    local codes = {}
+    local listener = cc.EventListenerAssetsManagerEx:create(unmanifested, function(event)
+        codes[#codes + 1] = event:getEventCode()
+    end)
+    local dispatcher = cc.Director:getInstance():getEventDispatcher()
+    dispatcher:addEventListenerWithFixedPriority(listener, 1)
+    unmanifested:checkUpdate()
+    dispatcher:removeEventListener(listener)
+    T.eq(#codes, 1, "one event, while checkUpdate runs")
+    T.eq(codes[1], 0, "no local manifest")
 end)
 
 T.test("wrong arguments name the function and the argument", function()

@@ -136,6 +136,19 @@ TEST_F(NodeHandlersTest, EnumerationStopsWhenTheHandlerSaysSo) {
         parent:enumerateChildren("kid", function(child) seen[#seen + 1] = child:getTag() error("boom") end)
     )lua");
     EXPECT_EQ(host.eval("table.concat(seen, ',')"), "1,2,3");
+
+    // Called inside a coroutine, the handler gets each child all the same.
+    host.run(R"lua(
+        seen = {}
+        inside = coroutine.wrap(function()
+            return parent:enumerateChildren("kid", function(child)
+                seen[#seen + 1] = child:getTag()
+                return #seen == 2
+            end)
+        end)()
+    )lua");
+    EXPECT_EQ(host.eval("table.concat(seen, ',')"), "1,2");
+    EXPECT_EQ(host.eval("inside == parent"), "true");
 }
 
 // A predicate that removes the node being enumerated must not leave the

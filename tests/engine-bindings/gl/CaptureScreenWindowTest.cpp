@@ -43,6 +43,13 @@ TEST_F(GLWindowTest, ScriptsCaptureTheFrameAsAPng) {
     ASSERT_TRUE(host->run("cc.utils:captureScreen(function(ok) gif = ok end, file .. '.gif')"));
     host->step(2);
     EXPECT_EQ(host->eval("gif"), "false");
+
+    // Asked inside a coroutine: the answer comes after the coroutine is gone.
+    ASSERT_TRUE(host->run("coroutine.wrap(function()\n"
+                          "  cc.utils:captureScreen(function(ok, path) again = tostring(ok) .. ' ' .. path end, file)\n"
+                          "end)() collectgarbage()"));
+    host->step(2);
+    EXPECT_EQ(host->eval("again"), "true " + dir.file("shot.png"));
 }
 
 }  // namespace

@@ -387,6 +387,36 @@ TEST_F(StudioBindingsTest, TimelinesRunOnTheirNodeWithTheirCallbacks) {
     EXPECT_EQ(takeCalls(), "@45 ccs.EventFrame chipOut 10, @50 last0, @60 ccs.EventFrame chipOut 10, @65 last0");
 }
 
+// Callbacks a script registers inside a coroutine belong to the engine's
+// state: they run, the loader's while the coroutine runs and the timeline's
+// on later frames, after the coroutine has ended and been collected.
+TEST_F(StudioBindingsTest, CallbacksRegisteredInACoroutineRun) {
+    dir.write("pair.json", R"({"name": "pair", "children": [{"name": "seat"}]})");
+    host.run("pair = '" + dir.file("pair.json") + "'");
+    host.run(R"(
+        layoutRoot = cc.CSLoader:createNode(layout)
+        scene:addChild(layoutRoot)
+        function register()
+            loaded = cc.CSLoader:createNode(pair, function(object) calls[#calls + 1] = object:getName() end)
+            timeline = cc.CSLoader:createTimeline(layout)
+            timeline:setFrameEventCallFunc(function(f) calls[#calls + 1] = f:getEvent() end)
+            timeline:setLastFrameCallFunc(function() calls[#calls + 1] = "last" end)
+        end
+    )");
+    for (const char* runner : {"coroutine.wrap(register)()", "local co = coroutine.create(register)\n"
+                                                              "assert(coroutine.resume(co))"}) {
+        SCOPED_TRACE(runner);
+        host.run(std::string("calls = {}\n") + runner);
+        host.run(R"(
+            collectgarbage()
+            layoutRoot:runAction(timeline)
+            timeline:gotoFrameAndPlay(0, false)
+        )");
+        frames(35);
+        EXPECT_EQ(takeCalls(), "pair, seat, chipOut, chipIn, last");
+    }
+}
+
 TEST_F(StudioBindingsTest, TheTimelineCacheMakesFreshCopies) {
     host.run(R"(
         local cache = ccs.ActionTimelineCache:getInstance()

@@ -91,6 +91,19 @@ TEST_F(DownloaderTest, FileTaskReportsProgressThenSuccess) {
     EXPECT_FALSE(std::ifstream(target + ".tmp").good());
 }
 
+// Callbacks set inside a coroutine run after the coroutine is gone.
+TEST_F(DownloaderTest, CallbacksSetInACoroutineRunAfterIt) {
+    host.run("d = cc.Downloader:new()\n"
+             "coroutine.wrap(function()\n"
+             "  d:setOnFileTaskSuccess(function(task) done = task.identifier end)\n"
+             "end)()\n"
+             "collectgarbage() collectgarbage()\n"
+             "d:createDownloadFileTask(" + quoted(server.url("/file")) + ", " + quoted(dir.path() + "/co.bin") +
+             ", 'co')");
+    ASSERT_TRUE(stepUntil("done ~= nil"));
+    EXPECT_EQ(host.eval("done"), "co");
+}
+
 TEST_F(DownloaderTest, DataTaskWithOnlyAUrlHasAnEmptyIdentifier) {
     host.run("d = cc.Downloader:new() t = d:createDownloadDataTask(" + quoted(server.url("/data")) + ")");
     EXPECT_EQ(host.eval("t.identifier"), "");

@@ -63,6 +63,12 @@ TEST_F(XmlHttpRequestTest, ArrayBufferAndJsonResponsesWaitForTheResponse) {
     EXPECT_EQ(host.eval("xhr.response"), "nil");
     sendAndWait("GET", "/data");
     EXPECT_EQ(host.eval("table.concat(xhr.response, ',')"), "111,107,0,33");
+    // Read inside a coroutine, the array is that coroutine's value too.
+    EXPECT_EQ(host.eval("coroutine.wrap(function() return table.concat(xhr.response, ',') end)()"), "111,107,0,33");
+    EXPECT_EQ(host.eval("select(2, assert(coroutine.resume(coroutine.create(function()\n"
+                        "    return table.concat(xhr.response, ',')\n"
+                        "end))))"),
+              "111,107,0,33");
 }
 
 TEST_F(XmlHttpRequestTest, MethodDecidesWhetherTheBodyIsSent) {

@@ -60,6 +60,18 @@ TEST_F(UtilsBindingTest, ConsoleCommandsCallTheirLuaHandler) {
     // The handler lives under the console with a custom kind of its own.
     EXPECT_NE(engine::ScriptHandlerMgr::getInstance()->getObjectHandler(console, engine::ScriptHandlerKind::CustomFirst), 0);
 
+    // A command added inside a coroutine runs after the coroutine is gone.
+    ASSERT_TRUE(host.run("function addLater(name)\n"
+                         "  console:addCommand({name = name}, function(fd, args) calls[#calls + 1] = name .. args end)\n"
+                         "end"));
+    for (const char* runner : {"coroutine.wrap(addLater)('wrapped')",
+                               "local co = coroutine.create(addLater) assert(coroutine.resume(co, 'resumed'))"}) {
+        SCOPED_TRACE(runner);
+        ASSERT_TRUE(host.run(std::string(runner) + " collectgarbage() calls = {}"));
+        EXPECT_TRUE(console->runCommand(3, console->getCommands().back().name + " x"));
+        EXPECT_EQ(host.eval("table.concat(calls, ',')"), console->getCommands().back().name + "x");
+    }
+
     EXPECT_TRUE(raises("console:addCommand({name = 'x'}, 5)", "error in function 'lua_engine_Console_addCommand'."));
     EXPECT_TRUE(raises("console:addCommand({})", "cc.Console:addCommand has wrong number of arguments: 1, was expecting 2"));
     EXPECT_TRUE(raises("console:wait()", "cc.Console:wait has wrong number of arguments: 0, was expecting 1"));

@@ -86,6 +86,29 @@ TEST_F(AssetsManagerScriptTest, ListenerHearsTheEventsOfAnUpdate) {
     host.run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) manager:release()");
 }
 
+// A listener made inside a coroutine belongs to the engine's state: it hears
+// its manager after the coroutine has ended and been collected.
+TEST_F(AssetsManagerScriptTest, ListenerMadeInACoroutineHearsItsManager) {
+    host.run("unmanifested = cc.AssetsManagerEx:create('missing.manifest', " + quoted(storage.path()) + R"()
+        unmanifested:retain()
+        dispatcher = cc.Director:getInstance():getEventDispatcher()
+        function listen()
+            listener = cc.EventListenerAssetsManagerEx:create(unmanifested, function(event)
+                heard[#heard + 1] = event:getEventCode()
+            end)
+            dispatcher:addEventListenerWithFixedPriority(listener, 1)
+        end
+    )");
+    for (const char* runner : {"coroutine.wrap(listen)()", "local co = coroutine.create(listen)\n"
+                                                            "assert(coroutine.resume(co))"}) {
+        SCOPED_TRACE(runner);
+        host.run(std::string("heard = {}\n") + runner);
+        host.run("collectgarbage() unmanifested:checkUpdate() dispatcher:removeEventListener(listener)");
+        EXPECT_EQ(host.eval("table.concat(heard, ',')"), "0");  // no local manifest
+    }
+    host.run("unmanifested:release()");
+}
+
 // The whole road in the running program: the entry script of a client-host
 // updates its tree from the server with the engine's own frames, writes
 // each event (code, asset, message) and what `require "greeting"` gives
