@@ -1,5 +1,6 @@
 #include "src/script-runtime/LuaStack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -342,12 +343,20 @@ int LuaStack::executeFunction(int numArgs) {
 }
 
 int LuaStack::executeFunctionByHandler(int handler, int numArgs) {
+    // Afterwards the stack is emptied when the engine calls from its frame
+    // loop. When a binding runs the handler in the middle of a call, only
+    // what the handler left goes: the calling frame stays whole (a binding
+    // called from a coroutine sits on `coroutine.resume`, whose values are
+    // all that keeps that coroutine alive).
+    lua_Debug running;
+    int base = 0;
+    if (lua_getstack(_state, 0, &running)) base = std::max(0, lua_gettop(_state) - numArgs);
     int result = 0;
     if (pushFunctionByHandler(handler)) {
         if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
         result = executeFunction(numArgs);
     }
-    lua_settop(_state, 0);
+    lua_settop(_state, base);
     return result;
 }
 

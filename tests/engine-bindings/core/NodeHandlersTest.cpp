@@ -149,6 +149,22 @@ TEST_F(NodeHandlersTest, EnumerationStopsWhenTheHandlerSaysSo) {
     )lua");
     EXPECT_EQ(host.eval("table.concat(seen, ',')"), "1,2");
     EXPECT_EQ(host.eval("inside == parent"), "true");
+
+    // A handler run while a coroutine that only the resuming call holds is
+    // inside the binding leaves that call's values alone, so a collection in
+    // the handler keeps the running coroutine.
+    host.run(R"lua(
+        seen = {}
+        ok, inside = coroutine.resume(coroutine.create(function()
+            return parent:enumerateChildren("kid", function(child)
+                collectgarbage("collect")
+                seen[#seen + 1] = child:getTag()
+                return false
+            end)
+        end))
+    )lua");
+    EXPECT_EQ(host.eval("table.concat(seen, ',')"), "1,2,3");
+    EXPECT_EQ(host.eval("tostring(ok) .. ' ' .. tostring(inside == parent)"), "true true");
 }
 
 // A predicate that removes the node being enumerated must not leave the
