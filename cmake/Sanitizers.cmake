@@ -18,3 +18,11 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
   set(CMAKE_${lang}_FLAGS_DEBUG "-O1 -g1" CACHE STRING "" FORCE)
 endforeach()
+
+# Test programs start once per test, over a thousand times a run. Built as
+# position-dependent executables they carry no relocations for the loader to
+# apply, which takes about half the start-up time of a sanitized program.
+# (The normal build keeps position-independent executables.)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+include(CheckPIESupported)
+check_pie_supported()
