@@ -25,3 +25,10 @@ if(CLIENT_DEBUG_INFO STREQUAL "lines")
 elseif(NOT CLIENT_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "CLIENT_DEBUG_INFO must be full or lines, not '${CLIENT_DEBUG_INFO}'")
 endif()
+
+# ccache caches a file built with a precompiled header (the tests' own code,
+# see client_test_code) only when told to ignore the header's macros and
+# time stamps.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "(^|/)ccache$")
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()

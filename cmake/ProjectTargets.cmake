@@ -25,6 +25,12 @@ macro(add_child_dirs dir)
   add_child_dirs_if(${dir})
 endmacro()
 
+# client_precompile(TARGET): the target's C++ files are compiled with the
+# common standard headers (cmake/StdHeaders.h) precompiled.
+function(client_precompile target)
+  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/StdHeaders.h>")
+endfunction()
+
 # project_library(NAME DIR <dir> [LIBS ...])
 # A static library of every .cpp/.c below DIR (recursive).
 function(project_library name)
@@ -34,10 +40,23 @@ function(project_library name)
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PL_DIR}/*.cpp ${PL_DIR}/*.c)
   add_library(${name} STATIC ${srcs})
+  client_precompile(${name})
   target_include_directories(${name} PUBLIC ${PL_DIR} ${PL_INCLUDES} ${CMAKE_BINARY_DIR}/generated)
   if(PL_LIBS)
     target_link_libraries(${name} PUBLIC ${PL_LIBS})
   endif()
+endfunction()
+
+# client_test_code(TARGET): the settings of a test program's own code. The
+# tests' bodies are thin (the code under test is in the libraries, built as
+# configured), so they are compiled without optimisation, and the standard
+# and GoogleTest headers that nearly every test file includes are
+# precompiled: together this takes the tests' compile time to less than half.
+function(client_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+  target_precompile_headers(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/StdHeaders.h>"
+    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/TestHeaders.h>")
 endfunction()
 
 # project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY])
@@ -59,6 +78,7 @@ function(project_tests name)
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${PT_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  client_test_code(${name})
   set(props TIMEOUT ${PT_TIMEOUT})
   if(PT_DISPLAY)
     list(APPEND props LABELS display)
