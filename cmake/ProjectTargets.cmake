@@ -25,10 +25,29 @@ macro(add_child_dirs dir)
   add_child_dirs_if(${dir})
 endmacro()
 
-# client_precompile(TARGET): the target's C++ files are compiled with the
+# client_share_precompiled(TARGET KIND HEADERS...): the target's C++ files
+# are compiled with HEADERS precompiled, once for all targets of one KIND
+# (libraries, test programs): the first target of a kind builds the header,
+# the others reuse it. (Should a target's settings ever make the shared header
+# unusable, the compiler says so, -Winvalid-pch, and reads the headers.)
+function(client_share_precompiled target kind)
+  get_property(host GLOBAL PROPERTY CLIENT_PRECOMPILED_${kind})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+    return()
+  endif()
+  set(headers)
+  foreach(header ${ARGN})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/${header}>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  set_property(GLOBAL PROPERTY CLIENT_PRECOMPILED_${kind} ${target})
+endfunction()
+
+# client_precompile(TARGET): a library's C++ files are compiled with the
 # common standard headers (cmake/StdHeaders.h) precompiled.
 function(client_precompile target)
-  target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/StdHeaders.h>")
+  client_share_precompiled(${target} LIBRARY StdHeaders.h)
 endfunction()
 
 # project_library(NAME DIR <dir> [LIBS ...])
@@ -54,9 +73,16 @@ endfunction()
 # precompiled: together this takes the tests' compile time to less than half.
 function(client_test_code target)
   target_compile_options(${target} PRIVATE -O0)
-  target_precompile_headers(${target} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/StdHeaders.h>"
-    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/TestHeaders.h>")
+  # The shared header is built by a program of its own with no settings of
+  # its own (a test program's definitions would make it unusable for the
+  # others).
+  if(NOT TARGET test_precompiled_headers)
+    add_executable(test_precompiled_headers ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHost.cpp)
+    target_compile_options(test_precompiled_headers PRIVATE -O0)
+    target_link_libraries(test_precompiled_headers PRIVATE GTest::gtest)
+    client_share_precompiled(test_precompiled_headers TEST StdHeaders.h TestHeaders.h)
+  endif()
+  client_share_precompiled(${target} TEST)
 endfunction()
 
 # project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY])
