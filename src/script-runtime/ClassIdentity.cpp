@@ -301,6 +301,14 @@ void pushPeered(lua_State* L, int classIndex) {
 // `__newindex`, which updates the own-table and the flat tables of the
 // class and of every flattened class below it.
 
+// Class fields that objects also read through the flat table: every string
+// key but the two lookup events, which belong to the flat table itself.
+bool copiedToFlat(lua_State* L, int key) {
+    if (lua_type(L, key) != LUA_TSTRING) return false;
+    const char* name = lua_tostring(L, key);
+    return std::strcmp(name, "__index") != 0 && std::strcmp(name, "__newindex") != 0;
+}
+
 // Keys that stay in the class table: events, the runtime's dotted fields
 // and its "tolua_…" fields (the object cache), which it reads raw.
 bool staysInClass(lua_State* L, int key) {
@@ -366,8 +374,7 @@ int storeClassField(lua_State* L) {
             lua_rawset(L, 1);
         }
         // Objects read the class's events through the flat table too.
-        if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "__index") != 0 &&
-            std::strcmp(lua_tostring(L, 2), "__newindex") != 0) {
+        if (copiedToFlat(L, 2)) {
             lua_pushvalue(L, 2);
             lua_pushvalue(L, 2);
             lua_rawget(L, 1);
@@ -518,8 +525,7 @@ void rebuildFlat(lua_State* L, int classIndex) {
     }
     lua_pushnil(L);
     while (lua_next(L, classIndex)) {
-        const char* name = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
-        if (name && std::strcmp(name, "__index") != 0 && std::strcmp(name, "__newindex") != 0) {
+        if (copiedToFlat(L, -2)) {
             lua_pushvalue(L, -2);
             lua_insert(L, -2);
             lua_rawset(L, flat);
