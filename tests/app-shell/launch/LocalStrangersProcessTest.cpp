@@ -225,7 +225,10 @@ TEST_F(LocalStrangers, StrangersInEverySlotKeepNoTableOutAndIdleConnectionsAreCl
 
 // Killed main processes leave their shared memory behind; the next main
 // process removes what is this user's, named by a process that has ended
-// and held by nobody, and nothing else.
+// and held by nobody, and nothing else. Every main process of this user
+// sweeps the same folder, so when other tests start main processes beside
+// this one, one of those may be the one that removes the leftovers: the
+// test waits for them to go, and checks that what must stay stays.
 class SharedMemoryLeftovers : public LocalStrangers {
 protected:
     void TearDown() override {
@@ -277,12 +280,10 @@ TEST_F(SharedMemoryLeftovers, AMainProcessRemovesOnlyWhatEndedProcessesLeft) {
 
     project(true);
     start("main.log");
-    ASSERT_TRUE(logShows("main.log", "shared memory regions of ended processes"))
-        << log("main.log");
     ASSERT_TRUE(waitUntil([&] { return exists(mine + ns + "-MemoryShare_" + std::to_string(clients[0].pid())); },
-                          kDeadline));
-    EXPECT_FALSE(exists(gone));
-    EXPECT_FALSE(exists(goneElsewhere));
+                          kDeadline))
+        << log("main.log");
+    EXPECT_TRUE(waitUntil([&] { return !exists(gone) && !exists(goneElsewhere); }, kDeadline)) << log("main.log");
     for (const std::string& kept : {running, otherName, othersPrefix, ownedByOther, heldName})
         EXPECT_TRUE(exists(kept)) << kept;
     held.close();
