@@ -83,6 +83,19 @@ function(client_test_code target)
     client_share_precompiled(test_precompiled_headers TEST StdHeaders.h TestHeaders.h)
   endif()
   client_share_precompiled(${target} TEST)
+  # The test files of one program are compiled eight to a unit: each unit
+  # reads the precompiled headers once and instantiates GoogleTest's
+  # templates once, which takes a third of the time of one file at a time.
+  # A file that includes the X11 headers is compiled alone: Xlib's macros
+  # (None, Bool, Status, True) would break the files after it in its unit.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    file(STRINGS ${source} x11 REGEX "#include [<\"](X11/|GL/glx|.*PopupWindows[.]h)" LIMIT_COUNT 1)
+    if(x11)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY])

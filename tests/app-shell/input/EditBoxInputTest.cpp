@@ -11,7 +11,7 @@
 #include <X11/Xlib.h>
 
 namespace input_tests {
-namespace {
+namespace edit_box_input_test {
 
 TEST_F(InputTest, EditBoxTakesTypedTextAndHandsItBack) {
     open();
@@ -40,5 +40,5 @@ TEST_F(InputTest, EditBoxTakesTypedTextAndHandsItBack) {
     EXPECT_EQ(a.map_state, IsUnmapped);
 }
 
-}  // namespace
+}  // namespace edit_box_input_test
 }  // namespace input_tests

@@ -25,7 +25,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace frame_on_change_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -221,5 +221,5 @@ TEST_F(FrameOnChangeTest, ASceneWithAGLNodeIsDrawnEveryFrame) {
     EXPECT_GE(shown, updates - 5) << updates << " frames ran";
 }
 
-}  // namespace
+}  // namespace frame_on_change_test
 }  // namespace input_tests

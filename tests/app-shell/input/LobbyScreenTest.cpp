@@ -20,7 +20,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace lobby_screen_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -89,5 +89,5 @@ TEST(LobbyScreenTest, APlayerTypesTheirNameAndTheLobbyGreetsThem) {
     host.stop();
 }
 
-}  // namespace
+}  // namespace lobby_screen_test
 }  // namespace input_tests

@@ -15,7 +15,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace menu_tap_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -85,5 +85,5 @@ TEST(MenuTapTest, AClickOnAnItemRunsItsTapHandlerAndAPressThatLeavesItRunsNone) 
     host.stop();
 }
 
-}  // namespace
+}  // namespace menu_tap_test
 }  // namespace input_tests

@@ -15,7 +15,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace popup_menu_input_test {
 
 using namespace std::chrono_literals;
 using testing_support::waitUntil;
@@ -75,5 +75,5 @@ TEST(PopupMenuInputTest, AnAcceleratorShowsInAColumnAtTheRightAndTheEntryIsChose
     player::destroyMenu(menu);
 }
 
-}  // namespace
+}  // namespace popup_menu_input_test
 }  // namespace input_tests

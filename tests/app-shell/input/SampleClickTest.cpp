@@ -23,7 +23,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace sample_click_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -143,5 +143,5 @@ TEST(SampleClickTest, AsShippedTheTableWindowTurnsACardOver) {
     host.stop();
 }
 
-}  // namespace
+}  // namespace sample_click_test
 }  // namespace input_tests

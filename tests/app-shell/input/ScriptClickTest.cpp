@@ -20,7 +20,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace script_click_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -157,5 +157,5 @@ TEST_P(ScriptClickTest, AClickOnTheSpritesPixelReachesTheListenerAndTheTouchLaye
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ScriptClickTest, ::testing::Values(1.0f, 0.5f));
 
-}  // namespace
+}  // namespace script_click_test
 }  // namespace input_tests

@@ -20,7 +20,7 @@
 #include <X11/keysym.h>
 
 namespace input_tests {
-namespace {
+namespace script_dialogs_test {
 
 using namespace std::chrono_literals;
 using testing_support::PixelBand;
@@ -165,5 +165,5 @@ TEST_F(ScriptDialogs, AlertButtonsAndTheInputBoxAnswerTheScript) {
     EXPECT_TRUE(host.running()) << "the client goes on";
 }
 
-}  // namespace
+}  // namespace script_dialogs_test
 }  // namespace input_tests

@@ -23,7 +23,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace script_edit_box_test {
 
 using namespace std::chrono_literals;
 using testing_support::luaNotesTo;
@@ -213,5 +213,5 @@ TEST_F(ScriptEditBoxTest, ClicksIntoBoxesAndTextFieldsMoveTheFocus) {
                                                               "field plain"}));
 }
 
-}  // namespace
+}  // namespace script_edit_box_test
 }  // namespace input_tests

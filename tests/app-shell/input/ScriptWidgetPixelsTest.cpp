@@ -19,7 +19,7 @@
 #include "tests/engine/text/ImageFontFixture.h"
 
 namespace input_tests {
-namespace {
+namespace script_widget_pixels_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -281,5 +281,5 @@ TEST_F(ScriptWidgetPixelsTest, LobbyWidgetsDrawAndScenesFadeAndCrossFade) {
     ASSERT_TRUE(waitUntil([&] { return noted(dir, "crossed"); }, 5s));
 }
 
-}  // namespace
+}  // namespace script_widget_pixels_test
 }  // namespace input_tests

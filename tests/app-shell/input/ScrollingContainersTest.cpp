@@ -22,7 +22,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace scrolling_containers_test {
 
 using namespace std::chrono_literals;
 using testing_support::startClient;
@@ -348,5 +348,5 @@ TEST_F(ScrollingContainersTest, ATapOnTheListSelectsADragSelectsNothing) {
     ASSERT_TRUE(waitUntil([&] { return events().find("cell 1") != std::string::npos; }, 5s)) << events();
 }
 
-}  // namespace
+}  // namespace scrolling_containers_test
 }  // namespace input_tests

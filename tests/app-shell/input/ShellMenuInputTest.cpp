@@ -20,7 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace {
+namespace shell_menu_input_test {
 
 using namespace std::chrono_literals;
 using testing_support::onDisplayWithoutSound;
@@ -78,4 +78,4 @@ TEST(ShellMenuInputTest, RightClickOpensTheMenuAndAZoomEntryZoomsAndReachesTheSc
     host.stop();
 }
 
-}  // namespace
+}  // namespace shell_menu_input_test

@@ -17,7 +17,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace sprite_pixel_click_test {
 
 using engine::ResolutionPolicy;
 using engine::Size;
@@ -118,5 +118,5 @@ TEST_P(SpritePixelClickTest, AClickOnTheSpritesPixelLandsInItsBoundingBox) {
 INSTANTIATE_TEST_SUITE_P(Views, SpritePixelClickTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace sprite_pixel_click_test
 }  // namespace input_tests

@@ -16,7 +16,7 @@
 #include <X11/Xlib.h>
 
 namespace input_tests {
-namespace {
+namespace view_input_test {
 
 struct TouchRecord {
     std::string phase;
@@ -220,5 +220,5 @@ TEST_F(ViewInputTest, TypedTextReachesTheTextFieldThatWasTouched) {
     EXPECT_EQ(field->getString(), "aé€");
 }
 
-}  // namespace
+}  // namespace view_input_test
 }  // namespace input_tests

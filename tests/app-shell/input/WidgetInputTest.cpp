@@ -11,7 +11,7 @@
 #include "tests/app-shell/input/InputFixture.h"
 
 namespace input_tests {
-namespace {
+namespace widget_input_test {
 
 using engine::Node;
 using engine::Size;
@@ -361,5 +361,5 @@ TEST_F(WidgetInputTest, ControlReportsTouchDownDragsAndTouchUp) {
     EXPECT_EQ(script.controlEvents, expected);
 }
 
-}  // namespace
+}  // namespace widget_input_test
 }  // namespace input_tests

@@ -11,7 +11,7 @@
 #include "tests/app-shell/input/ScreenPixels.h"
 
 namespace input_tests {
-namespace {
+namespace widget_look_test {
 
 using engine::Size;
 using engine::Vec2;
@@ -131,5 +131,5 @@ TEST_F(WidgetLookTest, MenuItemsShowTheirImagesAndFontLabels) {
     ASSERT_TRUE(pumpUntil([&] { return count(kRed, pictureBox) > 1500; }));
 }
 
-}  // namespace
+}  // namespace widget_look_test
 }  // namespace input_tests

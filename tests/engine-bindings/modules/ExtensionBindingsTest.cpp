@@ -8,10 +8,10 @@
 #include "src/engine-bindings/modules/ExtensionDelegates.h"
 
 using engine::ScriptHandlerKind;
-using namespace engine::extension;
 using testing_support::ModulesTest;
 
-namespace {
+namespace extension_bindings_test {
+using namespace engine::extension;
 
 class ExtensionBindingsTest : public ModulesTest {};
 
@@ -283,4 +283,4 @@ TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {
               std::string::npos);
 }
 
-}  // namespace
+}  // namespace extension_bindings_test

@@ -7,12 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/renderer/RecordingRenderBackend.h"
 #include "src/script-registry/ScriptBindingRegistry.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/tolua_fix.h"
 #include "support/LuaTestHost.h"
 
 namespace testing_support {
+
+// Textures go to a back end that draws nothing and records. A fixture that
+// derives from this first keeps the back end alive until after the host,
+// whose nodes hold textures until they go.
+struct RecordingBackendFirst {
+    engine::RecordingRenderBackend backend;
+};
 
 class ModulesTest : public ::testing::Test {
 protected:

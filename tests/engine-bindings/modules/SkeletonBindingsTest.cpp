@@ -13,14 +13,9 @@
 
 using engine::ScriptHandlerKind;
 using testing_support::ModulesTest;
+using testing_support::RecordingBackendFirst;
 
 namespace {
-
-// Textures go to a back end that draws nothing and records; it outlives
-// the host, whose nodes hold textures until they go.
-struct RecordingBackendFirst {
-    engine::RecordingRenderBackend backend;
-};
 
 class SkeletonBindingsTest : public RecordingBackendFirst, public ModulesTest {
 protected:

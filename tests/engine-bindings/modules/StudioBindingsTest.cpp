@@ -19,12 +19,9 @@
 
 using engine::ScriptHandlerKind;
 using testing_support::ModulesTest;
+using testing_support::RecordingBackendFirst;
 
 namespace {
-
-struct RecordingBackendFirst {
-    engine::RecordingRenderBackend backend;
-};
 
 class StudioBindingsTest : public RecordingBackendFirst, public ModulesTest {
 protected:

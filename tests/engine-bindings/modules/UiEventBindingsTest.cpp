@@ -5,10 +5,10 @@
 #include "engine/ui/Widgets.h"
 
 using engine::ScriptHandlerKind;
-using namespace engine::ui;
 using testing_support::ModulesTest;
 
-namespace {
+namespace ui_event_bindings_test {
+using namespace engine::ui;
 
 class UiEventBindingsTest : public ModulesTest {};
 
@@ -236,4 +236,4 @@ TEST_F(UiEventBindingsTest, BindingErrors) {
     }
 }
 
-}  // namespace
+}  // namespace ui_event_bindings_test

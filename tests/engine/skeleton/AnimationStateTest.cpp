@@ -12,7 +12,7 @@
 
 using namespace spine;
 
-namespace {
+namespace animation_state_test {
 
 // "walk": 0.5 s with an event at 0.25 s; "idle": 1 s; "blink": 0.2 s.
 const char kSkeleton[] = R"({
@@ -180,4 +180,4 @@ TEST_F(AnimationStateTest, TimeScalesSlowTheStateAndTheEntry) {
     EXPECT_EQ(take(), Events({"@60 event:walk:step", "@120 complete:walk"}));
 }
 
-}  // namespace
+}  // namespace animation_state_test

@@ -12,7 +12,7 @@
 
 using namespace spine;
 
-namespace {
+namespace skeleton_triangles_test {
 
 // "turned": drawn 20 x 40, stored turned in a 40 x 20 place of the page,
 // trimmed from 30 x 50 with the kept part 5 right and 4 up of the corner.
@@ -101,4 +101,4 @@ TEST_F(SkeletonTrianglesTest, AWeightedMeshBendsWithItsBones) {
     EXPECT_EQ(triangles.vertices().size(), 3u);
 }
 
-}  // namespace
+}  // namespace skeleton_triangles_test

@@ -9,7 +9,7 @@
 #include "src/script-runtime/LuaBasicConversions.h"
 
 namespace conversions_test {
-namespace {
+namespace container_test {
 
 const char* const kFunction = "cc.Thing:setList";
 
@@ -285,5 +285,5 @@ TEST_F(ConversionContainers, ValuesRoundTrip) {
     EXPECT_EQ(describe(L, 2), describe(L, 1));
 }
 
-}  // namespace
+}  // namespace container_test
 }  // namespace conversions_test

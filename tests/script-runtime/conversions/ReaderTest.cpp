@@ -9,7 +9,7 @@
 #include "src/script-runtime/LuaBasicConversions.h"
 
 namespace conversions_test {
-namespace {
+namespace reader_test {
 
 const char* const kFunction = "cc.Node:setThing";
 
@@ -436,5 +436,5 @@ TEST_F(ConversionReaders, UsertypeOrNil) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-}  // namespace
+}  // namespace reader_test
 }  // namespace conversions_test
