@@ -1,5 +1,7 @@
 #include "support/ToolkitWindows.h"
 
+#include <optional>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -136,12 +138,27 @@ PixelBand selectedRow(XTestInput& input, unsigned long window) {
 
 PixelBand selectFirstRow(XTestInput& input, unsigned long window, const PixelBand& previous,
                          std::chrono::milliseconds timeout) {
+    // The list fills in and redraws while the chooser reads a folder: a row
+    // counts once it has looked the same for a moment, so that the key the
+    // test presses next goes to the row the list settled on.
+    constexpr auto kSettled = std::chrono::milliseconds(300);
     PixelBand row;
+    std::optional<uint64_t> shown;
+    std::chrono::steady_clock::time_point shownSince;
     const bool found = waitUntil(
         [&] {
             input.tap(XK_Home);
             row = selectedRow(input, window);
-            return !row.empty() && (previous.empty() || row.signature != previous.signature);
+            if (row.empty() || (!previous.empty() && row.signature == previous.signature)) {
+                shown.reset();
+                return false;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (shown != row.signature) {
+                shown = row.signature;
+                shownSince = now;
+            }
+            return now - shownSince >= kSettled;
         },
         timeout);
     return found ? row : PixelBand();

@@ -51,8 +51,8 @@ struct PixelBand {
 PixelBand selectedRow(XTestInput& input, unsigned long window);
 
 /// Presses Home in a file chooser's list (its first row) until a selected
-/// row other than `previous` shows (any row when `previous` is empty), and
-/// returns it; empty after the deadline.
+/// row other than `previous` shows (any row when `previous` is empty) and
+/// stays as it is for 300 ms, and returns it; empty after the deadline.
 PixelBand selectFirstRow(XTestInput& input, unsigned long window, const PixelBand& previous,
                          std::chrono::milliseconds timeout);
 
