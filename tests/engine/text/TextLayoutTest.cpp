@@ -73,8 +73,11 @@ TEST(TextLayout, BreaksLinesAtFeedsAndWrapsAtTheWidth) {
         options.breakAnywhere = c.anywhere;
         const TextLayout layout = layOut(c.text, options);
         EXPECT_EQ(lineTexts(layout, c.text), c.lines) << c.name;
-        for (const TextLine& line : layout.lines)
-            if (c.maxWidth > 0) EXPECT_LE(line.width, c.maxWidth) << c.name;
+        for (const TextLine& line : layout.lines) {
+            if (c.maxWidth > 0) {
+                EXPECT_LE(line.width, c.maxWidth) << c.name;
+            }
+        }
     }
 }
 
