@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -276,7 +277,10 @@ TEST_F(TransportServer, StrangersAreResetBeforeAnythingOfThemIsRead) {
     constexpr int kStrangers = CNetWorkServer::kSocketSetSize + 6;
     for (int i = 0; i < kStrangers; ++i) {
         const int fd = rawConnect(server.localPort());
-        ASSERT_GE(fd, 0) << i;
+        // On a busy machine the server can accept and reset the connection
+        // before connect() returns here: then connect() reports the reset.
+        if (fd < 0 && errno == ECONNRESET) continue;
+        ASSERT_GE(fd, 0) << i << ": " << std::strerror(errno);
         writeAll(fd, hello);  // may already meet the reset
         EXPECT_EQ("", readExactly(fd, 1, 3000)) << i;
         EXPECT_TRUE(waitPeerClosed(fd, 100)) << i;

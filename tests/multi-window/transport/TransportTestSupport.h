@@ -44,7 +44,7 @@ private:
     int _port = 0;
 };
 
-/// A blocking connection to 127.0.0.1:port, or -1.
+/// A blocking connection to 127.0.0.1:port, or -1 with errno set.
 int rawConnect(int port);
 /// Writes every byte; false on failure.
 bool writeAll(int fd, const std::string& bytes);
