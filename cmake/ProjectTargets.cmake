@@ -89,10 +89,10 @@ function(client_test_code target)
   # A file that includes the X11 headers is compiled alone: Xlib's macros
   # (None, Bool, Status, True) would break the files after it in its unit.
   # docs/ARCHITECTURE.md (Tests) says how a file keeps its helpers apart.
-  # (In a unit the files are included ones, which the compiler takes for
-  # headers: it would warn of every test class whose fixture sits in the
-  # file's anonymous namespace, a warning meant for types that headers share.)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # In a unit the files are included ones, which the compiler takes for
+  # headers: it would warn of every test class whose fixture sits in the
+  # file's anonymous namespace, a warning meant for types that headers share.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   get_target_property(sources ${target} SOURCES)
   foreach(source ${sources})

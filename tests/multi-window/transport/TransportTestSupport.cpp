@@ -10,8 +10,8 @@
 
 #include <sys/resource.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
