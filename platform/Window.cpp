@@ -198,6 +198,44 @@ std::vector<WindowId> topLevelWindows() {
     return out;
 }
 
+bool windowRect(WindowId window, WindowRect* rect) {
+    Session s;
+    if (!s || window == 0) return false;
+    Display* d = s.display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes) || s.failed()) return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child) || s.failed()) return false;
+    if (!s.finish()) return false;
+    rect->x = x;
+    rect->y = y;
+    rect->width = attributes.width;
+    rect->height = attributes.height;
+    return true;
+}
+
+bool screenSize(int* width, int* height) {
+    Session s;
+    if (!s) return false;
+    *width = DisplayWidth(s.display(), DefaultScreen(s.display()));
+    *height = DisplayHeight(s.display(), DefaultScreen(s.display()));
+    return true;
+}
+
+bool windowManagerRuns() {
+    Session s;
+    if (!s) return false;
+    Display* d = s.display();
+    // The window manager names a window of its own on the root, and names
+    // it again on that window: a name left by one that ended leads nowhere.
+    const Atom check = atom(d, "_NET_SUPPORTING_WM_CHECK", true);
+    long named = 0, again = 0;
+    if (!readLong(d, DefaultRootWindow(d), check, XA_WINDOW, XA_WINDOW, named) || named == 0) return false;
+    const bool confirmed = readLong(d, static_cast<WindowId>(named), check, XA_WINDOW, XA_WINDOW, again);
+    return s.finish() && confirmed && again == named;
+}
+
 bool isWindowVisible(WindowId window) {
     Session s;
     if (!s || window == 0) return false;

@@ -67,6 +67,22 @@ bool flashWindow(WindowId window, bool stop);
 /// Whether the window carries the urgency hint.
 bool isWindowFlashing(WindowId window);
 
+/// A window's place on the screen and its size, in pixels.
+struct WindowRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+/// Where the window shows on the screen (relative to the root) and its size;
+/// false when it does not exist.
+bool windowRect(WindowId window, WindowRect* rect);
+/// The size of the display's default screen; false without a display.
+bool screenSize(int* width, int* height);
+/// Whether a window manager (one that says so, as window managers of today
+/// do) manages the display: it then places new windows itself.
+bool windowManagerRuns();
+
 /// The process that owns the window (_NET_WM_PID); 0 when unknown.
 pid_t windowProcessId(WindowId window);
 /// Prepares a window of this process: records our pid (_NET_WM_PID) and

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <vector>
@@ -22,11 +23,46 @@ LPALCRENDERSAMPLESSOFT renderSamples() {
     return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
 }
 
+// ALSA's library reports each step of a failed look for a sound card on
+// standard error, and OpenAL Soft asks it for one when it opens the default
+// device: a machine without one would get a screenful of "ALSA lib" lines at
+// every start, before our own line that says what it means. While the
+// device opens, ALSA's reports go nowhere (they are ALSA's own again
+// afterwards). The library is the one OpenAL Soft uses (one copy per
+// process); where it is not installed there is nothing to quiet.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        _library = dlopen("libasound.so.2", RTLD_LAZY);
+        if (_library) _setHandler = reinterpret_cast<SetHandler>(dlsym(_library, "snd_lib_error_set_handler"));
+        if (_setHandler) _setHandler(&ignore);
+    }
+    ~QuietAlsa() {
+        if (_setHandler) _setHandler(nullptr);  // ALSA's own again
+        if (_library) dlclose(_library);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* _library = nullptr;
+    SetHandler _setHandler = nullptr;
+};
+
+ALCdevice* openDefaultDevice() {
+    QuietAlsa quiet;
+    return alcOpenDevice(nullptr);
+}
+
 }  // namespace
 
 bool AudioDevice::open() {
     if (_context) return true;
-    _device = alcOpenDevice(nullptr);
+    _device = openDefaultDevice();
     if (_device) {
         _context = alcCreateContext(_device, nullptr);
         if (_context && alcMakeContextCurrent(_context)) return true;

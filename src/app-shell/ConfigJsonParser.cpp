@@ -69,6 +69,9 @@ ConfigJsonParser* ConfigJsonParser::getInstance() {
 
 void ConfigJsonParser::read(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // A missing file changes nothing, silently: the search is asked only for
+    // a file it has (it would log the miss).
+    if (path.empty() && !files->isFileExist("config.json")) return;
     std::string fullPath = path.empty() ? files->fullPathForFilename("config.json") : path;
     if (fullPath.empty()) return;
     std::string text = files->getStringFromFile(fullPath);

@@ -1,5 +1,6 @@
 #include "src/app-shell/Entry.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,12 @@
 #include "src/app-shell/SimulatorWin.h"
 
 int clientHostMain(int argc, char** argv) {
+    // OpenAL Soft writes its own errors to standard error: on a machine
+    // without a sound device one at every start, before the audio engine's
+    // own line that says sounds play silently. It stays quiet unless asked
+    // (ALSOFT_LOGLEVEL=1 and up). Set before any thread starts, and before
+    // OpenAL Soft reads it at its first call.
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
     installCrashFilter();
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");

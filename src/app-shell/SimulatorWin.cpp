@@ -23,6 +23,7 @@
 #include "src/app-shell/CrashDump.h"
 #include "src/app-shell/RuntimeEngine.h"
 #include "src/app-shell/SimulatorMenus.h"
+#include "src/app-shell/WindowPlacement.h"
 #include "src/app-shell/player/MenuModel.h"
 #include "src/app-shell/player/PlayerWin.h"
 #include "src/multi-window/manager/ManagerWindows.h"
@@ -213,6 +214,10 @@ int SimulatorWin::run() {
         view->getWindowPosition(&left, &top);
         applyWindowOffset(static_cast<int>(offset.x), static_cast<int>(offset.y), left, top, &x, &y);
         view->setWindowPosition(x, y);
+    } else if (!parseStartUpParams().empty()) {
+        // A table window asked for no place: without a window manager it
+        // would open over the main window; it goes beside it.
+        if (const std::optional<WindowSpot> spot = spotForTableWindow(hwnd)) view->setWindowPosition(spot->x, spot->y);
     }
 
     if (projectDir.empty())

@@ -135,12 +135,18 @@ TEST_F(ConfigJsonParserTest, Documents) {
 }
 
 TEST_F(ConfigJsonParserTest, MissingOrEmptyFileChangesNothingSilently) {
+    // Also one searched for where there is none (the process-wide parser
+    // looks before the project's folder is known).
+    engine::FileUtils::setDelegate(new engine::FileUtils());
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(dir.path() + "/");
     LogCapture log;
     ConfigJsonParser parser;
     parser.read(dir.file("absent.json"));
     parser.read(dir.write("empty.json", ""));
+    parser.read("");
     expectDefaults(parser);
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(log.lines(), std::vector<std::string>());
+    engine::FileUtils::destroyInstance();
 }
 
 TEST_F(ConfigJsonParserTest, InvalidJsonIsLoggedAndChangesNothing) {

@@ -63,11 +63,13 @@ protected:
         helper = ChildProcess::spawn(program, argv, env);
     }
 
-    /// The dialog titled `title`, once it is shown and has the keyboard.
+    /// The dialog titled `title`, once it is shown and has the keyboard. The
+    /// toolkit gives it the keyboard a while after showing it: under valgrind
+    /// on a busy machine that takes as long as showing it did.
     unsigned long dialog(const std::string& title, std::chrono::seconds deadline = kWindowDeadline) {
         const unsigned long window = testing_support::waitForWindowTitled(input, title, deadline);
         if (window) {
-            EXPECT_TRUE(testing_support::waitForKeyboardFocus(input, window, 10s)) << "keys would go astray";
+            EXPECT_TRUE(testing_support::waitForKeyboardFocus(input, window, deadline)) << "keys would go astray";
         }
         return window;
     }

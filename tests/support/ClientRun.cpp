@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/Window.h"
@@ -43,10 +42,10 @@ std::string copySampleTree(const TempDir& dir, bool oneWindow) {
     const std::string tree = dir.file("sample");
     std::filesystem::copy(CLIENT_SAMPLE_DIR, tree, std::filesystem::copy_options::recursive);
     if (oneWindow) {
-        std::string settings = readFile(tree + "/client.lua");
-        settings = std::regex_replace(settings, std::regex("mutil_enable = true"), "mutil_enable = false");
-        settings = std::regex_replace(settings, std::regex("client_num = \"\\w+\""), "client_num = ''");
-        dir.write("sample/client.lua", settings);
+        // The settings file is a script: assignments at its end win.
+        const std::string settings = readFile(tree + "/client.lua");
+        dir.write("sample/client.lua", settings + "\n-- One window, no limit on clients (a test's copy).\n"
+                                                  "mutil_enable = false\nclient_num = ''\n");
     }
     return tree;
 }

@@ -132,7 +132,8 @@ function M.build(scene)
     end
     place(scene, sprite("button.png"), SEATS[1].x + 90, SEATS[1].y + 40)
 
-    label(scene, "Pot: 1,250", 480, 215, 20)
+    -- Above the board, clear of the pot and of the bets in front of the seats.
+    label(scene, "Pot: 1,250", 480, 395, 20)
     label(scene, "client-host sample table", 480, 610, 24)
     return true
 end

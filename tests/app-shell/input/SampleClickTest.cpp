@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Window.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestImages.h"
@@ -140,6 +141,87 @@ TEST(SampleClickTest, AsShippedTheTableWindowTurnsACardOver) {
     testing_support::XTestInput input(x.name());
     SampleWindow table(input, window, 1.0f);
     expectTheFirstCardTurns(table, back);
+    host.stop();
+}
+
+// The sample's table as the real client builds it (app/table_view.lua): its
+// texts lie on the felt, clear of every card, chip and button, so that each
+// reads whole. The boxes are the nodes' own, in the 960 x 640 design.
+TEST(SampleWindows, TheTablesTextsLieClearOfItsCardsAndChips) {
+    TempDir dir;
+    const std::string project = testing_support::copySampleTree(dir, true);
+    const std::string result = dir.file("boxes");
+    dir.write("sample/src/ignore_update/main.lua", R"(
+package.path = "src/?.lua;" .. package.path
+local scene = cc.Scene:create()
+local out = io.open(")" + result + R"(", "w")
+out:write("built ", tostring(require("app.table_view").build(scene)), "\n")
+local texts, sprites = {}, {}
+for i, child in ipairs(scene:getChildren()) do
+    local kind, box = tolua.type(child), child:getBoundingBox()
+    if kind == "cc.Label" then texts[#texts + 1] = {name = child:getString(), box = box} end
+    -- The first sprite is the felt, under everything.
+    if kind == "cc.Sprite" then sprites[#sprites + 1] = {name = "sprite " .. i, box = box} end
+end
+table.remove(sprites, 1)
+local function overlap(a, b)
+    return a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height
+end
+out:write("texts ", #texts, " sprites ", #sprites, "\n")
+for _, text in ipairs(texts) do
+    if text.box.width < 1 or text.box.height < 1 then out:write("'", text.name, "' has no size\n") end
+    for _, sprite in ipairs(sprites) do
+        if overlap(text.box, sprite.box) then
+            out:write(string.format("'%s' overlaps %s at %.0f,%.0f\n", text.name, sprite.name, sprite.box.x, sprite.box.y))
+        end
+    end
+end
+out:write("end\n")
+out:close()
+os.exit(0)
+)");
+    testing_support::XvfbDisplay x("1024x768x24");
+    testing_support::ChildProcess host = startClient(project, {}, onDisplayWithoutSound(x.name()));
+    EXPECT_TRUE(host.waitExit(30s));
+    const std::string boxes = testing_support::readFile(result);
+    EXPECT_NE(boxes.find("built true\ntexts 2 sprites "), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("end\n"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("overlaps"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("has no size"), std::string::npos) << boxes;
+}
+
+// As scripts/run shows it: on its X server (no window manager, a screen of
+// 1920 x 1080) the main window and the table window it opens lie side by
+// side, each wholly on the screen, so that a screenshot shows both.
+TEST(SampleWindows, AsShippedTheTableWindowOpensBesideTheMainWindow) {
+    TempDir dir;
+    const std::string project = testing_support::copySampleTree(dir, false);
+    testing_support::XvfbDisplay x("1920x1080x24");
+    testing_support::ChildProcess host = startClient(project, {}, onDisplayWithoutSound(x.name()));
+    const unsigned long mainWindow = windowOfProcess(x.name(), host.pid(), 30s);
+    ASSERT_NE(mainWindow, 0u);
+    TableProcess tableProcess;
+    const unsigned long tableWindow = windowOfChildProcess(x.name(), host.pid(), 30s, &tableProcess.pid);
+    ASSERT_NE(tableWindow, 0u) << "the main process opened no table window";
+    ASSERT_TRUE(platform::connectDisplay(x.name()));
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_TRUE(platform::screenSize(&screenWidth, &screenHeight));
+    EXPECT_EQ(screenWidth, 1920);
+    platform::WindowRect a, b;
+    auto onScreen = [&](const platform::WindowRect& r) {
+        return r.x >= 0 && r.y >= 0 && r.x + r.width <= screenWidth && r.y + r.height <= screenHeight;
+    };
+    auto apart = [&] {
+        return platform::windowRect(mainWindow, &a) && platform::windowRect(tableWindow, &b) &&
+               (a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y);
+    };
+    // (The table's window shows first and is placed at once after.)
+    EXPECT_TRUE(waitUntil(apart, 10s)) << "the table window (" << b.x << "," << b.y << " " << b.width << "x"
+                                       << b.height << ") covers the main window (" << a.x << "," << a.y << " "
+                                       << a.width << "x" << a.height << ")";
+    EXPECT_TRUE(onScreen(a));
+    EXPECT_TRUE(onScreen(b));
+    platform::disconnectDisplay();
     host.stop();
 }
 

@@ -225,12 +225,24 @@ TEST_F(LocalStrangers, StrangersInEverySlotKeepNoTableOutAndIdleConnectionsAreCl
 
 // Killed main processes leave their shared memory behind; the next main
 // process removes what is this user's, named by a process that has ended
-// and held by nobody, and nothing else. Every main process of this user
-// sweeps the same folder, so when other tests start main processes beside
-// this one, one of those may be the one that removes the leftovers: the
-// test waits for them to go, and checks that what must stay stays.
+// and held by nobody, and nothing else.
+//
+// Every main process of this user on the machine sweeps /dev/shm: those of
+// the tests beside this one, and those of other runs of the suite (another
+// build folder's, another checkout's). One that keeps its locks in another
+// folder (the test of a lock folder another user took) cannot see that a
+// block is held through this one, and would take the held block for a
+// leftover. So the test, where it may, gives its main process and itself a
+// /dev/shm of their own (a mount namespace with a fresh tmpfs there):
+// nothing else sweeps it, and what goes, its main process removed. Where it
+// may not, it shares the folder, with names of its own.
 class SharedMemoryLeftovers : public LocalStrangers {
 protected:
+    void SetUp() override {
+        LocalStrangers::SetUp();
+        isolated = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") == 0;
+    }
     void TearDown() override {
         for (const std::string& name : made) ::shm_unlink(("/" + name).c_str());
         LocalStrangers::TearDown();
@@ -249,6 +261,7 @@ protected:
     static bool exists(const std::string& name) { return std::filesystem::exists("/dev/shm/" + name); }
 
     std::vector<std::string> made;
+    bool isolated = false;  // this process and its children have a /dev/shm of their own
 };
 
 TEST_F(SharedMemoryLeftovers, AMainProcessRemovesOnlyWhatEndedProcessesLeft) {
@@ -258,13 +271,13 @@ TEST_F(SharedMemoryLeftovers, AMainProcessRemovesOnlyWhatEndedProcessesLeft) {
     ASSERT_GT(pidMax, 0);
     const std::string ended = std::to_string(pidMax + 1), endedToo = std::to_string(pidMax + 2);
     const std::string mine = "client-host-" + std::to_string(::getuid()) + "-";
-    const std::string gone = mine + ns + "-MemoryShare_" + ended;                      // removed
-    const std::string goneElsewhere = mine + "another-display-MemoryShare_" + endedToo;  // removed
+    const std::string gone = mine + ns + "-MemoryShare_" + ended;                             // removed
+    const std::string goneElsewhere = mine + ns + "-another-display-MemoryShare_" + endedToo;  // removed
     const std::string running = mine + ns + "-MemoryShare_" + std::to_string(::getpid());
     const std::string otherName = mine + ns + "-Other_" + ended;
     const std::string othersPrefix = "client-host-" + std::to_string(StrangerProcess::kUid) + "-" + ns +
                                      "-MemoryShare_" + ended;
-    const std::string ownedByOther = mine + "owned-by-other-MemoryShare_" + ended;
+    const std::string ownedByOther = mine + ns + "-owned-by-other-MemoryShare_" + ended;
     make(gone);
     make(goneElsewhere);
     make(running);
@@ -285,7 +298,7 @@ TEST_F(SharedMemoryLeftovers, AMainProcessRemovesOnlyWhatEndedProcessesLeft) {
         << log("main.log");
     EXPECT_TRUE(waitUntil([&] { return !exists(gone) && !exists(goneElsewhere); }, kDeadline)) << log("main.log");
     for (const std::string& kept : {running, otherName, othersPrefix, ownedByOther, heldName})
-        EXPECT_TRUE(exists(kept)) << kept;
+        EXPECT_TRUE(exists(kept)) << kept << (isolated ? "" : " (in the machine's /dev/shm, which others sweep too)");
     held.close();
     platform::setObjectNamespace("");
 }

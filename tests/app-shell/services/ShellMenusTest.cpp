@@ -16,6 +16,7 @@
 #include "src/app-shell/LanguageStrings.h"
 #include "src/app-shell/SimulatorWin.h"
 #include "src/app-shell/player/PlayerWin.h"
+#include "support/ClientRun.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -103,6 +104,35 @@ TEST(ShellMenuTreeTest, TheZoomItemOfTheFrameScaleIsChecked) {
         EXPECT_EQ(checkedIds(menus.getRoot()), (Words{"VIEWSIZE_ITEM_MENU_2", "DIRECTION_PORTRAIT_MENU", c.checked}))
             << c.scale;
         EXPECT_EQ(menus.getItem("EXIT_MENU")->getTitle(), "Exit");
+    }
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The bundled sample ships the table the shell looks for: each of its
+// languages translates every title the menus ask for.
+TEST(ShellMenuTreeTest, TheSamplesLanguageTableTranslatesEveryTitle) {
+    const std::string path = std::string(testing_support::sampleTreePath()) + "/lang";
+    rapidjson::Document table;
+    table.Parse(testing_support::readFile(path).c_str());
+    ASSERT_TRUE(table.IsObject()) << path;
+    ASSERT_GT(table.MemberCount(), 0u);
+
+    LanguageStrings english("no-such-lang-file");
+    player::PlayerMenuServiceWin menus(0x7103);
+    buildShellMenus(menus, ProjectConfig(), "en-US", english);
+    const char* const translated[] = {"FILE_MENU",      "EXIT_MENU", "VIEW_MENU",      "DIRECTION_PORTRAIT_MENU",
+                                      "DIRECTION_LANDSCAPE_MENU", "HELP_MENU", "ABOUT_MENUITEM", "REFRESH_MENU"};
+    for (const auto& language : table.GetObject()) {
+        SCOPED_TRACE(language.name.GetString());
+        ASSERT_TRUE(language.value.IsObject());
+        for (const char* id : translated) {
+            const std::string title = menus.getItem(id)->getTitle();
+            const auto entry = language.value.FindMember(title.c_str());
+            EXPECT_TRUE(entry != language.value.MemberEnd() && entry->value.IsString() &&
+                        entry->value.GetStringLength() > 0)
+                << title;
+        }
+        EXPECT_TRUE(language.value.HasMember("Zoom Out"));
     }
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }

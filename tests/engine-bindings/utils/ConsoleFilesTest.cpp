@@ -90,7 +90,8 @@ TEST_F(UtilsBindingTest, ConsoleSendWritesEveryByteAndWaitSleeps) {
 
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(host.run("console:wait(0)"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    // No second of sleep (a busy machine may hold the call back a while).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     start = std::chrono::steady_clock::now();
     ASSERT_TRUE(host.run("console:wait(1)"));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));

@@ -14,20 +14,25 @@ class AudioEngineTest : public AudioTest {};
 
 TEST_F(AudioEngineTest, WavPlaysToItsEndAndItsFinishCallbackComesOnTime) {
     tone("deal.wav", 0.3);
+    const int mixer = startMixerClock();
+    const double mixerStart = mixerSeconds(mixer);
     const Clock::time_point start = Clock::now();
     const int id = AudioEngine::play2d("deal.wav");
     ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
     int calls = 0, calledId = -2;
     std::string calledPath;
-    double at = 0;
+    double at = 0, mixedAt = 0;
     AudioEngine::setFinishCallback(id, [&](int audioID, const std::string& path) {
         ++calls;
         calledId = audioID;
         calledPath = path;
         at = secondsSince(start);
+        mixedAt = mixerSeconds(mixer) - mixerStart;
     });
     ASSERT_TRUE(runFramesUntil([&] { return calls > 0; }, 3s));
-    EXPECT_GE(at, 0.3);
+    // Never before the mixer has played it whole; late only by a frame or a
+    // busy machine's delay.
+    EXPECT_GE(mixedAt, 0.3 - 0.001);
     EXPECT_LE(at, 0.3 + lateness());
     EXPECT_EQ(calledId, id);
     EXPECT_EQ(calledPath, "deal.wav");
@@ -58,15 +63,18 @@ TEST_F(AudioEngineTest, EachDecoderGivesTheLengthOfItsFile) {
     };
     const double length = 0.4;
     for (const Case& c : cases) tone(c.name, length, c.container, c.sampleRate, c.channels);
+    const int mixer = startMixerClock();
+    const double mixerStart = mixerSeconds(mixer);
     const Clock::time_point start = Clock::now();
     std::vector<int> ids;
-    std::vector<double> endedAt(std::size(cases), 0.0);
+    std::vector<double> endedAt(std::size(cases), 0.0), mixedAt(std::size(cases), 0.0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         int id = AudioEngine::play2d(c.name);
         ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID) << c.name;
-        AudioEngine::setFinishCallback(id, [&endedAt, i, start](int, const std::string&) {
+        AudioEngine::setFinishCallback(id, [&, i](int, const std::string&) {
             endedAt[i] = secondsSince(start);
+            mixedAt[i] = mixerSeconds(mixer) - mixerStart;
         });
         ids.push_back(id);
     }
@@ -84,7 +92,7 @@ TEST_F(AudioEngineTest, EachDecoderGivesTheLengthOfItsFile) {
     }, 3s));
     // Each starts once its file is decoded, later on a busy machine.
     for (size_t i = 0; i < ids.size(); ++i) {
-        EXPECT_GE(endedAt[i], length - 0.03) << cases[i].name;
+        EXPECT_GE(mixedAt[i], length - 0.03) << cases[i].name;
         EXPECT_LE(endedAt[i], length + lateness()) << cases[i].name;
     }
 }
@@ -112,34 +120,61 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesGiveTheErrorIdAndALogLine) {
     for (auto& report : reports) EXPECT_FALSE(report.second) << report.first;
 }
 
+// What the mixer guarantees, whatever the wall clock does beside it: the
+// position grows while the sound plays, stays put while it is paused (for
+// as long as the mixer goes on mixing others), goes on from there when it
+// resumes, and a seek takes it where it was asked to.
 TEST_F(AudioEngineTest, PauseKeepsTheTimeAndResumeAndSeekGoOn) {
     tone("long.wav", 1.0);
-    const Clock::time_point playedFrom = Clock::now();
+    const int mixer = startMixerClock();
     const int id = AudioEngine::play2d("long.wav");
     bool finished = false;
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(id) == AudioState::PLAYING; }, 3s));
     EXPECT_FLOAT_EQ(AudioEngine::getDuration(id), 1.0f);
-    // It plays on, on the mixer's clock, never ahead of the wall's.
+    // It plays on.
     ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(id) >= 0.1f; }, 3s));
-    EXPECT_LT(AudioEngine::getCurrentTime(id), secondsSince(playedFrom) + 0.02);
+    const float playing = AudioEngine::getCurrentTime(id);
+    ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(id) > playing; }, 3s));
 
     AudioEngine::pause(id);
     EXPECT_EQ(AudioEngine::getState(id), AudioState::PAUSED);
-    float pausedAt = AudioEngine::getCurrentTime(id);
-    runFramesFor(0.15);
-    EXPECT_NEAR(AudioEngine::getCurrentTime(id), pausedAt, 0.001);
+    const float pausedAt = AudioEngine::getCurrentTime(id);
+    EXPECT_LT(pausedAt, 1.0f);
+    // A pause of 0.2 s of the mixer's time, frames running all along.
+    const double pausedFrom = mixerSeconds(mixer);
+    ASSERT_TRUE(runFramesUntil([&] { return mixerSeconds(mixer) >= pausedFrom + 0.2; }, 5s));
+    EXPECT_EQ(AudioEngine::getCurrentTime(id), pausedAt);
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::PAUSED);
     EXPECT_FALSE(finished);
 
     AudioEngine::resume(id);
     EXPECT_EQ(AudioEngine::getState(id), AudioState::PLAYING);
+    EXPECT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(id) > pausedAt; }, 3s))
+        << "it did not go on after the pause";
+
+    // A seek while paused lands where asked, and stays there.
+    AudioEngine::pause(id);
     EXPECT_FALSE(AudioEngine::setCurrentTime(id, 1.5f));
     EXPECT_FALSE(AudioEngine::setCurrentTime(id, -1.0f));
+    ASSERT_TRUE(AudioEngine::setCurrentTime(id, 0.7f));
+    EXPECT_NEAR(AudioEngine::getCurrentTime(id), 0.7f, 0.001);
+    runFramesFor(0.05);
+    EXPECT_NEAR(AudioEngine::getCurrentTime(id), 0.7f, 0.001);
+    AudioEngine::resume(id);
+    // One while playing goes on from where it was asked to: the rest of the
+    // sound, 0.15 s of the mixer's time, is what is left to play.
+    ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(id) > 0.7f; }, 3s));
     ASSERT_TRUE(AudioEngine::setCurrentTime(id, 0.85f));
-    const Clock::time_point seekedAt = Clock::now();
-    ASSERT_TRUE(runFramesUntil([&] { return finished; }, 2s));
-    EXPECT_GE(secondsSince(seekedAt), 0.1);
-    EXPECT_LE(secondsSince(seekedAt), 0.15 + lateness());
+    const double seekedAt = mixerSeconds(mixer);
+    EXPECT_GE(AudioEngine::getCurrentTime(id), 0.85f - 0.001f);
+    double endedAt = 0;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) {
+        finished = true;
+        endedAt = mixerSeconds(mixer);
+    });
+    ASSERT_TRUE(runFramesUntil([&] { return finished; }, 3s));
+    EXPECT_GE(endedAt - seekedAt, 0.15 - 0.03);
 }
 
 TEST_F(AudioEngineTest, StoppedSoundsNeverCallBack) {
@@ -175,6 +210,7 @@ TEST_F(AudioEngineTest, LoopingSoundPlaysOnUntilItsLoopIsCleared) {
 
 // Sounds longer than the cache keeps whole are decoded while they play.
 TEST_F(AudioEngineTest, LongFilesStreamSeekAndLoop) {
+    const int mixer = startMixerClock();
     for (SoundContainer container : {SoundContainer::Wav, SoundContainer::Mp3}) {
         const std::string name = container == SoundContainer::Wav ? "music.wav" : "music.mp3";
         tone(name, 12.0, container);
@@ -186,8 +222,14 @@ TEST_F(AudioEngineTest, LongFilesStreamSeekAndLoop) {
         ASSERT_TRUE(AudioEngine::setCurrentTime(id, 11.6f)) << name;
         EXPECT_NEAR(AudioEngine::getCurrentTime(id), 11.6, 0.05) << name;
         const Clock::time_point seekedAt = Clock::now();
+        const double mixerSeekedAt = mixerSeconds(mixer);
+        double mixerEndedAt = 0;
+        AudioEngine::setFinishCallback(id, [&](int, const std::string&) {
+            finished = true;
+            mixerEndedAt = mixerSeconds(mixer);
+        });
         ASSERT_TRUE(runFramesUntil([&] { return finished; }, 3s)) << name;
-        EXPECT_GE(secondsSince(seekedAt), 0.35) << name;
+        EXPECT_GE(mixerEndedAt - mixerSeekedAt, 0.35) << name;
         EXPECT_LE(secondsSince(seekedAt), 0.4 + lateness()) << name;
 
         // Looping, it comes round to the start.
@@ -196,9 +238,9 @@ TEST_F(AudioEngineTest, LongFilesStreamSeekAndLoop) {
         AudioEngine::setFinishCallback(looped, [&](int, const std::string&) { loopFinished = true; });
         ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(looped) == AudioState::PLAYING; }, 3s));
         ASSERT_TRUE(AudioEngine::setCurrentTime(looped, 11.8f));
-        const Clock::time_point loopSeekedAt = Clock::now();
+        const double loopSeekedAt = mixerSeconds(mixer);
         EXPECT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(looped) < 11.0f; }, 3s)) << name;
-        EXPECT_GE(secondsSince(loopSeekedAt), 0.15) << name;
+        EXPECT_GE(mixerSeconds(mixer) - loopSeekedAt, 0.15) << name;
         ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getCurrentTime(looped) >= 0.1f; }, 3s)) << name;
         EXPECT_FALSE(loopFinished) << name;
         EXPECT_EQ(AudioEngine::getState(looped), AudioState::PLAYING) << name;

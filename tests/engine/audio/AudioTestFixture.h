@@ -45,6 +45,24 @@ protected:
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
+    /// Starts the mixer's clock: a long sound played at volume 0, beside the
+    /// others and mixed in the same passes, whose position is the time the
+    /// mixer has mixed since it started. A busy machine holds the mixer back
+    /// and it then catches up in a burst, so a sound can end sooner on the
+    /// wall clock than its length after it was started; on this clock a
+    /// sound started after the clock ends no sooner than its length later.
+    /// Returns the clock's id (its own time: mixerSeconds).
+    int startMixerClock() {
+        tone("mixer-clock.wav", 30.0);
+        const int id = AudioEngine::play2d("mixer-clock.wav", false, 0.0f);
+        EXPECT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+        // Playing before the sounds it times start.
+        EXPECT_TRUE(runFramesUntil([&] { return AudioEngine::getState(id) == AudioState::PLAYING; },
+                                   std::chrono::seconds(5)));
+        return id;
+    }
+    static double mixerSeconds(int clock) { return AudioEngine::getCurrentTime(clock); }
+
     /// Runs frames for `seconds` of the clock.
     static void runFramesFor(double seconds) {
         const Clock::time_point start = Clock::now();

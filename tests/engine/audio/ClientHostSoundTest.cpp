@@ -100,6 +100,36 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
     EXPECT_LE(finished.seconds, 0.3 + lateness());
 }
 
+// A start on a machine without a sound device says so in the program's own
+// words only: neither ALSA's library nor OpenAL Soft fills standard error
+// with their reports of the failed look for one. Here OpenAL Soft keeps its
+// usual drivers; the card ALSA's default device asks for does not exist
+// (whatever this machine has), and there is no sound server.
+TEST(ClientHostSoundTest, WithoutASoundDeviceTheStartSaysSoInOneLineOfItsOwn) {
+    TempDir dir;
+    std::string project = makeProject(dir);
+    dir.write("openal.conf", "");
+    XvfbDisplay x;
+    // The shell becomes the client ($0) once it has sent standard error to a file.
+    std::vector<std::string> argv = smallWindow(project);
+    argv[0] = kClientHost;
+    argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>\"$CLIENT_ERRORS\""});
+    ChildProcess host = ChildProcess::spawn(
+        "/bin/sh", argv,
+        {"DISPLAY=" + x.name(), "CLIENT_ERRORS=" + dir.file("errors"), "ALSOFT_CONF=" + dir.file("openal.conf"),
+         "ALSOFT_DRIVERS=", "ALSA_CARD=no-such-card", "PULSE_SERVER=unix:" + dir.file("no-sound-server"),
+         "HOME=" + dir.path()});
+    ASSERT_TRUE(host.waitExit(20s)) << "the client did not end";
+    EXPECT_EQ(host.exitCode(), 0);
+    const std::string errors = readFile(dir.file("errors"));
+    EXPECT_NE(errors.find("AudioEngine: no audio device could be opened, sounds play silently"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
+    // And the sound still took its time.
+    EXPECT_NE(readFile(dir.file("result")).find("deal.wav"), std::string::npos);
+}
+
 // The bundled sample deals cards with a sound for each (in one window here:
 // its multi-window mode would open a table process too).
 TEST(ClientHostSoundTest, SampleDealsCardsWithASoundForEach) {

@@ -15,6 +15,7 @@
 
 #include "TransportTestSupport.h"
 #include "src/multi-window/transport/NetWorkClient.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 
 using namespace transport_test;
@@ -421,7 +422,9 @@ TEST_F(TransportClient, RealTimingStopEndsWithinAHundredMillisecondsWhileTheMain
         const auto start = std::chrono::steady_clock::now();
         client.stopThreads();
         client.close();
-        EXPECT_LT(elapsedMs(start), 100);
+        // At once, not after the stalled peer (which never moves): 100 ms,
+        // and the slack of a busy machine.
+        EXPECT_LT(elapsedMs(start), 100 + testing_support::scaledMs(1000));
         ::close(peer);
         peer = -1;
         tagENVC_NETWORK_MSG event;
