@@ -15,7 +15,7 @@ endif()
 # CLIENT_DEBUG_INFO: "full" (-g, the default of a RelWithDebInfo build) or
 # "lines" (-g1: line tables only, about a quarter less compile time; crash
 # reports and backtraces keep their functions, files and lines, a debugger
-# loses local variables). scripts/test builds with "lines".
+# loses local variables). The scripts build with "lines" (scripts/lib/configure.sh).
 set(CLIENT_DEBUG_INFO full CACHE STRING "Debug information of a RelWithDebInfo build: full or lines")
 set_property(CACHE CLIENT_DEBUG_INFO PROPERTY STRINGS full lines)
 if(CLIENT_DEBUG_INFO STREQUAL "lines")

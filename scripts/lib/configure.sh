@@ -8,8 +8,10 @@
 # A normal build: RelWithDebInfo with line tables only (-g1; backtraces keep
 # files and lines, a debugger loses local variables; a hand-configured folder
 # keeps full debug information). Every compile goes through ccache, which
-# scripts/setup installs, so that a new folder or clone reuses what was
-# compiled before. Extra arguments go to cmake after these.
+# scripts/setup installs, so that a folder built again from nothing takes
+# what it compiled before from the cache (a new folder or clone compiles
+# afresh: the precompiled headers hold their folder's paths). Extra
+# arguments go to cmake after these.
 configure_build() {
   local folder="$1"
   shift
