@@ -23,29 +23,42 @@ using namespace std::chrono_literals;
 
 const char* const kClientHost = testing_support::clientHostPath();
 
-// Plays res/deal.wav, writes "<id> <path> <seconds to the finish callback>"
-// to `result` and ends the client at the next frame.
+// Plays res/deal.wav, writes "<id> <path> <seconds to the finish callback>
+// <seconds the mixer mixed meanwhile>" to `result` and ends the client at
+// the next frame. The mixer's time is the position of a long sound played
+// at volume 0 beside it, started first: a busy machine holds the mixer back
+// and it catches up in a burst, so on the wall clock a sound may end sooner
+// than its length after it started, never on the mixer's.
 std::string makeProject(const TempDir& dir) {
     EXPECT_TRUE(writeTone(dir.file("project/res/deal.wav"), SoundContainer::Wav, 0.3));
+    EXPECT_TRUE(writeTone(dir.file("project/res/clock.wav"), SoundContainer::Wav, 30.0));
     testing_support::writeScriptTree(dir, R"(
 local socket = require("socket")
 local engine = ccexp.AudioEngine
+local scheduler = cc.Director:getInstance():getScheduler()
 local function report(text)
     local f = io.open(")" + dir.file("result") + R"(", "w")
     f:write(text)
     f:close()
 end
 engine:lazyInit()
-local started = socket.gettime()
-local id = engine:play2d("deal.wav")
-if id < 0 then
-    report("refused")
-    os.exit(0)
-end
-engine:setFinishCallback(id, function(audioId, path)
-    report(string.format("%d %s %.3f", audioId, path, socket.gettime() - started))
-    cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() os.exit(0) end, 0, false)
-end)
+local clock = engine:play2d("clock.wav", false, 0)
+local ticker
+ticker = scheduler:scheduleScriptFunc(function()
+    if engine:getState(clock) ~= 1 then return end  -- not playing yet
+    scheduler:unscheduleScriptEntry(ticker)
+    local started, mixerStarted = socket.gettime(), engine:getCurrentTime(clock)
+    local id = engine:play2d("deal.wav")
+    if id < 0 then
+        report("refused")
+        os.exit(0)
+    end
+    engine:setFinishCallback(id, function(audioId, path)
+        report(string.format("%d %s %.3f %.3f", audioId, path, socket.gettime() - started,
+                             engine:getCurrentTime(clock) - mixerStarted))
+        scheduler:scheduleScriptFunc(function() os.exit(0) end, 0, false)
+    end)
+end, 0, false)
 )");
     return dir.file("project");
 }
@@ -60,6 +73,7 @@ struct Finished {
     int id = -2;
     std::string path;
     double seconds = -1;
+    double mixed = -1;  // by the mixer meanwhile
 };
 
 // Runs the client on the project until it ends by itself.
@@ -71,7 +85,7 @@ Finished runClient(const TempDir& dir, const std::string& project, std::vector<s
     EXPECT_TRUE(host.exited());
     EXPECT_EQ(host.exitCode(), 0);
     Finished finished;
-    std::istringstream(readFile(dir.file("result"))) >> finished.id >> finished.path >> finished.seconds;
+    std::istringstream(readFile(dir.file("result"))) >> finished.id >> finished.path >> finished.seconds >> finished.mixed;
     return finished;
 }
 
@@ -80,9 +94,9 @@ TEST(ClientHostSoundTest, ScriptSoundEndsOnTimeAndIsHeard) {
     std::string project = makeProject(dir);
     SoundOutput output(dir);
     Finished finished = runClient(dir, project, output.environment());
-    EXPECT_EQ(finished.id, 0);
+    EXPECT_EQ(finished.id, 1);  // after the mixer's clock
     EXPECT_EQ(finished.path, "deal.wav");
-    EXPECT_GE(finished.seconds, 0.3);
+    EXPECT_GE(finished.mixed, 0.3 - 0.001);
     EXPECT_LE(finished.seconds, 0.3 + lateness());
     HeardSound heard = output.listen();
     ASSERT_TRUE(heard.readable) << "no output file";
@@ -96,7 +110,7 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
     dir.write("openal.conf", "");
     Finished finished = runClient(dir, project, {"ALSOFT_CONF=" + dir.file("openal.conf"), "ALSOFT_DRIVERS=none"});
     EXPECT_EQ(finished.path, "deal.wav");
-    EXPECT_GE(finished.seconds, 0.3);
+    EXPECT_GE(finished.mixed, 0.3 - 0.001);
     EXPECT_LE(finished.seconds, 0.3 + lateness());
 }
 
