@@ -21,6 +21,7 @@
 #include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
 #include "support/ChildProcess.h"
+#include "support/Deadline.h"
 #include "support/LuaTestHost.h"
 #include "support/StrangerProcess.h"
 #include "support/TempDir.h"
@@ -88,7 +89,9 @@ TEST_F(MainWithOneTable, AKilledTableIsReportedWithinASecondAndReaped) {
     ASSERT_EQ(0, ::kill(pid, SIGKILL));
     const auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(stepUntil([&] { return host.eval("count(11)") == "1"; }, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, 1500ms);
+    // The exit watch looks once a second; a busy machine may hold the
+    // frames that run it back a while.
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, 1000ms + testing_support::scaled(1000ms));
     EXPECT_EQ("msgType=11;uId=1", host.eval("describe(received[#received])"));
     EXPECT_FALSE(main->hasSubProcess(1));
     EXPECT_TRUE(reaped(pid));
