@@ -63,7 +63,10 @@ if not sub then
     main:createSubProcess({uId = "1", roomId = "1"})
     return
 end
-sub:registerLuaCallback(function() end)
+-- A table whose main process went away (message type 13) closes.
+sub:registerLuaCallback(function(event)
+    if event.msgType == 13 then os.exit(0) end
+end)
 
 local SOUND = "res/sounds/card_deal.wav"
 local CARDS, BETWEEN, FLIGHT, SETTLE = 12, 0.3, 0.25, 1.0
@@ -158,13 +161,15 @@ Deal runDeal(Stage& stage, bool withSounds) {
     const std::string log = stage.dir.file(withSounds ? "sounds.log" : "silent.log");
     std::filesystem::remove(log);
     ChildProcess main = ChildProcess::spawn(
-        "/bin/sh", {"sh", "-c", "exec \"$0\" -workdir \"$1\" >/dev/null 2>&1", CLIENT_HOST_PATH, stage.dir.file("tree")},
+        "/bin/sh",
+        {"sh", "-c", "exec \"$0\" -workdir \"$1\" >/dev/null 2>&1", CLIENT_HOST_PATH, stage.dir.file("tree")},
         {"DISPLAY=" + stage.x.name(), std::string("DEAL_SOUNDS=") + (withSounds ? "1" : "0"), "DEAL_LOG=" + log});
     Deal deal;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!(deal = readDeal(log)).done && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The table ended itself after its deal.
+    // The table ended itself after its deal, or ends when the main process
+    // goes.
     main.stop();
     return deal;
 }
