@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Median.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/image/Image.h"
 #include "support/ChildProcess.h"
@@ -42,6 +43,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using testing_support::ChildProcess;
 using testing_support::TempDir;
+using bench_support::median;
 using testing_support::XvfbDisplay;
 
 constexpr double kIdleSeconds = 30.0;
@@ -343,13 +345,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void printStarts() {
     if (g_starts.empty()) return;

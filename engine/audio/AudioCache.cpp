@@ -4,7 +4,7 @@ namespace engine {
 namespace experimental {
 
 AudioCache::~AudioCache() {
-    if (_buffer) alDeleteBuffers(1, &_buffer);
+    if (_buffer && _release) _release(_buffer);
 }
 
 void AudioCache::whenLoaded(const std::function<void(bool)>& callback) {
@@ -15,25 +15,42 @@ void AudioCache::whenLoaded(const std::function<void(bool)>& callback) {
     callback(_state == State::Ready);
 }
 
-void AudioCache::complete(Decoded& decoded) {
-    if (_state != State::Loading) return;
-    _format = decoded.format;
-    _streamed = decoded.streamed;
-    bool ok = decoded.ok;
-    if (ok && !_streamed) {
-        alGetError();
-        alGenBuffers(1, &_buffer);
-        ALenum format = _format.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(_buffer, format, decoded.samples.data(),
-                     static_cast<ALsizei>(decoded.samples.size() * sizeof(int16_t)), _format.sampleRate);
-        ok = alGetError() == AL_NO_ERROR;
-        decoded.samples = std::vector<int16_t>();
-    }
-    _state = ok ? State::Ready : State::Failed;
+void AudioCache::complete(const Loaded& loaded) {
+    _format = loaded.format;
+    _streamed = loaded.streamed;
+    _buffer = loaded.buffer;
+    _state = loaded.ok ? State::Ready : State::Failed;
     // A callback may play the file again, which adds to the list.
     std::vector<std::function<void(bool)>> waiting;
     waiting.swap(_waiting);
-    for (auto& callback : waiting) callback(ok);
+    for (auto& callback : waiting) callback(loaded.ok);
+}
+
+AudioCache::Loaded AudioCache::upload(Decoded& decoded) {
+    Loaded loaded;
+    loaded.decoded = decoded.ok;
+    loaded.error = decoded.error;
+    loaded.format = decoded.format;
+    loaded.streamed = decoded.streamed;
+    if (!decoded.ok || decoded.streamed) {
+        loaded.ok = decoded.ok;
+        return loaded;
+    }
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return loaded;
+    ALenum format = decoded.format.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(buffer, format, decoded.samples.data(),
+                 static_cast<ALsizei>(decoded.samples.size() * sizeof(int16_t)), decoded.format.sampleRate);
+    decoded.samples = std::vector<int16_t>();
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return loaded;
+    }
+    loaded.buffer = buffer;
+    loaded.ok = true;
+    return loaded;
 }
 
 AudioCache::Decoded AudioCache::decode(const std::string& fullPath) {

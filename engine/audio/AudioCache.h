@@ -2,8 +2,10 @@
 // One sound file as the audio engine keeps it: its format and, for a short
 // sound, the whole decoded sound in one OpenAL buffer that every player of
 // the file shares. A long sound is streamed: each player decodes it anew.
-// Files are decoded by the loader's thread; the cache entry is completed on
-// the engine thread.
+// Files are decoded by the loader's thread and put into their buffer by the
+// audio thread (AudioService); the cache entry lives on the engine thread,
+// which never calls OpenAL: a buffer it lets go goes back to the audio
+// thread to be deleted.
 #include <AL/al.h>
 
 #include <condition_variable>
@@ -27,7 +29,11 @@ public:
 
     enum class State { Loading, Ready, Failed };
 
-    explicit AudioCache(const std::string& fullPath) : _fullPath(fullPath) {}
+    /// Takes a buffer the entry no longer needs (called from the destructor).
+    using ReleaseBuffer = std::function<void(ALuint buffer)>;
+
+    AudioCache(const std::string& fullPath, ReleaseBuffer release)
+        : _fullPath(fullPath), _release(std::move(release)) {}
     ~AudioCache();
     AudioCache(const AudioCache&) = delete;
     AudioCache& operator=(const AudioCache&) = delete;
@@ -51,15 +57,28 @@ public:
         bool streamed = false;
         std::vector<int16_t> samples;  // the whole sound unless streamed
     };
-    /// Completes the entry with what the loader decoded and runs the waiting
-    /// callbacks. Engine thread.
-    void complete(Decoded& decoded);
+    /// What the audio thread made of a decoded file.
+    struct Loaded {
+        bool decoded = false;  // false: the file did not decode (`error` says why)
+        bool ok = false;       // decoded and, unless streamed, in its buffer
+        std::string error;
+        AudioFormat format;
+        bool streamed = false;
+        ALuint buffer = 0;
+    };
+    /// Completes a Loading entry, which owns `loaded.buffer` from now on, and
+    /// runs the waiting callbacks. Engine thread.
+    void complete(const Loaded& loaded);
 
     /// Decodes a file as the loader does (any thread).
     static Decoded decode(const std::string& fullPath);
+    /// Puts a short decoded sound into a new buffer (the audio thread, with
+    /// the output open).
+    static Loaded upload(Decoded& decoded);
 
 private:
     std::string _fullPath;
+    ReleaseBuffer _release;
     State _state = State::Loading;
     AudioFormat _format;
     bool _streamed = false;

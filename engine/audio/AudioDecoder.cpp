@@ -29,5 +29,14 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& fullPath, st
     return openMpg123Decoder(fullPath, &mpegError);
 }
 
+bool AudioDecoder::probe(const std::string& fullPath, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    if (hasMp3Extension(fullPath)) return openMpg123Decoder(fullPath, error, false) != nullptr;
+    if (openSndfileDecoder(fullPath, error)) return true;
+    std::string mpegError;
+    return openMpg123Decoder(fullPath, &mpegError, false) != nullptr;
+}
+
 }  // namespace experimental
 }  // namespace engine

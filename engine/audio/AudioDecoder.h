@@ -24,6 +24,11 @@ public:
     /// A decoder at the start of the file, or null with `error` set when the
     /// file cannot be opened or holds no sound this engine can play.
     static std::unique_ptr<AudioDecoder> open(const std::string& fullPath, std::string* error);
+    /// Whether the file holds a sound this engine can play, judged by its
+    /// header (an MP3 file by its first frame, without walking the whole
+    /// file for its exact length): cheap enough for the engine thread.
+    /// `error` tells why not.
+    static bool probe(const std::string& fullPath, std::string* error);
 
     virtual ~AudioDecoder() = default;
 
@@ -39,7 +44,10 @@ protected:
 };
 
 std::unique_ptr<AudioDecoder> openSndfileDecoder(const std::string& fullPath, std::string* error);
-std::unique_ptr<AudioDecoder> openMpg123Decoder(const std::string& fullPath, std::string* error);
+/// `exactLength`: read every frame header once, so that the length and
+/// seeking are exact (a probe skips it).
+std::unique_ptr<AudioDecoder> openMpg123Decoder(const std::string& fullPath, std::string* error,
+                                                bool exactLength = true);
 
 }  // namespace experimental
 }  // namespace engine

@@ -2,9 +2,11 @@
 // The experimental audio engine: sounds played through OpenAL, each under an
 // id. Every function is called on the engine thread; finish and preload
 // callbacks run there too, at a frame after the event. Files are found
-// through FileUtils' search paths and decoded in the background: a sound is
-// INITIALIZING until its file is loaded, then PLAYING or PAUSED. A missing or
-// undecodable file is logged and gives INVALID_AUDIO_ID.
+// through FileUtils' search paths. The output is opened, files are decoded
+// and sounds are started in the background (AudioService): no call here
+// waits for them, except lazyInit. A sound is INITIALIZING until its file is
+// loaded, then PLAYING or PAUSED. A missing file, or one whose header shows
+// no sound, is logged and gives INVALID_AUDIO_ID.
 #include <functional>
 #include <string>
 
@@ -22,8 +24,9 @@ public:
     /// How many sounds may play at once unless setMaxAudioInstance says otherwise.
     static constexpr int DEFAULT_MAX_INSTANCES = 32;
 
-    /// Opens the audio output (called by the first play or preload). False
-    /// when there is no output at all.
+    /// Opens the audio output and waits until it is open; false when there
+    /// is no output at all. The first play or preload opens it without
+    /// waiting.
     static bool lazyInit();
     /// Stops every sound (their finish callbacks dropped), forgets the
     /// decoded files, closes the output and resets the default profile.

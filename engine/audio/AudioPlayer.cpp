@@ -1,6 +1,5 @@
 #include "engine/audio/AudioPlayer.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -19,8 +18,9 @@ ALint sourceState(ALuint source) {
 
 }  // namespace
 
-AudioPlayer::AudioPlayer(std::shared_ptr<AudioCache> cache, bool loop, float volume)
-    : _cache(std::move(cache)), _loop(loop), _volume(std::min(std::max(volume, 0.0f), 1.0f)) {}
+AudioPlayer::AudioPlayer(const PlaySpec& spec) : _spec(spec) {
+    if (_spec.paused) _clock.pause();
+}
 
 AudioPlayer::~AudioPlayer() {
     if (_source) {
@@ -40,39 +40,25 @@ bool AudioPlayer::start() {
         _source = 0;
         return false;
     }
-    alSourcef(_source, AL_GAIN, _volume);
+    alSourcef(_source, AL_GAIN, _spec.volume);
     alSourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);  // a 2D sound: no position, no fading with distance
-    if (_cache->isStreamed()) {
+    if (_spec.streamed) {
         if (!startStream()) return false;
     } else {
-        alSourcei(_source, AL_BUFFER, static_cast<ALint>(_cache->buffer()));
-        alSourcei(_source, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
-        applyStartTime();
+        alSourcei(_source, AL_BUFFER, static_cast<ALint>(_spec.buffer));
+        alSourcei(_source, AL_LOOPING, _spec.loop ? AL_TRUE : AL_FALSE);
+        if (_spec.startTime > 0.0f) alSourcef(_source, AL_SEC_OFFSET, _spec.startTime);
     }
-    restartClock(_startTime);
-    if (!_paused) alSourcePlay(_source);
+    _clock.setTo(_spec.startTime);
+    if (!_clock.paused()) alSourcePlay(_source);
     return alGetError() == AL_NO_ERROR;
 }
 
-double AudioPlayer::playedSeconds() const {
-    if (_paused) return _clockOffset;
-    return _clockOffset + std::chrono::duration<double>(std::chrono::steady_clock::now() - _clockStart).count();
-}
-
-void AudioPlayer::restartClock(double fromSeconds) {
-    _clockOffset = fromSeconds;
-    _clockStart = std::chrono::steady_clock::now();
-}
-
-bool AudioPlayer::heardToItsEnd() const { return playedSeconds() + 0.001 >= _cache->format().duration(); }
-
-void AudioPlayer::applyStartTime() {
-    if (_startTime > 0.0f) alSourcef(_source, AL_SEC_OFFSET, _startTime);
-}
+bool AudioPlayer::heardToItsEnd() const { return _clock.seconds() + 0.001 >= _spec.format.duration(); }
 
 bool AudioPlayer::startStream() {
     std::string error;
-    _decoder = AudioDecoder::open(_cache->fullPath(), &error);
+    _decoder = AudioDecoder::open(_spec.fullPath, &error);
     if (!_decoder) return false;
     _freeBuffers.resize(kStreamBuffers);
     alGenBuffers(kStreamBuffers, _freeBuffers.data());
@@ -81,7 +67,7 @@ bool AudioPlayer::startStream() {
         return false;
     }
     _scratch.resize(static_cast<size_t>(kStreamBufferFrames * _decoder->format().channels));
-    int64_t frame = static_cast<int64_t>(std::llround(_startTime * _decoder->format().sampleRate));
+    int64_t frame = static_cast<int64_t>(std::llround(_spec.startTime * _decoder->format().sampleRate));
     if (frame > 0) _decoder->seek(frame);
     _nextFrame = frame;
     fillStream();
@@ -104,7 +90,7 @@ void AudioPlayer::fillStream() {
                 continue;
             }
             // The end of the file (twice in a row: nothing decodes at all).
-            if (!_loop || rewound || !_decoder->seek(0)) {
+            if (!_spec.loop || rewound || !_decoder->seek(0)) {
                 _streamDone = true;
                 break;
             }
@@ -139,11 +125,11 @@ void AudioPlayer::rewindStream(int64_t frame) {
     _nextFrame = frame;
     _streamDone = false;
     fillStream();
-    if (!_paused) alSourcePlay(_source);
+    if (!_clock.paused()) alSourcePlay(_source);
 }
 
 bool AudioPlayer::service() {
-    if (!_source || _ended || _paused) return _ended;
+    if (!_source || _ended || _clock.paused()) return _ended;
     if (_decoder) {
         unqueueProcessed();
         fillStream();
@@ -161,68 +147,40 @@ bool AudioPlayer::service() {
 }
 
 void AudioPlayer::pause() {
-    if (!_paused) _clockOffset = playedSeconds();
-    _paused = true;
+    _clock.pause();
     if (_source) alSourcePause(_source);
 }
 
 void AudioPlayer::resume() {
-    if (!_paused) return;
-    _paused = false;
-    restartClock(_clockOffset);
+    if (!_clock.paused()) return;
+    _clock.resume();
     if (_source && !_ended) alSourcePlay(_source);
 }
 
 void AudioPlayer::setLoop(bool loop) {
-    _loop = loop;
+    _spec.loop = loop;
     if (_source && !_decoder) alSourcei(_source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioPlayer::setVolume(float volume) {
-    _volume = std::min(std::max(volume, 0.0f), 1.0f);
-    if (_source) alSourcef(_source, AL_GAIN, _volume);
+    _spec.volume = volume;
+    if (_source) alSourcef(_source, AL_GAIN, volume);
 }
 
-float AudioPlayer::getDuration() const {
-    return _cache->state() == AudioCache::State::Ready ? static_cast<float>(_cache->format().duration()) : -1.0f;
-}
-
-bool AudioPlayer::setTime(float seconds) {
-    if (!(seconds >= 0.0f)) return false;
-    if (_cache->state() == AudioCache::State::Ready && seconds >= getDuration()) return false;
+void AudioPlayer::seek(float seconds) {
     _ended = false;
+    _clock.setTo(seconds);
     if (!_source) {
-        _startTime = seconds;
-        return true;
-    }
-    if (_paused) {
-        _clockOffset = seconds;
-    } else {
-        restartClock(seconds);
+        _spec.startTime = seconds;
+        return;
     }
     if (_decoder) {
         rewindStream(static_cast<int64_t>(std::llround(seconds * _decoder->format().sampleRate)));
-        return true;
+        return;
     }
     alSourcef(_source, AL_SEC_OFFSET, seconds);
     // A sound that had just ended plays again from there.
-    if (!_paused && sourceState(_source) == AL_STOPPED) alSourcePlay(_source);
-    return true;
-}
-
-float AudioPlayer::getTime() const {
-    if (!_source) return _startTime;
-    if (!_decoder) {
-        ALfloat seconds = 0.0f;
-        alGetSourcef(_source, AL_SEC_OFFSET, &seconds);
-        return seconds;
-    }
-    if (_queued.empty()) return 0.0f;
-    ALint offset = 0;
-    alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
-    const AudioFormat& format = _decoder->format();
-    int64_t frame = (_queued.front().firstFrame + offset) % std::max<int64_t>(format.totalFrames, 1);
-    return static_cast<float>(frame) / static_cast<float>(format.sampleRate);
+    if (!_clock.paused() && sourceState(_source) == AL_STOPPED) alSourcePlay(_source);
 }
 
 }  // namespace experimental

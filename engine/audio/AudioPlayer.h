@@ -1,46 +1,84 @@
 #pragma once
-// One playing sound: an OpenAL source that plays the cache's buffer or, for a
-// streamed file, buffers that its own decoder refills. Until the file is
-// loaded the player only records what was asked of it (pause, loop, volume,
-// position) and applies it when it starts.
-//
-// Not thread-safe by itself: the audio service serialises every call (the
-// engine thread's and its own) under one mutex.
+// One playing sound on the audio thread: an OpenAL source that plays the
+// cache's buffer or, for a streamed file, buffers that its own decoder
+// refills. The engine thread never touches a player: it sends the audio
+// service what a script asked (start, pause, loop, volume, a new position)
+// and keeps its own record of the sound for the scripts to read.
 #include <AL/al.h>
 
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/audio/AudioCache.h"
+#include "engine/audio/AudioDecoder.h"
 
 namespace engine {
 namespace experimental {
 
+/// How far a sound has played by the wall clock, from the point it was last
+/// set to; it stands still while paused.
+class PlayClock {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    double seconds() const {
+        if (_paused) return _offset;
+        return _offset + std::chrono::duration<double>(Clock::now() - _start).count();
+    }
+    void setTo(double seconds) {
+        _offset = seconds;
+        _start = Clock::now();
+    }
+    void pause() {
+        if (_paused) return;
+        _offset = seconds();
+        _paused = true;
+    }
+    void resume() {
+        if (!_paused) return;
+        _paused = false;
+        _start = Clock::now();
+    }
+    bool paused() const { return _paused; }
+
+private:
+    bool _paused = false;
+    double _offset = 0.0;
+    Clock::time_point _start = Clock::now();
+};
+
+/// What a player plays and how, as the engine thread knows it when the
+/// sound's file is loaded.
+struct PlaySpec {
+    std::string fullPath;
+    AudioFormat format;
+    bool streamed = false;
+    ALuint buffer = 0;  // the whole sound, unless streamed
+    bool loop = false;
+    float volume = 1.0f;  // 0 to 1
+    bool paused = false;
+    float startTime = 0.0f;  // seconds from the start of the sound
+};
+
 class AudioPlayer {
 public:
-    AudioPlayer(std::shared_ptr<AudioCache> cache, bool loop, float volume);
+    explicit AudioPlayer(const PlaySpec& spec);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    /// Starts the sound once its file is loaded; false when no source or
-    /// stream could be had.
+    /// Makes the source and starts it (unless paused); false when no source
+    /// or stream could be had.
     bool start();
-    bool isStarted() const { return _source != 0; }
 
     void pause();
     void resume();
-    bool isPaused() const { return _paused; }
     void setLoop(bool loop);
-    bool isLoop() const { return _loop; }
     void setVolume(float volume);
-    float getVolume() const { return _volume; }
-    /// Seconds from the start of the file; false when out of the sound.
-    bool setTime(float seconds);
-    float getTime() const;
-    float getDuration() const;
+    /// Plays on from `seconds`, a time within the sound.
+    void seek(float seconds);
 
     /// The service's turn: refills a stream and restarts a source that ran
     /// dry. True once the sound has played to its end.
@@ -53,28 +91,19 @@ private:
         int64_t firstFrame;  // counted from the start of the file, without wrapping
     };
 
-    // The sound's own clock: how far it has played by the wall clock. The
-    // output mixes a little ahead of what is heard, so a source may stop
+    // The output mixes a little ahead of what is heard, so a source may stop
     // before its last sound is out; its end is reported after both.
-    double playedSeconds() const;
-    void restartClock(double fromSeconds);
     bool heardToItsEnd() const;
 
     bool startStream();
     void fillStream();
     void unqueueProcessed();
     void rewindStream(int64_t frame);
-    void applyStartTime();
 
-    std::shared_ptr<AudioCache> _cache;
-    bool _loop;
-    float _volume;
-    bool _paused = false;
+    PlaySpec _spec;
     bool _ended = false;
-    float _startTime = 0.0f;  // asked for before the start
     ALuint _source = 0;
-    std::chrono::steady_clock::time_point _clockStart;
-    double _clockOffset = 0.0;
+    PlayClock _clock;
 
     // Streaming only.
     std::unique_ptr<AudioDecoder> _decoder;

@@ -24,7 +24,7 @@ public:
         mpg123_delete(_handle);
     }
 
-    bool start(const std::string& fullPath, std::string* error) {
+    bool start(const std::string& fullPath, std::string* error, bool exactLength) {
         mpg123_param(_handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
         // Only 16-bit output, at whatever rate the file has.
         mpg123_format_none(_handle);
@@ -39,15 +39,20 @@ public:
         // Keep this format for the whole file.
         mpg123_format_none(_handle);
         mpg123_format(_handle, rate, channels, encoding);
-        // Reads every frame header once, so the length and seeking are exact.
-        if (mpg123_scan(_handle) != MPG123_OK) return fail(error);
-        off_t length = mpg123_length(_handle);
-        if (length <= 0 || (channels != 1 && channels != 2)) {
+        if (channels != 1 && channels != 2) {
             *error = "no sound in the file";
             return false;
         }
         _format.channels = channels;
         _format.sampleRate = static_cast<int>(rate);
+        if (!exactLength) return true;
+        // Reads every frame header once, so the length and seeking are exact.
+        if (mpg123_scan(_handle) != MPG123_OK) return fail(error);
+        off_t length = mpg123_length(_handle);
+        if (length <= 0) {
+            *error = "no sound in the file";
+            return false;
+        }
         _format.totalFrames = length;
         return true;
     }
@@ -81,7 +86,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDecoder> openMpg123Decoder(const std::string& fullPath, std::string* error) {
+std::unique_ptr<AudioDecoder> openMpg123Decoder(const std::string& fullPath, std::string* error, bool exactLength) {
     initLibrary();
     int result = MPG123_OK;
     mpg123_handle* handle = mpg123_new(nullptr, &result);
@@ -90,7 +95,7 @@ std::unique_ptr<AudioDecoder> openMpg123Decoder(const std::string& fullPath, std
         return nullptr;
     }
     std::unique_ptr<Mpg123Decoder> decoder(new Mpg123Decoder(handle));
-    if (!decoder->start(fullPath, error)) return nullptr;
+    if (!decoder->start(fullPath, error, exactLength)) return nullptr;
     return decoder;
 }
 

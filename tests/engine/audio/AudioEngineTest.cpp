@@ -177,6 +177,35 @@ TEST_F(AudioEngineTest, PauseKeepsTheTimeAndResumeAndSeekGoOn) {
     EXPECT_GE(endedAt - seekedAt, 0.15 - 0.03);
 }
 
+// What is asked of a sound while its file loads holds when it starts.
+TEST_F(AudioEngineTest, PauseAndSeekBeforeTheStartHoldWhenItStarts) {
+    tone("hand.wav", 0.5);
+    const int id = AudioEngine::play2d("hand.wav");
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    bool finished = false;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
+    AudioEngine::pause(id);
+    ASSERT_TRUE(AudioEngine::setCurrentTime(id, 0.3f));
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::INITIALIZING);
+    EXPECT_FLOAT_EQ(AudioEngine::getCurrentTime(id), 0.3f);
+
+    ASSERT_TRUE(runFramesUntil([&] { return AudioEngine::getState(id) != AudioState::INITIALIZING; }, 3s));
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::PAUSED);
+    runFramesFor(0.3);
+    EXPECT_FLOAT_EQ(AudioEngine::getCurrentTime(id), 0.3f);
+    EXPECT_FALSE(finished);
+
+    AudioEngine::resume(id);
+    const Clock::time_point resumedAt = Clock::now();
+    ASSERT_TRUE(runFramesUntil([&] { return finished; }, 3s));
+    EXPECT_GE(secondsSince(resumedAt), 0.2);
+    EXPECT_LE(secondsSince(resumedAt), 0.2 + lateness());
+    AudioEngine::end();
+    HeardSound heard = output.listen();
+    ASSERT_TRUE(heard.readable);
+    EXPECT_NEAR(heard.seconds, 0.2, 0.03);
+}
+
 TEST_F(AudioEngineTest, StoppedSoundsNeverCallBack) {
     tone("short.wav", 0.2);
     int calls = 0;

@@ -1,10 +1,17 @@
 // The real client-host plays a script's sound: the engine's own frame loop
 // and clock run it, the finish callback reaches the script, and OpenAL
 // Soft's wave-file back end writes what was heard. Without any audio
-// device the sound still takes its time.
+// device the sound still takes its time, and an output that is slow to open
+// holds up no frame.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -142,6 +149,132 @@ TEST(ClientHostSoundTest, WithoutASoundDeviceTheStartSaysSoInOneLineOfItsOwn) {
     EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
     // And the sound still took its time.
     EXPECT_NE(readFile(dir.file("result")).find("deal.wav"), std::string::npos);
+}
+
+// The reading end of a named pipe that OpenAL Soft's wave writer writes
+// into: until it is opened, the writer cannot open its output (opening a
+// pipe for writing waits for a reader), which stands in for a sound device
+// that is slow to open. What comes through is kept in a file.
+class ListeningPipe {
+public:
+    ListeningPipe(const std::string& pipe, const std::string& copy) : _pipe(pipe), _copy(copy, std::ios::binary) {}
+    ~ListeningPipe() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    void open() { _fd = ::open(_pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+    bool isOpen() const { return _fd >= 0; }
+    /// Copies what has come; true once the writer has written and closed.
+    bool drained() {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t got = ::read(_fd, chunk, sizeof chunk);
+            if (got > 0) {
+                _copy.write(chunk, got);
+                _heardAny = true;
+                continue;
+            }
+            // 0 before the writer's first bytes only means it is not there yet.
+            if (got == 0 && _heardAny) {
+                _copy.flush();
+                return true;
+            }
+            return false;
+        }
+    }
+
+private:
+    std::string _pipe;
+    std::ofstream _copy;
+    int _fd = -1;
+    bool _heardAny = false;
+};
+
+struct FrameNotes {
+    bool played = false;
+    int state = -2;    // of the sound right after play2d
+    int frames = 0;    // noted after the play
+    double worst = 0;  // the longest of them, by the engine's clock
+    bool finished = false;
+};
+
+FrameNotes readFrameNotes(const std::string& file) {
+    FrameNotes notes;
+    std::istringstream lines(readFile(file));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "played") {
+            int id = -2;
+            notes.played = static_cast<bool>(words >> id >> notes.state);
+        } else if (word == "frame") {
+            double dt = 0;
+            if (words >> dt) {
+                ++notes.frames;
+                notes.worst = std::max(notes.worst, dt);
+            }
+        } else if (word == "finished") {
+            notes.finished = true;
+        }
+    }
+    return notes;
+}
+
+// The first sound of a process opens the output without holding up the
+// frame that plays it or the frames after it: here the output cannot open
+// until the test listens, and frames run on meanwhile. Once it opens, the
+// sound is mixed and its finish callback reaches the script.
+TEST(ClientHostSoundTest, FramesRunOnWhileTheFirstSoundsOutputOpens) {
+    TempDir dir;
+    ASSERT_TRUE(writeTone(dir.file("project/res/deal.wav"), SoundContainer::Wav, 0.3));
+    const std::string pipe = dir.file("output.pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    dir.write("openal.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + pipe + "\n");
+    const std::string notesFile = dir.file("notes");
+    const std::string project = testing_support::writeScriptTree(dir, luaNotesTo(notesFile) + R"(
+local engine = ccexp.AudioEngine
+local scheduler = cc.Director:getInstance():getScheduler()
+local frames, id = 0, nil
+scheduler:scheduleScriptFunc(function(dt)
+    frames = frames + 1
+    if id then note("frame", string.format("%.4f", dt), engine:getState(id)) end
+    if frames ~= 5 then return end
+    id = engine:play2d("deal.wav")
+    note("played", id, engine:getState(id))
+    engine:setFinishCallback(id, function(audioId, path)
+        note("finished", audioId, path)
+        scheduler:scheduleScriptFunc(function() os.exit(0) end, 0, false)
+    end)
+end, 0, false)
+)");
+    XvfbDisplay x;
+    ChildProcess host = ChildProcess::spawn(
+        kClientHost, smallWindow(project),
+        {"DISPLAY=" + x.name(), "ALSOFT_CONF=" + dir.file("openal.conf"), "ALSOFT_DRIVERS=wave"});
+    FrameNotes notes;
+    const bool framesRanOn = waitUntil([&] {
+        notes = readFrameNotes(notesFile);
+        return notes.frames >= 30;
+    }, 20s);
+    ListeningPipe listener(pipe, dir.file("heard.wav"));
+    listener.open();
+    ASSERT_TRUE(listener.isOpen());
+    ASSERT_TRUE(framesRanOn) << "frames after the first play, with the output not open: " << notes.frames
+                             << (notes.played ? "" : " (play2d has not returned)");
+    EXPECT_EQ(notes.state, 0) << "INITIALIZING right after play2d";
+
+    // Listening lets the output open: the sound plays, ends, and the client
+    // ends, which completes the output.
+    EXPECT_TRUE(waitUntil([&] { return listener.drained(); }, 20s)) << "the output was not completed";
+    EXPECT_TRUE(host.waitExit(10s));
+    notes = readFrameNotes(notesFile);
+    EXPECT_TRUE(notes.finished);
+    EXPECT_LE(notes.worst, lateness()) << "the longest frame from the play to the sound's end";
+    HeardSound heard = SoundOutput::listenTo(dir.file("heard.wav"));
+    ASSERT_TRUE(heard.readable);
+    EXPECT_NEAR(heard.seconds, 0.3, 0.03);
+    EXPECT_NEAR(heard.hertz, 440.0, 10.0);
 }
 
 // The bundled sample deals cards with a sound for each (in one window here:
