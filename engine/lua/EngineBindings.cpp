@@ -1,6 +1,6 @@
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"

@@ -9,7 +9,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionTransforms.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;

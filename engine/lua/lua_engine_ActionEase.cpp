@@ -5,7 +5,7 @@
 #include "engine/lua/EngineBindings.h"
 
 #include "engine/actions/ActionEase.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 
 using namespace engine;
 using namespace engine::lua;

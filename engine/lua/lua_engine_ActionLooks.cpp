@@ -6,7 +6,7 @@
 
 #include "engine/actions/ActionAppearance.h"
 #include "engine/actions/ActionTransforms.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 
 using namespace engine;
 using namespace engine::lua;

@@ -1,8 +1,8 @@
 // Script classes of the curve moves ("cc.CardinalSplineTo" and its kinds,
 // "cc.BezierBy", "cc.BezierTo") and of the camera and grid actions
 // ("cc.ActionCamera", "cc.GridAction").
-#include "engine/lua/Bind.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/actions/ActionCamera.h"
 #include "engine/actions/ActionSplines.h"

@@ -8,7 +8,7 @@
 #include "engine/actions/ActionProgressTimer.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/AnimationCache.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"

@@ -9,8 +9,8 @@
 #include "engine/extension/AssetsManagerEx.h"
 #include "engine/extension/EventAssetsManagerEx.h"
 #include "engine/extension/Manifest.h"
-#include "engine/lua/Bind.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 
 using namespace engine::lua;
 using engine::extension::AssetsManager;

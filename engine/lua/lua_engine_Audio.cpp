@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/lua/EngineBindings.h"
 #include "src/script-runtime/tolua_fix.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"

@@ -5,7 +5,7 @@
 #include "engine/lua/EngineBindings.h"
 
 #include "engine/image/Image.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/ClippingNode.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/events/EventDispatcher.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;

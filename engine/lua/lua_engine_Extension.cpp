@@ -4,8 +4,8 @@
 
 #include "engine/extension/Control.h"
 #include "engine/extension/ScrollView.h"
-#include "engine/lua/Bind.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/particles/ParticleSystem3D.h"
 
 using namespace engine::extension;

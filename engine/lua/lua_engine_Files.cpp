@@ -6,7 +6,7 @@
 
 #include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 
 using namespace engine;
 using namespace engine::lua;

@@ -5,7 +5,7 @@
 #include "engine/base/Properties.h"
 #include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/AutoPolygon.h"

@@ -3,7 +3,7 @@
 // "createWithTTF" forms come from the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Label.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 // alignments come from the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/LayerMultiplex.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"

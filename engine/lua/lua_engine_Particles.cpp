@@ -2,8 +2,8 @@
 // "cc.ParticleBatchNode".
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
-#include "engine/lua/BindingSupport.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/BindingSupport.h"
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/Texture2D.h"

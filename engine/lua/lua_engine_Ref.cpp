@@ -1,7 +1,7 @@
 // Script class "cc.Ref": the reference count of every engine object.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 
 using engine::Ref;
 using namespace engine::lua;

@@ -1,7 +1,7 @@
 // Script classes of the renderer's objects: programs, program states and
 // textures. Their hand-written functions are added by the bindings that
 // need them.
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"

@@ -5,7 +5,7 @@
 #include "engine/lua/EngineBindings.h"
 
 #include "engine/scene/Console.h"
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"

@@ -5,8 +5,8 @@
 // skeleton module after these rows.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
 using namespace engine::lua;

@@ -3,7 +3,7 @@
 // from the hand-written bindings, and so does the two-number "setBlendFunc".
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"

@@ -1,6 +1,6 @@
 // Script class "cc.SpriteFrame": a named part of a texture (its rectangle,
 // whether it is stored turned, the trim offset and original size).
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/lua/EngineBindings.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/SpriteFrame.h"

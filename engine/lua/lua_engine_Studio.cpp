@@ -5,8 +5,8 @@
 // module after these rows.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/studio/ActionTimeline.h"
 #include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/Armature.h"

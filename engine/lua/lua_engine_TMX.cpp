@@ -4,7 +4,7 @@
 // come from the hand-written bindings.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
+#include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TMXLayer.h"
 #include "engine/scene/TMXTiledMap.h"

@@ -1,8 +1,8 @@
 // Script classes of "ccui" (the widgets) and cc.EventListenerFocus.
 #include "engine/lua/EngineBindings.h"
 
-#include "engine/lua/Bind.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/EventListenerFocus.h"

@@ -9,7 +9,7 @@
 #include "engine/actions/ActionCamera.h"
 #include "engine/actions/ActionSplines.h"
 #include "engine/scene/Node.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"

@@ -3,7 +3,7 @@
 // extender per row, in a fixed order. A class that this engine build did not
 // register is skipped without a message, so a reduced build loses only those
 // additions.
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/engine-bindings/gl/ShaderManualMethods.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/events/EventListener.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/engine-bindings/core/LuaEventListeners.h"
 #include "src/script-runtime/LuaEngine.h"

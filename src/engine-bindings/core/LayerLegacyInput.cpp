@@ -10,7 +10,7 @@
 #include "engine/events/Device.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Layer.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"

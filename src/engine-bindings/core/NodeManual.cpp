@@ -2,7 +2,7 @@
 // the position and geometry setters that take loose numbers or several
 // shapes, child enumeration with a Lua predicate, and the extra transforms.
 #include "engine/scene/Node.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"

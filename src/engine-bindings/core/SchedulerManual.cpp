@@ -1,6 +1,6 @@
 // "cc.Scheduler" additions: timer entries that call a Lua function.
 #include "engine/scene/Scheduler.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/core/CoreManualMethods.h"
 #include "src/script-runtime/tolua_fix.h"
 

@@ -17,7 +17,7 @@
 #include "engine/skeleton/BlendProtocol.h"
 #include "src/engine-bindings/gl/GlArguments.h"
 #include "src/engine-bindings/gl/ShaderManualMethods.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/tolua_fix.h"
 

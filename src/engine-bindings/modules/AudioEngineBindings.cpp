@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/lua/EngineBindings.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/modules/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"

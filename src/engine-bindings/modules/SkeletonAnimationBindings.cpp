@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/lua/EngineBindings.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/modules/SkeletonEvents.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"

@@ -12,7 +12,7 @@
 #include "src/engine-bindings/modules/CustomGUIReader.h"
 #include "engine/lua/EngineBindings.h"
 #include "src/engine-bindings/modules/LuaArmatureWrapper.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/engine-bindings/modules/ModuleRegistrations.h"

@@ -4,7 +4,7 @@
 #include "engine/lua/EngineBindings.h"
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/engine-bindings/modules/ModuleRegistrations.h"

@@ -10,7 +10,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/LegacyTypes.h"
 #include "src/engine-bindings/network/LuaWebSocket.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"

@@ -16,7 +16,7 @@
 #include "engine/events/Touch.h"
 #include "engine/files/FileUtils.h"
 #include "engine/view/GLView.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"

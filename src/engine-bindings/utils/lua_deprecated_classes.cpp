@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Vec2.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "src/script-runtime/ScriptTypes.h"

@@ -6,7 +6,7 @@
 
 #include "engine/renderer/PointArray.h"
 #include "engine/scene/DrawNode.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 

@@ -9,7 +9,7 @@
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
 #include "engine/base/Vec4.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/tolua_fix.h"

@@ -7,7 +7,7 @@
 
 #include "engine/scene/TMXLayer.h"
 #include "engine/scene/TMXTiledMap.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/utils/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"

@@ -5,7 +5,7 @@
 
 #include "src/multi-window/manager/ManagerMain.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 

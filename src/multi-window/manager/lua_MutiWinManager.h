@@ -5,7 +5,7 @@
 // Scripts hold the manager under its Manager (engine::Ref) address, so that
 // the "cc.Ref" methods every class inherits work on it; each binding casts to
 // the class's interface itself. The calling convention is the runtime's
-// (src/script-runtime/CallingConvention.h); what is the manager's own is here.
+// (src/script-runtime/binding/CallingConvention.h); what is the manager's own is here.
 #include <tolua++.h>
 
 class Manager;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/components/ComponentLua.h"

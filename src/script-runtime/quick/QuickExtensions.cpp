@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/CascadeBoundingBox.h"
 #include "engine/scene/Node.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"

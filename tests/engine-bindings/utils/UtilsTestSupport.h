@@ -6,7 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/renderer/RecordingRenderBackend.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "support/LogCapture.h"
 #include "support/LuaTestHost.h"
 

@@ -3,7 +3,7 @@
 #include <tolua++.h>
 
 #include "engine/base/Ref.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "src/script-runtime/tolua_fix.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/lua/ScriptCallbacks.h"
+#include "src/script-runtime/binding/ScriptCallbacks.h"
 
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/LuaStack.h"

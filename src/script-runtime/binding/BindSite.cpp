@@ -1,9 +1,9 @@
-#include "engine/lua/BindSite.h"
+#include "src/script-runtime/binding/BindSite.h"
 
 #include <unordered_map>
 
-#include "engine/lua/BindTypes.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/BindTypes.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 
 namespace engine {
 namespace lua {

@@ -13,7 +13,7 @@
 
 #include <tolua++.h>
 
-#include "engine/lua/KnownKinds.h"
+#include "src/script-runtime/binding/KnownKinds.h"
 
 namespace engine {
 namespace lua {

@@ -22,7 +22,7 @@
 #include <tolua++.h>
 
 #include "engine/base/Ref.h"
-#include "engine/lua/KnownKinds.h"
+#include "src/script-runtime/binding/KnownKinds.h"
 #include "src/script-runtime/TextArgument.h"
 
 namespace binding {

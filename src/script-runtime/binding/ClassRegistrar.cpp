@@ -1,9 +1,9 @@
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 
 #include <map>
 #include <string>
 
-#include "engine/lua/BindSite.h"
+#include "src/script-runtime/binding/BindSite.h"
 #include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"

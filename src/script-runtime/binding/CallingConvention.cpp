@@ -1,4 +1,4 @@
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 
 #include <climits>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "engine/lua/BindingSupport.h"
-#include "engine/lua/ClassRegistrar.h"
+#include "src/script-runtime/binding/BindingSupport.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/LuaStack.h"

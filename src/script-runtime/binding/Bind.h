@@ -26,8 +26,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/lua/BindSite.h"
-#include "engine/lua/BindTypes.h"
+#include "src/script-runtime/binding/BindSite.h"
+#include "src/script-runtime/binding/BindTypes.h"
 
 // The glue between a row and its C++ function is a handful of Lua API calls;
 // it is inlined into each bound function, which is one C function per row.
