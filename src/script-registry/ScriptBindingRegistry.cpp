@@ -1,9 +1,9 @@
 #include "src/script-registry/ScriptBindingRegistry.h"
 
-#include "engine/lua/EngineBindings.h"
-#include "src/engine-bindings/core/CoreManualMethods.h"
+#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/CoreManualRegistration.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
-#include "src/engine-bindings/modules/ModuleRegistrations.h"
+#include "src/engine-bindings/ModuleRegistrations.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "src/script-runtime/ChunkLoader.h"

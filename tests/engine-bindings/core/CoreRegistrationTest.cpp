@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/engine-bindings/core/CoreManualMethods.h"
+#include "src/engine-bindings/CoreManualRegistration.h"
 #include "tests/engine-bindings/core/BindingFixture.h"
 
 using corebind_test::BindingTest;

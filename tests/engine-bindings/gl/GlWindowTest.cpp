@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GlTestSupport.h"
-#include "src/engine-bindings/gl/ShaderManualMethods.h"
+#include "src/engine-bindings/renderer/RendererBindings.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/BlendProtocol.h"
-#include "src/engine-bindings/gl/ShaderManualMethods.h"
+#include "src/engine-bindings/renderer/RendererBindings.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "support/TempDir.h"
 

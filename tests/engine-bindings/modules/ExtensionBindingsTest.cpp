@@ -5,7 +5,7 @@
 #include "engine/extension/Control.h"
 #include "engine/particles/ParticleSystem3D.h"
 #include "engine/extension/ScrollView.h"
-#include "src/engine-bindings/modules/ExtensionDelegates.h"
+#include "src/engine-bindings/extension/ExtensionDelegates.h"
 
 using engine::ScriptHandlerKind;
 using testing_support::ModulesTest;
