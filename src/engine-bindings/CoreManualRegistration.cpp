@@ -3,18 +3,25 @@
 // extender per row, in a fixed order. A class that this engine build did not
 // register is skipped without a message, so a reduced build loses only those
 // additions.
-#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/CoreManualRegistration.h"
+
+#include "src/engine-bindings/actions/ActionBindings.h"
+#include "src/engine-bindings/director/DirectorBindings.h"
+#include "src/engine-bindings/drawing/DrawingBindings.h"
+#include "src/engine-bindings/events/EventBindings.h"
+#include "src/engine-bindings/files/FileBindings.h"
+#include "src/engine-bindings/label/LabelBindings.h"
+#include "src/engine-bindings/menu/MenuBindings.h"
+#include "src/engine-bindings/node/NodeBindings.h"
+#include "src/engine-bindings/particles/ParticleBindings.h"
 #include "src/engine-bindings/renderer/RendererBindings.h"
-#include "src/engine-bindings/UtilsManualMethods.h"
+#include "src/engine-bindings/services/ServiceBindings.h"
+#include "src/engine-bindings/sprite/SpriteBindings.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 
 using namespace corebind;
-using namespace utilsbind;
 using binding::extendClass;
-using glbind::blendFuncManualMethods;
-using glbind::glProgramManualMethods;
-using glbind::glProgramStateManualMethods;
-using glbind::texture2DManualMethods;
 
 namespace {
 
@@ -25,9 +32,6 @@ struct ClassExtender {
     FunctionTable functions;
     FunctionTable moreFunctions = nullptr;  // a second table for the same class
 };
-
-// The two-number "setBlendFunc" of one class, as a row's table.
-#define BLEND_FUNC(name) [] { return blendFuncManualMethods(name); }
 
 // The order is the one scripts were written against.
 const ClassExtender kExtenders[] = {
@@ -49,16 +53,16 @@ const ClassExtender kExtenders[] = {
     {"cc.CatmullRomTo", catmullRomToManualMethods},
     {"cc.BezierBy", bezierByManualMethods},
     {"cc.BezierTo", bezierToManualMethods},
-    {"cc.DrawNode", drawNodeManualMethods, BLEND_FUNC("cc.DrawNode")},
-    {"cc.Sprite", spriteManualMethods, BLEND_FUNC("cc.Sprite")},
-    {"cc.LayerColor", BLEND_FUNC("cc.LayerColor")},
+    {"cc.DrawNode", drawNodeManualMethods, drawNodeBlendFuncMethods},
+    {"cc.Sprite", spriteManualMethods, spriteBlendFuncMethods},
+    {"cc.LayerColor", layerColorBlendFuncMethods},
     {"cc.LayerMultiplex", layerMultiplexManualMethods},
-    {"cc.ParticleSystem", BLEND_FUNC("cc.ParticleSystem")},
+    {"cc.ParticleSystem", particleSystemBlendFuncMethods},
     {"cc.FileUtils", fileUtilsManualMethods},
     {"cc.UserDefault", userDefaultManualMethods},
     {"cc.GLProgram", glProgramManualMethods},
     {"cc.Texture2D", texture2DManualMethods},
-    {"cc.SpriteBatchNode", spriteBatchNodeManualMethods, BLEND_FUNC("cc.SpriteBatchNode")},
+    {"cc.SpriteBatchNode", spriteBatchNodeManualMethods, spriteBatchNodeBlendFuncMethods},
     {"cc.EventListenerKeyboard", eventListenerKeyboardManualMethods},
     {"cc.EventListenerTouchOneByOne", eventListenerTouchOneByOneManualMethods},
     {"cc.EventListenerTouchAllAtOnce", eventListenerTouchAllAtOnceManualMethods},
@@ -67,9 +71,9 @@ const ClassExtender kExtenders[] = {
     {"cc.EventListenerAcceleration", eventListenerAccelerationManualMethods},
     {"cc.ActionCamera", actionCameraManualMethods},
     {"cc.GridAction", gridActionManualMethods},
-    {"cc.MotionStreak", BLEND_FUNC("cc.MotionStreak")},
-    {"cc.AtlasNode", BLEND_FUNC("cc.AtlasNode")},
-    {"cc.ParticleBatchNode", BLEND_FUNC("cc.ParticleBatchNode")},
+    {"cc.MotionStreak", motionStreakBlendFuncMethods},
+    {"cc.AtlasNode", atlasNodeBlendFuncMethods},
+    {"cc.ParticleBatchNode", particleBatchNodeBlendFuncMethods},
     {"cc.Label", labelManualMethods},
     {"cc.TMXTiledMap", tmxTiledMapManualMethods},
     {"cc.Console", consoleManualMethods},
@@ -83,8 +87,6 @@ const ClassExtender kExtenders[] = {
     {"cc.Properties", propertiesManualMethods},
     {"cc.AutoPolygon", autoPolygonManualMethods},
 };
-
-#undef BLEND_FUNC
 
 }  // namespace
 

@@ -1,12 +1,28 @@
+// The engine's register-all functions: the families' rows, family after
+// family, bases before subclasses across the families too. The order is the
+// one the class tables have always been made in.
 #include "src/engine-bindings/EngineBindings.h"
 
-#include "src/script-runtime/binding/ClassRegistrar.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
+#include "src/engine-bindings/director/DirectorBindings.h"
+#include "src/engine-bindings/drawing/DrawingBindings.h"
+#include "src/engine-bindings/events/EventBindings.h"
+#include "src/engine-bindings/files/FileBindings.h"
+#include "src/engine-bindings/label/LabelBindings.h"
+#include "src/engine-bindings/menu/MenuBindings.h"
+#include "src/engine-bindings/node/NodeBindings.h"
 #include "src/engine-bindings/node/lua_engine_ComponentLua.h"
+#include "src/engine-bindings/particles/ParticleBindings.h"
+#include "src/engine-bindings/renderer/RendererBindings.h"
+#include "src/engine-bindings/services/ServiceBindings.h"
+#include "src/engine-bindings/sprite/SpriteBindings.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 
 using namespace engine::lua;
 
@@ -37,7 +53,9 @@ int register_all_engine(lua_State* L) {
     register_engine_sprite_classes(L);
     register_engine_label_classes(L);
     register_engine_drawing_classes(L);
-    register_engine_helper_classes(L);
+    register_engine_properties_class(L);
+    register_engine_polygon_classes(L);
+    register_engine_camera_classes(L);
     register_engine_tmx_classes(L);
     register_engine_animation_classes(L);
     register_engine_particle_classes(L);

@@ -10,7 +10,7 @@
 #include "engine/actions/ActionSplines.h"
 #include "engine/scene/Node.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"

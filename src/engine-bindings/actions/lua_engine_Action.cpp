@@ -4,7 +4,7 @@
 // the instants and the moves. The constructors that take handlers or lists
 // ("cc.CallFunc", "cc.Sequence", "cc.Spawn" create) are added by the
 // hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

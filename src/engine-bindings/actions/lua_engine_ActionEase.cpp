@@ -2,7 +2,7 @@
 // ("cc.EaseIn", "cc.EaseOut", "cc.EaseInOut"), the elastic eases with their
 // period, the curve eases (exponential, sine, bounce, back, quadratic to
 // quintic, circle) and "cc.EaseBezierAction".
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
 
 #include "engine/actions/ActionEase.h"
 #include "src/script-runtime/binding/Bind.h"

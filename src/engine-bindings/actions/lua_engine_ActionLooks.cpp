@@ -2,7 +2,7 @@
 // visibility, opacity and colour: "cc.ScaleTo", "cc.ScaleBy", "cc.RotateTo",
 // "cc.RotateBy", "cc.SkewTo", "cc.SkewBy", "cc.Blink", "cc.FadeTo",
 // "cc.FadeIn", "cc.FadeOut", "cc.TintTo", "cc.TintBy".
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
 
 #include "engine/actions/ActionAppearance.h"
 #include "engine/actions/ActionTransforms.h"

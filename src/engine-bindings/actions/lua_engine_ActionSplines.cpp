@@ -3,7 +3,8 @@
 // ("cc.ActionCamera", "cc.GridAction").
 #include "src/script-runtime/binding/Bind.h"
 #include "src/script-runtime/binding/ClassRegistrar.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
+#include "src/engine-bindings/common/NoFunctions.h"
 #include "engine/actions/ActionCamera.h"
 #include "engine/actions/ActionSplines.h"
 

@@ -2,7 +2,7 @@
 // "cc.Animation", "cc.Animate", "cc.AnimationCache", "cc.ProgressTimer",
 // "cc.ProgressTo", "cc.ProgressFromTo", and the sprite flips "cc.FlipX",
 // "cc.FlipY".
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/actions/ActionBindings.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionProgressTimer.h"

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/audio/AudioBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/audio/OneShotScriptHandler.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/engine-bindings/ModuleRegistrations.h"
 
 using engine::experimental::AudioEngine;
 using engine::experimental::AudioProfile;

@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "src/script-runtime/binding/Bind.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/audio/AudioBindings.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::experimental::AudioEngine;

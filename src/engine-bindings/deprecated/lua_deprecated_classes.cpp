@@ -13,7 +13,7 @@
 #include "engine/base/Vec2.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
+#include "src/engine-bindings/deprecated/DeprecatedBindings.h"
 #include "src/script-runtime/ScriptTypes.h"
 
 using namespace binding;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
+#include "src/engine-bindings/deprecated/DeprecatedBindings.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 

@@ -1,7 +1,7 @@
 // "cc.Scheduler" additions: timer entries that call a Lua function.
 #include "engine/scene/Scheduler.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/director/DirectorBindings.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using engine::Scheduler;

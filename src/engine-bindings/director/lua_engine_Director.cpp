@@ -1,6 +1,6 @@
 // Script classes "cc.Director", "cc.Scheduler", "cc.ActionManager" and the
 // transition scenes.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/director/DirectorBindings.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"

@@ -1,16 +1,18 @@
 // DrawNode's shape functions, which take point arrays: scripts pass a table
-// of {x, y} points and the number of points to use.
+// of {x, y} points and the number of points to use. And the two-number
+// "setBlendFunc" of the drawing node, the colour layer, the motion streak and
+// the atlas node.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/renderer/PointArray.h"
 #include "engine/scene/DrawNode.h"
+#include "src/engine-bindings/common/BlendFunc.h"
+#include "src/engine-bindings/drawing/DrawingBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 
-using namespace binding;
 using namespace binding;
 using engine::Color4F;
 using engine::DrawNode;
@@ -196,7 +198,7 @@ int lua_engine_DrawNode_drawCatmullRom(lua_State* L) {
 
 }  // namespace
 
-namespace utilsbind {
+namespace corebind {
 
 const luaL_Reg* drawNodeManualMethods() {
     static const luaL_Reg functions[] = {{"drawPolygon", tolua_engine_DrawNode_drawPolygon},
@@ -209,4 +211,9 @@ const luaL_Reg* drawNodeManualMethods() {
     return functions;
 }
 
-}  // namespace utilsbind
+}  // namespace corebind
+
+BLEND_FUNC_ROW(drawNodeBlendFuncMethods, "cc.DrawNode")
+BLEND_FUNC_ROW(layerColorBlendFuncMethods, "cc.LayerColor")
+BLEND_FUNC_ROW(motionStreakBlendFuncMethods, "cc.MotionStreak")
+BLEND_FUNC_ROW(atlasNodeBlendFuncMethods, "cc.AtlasNode")

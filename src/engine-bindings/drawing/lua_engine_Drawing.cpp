@@ -2,7 +2,7 @@
 // "cc.LayerGradient", "cc.DrawNode", "cc.RenderTexture" and "cc.ClippingNode". The drawing
 // node's point-list functions and the two-number "setBlendFunc" come from
 // the hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/drawing/DrawingBindings.h"
 
 #include "engine/image/Image.h"
 #include "src/script-runtime/binding/Bind.h"

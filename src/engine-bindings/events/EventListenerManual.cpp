@@ -7,7 +7,7 @@
 
 #include "engine/events/EventListener.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/events/EventBindings.h"
 #include "src/engine-bindings/events/LuaEventListeners.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"

@@ -2,7 +2,7 @@
 // script can build and dispatch (custom, touch, mouse and keyboard events),
 // "cc.EventListener" and its kinds, "cc.EventDispatcher". The listeners'
 // "create" and "registerScriptHandler" come from the hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/events/EventBindings.h"
 
 #include "src/script-runtime/ClassIdentity.h"
 

@@ -12,12 +12,11 @@
 #include "engine/extension/ScrollView.h"
 #include "src/script-runtime/binding/BindSite.h"
 #include "src/script-runtime/binding/ClassRegistrar.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/extension/ExtensionBindings.h"
 #include "src/engine-bindings/extension/ExtensionDelegates.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/engine-bindings/ModuleRegistrations.h"
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;

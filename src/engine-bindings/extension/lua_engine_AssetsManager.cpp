@@ -3,7 +3,8 @@
 // updaters, the manifest they read and the events they send. The delegate
 // of cc.AssetsManager and the listener's create take script functions and
 // are hand-written (the extension module adds them after these rows).
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/extension/ExtensionBindings.h"
+#include "src/engine-bindings/common/NoFunctions.h"
 
 #include "engine/extension/AssetsManager.h"
 #include "engine/extension/AssetsManagerEx.h"

@@ -1,6 +1,7 @@
 // Script classes of the extension in "cc": the control, the scroll and
 // table views with their cells, and the 3D particle system with its pool.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/extension/ExtensionBindings.h"
+#include "src/engine-bindings/common/NoFunctions.h"
 
 #include "engine/extension/Control.h"
 #include "engine/extension/ScrollView.h"

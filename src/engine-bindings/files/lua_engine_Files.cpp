@@ -1,11 +1,14 @@
 // Script classes "cc.FileUtils" and "cc.UserDefault": files and search paths,
 // and the user's stored values. Both are singletons pushed as plain
 // usertypes. "getStringFromFile", "getDataFromFile" and the user defaults'
-// "getInstance" come from the hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+// "getInstance" come from the hand-written bindings. And "cc.Properties",
+// whose functions are all hand-written.
+#include "src/engine-bindings/files/FileBindings.h"
 
+#include "engine/base/Properties.h"
 #include "engine/files/UserDefault.h"
 #include "engine/files/FileUtils.h"
+#include "src/engine-bindings/common/NoFunctions.h"
 #include "src/script-runtime/binding/Bind.h"
 
 using namespace engine;
@@ -90,6 +93,15 @@ int register_engine_file_classes(lua_State* L) {
     const ClassBinding classes[] = {
         {"FileUtils", "cc.FileUtils", "", &typeid(FileUtils), kFileUtilsFunctions},
         {"UserDefault", "cc.UserDefault", "", &typeid(UserDefault), kUserDefaultFunctions},
+    };
+    registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
+    return 1;
+}
+
+int register_engine_properties_class(lua_State* L) {
+    if (!L) return 0;
+    const ClassBinding classes[] = {
+        {"Properties", "cc.Properties", "", &typeid(engine::Properties), engineNoFunctions()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

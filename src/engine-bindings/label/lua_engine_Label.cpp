@@ -1,7 +1,7 @@
 // Script class "cc.Label": text from system fonts, font files, bitmap fonts
 // and character maps, with its alignment, size, colour and effects. The
 // "createWithTTF" forms come from the hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/label/LabelBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Label.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/menu/MenuBindings.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -22,29 +22,24 @@ using namespace binding;
 
 namespace {
 
-int argumentCount(lua_State* L) { return lua_gettop(L) - 1; }
-
-/// Raises tolua++'s report with `message` (a "#f" text) for a failed test.
-int raiseReport(lua_State* L, const char* message, tolua_Error* err) {
-    tolua_error(L, message, err);
-    return 0;
-}
-
-/// Argument 1 as an object of `type`; a failed test raises `typeError`
-/// through tolua++, a gone object raises `nullSelf` as it is.
+/// Argument 1 as an object of `type`: a failed test raises the type error
+/// named `typeErrorName` (ending with a line end when `lineEnd`), a gone
+/// object the gone error `gone` named `goneName`.
 template <class T>
-T* selfWith(lua_State* L, const char* type, const char* typeError, const char* nullSelf) {
+T* selfWith(lua_State* L, const char* type, const char* typeErrorName, bool lineEnd, const char* goneName,
+            Gone gone) {
     tolua_Error err;
-    if (!tolua_isusertype(L, 1, type, 0, &err)) raiseReport(L, typeError, &err);
+    if (!tolua_isusertype(L, 1, type, 0, &err)) raiseTypeError(L, typeErrorName, &err, lineEnd);
     auto* self = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) luaL_error(L, "%s", nullSelf);
+    if (!self) raiseGone(L, goneName, gone);
     return self;
 }
 
+/// The item constructors' object arguments; their type errors name "create".
 template <class T>
-T* objectArgument(lua_State* L, int index, const char* type, const char* typeError) {
+T* objectArgument(lua_State* L, int index, const char* type) {
     tolua_Error err;
-    if (!tolua_isusertype(L, index, type, 0, &err)) raiseReport(L, typeError, &err);
+    if (!tolua_isusertype(L, index, type, 0, &err)) raiseTypeError(L, "create", &err);
     return static_cast<T*>(tolua_tousertype(L, index, nullptr));
 }
 
@@ -53,8 +48,7 @@ T* objectArgument(lua_State* L, int index, const char* type, const char* typeErr
 int tolua_engine_MenuItem_registerScriptTapHandler(lua_State* L) {
     if (!L) return 0;
     const char* binding = "tolua_engine_MenuItem_registerScriptTapHandler";
-    auto* self = selfWith<MenuItem>(L, "cc.MenuItem", "#ferror in function 'tolua_engine_MenuItem_registerScriptTapHandler'.",
-                                    "invalid 'cobj' in function 'tolua_engine_MenuItem_registerScriptTapHandler'\n");
+    auto* self = selfWith<MenuItem>(L, "cc.MenuItem", binding, false, binding, Gone::CobjLine);
     int argc = argumentCount(L);
     if (argc != 1) return raiseCount(L, "cc.MenuItem:registerScriptTapHandler", argc, 1, Count::Manual);
     tolua_Error err;
@@ -66,9 +60,8 @@ int tolua_engine_MenuItem_registerScriptTapHandler(lua_State* L) {
 
 int tolua_engine_MenuItem_unregisterScriptTapHandler(lua_State* L) {
     if (!L) return 0;
-    auto* self = selfWith<MenuItem>(L, "cc.MenuItem",
-                                    "#ferror in function 'tolua_engine_MenuItem_unregisterScriptTapHandler'.",
-                                    "invalid 'cobj' in function 'tolua_engine_MenuItem_unregisterScriptTapHandler'\n");
+    const char* binding = "tolua_engine_MenuItem_unregisterScriptTapHandler";
+    auto* self = selfWith<MenuItem>(L, "cc.MenuItem", binding, false, binding, Gone::CobjLine);
     int argc = argumentCount(L);
     if (argc != 0) return raiseCount(L, "cc.MenuItem:unregisterScriptTapHandler", argc, 0, Count::Manual);
     ScriptHandlerMgr::getInstance()->removeObjectHandler(self, ScriptHandlerKind::MenuClicked);
@@ -91,7 +84,7 @@ int tolua_engine_MenuItemImage_create(lua_State* L) {
         item = engine::MenuItemImage::create(textArgument(L, 2), textArgument(L, 3));
     } else if (argc == 3) {
         if (!isStringArgument(L, 2, &err) || !isStringArgument(L, 3, &err) || !isStringArgument(L, 4, &err)) {
-            return raiseReport(L, "#ferror in function 'tolua_engine_MenuItemImage_create'.\n", &err);
+            return raiseTypeError(L, binding, &err, true);
         }
         item = engine::MenuItemImage::create(textArgument(L, 2), textArgument(L, 3), textArgument(L, 4));
     } else {
@@ -101,16 +94,13 @@ int tolua_engine_MenuItemImage_create(lua_State* L) {
     return 1;
 }
 
-// Their type errors go through tolua++'s report without a binding name of their own.
-const char* const kCreateTypeError = "#ferror in function 'create'.";
-
 int tolua_engine_MenuItemFont_create(lua_State* L) {
     if (!L) return 0;
     checkClassTable(L, "cc.MenuItemFont", "create");
     int argc = argumentCount(L);
     if (argc != 1) return raiseCount(L, "cc.MenuItemFont:create", argc, 1, Count::Manual);
     tolua_Error err;
-    if (!isStringArgument(L, 2, &err)) return raiseReport(L, kCreateTypeError, &err);
+    if (!isStringArgument(L, 2, &err)) return raiseTypeError(L, "create", &err);
     pushObject(L, engine::MenuItemFont::create(textArgument(L, 2)), "cc.MenuItemFont");
     return 1;
 }
@@ -120,7 +110,7 @@ int tolua_engine_MenuItemLabel_create(lua_State* L) {
     checkClassTable(L, "cc.MenuItemLabel", "create");
     int argc = argumentCount(L);
     if (argc != 1) return raiseCount(L, "cc.MenuItemLabel:create", argc, 1, Count::Manual);
-    auto* label = objectArgument<Node>(L, 2, "cc.Node", kCreateTypeError);
+    auto* label = objectArgument<Node>(L, 2, "cc.Node");
     pushObject(L, engine::MenuItemLabel::create(label), "cc.MenuItemLabel");
     return 1;
 }
@@ -130,9 +120,9 @@ int tolua_engine_MenuItemSprite_create(lua_State* L) {
     checkClassTable(L, "cc.MenuItemSprite", "create");
     int argc = argumentCount(L);
     if (argc != 2 && argc != 3) return raiseCount(L, "cc.MenuItemSprite:create", argc, 3, Count::Manual);
-    auto* normal = objectArgument<Node>(L, 2, "cc.Node", kCreateTypeError);
-    auto* selected = objectArgument<Node>(L, 3, "cc.Node", kCreateTypeError);
-    Node* disabled = argc == 3 ? objectArgument<Node>(L, 4, "cc.Node", kCreateTypeError) : nullptr;
+    auto* normal = objectArgument<Node>(L, 2, "cc.Node");
+    auto* selected = objectArgument<Node>(L, 3, "cc.Node");
+    Node* disabled = argc == 3 ? objectArgument<Node>(L, 4, "cc.Node") : nullptr;
     pushObject(L, engine::MenuItemSprite::create(normal, selected, disabled), "cc.MenuItemSprite");
     return 1;
 }
@@ -165,7 +155,7 @@ int tolua_engine_Menu_create(lua_State* L) {
     tolua_Error err;
     for (int index = 2; index <= argc + 1; ++index) {
         if (!tolua_isusertype(L, index, "cc.MenuItem", 0, &err)) {
-            return raiseReport(L, "#ferror in function 'tolua_engine_Menu_create'.\n", &err);
+            return raiseTypeError(L, "tolua_engine_Menu_create", &err, true);
         }
         // An item whose engine object is gone is left out.
         if (auto* item = static_cast<MenuItem*>(tolua_tousertype(L, index, nullptr))) items.pushBack(item);
@@ -192,15 +182,14 @@ int alignItems(lua_State* L, const char* function, const char* binding, Menu* se
 
 int tolua_engine_Menu_alignItemsInColumns(lua_State* L) {
     if (!L) return 0;
-    auto* self = selfWith<Menu>(L, "cc.Menu", "#ferror in function 'tolua_engine_Menu_alignItemsInColumns'.\n",
-                                "invalid 'self' in function 'tolua_engine_Menu_alignItemsInColumns'\n");
+    const char* binding = "tolua_engine_Menu_alignItemsInColumns";
+    auto* self = selfWith<Menu>(L, "cc.Menu", binding, true, binding, Gone::Self);
     return alignItems(L, "alignItemsInColumns", "tolua_engine_Menu_alignItemsInColumns", self, true);
 }
 
 int tolua_engine_Menu_alignItemsInRows(lua_State* L) {
     if (!L) return 0;
-    auto* self = selfWith<Menu>(L, "cc.Menu", "#ferror in function 'alignItemsInRows'.\n",
-                                "invalid 'self' in function 'lua_engine_Menu_alignItemsInRows'\n");
+    auto* self = selfWith<Menu>(L, "cc.Menu", "alignItemsInRows", true, "lua_engine_Menu_alignItemsInRows", Gone::Self);
     return alignItems(L, "alignItemsInRows", "tolua_engine_Menu_alignItemsInRows", self, false);
 }
 

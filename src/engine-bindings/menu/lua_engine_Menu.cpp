@@ -1,7 +1,7 @@
 // Script classes of menus: "cc.Menu", "cc.MenuItem" and its kinds, and
 // "cc.LayerMultiplex". Their constructors, the tap handlers and the
 // alignments come from the hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/menu/MenuBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/LayerMultiplex.h"

@@ -11,7 +11,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/node/NodeBindings.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
 

@@ -3,7 +3,7 @@
 // shapes, child enumeration with a Lua predicate, and the extra transforms.
 #include "engine/scene/Node.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/node/NodeBindings.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"

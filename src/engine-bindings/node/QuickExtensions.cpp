@@ -131,21 +131,6 @@ const luaL_Reg kNodeTouchMethods[] = {
     {nullptr, nullptr},
 };
 
-// Only a registered "cc.Node" class gets the methods.
-void addNodeTouchMethods(lua_State* L) {
-    lua_pushstring(L, "cc.Node");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        for (const luaL_Reg* fn = kNodeTouchMethods; fn->name; ++fn) {
-            lua_pushstring(L, fn->name);
-            lua_pushcfunction(L, fn->func);
-            lua_rawset(L, -3);
-        }
-        toluafix_class_fields_added(L, -1);
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 int registerQuickExtensions(lua_State* L) {
@@ -159,7 +144,8 @@ int registerQuickExtensions(lua_State* L) {
     tolua_endmodule(L);
     lua_settop(L, top);
 
-    addNodeTouchMethods(L);
+    // Only a registered "cc.Node" class gets the methods.
+    binding::extendClass(L, "cc.Node", kNodeTouchMethods);
     engine::log("Vired-Erara2r-u C++ support ready.");
     return 0;
 }

@@ -1,8 +1,9 @@
 // Script class "ScriptHandlerMgr": scripts record their handlers for engine
 // objects, by kind.
-#include "src/script-runtime/ScriptHandlerMgr.h"
-
 #include "engine/base/Ref.h"
+#include "src/engine-bindings/node/NodeBindings.h"
+#include "src/script-runtime/ScriptHandlerMgr.h"
+#include "src/script-runtime/binding/BindingErrors.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -15,8 +16,7 @@ namespace {
 int tolua_Engine_ScriptHandlerMgr_getInstance00(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        tolua_error(L, "#ferror in function 'getInstance'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "getInstance", &err);
     }
     tolua_pushusertype(L, ScriptHandlerMgr::getInstance(), "ScriptHandlerMgr");
     return 1;
@@ -24,10 +24,7 @@ int tolua_Engine_ScriptHandlerMgr_getInstance00(lua_State* L) {
 
 ScriptHandlerMgr* checkManager(lua_State* L, const char* bindingName) {
     auto* manager = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
-    if (!manager) {
-        std::string message = std::string("invalid 'scriptHanlderMgr' in function '") + bindingName + "'\n";
-        tolua_error(L, message.c_str(), nullptr);
-    }
+    if (!manager) binding::raiseGone(L, bindingName, binding::Gone::HandlerManager);
     return manager;
 }
 
@@ -36,8 +33,7 @@ int tolua_Engine_ScriptHandlerMgr_registerScriptHandler00(lua_State* L) {
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isusertype(L, 2, "cc.Ref", 0, &err) ||
         !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_isnumber(L, 4, 0, &err) ||
         !tolua_isnoobj(L, 5, &err)) {
-        tolua_error(L, "#ferror in function 'registerScriptHandler'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "registerScriptHandler", &err);
     }
     ScriptHandlerMgr* manager = checkManager(L, "tolua_Engine_ScriptHandlerMgr_registerScriptHandler00");
     auto* object = static_cast<Ref*>(tolua_tousertype(L, 2, nullptr));
@@ -55,8 +51,7 @@ int tolua_Engine_ScriptHandlerMgr_unregisterScriptHandler00(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isusertype(L, 2, "cc.Ref", 0, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err)) {
-        tolua_error(L, "#ferror in function 'unregisterScriptHandler'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "unregisterScriptHandler", &err);
     }
     ScriptHandlerMgr* manager = checkManager(L, "tolua_Engine_ScriptHandlerMgr_unregisterScriptHandler00");
     auto* object = static_cast<Ref*>(tolua_tousertype(L, 2, nullptr));
@@ -69,8 +64,7 @@ int tolua_Engine_ScriptHandlerMgr_removeObjectAllHandlers00(lua_State* L) {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isusertype(L, 2, "cc.Ref", 0, &err) ||
         !tolua_isnoobj(L, 3, &err)) {
-        tolua_error(L, "#ferror in function 'removeObjectAllHandlers'.", &err);
-        return 0;
+        return binding::raiseTypeError(L, "removeObjectAllHandlers", &err);
     }
     ScriptHandlerMgr* manager = checkManager(L, "tolua_Engine_ScriptHandlerMgr_removeObjectAllHandlers00");
     auto* object = static_cast<Ref*>(tolua_tousertype(L, 2, nullptr));

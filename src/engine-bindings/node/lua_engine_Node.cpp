@@ -1,5 +1,5 @@
 // Script classes "cc.Node", "cc.Scene" and "cc.Layer".
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/node/NodeBindings.h"
 
 #include <map>
 #include <string>

@@ -1,5 +1,5 @@
 // Script class "cc.Ref": the reference count of every engine object.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/node/NodeBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 
@@ -19,8 +19,3 @@ const luaL_Reg kRefFunctions[] = {
 }  // namespace
 
 const luaL_Reg* engineRefFunctions() { return kRefFunctions; }
-
-namespace {
-const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
-}
-const luaL_Reg* engineNoFunctions() { return kNoFunctions; }

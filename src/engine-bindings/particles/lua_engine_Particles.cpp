@@ -1,9 +1,8 @@
 // Script classes "cc.ParticleSystem", "cc.ParticleSystemQuad" and
 // "cc.ParticleBatchNode".
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/particles/ParticleBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
-#include "src/script-runtime/binding/BindingSupport.h"
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/Texture2D.h"
@@ -49,7 +48,7 @@ int lua_engine_ParticleSystem_setPositionType(lua_State* L) {
         Arg<int>::test(L, 2, &err);
         return raiseArgumentError(L, &err);
     }
-    if (type < 0 || type > 2) return luaL_error(L, "invalid arguments in function '%s'", bindingNameOf(L).c_str());
+    if (type < 0 || type > 2) return binding::raiseInvalidArguments(L, bindingNameOf(L).c_str());
     self->setPositionType(static_cast<ParticleSystem::PositionType>(type));
     lua_settop(L, 1);
     return 1;

@@ -1,21 +1,17 @@
 // Hand-written functions for engine methods that take C arrays or records:
-// GL program uniforms and attributes, program-state attribute pointers,
-// texture parameters, and the deprecated two-number "setBlendFunc".
+// GL program uniforms and attributes, program-state attribute pointers and
+// texture parameters.
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/base/Types.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
-#include "engine/skeleton/BlendProtocol.h"
-#include "src/engine-bindings/gl/GlArguments.h"
+#include "src/engine-bindings/common/GlValues.h"
 #include "src/engine-bindings/renderer/RendererBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
@@ -252,85 +248,6 @@ int tolua_engine_Texture2D_setTexParameters(lua_State* L) {
     return 0;
 }
 
-// ---- setBlendFunc ------------------------------------------------------------------
-
-// The blend-function object behind argument 1 (null when it is gone or the
-// class has no blend function).
-engine::BlendProtocol* blendTarget(lua_State* L) {
-    auto* object = static_cast<engine::Ref*>(tolua_tousertype(L, 1, nullptr));
-    return object ? dynamic_cast<engine::BlendProtocol*>(object) : nullptr;
-}
-
-// The one-table form {src, dst}, as every blend-function class takes it.
-int setBlendFuncTable(lua_State* L, const char* className) {
-    const std::string method = std::string(className).substr(3);  // "cc.Sprite" -> "Sprite"
-    const std::string binding = "lua_engine_" + method + "_setBlendFunc";
-    const std::string scriptName = std::string(className) + ":setBlendFunc";
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, className, 0, &err)) return raiseTypeError(L, binding.c_str(), &err);
-    if (!tolua_tousertype(L, 1, nullptr)) return raiseGone(L, binding.c_str(), Gone::Cobj);
-    int argc = argumentCount(L);
-    if (argc != 1) return raiseCount(L, scriptName.c_str(), argc, 1, Count::Generated);
-    engine::BlendFunc blendFunc;
-    if (!luaToBlendFunc(L, 2, &blendFunc, scriptName.c_str())) return 0;
-    if (engine::BlendProtocol* target = blendTarget(L)) target->setBlendFunc(blendFunc);
-    lua_settop(L, 1);
-    return 1;
-}
-
-// The deprecated two-number form (self, src, dst); any other shape goes to
-// the one-table form.
-int setBlendFuncForClass(lua_State* L, const char* className) {
-    if (lua_gettop(L) != 3) return setBlendFuncTable(L, className);
-    if (!className || !*className) return 0;
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, className, 0, &err)) return raiseTypeError(L, "tolua_engine_setBlendFunc", &err);
-    engine::log("setBlendFunc of %s will deprecate two int parameter form,"
-                "please pass a table like {src = xx, dst = xx} as a parameter",
-                className);
-    char scriptName[256];
-    std::snprintf(scriptName, sizeof(scriptName), "%s%s", className, ":setBlendFunc");
-    int src = 0, dst = 0;
-    if (!luaToInt32(L, 2, &src, scriptName)) return 0;
-    if (!luaToInt32(L, 3, &dst, scriptName)) return 0;
-    // An object that is gone has nothing left to set.
-    engine::BlendProtocol* target = blendTarget(L);
-    if (!target) return 0;
-    engine::BlendFunc blendFunc;
-    blendFunc.src = static_cast<unsigned int>(src);
-    blendFunc.dst = static_cast<unsigned int>(dst);
-    target->setBlendFunc(blendFunc);
-    return 0;
-}
-
-#define BLEND_FUNC_BINDING(Class) \
-    int tolua_engine_##Class##_setBlendFunc(lua_State* L) { return setBlendFuncForClass(L, "cc." #Class); }
-
-BLEND_FUNC_BINDING(AtlasNode)
-BLEND_FUNC_BINDING(DrawNode)
-BLEND_FUNC_BINDING(LayerColor)
-BLEND_FUNC_BINDING(MotionStreak)
-BLEND_FUNC_BINDING(ParticleBatchNode)
-BLEND_FUNC_BINDING(ParticleSystem)
-BLEND_FUNC_BINDING(SpriteBatchNode)
-BLEND_FUNC_BINDING(Sprite)
-
-struct BlendClass {
-    const char* scriptName;
-    luaL_Reg functions[2];
-};
-
-BlendClass kBlendClasses[] = {
-    {"cc.AtlasNode", {{"setBlendFunc", tolua_engine_AtlasNode_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.DrawNode", {{"setBlendFunc", tolua_engine_DrawNode_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.LayerColor", {{"setBlendFunc", tolua_engine_LayerColor_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.MotionStreak", {{"setBlendFunc", tolua_engine_MotionStreak_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.ParticleBatchNode", {{"setBlendFunc", tolua_engine_ParticleBatchNode_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.ParticleSystem", {{"setBlendFunc", tolua_engine_ParticleSystem_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.SpriteBatchNode", {{"setBlendFunc", tolua_engine_SpriteBatchNode_setBlendFunc}, {nullptr, nullptr}}},
-    {"cc.Sprite", {{"setBlendFunc", tolua_engine_Sprite_setBlendFunc}, {nullptr, nullptr}}},
-};
-
 const luaL_Reg kGLProgramMethods[] = {
     {"create", tolua_engine_GLProgram_create},
     {"getProgram", tolua_engine_GLProgram_getProgram},
@@ -357,22 +274,8 @@ const luaL_Reg kGLProgramStateMethods[] = {
 };
 
 }  // namespace
-
-const luaL_Reg* glProgramManualMethods() { return kGLProgramMethods; }
-const luaL_Reg* texture2DManualMethods() { return kTexture2DMethods; }
-const luaL_Reg* glProgramStateManualMethods() { return kGLProgramStateMethods; }
-
-const luaL_Reg* blendFuncManualMethods(const char* scriptName) {
-    if (!scriptName) return nullptr;
-    for (const BlendClass& c : kBlendClasses) {
-        if (std::strcmp(c.scriptName, scriptName) == 0) return c.functions;
-    }
-    return nullptr;
-}
-
-lua_CFunction setBlendFuncFunction(const char* scriptName) {
-    const luaL_Reg* functions = blendFuncManualMethods(scriptName);
-    return functions ? functions[0].func : nullptr;
-}
-
 }  // namespace glbind
+
+const luaL_Reg* corebind::glProgramManualMethods() { return glbind::kGLProgramMethods; }
+const luaL_Reg* corebind::texture2DManualMethods() { return glbind::kTexture2DMethods; }
+const luaL_Reg* corebind::glProgramStateManualMethods() { return glbind::kGLProgramStateMethods; }

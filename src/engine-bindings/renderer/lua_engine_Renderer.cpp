@@ -2,7 +2,8 @@
 // textures. Their hand-written functions are added by the bindings that
 // need them.
 #include "src/script-runtime/binding/ClassRegistrar.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/renderer/RendererBindings.h"
+#include "src/engine-bindings/common/NoFunctions.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"

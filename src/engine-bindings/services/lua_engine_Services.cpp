@@ -2,7 +2,7 @@
 // "cc.GLView", "cc.Console" and "cc.TextureCache" with "cc.Texture2D"'s
 // queries. The hand-written bindings add the console's "wait", "send" and
 // "addCommand", the view's "getAllTouches" and the cache's "addImageAsync".
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/services/ServiceBindings.h"
 
 #include "engine/scene/Console.h"
 #include "src/script-runtime/binding/Bind.h"

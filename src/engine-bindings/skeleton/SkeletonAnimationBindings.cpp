@@ -5,12 +5,11 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/skeleton/SkeletonBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/skeleton/SkeletonEvents.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/engine-bindings/ModuleRegistrations.h"
 #include "src/script-runtime/skeleton/LuaSkeletonAnimation.h"
 
 using engine::ScriptHandlerKind;

@@ -3,7 +3,7 @@
 // tracks (sp.SkeletonAnimation). Making skeletons, setting and adding
 // animations and the event handlers are hand-written and added by the
 // skeleton module after these rows.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/skeleton/SkeletonBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "src/script-runtime/binding/ClassRegistrar.h"

@@ -1,10 +1,14 @@
 // Script classes "cc.Sprite", "cc.SpriteBatchNode" and "cc.SpriteFrameCache".
 // The sprite's "create" forms and the batch node's "getDescendants" come
 // from the hand-written bindings, and so does the two-number "setBlendFunc".
-#include "src/engine-bindings/EngineBindings.h"
+// And "cc.AutoPolygon" and "cc.PolygonInfo", whose functions are all
+// hand-written.
+#include "src/engine-bindings/sprite/SpriteBindings.h"
 
+#include "src/engine-bindings/common/NoFunctions.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/AutoPolygon.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -96,6 +100,16 @@ int register_engine_sprite_classes(lua_State* L) {
         {"Sprite", "cc.Sprite", "cc.Node", &typeid(Sprite), kSpriteFunctions},
         {"SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", &typeid(SpriteBatchNode), kSpriteBatchNodeFunctions},
         {"SpriteFrameCache", "cc.SpriteFrameCache", "", &typeid(SpriteFrameCache), kSpriteFrameCacheFunctions},
+    };
+    registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
+    return 1;
+}
+
+int register_engine_polygon_classes(lua_State* L) {
+    if (!L) return 0;
+    const ClassBinding classes[] = {
+        {"AutoPolygon", "cc.AutoPolygon", "", &typeid(engine::AutoPolygon), engineNoFunctions()},
+        {"PolygonInfo", "cc.PolygonInfo", "", &typeid(engine::PolygonInfo), engineNoFunctions()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

@@ -1,7 +1,7 @@
 // Script class "cc.SpriteFrame": a named part of a texture (its rectangle,
 // whether it is stored turned, the trim offset and original size).
 #include "src/script-runtime/binding/Bind.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/sprite/SpriteBindings.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/SpriteFrame.h"
 

@@ -10,12 +10,11 @@
 #include "engine/studio/ArmatureDataManager.h"
 #include "engine/studio/CSLoader.h"
 #include "src/engine-bindings/studio/CustomGUIReader.h"
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/studio/StudioBindings.h"
 #include "src/engine-bindings/studio/LuaArmatureWrapper.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/engine-bindings/ModuleRegistrations.h"
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;

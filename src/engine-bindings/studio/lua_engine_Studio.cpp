@@ -3,7 +3,8 @@
 // cc.CSLoader. The movement and frame callbacks, the asynchronous loads and
 // the loader's functions are hand-written and added by the animation-editor
 // module after these rows.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/studio/StudioBindings.h"
+#include "src/engine-bindings/common/NoFunctions.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "src/script-runtime/binding/ClassRegistrar.h"

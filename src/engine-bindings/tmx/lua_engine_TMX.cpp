@@ -2,7 +2,7 @@
 // "cc.TMXObjectGroup", "cc.TMXTilesetInfo" and "ccexp.TMXLayer". The
 // layers' "getTileGIDAt" and "setTiles" and the map's "getPropertiesForGID"
 // come from the hand-written bindings.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Sprite.h"

@@ -8,11 +8,9 @@
 #include "engine/scene/TMXLayer.h"
 #include "engine/scene/TMXTiledMap.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/UtilsManualMethods.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
 
-using namespace binding;
 using namespace binding;
 
 namespace {
@@ -88,7 +86,7 @@ const luaL_Reg kExperimentalLayerFunctions[] = {{"getTileGIDAt", lua_engine_expe
 
 }  // namespace
 
-namespace utilsbind {
+namespace corebind {
 
 const luaL_Reg* tmxLayerManualMethods() {
     static const luaL_Reg functions[] = {{"getTileGIDAt", lua_engine_TMXLayer_getTileGIDAt},
@@ -103,7 +101,7 @@ const luaL_Reg* tmxTiledMapManualMethods() {
     return functions;
 }
 
-}  // namespace utilsbind
+}  // namespace corebind
 
 int registerTmxLayerManualMethods(lua_State* L) {
     if (!L) return 0;

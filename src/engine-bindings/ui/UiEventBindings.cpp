@@ -1,13 +1,12 @@
 // Hand-written additions to the ui classes ("ccui") and cc.EventListenerFocus:
 // the event listeners that take Lua functions, margins of layout parameters,
 // the edit box's script handler and the focus listener's handler.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/ui/UiBindings.h"
 #include "engine/ui/EventListenerFocus.h"
 #include "engine/ui/Widgets.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/LuaEngine.h"
-#include "src/engine-bindings/ModuleRegistrations.h"
 
 using engine::ScriptHandlerKind;
 using engine::ScriptHandlerMgr;

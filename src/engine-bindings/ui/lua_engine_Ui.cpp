@@ -1,5 +1,5 @@
 // Script classes of "ccui" (the widgets) and cc.EventListenerFocus.
-#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/ui/UiBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "src/script-runtime/binding/ClassRegistrar.h"

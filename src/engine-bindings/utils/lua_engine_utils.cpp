@@ -6,8 +6,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Utils.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/UtilsManualMethods.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using namespace binding;

@@ -11,7 +11,6 @@
 #include "engine/base/Vec4.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
 
 using namespace binding;
 using engine::Mat4;

@@ -28,6 +28,7 @@
 
 #include "src/script-runtime/binding/BindSite.h"
 #include "src/script-runtime/binding/BindTypes.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
 
 // The glue between a row and its C++ function is a handful of Lua API calls;
 // it is inlined into each bound function, which is one C function per row.

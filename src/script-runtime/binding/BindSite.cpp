@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "src/script-runtime/binding/BindTypes.h"
+#include "src/script-runtime/binding/BindingErrors.h"
 #include "src/script-runtime/binding/ClassRegistrar.h"
 
 namespace engine {
@@ -31,14 +32,14 @@ std::string scriptNameOf(lua_State* L) {
 }
 
 int raiseArgumentError(lua_State* L, tolua_Error* err) {
-    return reportBindingError(L, bindingNameOf(L).c_str(), err);
+    return binding::raiseTypeError(L, bindingNameOf(L).c_str(), err);
 }
 
 int raiseArgumentCount(lua_State* L, int argc, int expected) {
-    return reportArgumentCount(L, scriptNameOf(L).c_str(), argc, expected);
+    return binding::raiseCount(L, scriptNameOf(L).c_str(), argc, expected, binding::Count::Generated);
 }
 
-int raiseObjectGone(lua_State* L) { return reportInvalidObject(L, bindingNameOf(L).c_str()); }
+int raiseObjectGone(lua_State* L) { return binding::raiseGone(L, bindingNameOf(L).c_str(), binding::Gone::Cobj); }
 
 void* selfPointerOfSubclass(lua_State* L, const void* metatable) {
     const ClassSite* site = currentClassSite(L);

@@ -28,7 +28,7 @@
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
-#include "src/script-runtime/binding/BindingSupport.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/binding/KnownKinds.h"
 #include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/LuaBasicConversions.h"
@@ -362,7 +362,7 @@ template <class T>
 struct Push<T*, std::enable_if_t<std::is_class<T>::value>> {
     static void push(lua_State* L, T* object) {
         if constexpr (std::is_base_of<Ref, T>::value) {
-            pushObject(L, object, scriptTypeOf<T>());
+            binding::pushObject(L, object, scriptTypeOf<T>());
         } else if (object) {
             tolua_pushusertype(L, object, scriptTypeOf<T>());
         } else {

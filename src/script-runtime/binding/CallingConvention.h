@@ -16,83 +16,18 @@
 //       return 0;
 //   }
 //
-// Every text a script meets for these faults is made here.
+// Every text a script meets for these faults is made in BindingErrors.cpp.
 #include <string>
 
 #include <tolua++.h>
 
 #include "engine/base/Ref.h"
+#include "src/script-runtime/binding/BindingErrors.h"
 #include "src/script-runtime/binding/KnownKinds.h"
 #include "src/script-runtime/TextArgument.h"
+#include "src/script-runtime/tolua_fix.h"
 
 namespace binding {
-
-// ---------------------------------------------------------------------------
-// Errors
-
-/// How a function names a self whose engine object is gone.
-enum class Gone {
-    /// "invalid 'self' in function '<binding>'\n": the "tolua_" functions of
-    /// the core additions and of the modules' delegates and listeners.
-    Self,
-    /// "invalid 'self' in function '<binding>'": consoles, files, tile maps,
-    /// deprecated classes and the extras' classes.
-    SelfBare,
-    /// "invalid 'cobj' in function '<binding>'": functions in the generated
-    /// style (the typed binder's rows among them).
-    Cobj,
-};
-
-/// The wrong-count text "<script name> has wrong number of arguments: <n>,
-/// was expecting <m>", with the line end its users put after it.
-enum class Count {
-    /// "\n": the hand-written functions.
-    Manual,
-    /// " \n": functions in the generated style (instance functions, and
-    /// class functions other than the creators below).
-    Generated,
-    /// "\n ": creators in the generated style ("create", "new") and the
-    /// class functions of the manager classes.
-    Creator,
-    /// No line end: the console's functions, cc.Sprite:create, the studio
-    /// loader and the filtered sprites' frame creators.
-    Plain,
-    /// "<script name> wrong number of arguments: <n>, was expecting <m>\n",
-    /// without "has": cc.GLProgram:create.
-    WithoutHas,
-};
-
-/// "#ferror in function '<binding>'." through the binding runtime, which
-/// adds the failed argument's position and its received and expected types
-/// (`err` as a type test filled it). Raises.
-int raiseTypeError(lua_State* L, const char* bindingName, tolua_Error* err);
-/// The gone-object error in `form`. Raises.
-int raiseGone(lua_State* L, const char* bindingName, Gone form);
-/// The wrong-count text in `form`, for a raise or a log line. A few
-/// functions put words of their own around the script name, and pass them
-/// as part of it: " cc.GLProgram:setUniformLocationF32" (a leading blank),
-/// "cc.Node:getPosition function in Node", "cc.Control:<name> function of
-/// Control".
-std::string countText(const char* scriptName, int argc, int expected, Count form);
-/// Logs the wrong-count text and returns 0 (no results): the functions
-/// whose wrong count only logs (the filters, the vector node's arrays,
-/// getCascadeBoundingBox).
-int logCount(const char* scriptName, int argc, int expected, Count form);
-/// Raises the wrong-count error.
-int raiseCount(lua_State* L, const char* scriptName, int argc, int expected, Count form);
-/// "'<function>' function of <Class> has wrong number of arguments: <n>,
-/// was expecting <m>\n" (without "has " when `has` is false): the module
-/// functions that name themselves and their class this way.
-int raiseFunctionCount(lua_State* L, const char* function, const char* className, int argc, int expected,
-                       bool has = true);
-/// "'<function>' has wrong number of arguments in <binding>: <n>, was
-/// expecting <m>\n": the menus' align functions.
-int raiseCountIn(lua_State* L, const char* function, const char* bindingName, int argc, int expected);
-/// "invalid arguments in function '<name>'": arguments that passed the type
-/// tests but do not fit together. Raises.
-int raiseInvalidArguments(lua_State* L, const char* name);
-/// A text of its own (printf format). Raises.
-int raise(lua_State* L, const char* format, ...);
 
 // ---------------------------------------------------------------------------
 // Tests
@@ -184,8 +119,15 @@ int integerArgument(lua_State* L, int index, int fallback = 0);
 // Results and registration
 
 /// Pushes an engine object (nil for null) under the script type of its
-/// run-time class, or `type` when that class is not registered.
-void pushObject(lua_State* L, engine::Ref* object, const char* type);
+/// run-time class, or `type` when that class is not registered, through the
+/// runtime's one userdata cache.
+inline void pushObject(lua_State* L, engine::Ref* object, const char* type) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    toluafix_push_object(L, static_cast<int>(object->_ID), &object->_luaID, object, type);
+}
 
 /// Pushes an engine object as pushObject does and returns 1: a function's
 /// one result.

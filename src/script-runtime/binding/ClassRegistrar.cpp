@@ -85,19 +85,5 @@ bool addClassFunctions(lua_State* L, const char* scriptName, const luaL_Reg* fun
     return true;
 }
 
-int reportBindingError(lua_State* L, const char* bindingName, tolua_Error* err) {
-    std::string message = std::string("#ferror in function '") + bindingName + "'.";
-    tolua_error(L, message.c_str(), err);
-    return 0;
-}
-
-int reportArgumentCount(lua_State* L, const char* scriptName, int argc, int expected) {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", scriptName, argc, expected);
-}
-
-int reportInvalidObject(lua_State* L, const char* bindingName) {
-    return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
-}
-
 }  // namespace lua
 }  // namespace engine

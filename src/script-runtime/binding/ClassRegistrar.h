@@ -34,12 +34,5 @@ bool addBoundFunctions(lua_State* L, const char* className, const char* scriptNa
 /// that is not registered is skipped without a message (returns false).
 bool addClassFunctions(lua_State* L, const char* scriptName, const luaL_Reg* functions);
 
-/// The usual failure of a binding: "#ferror in function '<name>'.".
-int reportBindingError(lua_State* L, const char* bindingName, tolua_Error* err);
-/// "<script name> has wrong number of arguments: <argc>, was expecting <n> \n".
-int reportArgumentCount(lua_State* L, const char* scriptName, int argc, int expected);
-/// "invalid 'cobj' in function '<name>'".
-int reportInvalidObject(lua_State* L, const char* bindingName);
-
 }  // namespace lua
 }  // namespace engine

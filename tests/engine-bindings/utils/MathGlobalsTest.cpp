@@ -7,6 +7,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Utils.h"
+#include "src/engine-bindings/deprecated/DeprecatedBindings.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "support/LuaTestHost.h"
 #include "tests/engine-bindings/utils/UtilsTestSupport.h"

@@ -1,6 +1,5 @@
-// Console commands implemented in Lua, whole files as Lua strings, the
-// user-defaults singleton, the application's platform queries, the view's
-// current touches and property files owned by Lua.
+// Console commands implemented in Lua, the application's platform queries,
+// the view's current touches and asynchronous texture loading.
 #include <sys/socket.h>
 
 #include <chrono>
@@ -8,21 +7,18 @@
 #include <thread>
 #include <vector>
 
-#include "engine/scene/Console.h"
-#include "engine/base/LegacyTypes.h"
-#include "engine/base/Properties.h"
-#include "engine/files/UserDefault.h"
 #include "engine/base/Value.h"
 #include "engine/events/Touch.h"
-#include "engine/files/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Console.h"
 #include "engine/view/GLView.h"
+#include "src/engine-bindings/services/ServiceBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
 
-using namespace binding;
 using namespace binding;
 
 namespace {
@@ -90,51 +86,7 @@ int lua_engine_Console_addCommand(lua_State* L) {
     return 1;
 }
 
-// ---- cc.FileUtils ----------------------------------------------------------
-
-int tolua_engine_FileUtils_getDataFromFile(lua_State* L) {
-    auto* files = checkSelf<engine::FileUtils>(L, "cc.FileUtils", "tolua_engine_FileUtils_getDataFromFile",
-                                               Gone::Self);
-    int argc = argumentCount(L);
-    if (argc != 1) return raiseCount(L, "cc.FileUtils:getDataFromFile", argc, 1, Count::Manual);
-    std::string name;
-    if (!luaToStdString(L, 2, &name, "cc.FileUtils:getDataFromFile")) return 0;
-    engine::Data data = files->getDataFromFile(name);
-    if (!data.isNull()) {
-        lua_pushlstring(L, reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
-    } else if (files->isFileExist(name)) {
-        lua_pushstring(L, "");  // an empty file
-    } else {
-        lua_pushnil(L);  // a file that cannot be read
-    }
-    return 1;
-}
-
-int tolua_engine_FileUtils_getStringFromFile(lua_State* L) {
-    auto* files = checkSelf<engine::FileUtils>(L, "cc.FileUtils", "tolua_engine_FileUtils_getStringFromFile",
-                                               Gone::Self);
-    int argc = argumentCount(L);
-    if (argc != 1) return raiseCount(L, "cc.FileUtils:getStringFromFile", argc, 1, Count::Manual);
-    std::string name;
-    if (!luaToStdString(L, 2, &name, "cc.FileUtils:getStringFromFile")) return 0;
-    engine::__String* contents = engine::__String::createWithContentsOfFile(files->fullPathForFilename(name));
-    if (contents) {
-        lua_pushstring(L, contents->getCString());
-    } else {
-        lua_pushnil(L);
-    }
-    return 1;
-}
-
-// ---- cc.UserDefault, cc.Application, cc.GLView --------------------------------
-
-int tolua_engine_UserDefault_getInstance(lua_State* L) {
-    checkClassTable(L, "cc.UserDefault", "tolua_engine_UserDefault_getInstance");
-    int argc = argumentCount(L);
-    if (argc != 0) return raiseCount(L, "cc.UserDefault:getInstance", argc, 0, Count::Manual);
-    tolua_pushusertype(L, engine::UserDefault::getInstance(), "cc.UserDefault");
-    return 1;
-}
+// ---- cc.Application, cc.GLView --------------------------------------------------
 
 int applicationQuery(lua_State* L, const char* bindingName, const char* scriptName) {
     checkSelfObject(L, "cc.Application", bindingName, Gone::Cobj);
@@ -168,49 +120,38 @@ int lua_engine_GLView_getAllTouches(lua_State* L) {
     return 1;
 }
 
-// ---- cc.Properties -------------------------------------------------------------
+// ---- cc.TextureCache -----------------------------------------------------------
 
-int lua_engine_Properties_createNonRefCounted(lua_State* L) {
-    checkClassTable(L, "cc.Properties", "lua_engine_Properties_createNonRefCounted");
+int lua_engine_TextureCache_addImageAsync(lua_State* L) {
+    const char* binding = "lua_engine_TextureCache_addImageAsync";
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "cc.TextureCache", 0, &err)) return raiseTypeError(L, binding, &err);
+    auto* cache = static_cast<engine::TextureCache*>(tolua_tousertype(L, 1, nullptr));
+    if (!cache) return raiseGone(L, binding, Gone::Self);
     int argc = argumentCount(L);
-    if (argc != 1) return raiseCount(L, "cc.Properties:createNonRefCounted", argc, 1, Count::Creator);
-    std::string path;
-    if (!luaToStdString(L, 2, &path, "cc.Properties:createNonRefCounted")) {
-        return raiseInvalidArguments(L, "lua_engine_Properties_createNonRefCounted");
+    if (argc != 2) {
+        return raiseCount(L, "cc.TextureCache:addImageAsync function of TextureCache", argc, 2, Count::Manual);
     }
-    engine::Properties* properties = engine::Properties::createNonRefCounted(path);
-    objectToLua<engine::Properties>(L, "cc.Properties", properties);
-    // Lua owns the object: the class's collector deletes it with the userdata.
-    if (properties) tolua_register_gc(L, lua_gettop(L));
-    return 1;
-}
-
-int lua_engine_Properties_collect(lua_State* L) {
-    delete static_cast<engine::Properties*>(toluafix_collected_object(L, 1));
+    if (!tolua_isstring(L, 2, 0, &err) || !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err)) {
+        return raiseTypeError(L, binding, &err);
+    }
+    std::string path = textArgument(L, 2);
+    int handler = toluafix_keep_function(L, 3, 0);
+    cache->addImageAsync(path, [state = engineStateOf(L), handler](engine::Texture2D* texture) {
+        callHandler(state, handler, 1, true, [&](lua_State* S) { pushObject(S, texture, "cc.Texture2D"); });
+    });
     return 0;
 }
 
 }  // namespace
 
-namespace utilsbind {
+namespace corebind {
 
 const luaL_Reg* consoleManualMethods() {
     static const luaL_Reg functions[] = {{"wait", lua_engine_Console_wait},
                                          {"send", lua_engine_Console_send},
                                          {"addCommand", lua_engine_Console_addCommand},
                                          {nullptr, nullptr}};
-    return functions;
-}
-
-const luaL_Reg* fileUtilsManualMethods() {
-    static const luaL_Reg functions[] = {{"getStringFromFile", tolua_engine_FileUtils_getStringFromFile},
-                                         {"getDataFromFile", tolua_engine_FileUtils_getDataFromFile},
-                                         {nullptr, nullptr}};
-    return functions;
-}
-
-const luaL_Reg* userDefaultManualMethods() {
-    static const luaL_Reg functions[] = {{"getInstance", tolua_engine_UserDefault_getInstance}, {nullptr, nullptr}};
     return functions;
 }
 
@@ -226,11 +167,10 @@ const luaL_Reg* glViewManualMethods() {
     return functions;
 }
 
-const luaL_Reg* propertiesManualMethods() {
-    static const luaL_Reg functions[] = {{"createNonRefCounted", lua_engine_Properties_createNonRefCounted},
-                                         {".collector", lua_engine_Properties_collect},
+const luaL_Reg* textureCacheManualMethods() {
+    static const luaL_Reg functions[] = {{"addImageAsync", lua_engine_TextureCache_addImageAsync},
                                          {nullptr, nullptr}};
     return functions;
 }
 
-}  // namespace utilsbind
+}  // namespace corebind

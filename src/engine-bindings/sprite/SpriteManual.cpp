@@ -1,22 +1,18 @@
 // Sprites made from polygon information, the polygon information object that
-// Lua owns, the two label constructors, asynchronous texture loading, the
-// camera queries and a batch node's descendants.
+// Lua owns, a batch node's descendants, and the two-number "setBlendFunc" of
+// the sprite and the batch node.
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/renderer/Texture2D.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/AutoPolygon.h"
-#include "engine/scene/Camera.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "src/engine-bindings/common/BlendFunc.h"
+#include "src/engine-bindings/sprite/SpriteBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
-#include "src/engine-bindings/UtilsManualMethods.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/tolua_fix.h"
 
-using namespace binding;
 using namespace binding;
 using engine::PolygonInfo;
 
@@ -166,120 +162,6 @@ int lua_engine_set_PolygonInfo_filename(lua_State* L) {
     return 0;
 }
 
-// ---- cc.Label ------------------------------------------------------------------
-
-// createWithTTF (configuration table, text [, horizontal alignment [, maximum line width]]).
-int lua_engine_Label_createWithTTF_config(lua_State* L) {
-    int argc = argumentCount(L);
-    if (argc < 1 || argc > 4) return raiseCount(L, "cc.Label:createWithTTF", argc, 2, Count::Creator);
-    tolua_Error err;
-    if (!tolua_isusertable(L, 1, "cc.Label", 0, &err) || !tolua_istable(L, 2, 0, &err) ||
-        !tolua_isstring(L, 3, 0, &err) || !tolua_isnumber(L, 4, 1, &err) || !tolua_isnumber(L, 5, 1, &err)) {
-        return raiseTypeError(L, "lua_engine_Label_createWithTTF", &err);
-    }
-    engine::TTFConfig config;
-    std::string text;
-    bool ok = luaToTTFConfig(L, 2, &config, "cc.Label:createWithTTF");
-    ok = luaToStdString(L, 3, &text, "cc.Label:createWithTTF") && ok;
-    if (!ok) return 0;
-    auto alignment = static_cast<engine::TextHAlignment>(lua_gettop(L) >= 4 ? static_cast<int>(lua_tonumber(L, 4)) : 1);
-    int maxLineWidth = lua_gettop(L) >= 5 ? static_cast<int>(lua_tonumber(L, 5)) : 0;
-    pushObject(L, engine::Label::createWithTTF(config, text, alignment, maxLineWidth), "cc.Label");
-    return 1;
-}
-
-// createWithTTF (text, font file, size [, dimensions [, horizontal [, vertical]]]);
-// any other shape is the configuration form.
-int lua_engine_Label_createWithTTF(lua_State* L) {
-    int top = lua_gettop(L);
-    tolua_Error err;
-    bool fontFileForm = top >= 4 && top <= 7 && tolua_isusertable(L, 1, "cc.Label", 0, &err) &&
-                        tolua_isstring(L, 2, 0, &err) && tolua_isstring(L, 3, 0, &err) &&
-                        tolua_isnumber(L, 4, 0, &err) && tolua_istable(L, 5, 1, &err) &&
-                        tolua_isnumber(L, 6, 1, &err) && tolua_isnumber(L, 7, 1, &err);
-    if (!fontFileForm) return lua_engine_Label_createWithTTF_config(L);
-    std::string text = textArgument(L, 2);
-    std::string fontFile = textArgument(L, 3);
-    auto fontSize = static_cast<float>(lua_tonumber(L, 4));
-    engine::Size dimensions = engine::Size::ZERO;
-    if (lua_istable(L, 5)) luaToSize(L, 5, &dimensions, "cc.Label:createWithTTF");
-    auto hAlignment = static_cast<engine::TextHAlignment>(top >= 6 ? static_cast<int>(lua_tonumber(L, 6)) : 0);
-    auto vAlignment = static_cast<engine::TextVAlignment>(top >= 7 ? static_cast<int>(lua_tonumber(L, 7)) : 0);
-    pushObject(L, engine::Label::createWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment),
-               "cc.Label");
-    return 1;
-}
-
-// ---- cc.TextureCache -----------------------------------------------------------
-
-int lua_engine_TextureCache_addImageAsync(lua_State* L) {
-    const char* binding = "lua_engine_TextureCache_addImageAsync";
-    tolua_Error err;
-    if (!tolua_isusertype(L, 1, "cc.TextureCache", 0, &err)) return raiseTypeError(L, binding, &err);
-    auto* cache = static_cast<engine::TextureCache*>(tolua_tousertype(L, 1, nullptr));
-    if (!cache) return raiseGone(L, binding, Gone::Self);
-    int argc = argumentCount(L);
-    if (argc != 2) {
-        return raiseCount(L, "cc.TextureCache:addImageAsync function of TextureCache", argc, 2, Count::Manual);
-    }
-    if (!tolua_isstring(L, 2, 0, &err) || !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err)) {
-        return raiseTypeError(L, binding, &err);
-    }
-    std::string path = textArgument(L, 2);
-    int handler = toluafix_keep_function(L, 3, 0);
-    cache->addImageAsync(path, [state = engineStateOf(L), handler](engine::Texture2D* texture) {
-        callHandler(state, handler, 1, true, [&](lua_State* S) { pushObject(S, texture, "cc.Texture2D"); });
-    });
-    return 0;
-}
-
-// ---- cc.Camera, cc.OrbitCamera ----------------------------------------------------
-
-int lua_engine_Camera_unproject(lua_State* L) {
-    auto* camera = checkSelf<engine::Camera>(L, "cc.Camera", "lua_engine_Camera_unproject", Gone::Cobj);
-    int argc = argumentCount(L);
-    if (argc == 1) {
-        engine::Vec3 position;
-        if (!luaToVec3(L, 2, &position, "cc.Camera:unproject")) {
-            return raiseInvalidArguments(L, "lua_engine_Camera_unproject");
-        }
-        vec3ToLua(L, camera->unproject(position));
-        return 1;
-    }
-    if (argc == 3) {
-        engine::Size viewport;
-        engine::Vec3 source;
-        engine::Vec3 destination;
-        if (!luaToSize(L, 2, &viewport, "cc.Camera:unproject") || !luaToVec3(L, 3, &source, "cc.Camera:unproject") ||
-            !luaToVec3(L, 4, &destination, "cc.Camera:unproject")) {
-            return 0;
-        }
-        camera->unproject(viewport, &source, &destination);
-        vec3ToLua(L, destination);
-        return 1;
-    }
-    return raiseCount(L, "cc.Camera:unproject", argc, 3, Count::Generated);
-}
-
-int lua_engine_OrbitCamera_sphericalRadius(lua_State* L) {
-    auto* orbit = checkSelf<engine::OrbitCamera>(L, "cc.OrbitCamera", "lua_engine_OrbitCamera_sphericalRadius",
-                                                 Gone::Cobj);
-    int argc = argumentCount(L);
-    if (argc != 3) return raiseCount(L, "cc.OrbitCamera:sphericalRadius", argc, 3, Count::Generated);
-    tolua_Error err;
-    if (!tolua_isnumber(L, 2, 0, &err) || !tolua_isnumber(L, 3, 0, &err) || !tolua_isnumber(L, 4, 0, &err)) {
-        return raiseTypeError(L, "lua_engine_OrbitCamera_sphericalRadius", &err);
-    }
-    auto radius = static_cast<float>(lua_tonumber(L, 2));
-    auto zenith = static_cast<float>(lua_tonumber(L, 3));
-    auto azimuth = static_cast<float>(lua_tonumber(L, 4));
-    orbit->sphericalRadius(&radius, &zenith, &azimuth);
-    lua_pushnumber(L, radius);
-    lua_pushnumber(L, zenith);
-    lua_pushnumber(L, azimuth);
-    return 3;
-}
-
 // ---- cc.SpriteBatchNode --------------------------------------------------------------
 
 int lua_engine_SpriteBatchNode_getDescendants(lua_State* L) {
@@ -307,7 +189,7 @@ int lua_engine_SpriteBatchNode_getDescendants(lua_State* L) {
 
 }  // namespace
 
-namespace utilsbind {
+namespace corebind {
 
 const luaL_Reg* spriteManualMethods() {
     static const luaL_Reg functions[] = {{"initWithPolygon", lua_engine_Sprite_initWithPolygon},
@@ -320,32 +202,6 @@ const luaL_Reg* spriteManualMethods() {
 const luaL_Reg* spriteBatchNodeManualMethods() {
     static const luaL_Reg functions[] = {{"getDescendants", lua_engine_SpriteBatchNode_getDescendants},
                                          {nullptr, nullptr}};
-    return functions;
-}
-
-// Stored twice on purpose: the font-file form replaces the configuration
-// form and falls back to it.
-const luaL_Reg* labelManualMethods() {
-    static const luaL_Reg functions[] = {{"createWithTTF", lua_engine_Label_createWithTTF_config},
-                                         {"createWithTTF", lua_engine_Label_createWithTTF},
-                                         {nullptr, nullptr}};
-    return functions;
-}
-
-const luaL_Reg* orbitCameraManualMethods() {
-    static const luaL_Reg functions[] = {{"sphericalRadius", lua_engine_OrbitCamera_sphericalRadius},
-                                         {nullptr, nullptr}};
-    return functions;
-}
-
-const luaL_Reg* textureCacheManualMethods() {
-    static const luaL_Reg functions[] = {{"addImageAsync", lua_engine_TextureCache_addImageAsync},
-                                         {nullptr, nullptr}};
-    return functions;
-}
-
-const luaL_Reg* cameraManualMethods() {
-    static const luaL_Reg functions[] = {{"unproject", lua_engine_Camera_unproject}, {nullptr, nullptr}};
     return functions;
 }
 
@@ -370,4 +226,7 @@ bool extendPolygonInfo(lua_State* L) {
     return registered;
 }
 
-}  // namespace utilsbind
+}  // namespace corebind
+
+BLEND_FUNC_ROW(spriteBlendFuncMethods, "cc.Sprite")
+BLEND_FUNC_ROW(spriteBatchNodeBlendFuncMethods, "cc.SpriteBatchNode")
