@@ -69,6 +69,16 @@ Export* checkRole(lua_State* L, const char* bindingName, Manager** manager) {
     return role;
 }
 
+/// The start of a function of the class: the role test, then the argument
+/// count (the generated style's text).
+template <class Export>
+Export* checkCall(lua_State* L, const Names<Export>& names, int expected, Manager** manager) {
+    Export* role = checkRole<Export>(L, names.binding.c_str(), manager);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != expected) binding::raiseCount(L, names.script.c_str(), argc, expected, binding::Count::Generated);
+    return role;
+}
+
 // The functions both classes have, written once; each class registers them
 // under its own names.
 
@@ -76,9 +86,7 @@ template <class Export>
 int stopTcp(lua_State* L) {
     const Names<Export> names("stopTcp");
     Manager* manager = nullptr;
-    Export* role = checkRole<Export>(L, names.binding.c_str(), &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return binding::raiseCount(L, names.script.c_str(), argc, 0, binding::Count::Generated);
+    Export* role = checkCall(L, names, 0, &manager);
     tolua_pushboolean(L, role->stopTcp());
     return 1;
 }
@@ -87,9 +95,7 @@ template <class Export>
 int registerLuaCallback(lua_State* L) {
     const Names<Export> names("registerLuaCallback");
     Manager* manager = nullptr;
-    checkRole<Export>(L, names.binding.c_str(), &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, names.script.c_str(), argc, 1, binding::Count::Generated);
+    checkCall(L, names, 1, &manager);
     keepCallback(L, manager, names.binding.c_str());
     binding::pushObject(L, manager, Role<Export>::kType);
     return 1;
@@ -100,9 +106,7 @@ int setCacheData(lua_State* L) {
     const Names<Export> names("setCacheData");
     const char* name = names.binding.c_str();
     Manager* manager = nullptr;
-    Export* role = checkRole<Export>(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return binding::raiseCount(L, names.script.c_str(), argc, 2, binding::Count::Generated);
+    Export* role = checkCall(L, names, 2, &manager);
     std::string key, value;
     if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name))
         return binding::raiseInvalidArguments(L, name);
@@ -116,9 +120,7 @@ int getCacheData(lua_State* L) {
     const Names<Export> names("getCacheData");
     const char* name = names.binding.c_str();
     Manager* manager = nullptr;
-    Export* role = checkRole<Export>(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, names.script.c_str(), argc, 1, binding::Count::Generated);
+    Export* role = checkCall(L, names, 1, &manager);
     std::string key;
     if (!luaToStdString(L, 2, &key, name)) return binding::raiseInvalidArguments(L, name);
     const std::string value = role->getCacheData(key);
@@ -131,9 +133,7 @@ int flashSelfWin(lua_State* L) {
     const Names<Export> names("flashSelfWin");
     const char* name = names.binding.c_str();
     Manager* manager = nullptr;
-    Export* role = checkRole<Export>(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, names.script.c_str(), argc, 1, binding::Count::Generated);
+    Export* role = checkCall(L, names, 1, &manager);
     bool stop = false;
     if (!luaToBoolean(L, 2, &stop, name)) return binding::raiseInvalidArguments(L, name);
     role->flashSelfWin(stop);
