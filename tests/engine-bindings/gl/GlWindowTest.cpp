@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
-#include "src/engine-bindings/renderer/RendererBindings.h"
+#include "tests/engine-bindings/common/GlTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "src/engine-bindings/tmx/TmxBindings.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "support/LuaTestHost.h"
-#include "tests/engine-bindings/utils/UtilsTestSupport.h"
+#include "tests/engine-bindings/common/UtilsTestSupport.h"
 
 using testing_support::LuaTest;
 
