@@ -4,7 +4,6 @@
 
 #include "src/script-runtime/binding/BindTypes.h"
 #include "src/script-runtime/binding/BindingErrors.h"
-#include "src/script-runtime/binding/ClassRegistrar.h"
 
 namespace engine {
 namespace lua {
