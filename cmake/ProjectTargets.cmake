@@ -103,13 +103,14 @@ function(client_test_code target)
   endforeach()
 endfunction()
 
-# project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [DISPLAY])
+# project_tests(NAME [DIR <dir>] [LIBS ...] [EXCLUDE <subdir>...] [LABELS ...] [DISPLAY])
 # One GoogleTest executable of every .cpp below DIR (but the EXCLUDE
-# sub-folders, which build tests of their own), registered with CTest.
+# sub-folders, which build tests of their own), registered with CTest, each
+# case with the LABELS (`ctest -L <label>` runs them).
 # DISPLAY marks tests that need an X server: the test command runs them under
 # xvfb-run; they also get the label "display".
 function(project_tests name)
-  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;EXCLUDE;LABELS" ${ARGN})
   if(NOT PT_DIR)
     set(PT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -124,8 +125,13 @@ function(project_tests name)
   target_link_libraries(${name} PRIVATE ${PT_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   client_test_code(${name})
   set(props TIMEOUT ${PT_TIMEOUT})
+  set(labels ${PT_LABELS})
   if(PT_DISPLAY)
-    list(APPEND props LABELS display)
+    list(APPEND labels display)
+  endif()
+  if(labels)
+    string(REPLACE ";" "\\;" labels "${labels}")
+    list(APPEND props LABELS ${labels})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

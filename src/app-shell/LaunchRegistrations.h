@@ -7,7 +7,7 @@
 #include "src/multi-window/manager/lua_MutiWinManager.h"
 #include "src/script-registry/ScriptBindingRegistry.h"  // registerScriptModules, installStartupBindings
 #include "src/script-extras/ScriptExtras.h"  // registerScriptExtras
-#include "src/script-runtime/quick/QuickExtensions.h"  // registerQuickExtensions
+#include "src/engine-bindings/node/QuickExtensions.h"  // registerQuickExtensions
 
 /// The launch step's registrations on the script engine's state, in their
 /// order: the launch globals (`WIN32_EXE_VERSION_CODE` and the process and

@@ -1,7 +1,7 @@
 // Script class cc.HelperFunc.
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/HelperFunc.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 
 namespace {

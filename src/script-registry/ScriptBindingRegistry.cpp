@@ -1,14 +1,20 @@
 #include "src/script-registry/ScriptBindingRegistry.h"
 
-#include "engine/lua/EngineBindings.h"
-#include "src/engine-bindings/core/CoreManualMethods.h"
+#include "src/engine-bindings/CoreManualRegistration.h"
+#include "src/engine-bindings/EngineBindings.h"
+#include "src/engine-bindings/audio/AudioBindings.h"
+#include "src/engine-bindings/deprecated/DeprecatedBindings.h"
+#include "src/engine-bindings/extension/ExtensionBindings.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
-#include "src/engine-bindings/modules/ModuleRegistrations.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
+#include "src/engine-bindings/node/NodeBindings.h"
+#include "src/engine-bindings/skeleton/SkeletonBindings.h"
+#include "src/engine-bindings/studio/StudioBindings.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
+#include "src/engine-bindings/ui/UiBindings.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "src/script-runtime/ChunkLoader.h"
 #include "src/script-runtime/LuaStack.h"
-#include "src/script-runtime/ScriptHandlerMgr.h"
 
 using engine::ScriptRegistrationList;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/lua/KnownKinds.h"
+#include "src/script-runtime/binding/KnownKinds.h"
 
 namespace {
 

@@ -123,7 +123,3 @@ private:
 };
 
 }  // namespace engine
-
-/// Declares the script class "ScriptHandlerMgr" in the table on top of the
-/// stack (a start-up registration).
-int registerScriptHandlerMgr(lua_State* L);

@@ -10,12 +10,6 @@
 
 namespace glbind {
 
-int raiseArgumentError(lua_State* L, const char* glName, tolua_Error* err) {
-    std::string message = std::string("#ferror in function '") + glName + "'.";
-    tolua_error(L, message.c_str(), err);
-    return 0;
-}
-
 void checkArguments(lua_State* L, const char* kinds, const char* glName) {
     tolua_Error err;
     int position = 1;
@@ -29,12 +23,12 @@ void checkArguments(lua_State* L, const char* kinds, const char* glName) {
             default: break;
         }
         if (!ok) {
-            raiseArgumentError(L, glName, &err);
+            binding::raiseTypeError(L, glName, &err);
             return;
         }
     }
     if (!tolua_isnoobj(L, position, &err)) {
-        raiseArgumentError(L, glName, &err);
+        binding::raiseTypeError(L, glName, &err);
         return;
     }
     // Until a GL view has loaded the entry points there is nothing to call
@@ -43,16 +37,6 @@ void checkArguments(lua_State* L, const char* kinds, const char* glName) {
     engine::markPictureChanged();
 }
 
-uint32_t toUnsigned(double value) {
-    if (!(std::fabs(value) < 9.2e18)) return 0;  // also NaN
-    return static_cast<uint32_t>(static_cast<int64_t>(value));
-}
-
-int32_t toSigned(double value) { return static_cast<int32_t>(toUnsigned(value)); }
-
-uint32_t argUnsigned(lua_State* L, int index) { return toUnsigned(tolua_tonumber(L, index, 0)); }
-int32_t argSigned(lua_State* L, int index) { return toSigned(tolua_tonumber(L, index, 0)); }
-float argFloat(lua_State* L, int index) { return static_cast<float>(tolua_tonumber(L, index, 0)); }
 unsigned char argFlag(lua_State* L, int index) { return static_cast<unsigned char>(argUnsigned(L, index) & 0xFF); }
 unsigned char argBoolean(lua_State* L, int index) { return tolua_toboolean(L, index, 0) ? 1 : 0; }
 

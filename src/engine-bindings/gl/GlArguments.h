@@ -9,28 +9,21 @@
 
 #include <tolua++.h>
 
+#include "src/engine-bindings/common/GlValues.h"
+#include "src/script-runtime/binding/BindingErrors.h"
+
 namespace glbind {
 
 /// Tests the arguments 1..k against `kinds` ('n' number, 's' string or nil,
 /// 't' table, 'b' boolean or nil), then that position k + 1 is empty. On the
-/// first failure raises "#ferror in function '<glName>'." with the binding
-/// runtime's report of the position and types. Raises "<glName>: no GL
-/// context is current" when no GL view has loaded the GL entry points.
+/// first failure raises the type error named `glName` (binding::raiseTypeError,
+/// which the members with tests of their own raise too). Raises "<glName>:
+/// no GL context is current" when no GL view has loaded the GL entry points.
 /// Every member starts with it; once it passes, the member reaches GL and
 /// may change the picture outside the frame's commands, which is noted so
 /// that the director draws the next frame.
 void checkArguments(lua_State* L, const char* kinds, const char* glName);
-/// Raises the member's argument error with a record of the caller's making.
-int raiseArgumentError(lua_State* L, const char* glName, tolua_Error* err);
-
-// Numbers, truncated toward zero. Values outside the 64-bit range and NaN
-// read as 0; others keep their low 32 bits.
-uint32_t toUnsigned(double value);
-int32_t toSigned(double value);
-
-uint32_t argUnsigned(lua_State* L, int index);
-int32_t argSigned(lua_State* L, int index);
-float argFloat(lua_State* L, int index);
+// Numbers as GL takes them (toUnsigned, argSigned, ...): common/GlValues.h.
 /// A flag given as a number: the low 8 bits of the truncated number.
 unsigned char argFlag(lua_State* L, int index);
 /// A flag given as a boolean (nil reads as false).
@@ -38,10 +31,6 @@ unsigned char argBoolean(lua_State* L, int index);
 /// A string argument; nil (which the string test lets through) reads as "",
 /// so GL never receives a null string.
 const char* argString(lua_State* L, int index);
-
-/// The most elements one array argument may ask for; more counts as a block
-/// that cannot be made.
-constexpr uint64_t kMaxArrayElements = uint64_t(1) << 26;
 
 /// Reads t[1..n] of the table at `table` (a missing or non-numeric element
 /// reads 0) into a block of max(n, minimum) elements, the extra ones 0, so

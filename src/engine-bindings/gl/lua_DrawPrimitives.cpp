@@ -34,11 +34,11 @@ void checkDrawArguments(lua_State* L, const char* kinds, const char* name) {
             default: break;
         }
         if (!ok) {
-            glbind::raiseArgumentError(L, name, &err);
+            binding::raiseTypeError(L, name, &err);
             return;
         }
     }
-    if (!tolua_isnoobj(L, position, &err)) glbind::raiseArgumentError(L, name, &err);
+    if (!tolua_isnoobj(L, position, &err)) binding::raiseTypeError(L, name, &err);
 }
 
 std::string label(const char* name) { return std::string("cc.DrawPrimitives.") + name; }
@@ -64,7 +64,7 @@ bool readCountedPoints(lua_State* L, unsigned int n, const char* name, std::vect
             err.index = -1;
             err.array = 0;
             err.type = "table";
-            glbind::raiseArgumentError(L, name, &err);
+            binding::raiseTypeError(L, name, &err);
             return false;
         }
         Vec2 point;

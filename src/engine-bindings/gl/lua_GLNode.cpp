@@ -7,7 +7,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "src/engine-bindings/gl/GLNode.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"

@@ -280,7 +280,7 @@ int lua_gl_glEnableVertexAttribs(lua_State* L) {
     // The engine's state cache: no GL entry point of its own to test for.
     tolua_Error err;
     if (!tolua_isnumber(L, 1, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        return raiseArgumentError(L, "glEnableVertexAttribs", &err);
+        return binding::raiseTypeError(L, "glEnableVertexAttribs", &err);
     }
     engine::GL::enableVertexAttribs(argUnsigned(L, 1));
     return 0;
@@ -484,7 +484,7 @@ int lua_gl_getUniform(lua_State* L) {
             err.index = 2;
             err.array = 0;
             err.type = "number";
-            return raiseArgumentError(L, "glGetUniformfv", &err);
+            return binding::raiseTypeError(L, "glGetUniformfv", &err);
         }
     }
     lua_newtable(L);

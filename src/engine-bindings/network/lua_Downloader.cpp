@@ -10,7 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/network/Downloader.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 
 using engine::network::DownloadTask;
 using engine::network::Downloader;

@@ -10,7 +10,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/LegacyTypes.h"
 #include "src/engine-bindings/network/LuaWebSocket.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
@@ -136,7 +136,7 @@ int tolua_get_engine_WebSocket_url(lua_State* L) {
         return 0;
     }
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) tolua_error(L, "invalid 'self' in accessing variable 'url'", nullptr);
+    if (!self) binding::raiseGoneInVariable(L, "url");
     tolua_pushcppstring(L, self->getUrl());
     return 1;
 }
@@ -148,7 +148,7 @@ int tolua_get_engine_WebSocket_protocol(lua_State* L) {
         return 0;
     }
     auto* self = static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) tolua_error(L, "invalid 'self' in accessing variable 'protocol'", nullptr);
+    if (!self) binding::raiseGoneInVariable(L, "protocol");
     tolua_pushcppstring(L, self->getProtocol());
     return 1;
 }

@@ -7,7 +7,7 @@
 #include <tolua++.h>
 
 #include "src/engine-bindings/network/LuaMinXmlHttpRequest.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/engine-bindings/network/NetworkRegistrations.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/ScriptTypes.h"

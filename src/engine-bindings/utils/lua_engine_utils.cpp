@@ -5,9 +5,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Utils.h"
-#include "src/script-runtime/CallingConvention.h"
-#include "src/engine-bindings/utils/UtilsManualMethods.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/tolua_fix.h"
 
 using namespace binding;

@@ -9,9 +9,8 @@
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
 #include "engine/base/Vec4.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
-#include "src/engine-bindings/utils/UtilsRegistrations.h"
 
 using namespace binding;
 using engine::Mat4;

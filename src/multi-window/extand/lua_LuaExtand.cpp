@@ -7,7 +7,7 @@
 
 #include "src/multi-window/equity/EquityCalculator.h"
 #include "src/multi-window/extand/LuaExtand.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string frameOf(int uId, int command, const char* body, int bodyLength) {
-    const PacketHeader header = makePacketHeader(uId, command, static_cast<uint32_t>(bodyLength));
-    std::string frame(reinterpret_cast<const char*>(&header), sizeof(header));
-    if (bodyLength > 0) frame.append(body, static_cast<size_t>(bodyLength));
-    return frame;
-}
-
 std::string canonicalPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved) return path;

@@ -5,17 +5,6 @@
 #include "src/multi-window/manager/ManagerWindows.h"
 #include "src/multi-window/transport/NetWorkClient.h"
 
-namespace {
-
-std::string frameOf(int uId, int command, const char* body, int bodyLength) {
-    const PacketHeader header = makePacketHeader(uId, command, static_cast<uint32_t>(bodyLength));
-    std::string frame(reinterpret_cast<const char*>(&header), sizeof(header));
-    if (bodyLength > 0) frame.append(body, static_cast<size_t>(bodyLength));
-    return frame;
-}
-
-}  // namespace
-
 bool ManagerSub::init() {
     _uId = 0;
     _reconnectCount = 0;

@@ -5,7 +5,7 @@
 
 #include "src/multi-window/manager/ManagerMain.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 
@@ -13,17 +13,10 @@ using namespace manager_binding;
 
 namespace {
 
-const char* const kType = "ManagerMainExport";
+const char* const kType = Role<ManagerMainExport>::kType;
 
-ManagerMainExport* mainOf(Manager* manager) { return dynamic_cast<ManagerMainExport*>(manager); }
-
-// The native object, after the self test; raises "invalid 'cobj'" when the
-// manager does not play the main role.
 ManagerMainExport* checkMain(lua_State* L, const char* bindingName, Manager** manager) {
-    *manager = checkManager(L, kType, bindingName);
-    ManagerMainExport* main = mainOf(*manager);
-    if (!main) binding::raiseGone(L, bindingName, binding::Gone::Cobj);
-    return main;
+    return checkRole<ManagerMainExport>(L, bindingName, manager);
 }
 
 int lua_MutiWinManager_ManagerMainExport_sendMsgByUid(lua_State* L) {
@@ -51,28 +44,6 @@ int lua_MutiWinManager_ManagerMainExport_startTcp(lua_State* L) {
     if (!luaToStdString(L, 2, &ip, name) || !luaToInt32(L, 3, &port, name) || !luaToInt32(L, 4, &cacheSize, name))
         return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->startTcp(ip, port, cacheSize));
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerMainExport_stopTcp(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerMainExport_stopTcp";
-    Manager* manager = nullptr;
-    ManagerMainExport* cobj = checkMain(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return binding::raiseCount(L, "ManagerMainExport:stopTcp", argc, 0, binding::Count::Generated);
-    tolua_pushboolean(L, cobj->stopTcp());
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerMainExport_registerLuaCallback(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerMainExport_registerLuaCallback";
-    Manager* manager = nullptr;
-    checkMain(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1)
-        return binding::raiseCount(L, "ManagerMainExport:registerLuaCallback", argc, 1, binding::Count::Generated);
-    keepCallback(L, manager, name);
-    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -119,33 +90,6 @@ int lua_MutiWinManager_ManagerMainExport_flashSubProcessWin(lua_State* L) {
     return 1;
 }
 
-int lua_MutiWinManager_ManagerMainExport_setCacheData(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerMainExport_setCacheData";
-    Manager* manager = nullptr;
-    ManagerMainExport* cobj = checkMain(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return binding::raiseCount(L, "ManagerMainExport:setCacheData", argc, 2, binding::Count::Generated);
-    std::string key, value;
-    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name))
-        return binding::raiseInvalidArguments(L, name);
-    cobj->setCacheData(key, value);
-    binding::pushObject(L, manager, kType);
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerMainExport_getCacheData(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerMainExport_getCacheData";
-    Manager* manager = nullptr;
-    ManagerMainExport* cobj = checkMain(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, "ManagerMainExport:getCacheData", argc, 1, binding::Count::Generated);
-    std::string key;
-    if (!luaToStdString(L, 2, &key, name)) return binding::raiseInvalidArguments(L, name);
-    const std::string value = cobj->getCacheData(key);
-    lua_pushlstring(L, value.data(), value.size());
-    return 1;
-}
-
 int lua_MutiWinManager_ManagerMainExport_getCurVantoreNum(lua_State* L) {
     const char* name = "lua_MutiWinManager_ManagerMainExport_getCurVantoreNum";
     Manager* manager = nullptr;
@@ -154,19 +98,6 @@ int lua_MutiWinManager_ManagerMainExport_getCurVantoreNum(lua_State* L) {
     if (argc != 0)
         return binding::raiseCount(L, "ManagerMainExport:getCurVantoreNum", argc, 0, binding::Count::Generated);
     tolua_pushnumber(L, cobj->getCurVantoreNum());
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerMainExport_flashSelfWin(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerMainExport_flashSelfWin";
-    Manager* manager = nullptr;
-    ManagerMainExport* cobj = checkMain(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, "ManagerMainExport:flashSelfWin", argc, 1, binding::Count::Generated);
-    bool stop = false;
-    if (!luaToBoolean(L, 2, &stop, name)) return binding::raiseInvalidArguments(L, name);
-    cobj->flashSelfWin(stop);
-    binding::pushObject(L, manager, kType);
     return 1;
 }
 
@@ -198,16 +129,6 @@ int lua_MutiWinManager_ManagerMainExport_clearSockBuffer(lua_State* L) {
     return 1;
 }
 
-int lua_MutiWinManager_ManagerMainExport_getInstance(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerMainExport_getInstance";
-    binding::checkClassTable(L, kType, name);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return binding::raiseCount(L, "ManagerMainExport:getInstance", argc, 0, binding::Count::Creator);
-    Manager* manager = Manager::getInstance();
-    binding::pushObject(L, mainOf(manager) ? manager : nullptr, kType);
-    return 1;
-}
-
 }  // namespace
 
 void registerManagerMainExport(lua_State* L) {
@@ -215,17 +136,17 @@ void registerManagerMainExport(lua_State* L) {
     tolua_beginmodule(L, kType);
     tolua_function(L, "sendMsgByUid", lua_MutiWinManager_ManagerMainExport_sendMsgByUid);
     tolua_function(L, "startTcp", lua_MutiWinManager_ManagerMainExport_startTcp);
-    tolua_function(L, "stopTcp", lua_MutiWinManager_ManagerMainExport_stopTcp);
-    tolua_function(L, "registerLuaCallback", lua_MutiWinManager_ManagerMainExport_registerLuaCallback);
+    tolua_function(L, "stopTcp", stopTcp<ManagerMainExport>);
+    tolua_function(L, "registerLuaCallback", registerLuaCallback<ManagerMainExport>);
     tolua_function(L, "createSubProcess", lua_MutiWinManager_ManagerMainExport_createSubProcess);
     tolua_function(L, "closeSubProcess", lua_MutiWinManager_ManagerMainExport_closeSubProcess);
     tolua_function(L, "flashSubProcessWin", lua_MutiWinManager_ManagerMainExport_flashSubProcessWin);
-    tolua_function(L, "setCacheData", lua_MutiWinManager_ManagerMainExport_setCacheData);
-    tolua_function(L, "getCacheData", lua_MutiWinManager_ManagerMainExport_getCacheData);
+    tolua_function(L, "setCacheData", setCacheData<ManagerMainExport>);
+    tolua_function(L, "getCacheData", getCacheData<ManagerMainExport>);
     tolua_function(L, "getCurVantoreNum", lua_MutiWinManager_ManagerMainExport_getCurVantoreNum);
-    tolua_function(L, "flashSelfWin", lua_MutiWinManager_ManagerMainExport_flashSelfWin);
+    tolua_function(L, "flashSelfWin", flashSelfWin<ManagerMainExport>);
     tolua_function(L, "isSubExistByRoomId", lua_MutiWinManager_ManagerMainExport_isSubExistByRoomId);
     tolua_function(L, "clearSockBuffer", lua_MutiWinManager_ManagerMainExport_clearSockBuffer);
-    tolua_function(L, "getInstance", lua_MutiWinManager_ManagerMainExport_getInstance);
+    tolua_function(L, "getInstance", getInstance<ManagerMainExport>);
     tolua_endmodule(L);
 }

@@ -3,7 +3,7 @@
 
 #include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/lua_MutiWinManager.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 
@@ -11,15 +11,10 @@ using namespace manager_binding;
 
 namespace {
 
-const char* const kType = "ManagerSubExport";
-
-ManagerSubExport* subOf(Manager* manager) { return dynamic_cast<ManagerSubExport*>(manager); }
+const char* const kType = Role<ManagerSubExport>::kType;
 
 ManagerSubExport* checkSub(lua_State* L, const char* bindingName, Manager** manager) {
-    *manager = checkManager(L, kType, bindingName);
-    ManagerSubExport* sub = subOf(*manager);
-    if (!sub) binding::raiseGone(L, bindingName, binding::Gone::Cobj);
-    return sub;
+    return checkRole<ManagerSubExport>(L, bindingName, manager);
 }
 
 int lua_MutiWinManager_ManagerSubExport_sendMsgToMain(lua_State* L) {
@@ -50,16 +45,6 @@ int lua_MutiWinManager_ManagerSubExport_startTcp(lua_State* L) {
     return 1;
 }
 
-int lua_MutiWinManager_ManagerSubExport_stopTcp(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerSubExport_stopTcp";
-    Manager* manager = nullptr;
-    ManagerSubExport* cobj = checkSub(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return binding::raiseCount(L, "ManagerSubExport:stopTcp", argc, 0, binding::Count::Generated);
-    tolua_pushboolean(L, cobj->stopTcp());
-    return 1;
-}
-
 int lua_MutiWinManager_ManagerSubExport_setUId(lua_State* L) {
     const char* name = "lua_MutiWinManager_ManagerSubExport_setUId";
     Manager* manager = nullptr;
@@ -69,18 +54,6 @@ int lua_MutiWinManager_ManagerSubExport_setUId(lua_State* L) {
     int uId = 0;
     if (!luaToInt32(L, 2, &uId, name)) return binding::raiseInvalidArguments(L, name);
     cobj->setUId(uId);
-    binding::pushObject(L, manager, kType);
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerSubExport_registerLuaCallback(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerSubExport_registerLuaCallback";
-    Manager* manager = nullptr;
-    checkSub(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1)
-        return binding::raiseCount(L, "ManagerSubExport:registerLuaCallback", argc, 1, binding::Count::Generated);
-    keepCallback(L, manager, name);
     binding::pushObject(L, manager, kType);
     return 1;
 }
@@ -100,56 +73,6 @@ int lua_MutiWinManager_ManagerSubExport_getStartUpParams(lua_State* L) {
     return 1;
 }
 
-int lua_MutiWinManager_ManagerSubExport_setCacheData(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerSubExport_setCacheData";
-    Manager* manager = nullptr;
-    ManagerSubExport* cobj = checkSub(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return binding::raiseCount(L, "ManagerSubExport:setCacheData", argc, 2, binding::Count::Generated);
-    std::string key, value;
-    if (!luaToStdString(L, 2, &key, name) || !luaToStdString(L, 3, &value, name))
-        return binding::raiseInvalidArguments(L, name);
-    cobj->setCacheData(key, value);
-    binding::pushObject(L, manager, kType);
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerSubExport_getCacheData(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerSubExport_getCacheData";
-    Manager* manager = nullptr;
-    ManagerSubExport* cobj = checkSub(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, "ManagerSubExport:getCacheData", argc, 1, binding::Count::Generated);
-    std::string key;
-    if (!luaToStdString(L, 2, &key, name)) return binding::raiseInvalidArguments(L, name);
-    const std::string value = cobj->getCacheData(key);
-    lua_pushlstring(L, value.data(), value.size());
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerSubExport_flashSelfWin(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerSubExport_flashSelfWin";
-    Manager* manager = nullptr;
-    ManagerSubExport* cobj = checkSub(L, name, &manager);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return binding::raiseCount(L, "ManagerSubExport:flashSelfWin", argc, 1, binding::Count::Generated);
-    bool stop = false;
-    if (!luaToBoolean(L, 2, &stop, name)) return binding::raiseInvalidArguments(L, name);
-    cobj->flashSelfWin(stop);
-    binding::pushObject(L, manager, kType);
-    return 1;
-}
-
-int lua_MutiWinManager_ManagerSubExport_getInstance(lua_State* L) {
-    const char* name = "lua_MutiWinManager_ManagerSubExport_getInstance";
-    binding::checkClassTable(L, kType, name);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return binding::raiseCount(L, "ManagerSubExport:getInstance", argc, 0, binding::Count::Creator);
-    Manager* manager = Manager::getInstance();
-    binding::pushObject(L, subOf(manager) ? manager : nullptr, kType);
-    return 1;
-}
-
 }  // namespace
 
 void registerManagerSubExport(lua_State* L) {
@@ -157,13 +80,13 @@ void registerManagerSubExport(lua_State* L) {
     tolua_beginmodule(L, kType);
     tolua_function(L, "sendMsgToMain", lua_MutiWinManager_ManagerSubExport_sendMsgToMain);
     tolua_function(L, "startTcp", lua_MutiWinManager_ManagerSubExport_startTcp);
-    tolua_function(L, "stopTcp", lua_MutiWinManager_ManagerSubExport_stopTcp);
+    tolua_function(L, "stopTcp", stopTcp<ManagerSubExport>);
     tolua_function(L, "setUId", lua_MutiWinManager_ManagerSubExport_setUId);
-    tolua_function(L, "registerLuaCallback", lua_MutiWinManager_ManagerSubExport_registerLuaCallback);
+    tolua_function(L, "registerLuaCallback", registerLuaCallback<ManagerSubExport>);
     tolua_function(L, "getStartUpParams", lua_MutiWinManager_ManagerSubExport_getStartUpParams);
-    tolua_function(L, "setCacheData", lua_MutiWinManager_ManagerSubExport_setCacheData);
-    tolua_function(L, "getCacheData", lua_MutiWinManager_ManagerSubExport_getCacheData);
-    tolua_function(L, "flashSelfWin", lua_MutiWinManager_ManagerSubExport_flashSelfWin);
-    tolua_function(L, "getInstance", lua_MutiWinManager_ManagerSubExport_getInstance);
+    tolua_function(L, "setCacheData", setCacheData<ManagerSubExport>);
+    tolua_function(L, "getCacheData", getCacheData<ManagerSubExport>);
+    tolua_function(L, "flashSelfWin", flashSelfWin<ManagerSubExport>);
+    tolua_function(L, "getInstance", getInstance<ManagerSubExport>);
     tolua_endmodule(L);
 }

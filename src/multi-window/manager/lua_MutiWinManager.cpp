@@ -1,7 +1,7 @@
 #include "src/multi-window/manager/lua_MutiWinManager.h"
 
 #include "src/multi-window/manager/Manager.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/tolua_fix.h"
 
 int registerMutiWinManagerClasses(lua_State* L) {

@@ -14,6 +14,13 @@ PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength)
     return header;
 }
 
+std::string frameOf(int uId, int command, const char* body, int bodyLength) {
+    const PacketHeader header = makePacketHeader(uId, command, static_cast<uint32_t>(bodyLength));
+    std::string frame(reinterpret_cast<const char*>(&header), sizeof(header));
+    if (bodyLength > 0) frame.append(body, static_cast<size_t>(bodyLength));
+    return frame;
+}
+
 namespace {
 
 // A malloc'd copy of the bytes; null for bad arguments or without memory.

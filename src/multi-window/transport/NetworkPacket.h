@@ -51,6 +51,9 @@ constexpr uint32_t kServerLargestFrame = 0x2600000;
 
 /// A header with the given fields and zeroed reserved words.
 PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength);
+/// A whole frame: the header for (uId, command, bodyLength), then the first
+/// bodyLength bytes of `body` (none when bodyLength is 0 or less).
+std::string frameOf(int uId, int command, const char* body, int bodyLength);
 
 /// Blocks of large received frames, kept for the next ones once their
 /// frames are done with: a block just written to is still mapped and warm

@@ -5,7 +5,7 @@
 
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/crypto/Crypto.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 
 using engine::extra::Crypto;

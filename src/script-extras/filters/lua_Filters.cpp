@@ -22,7 +22,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "src/script-extras/filters/Filter.h"
 #include "src/script-extras/filters/FilterRegistration.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"

@@ -3,7 +3,7 @@
 
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/http/HTTPRequest.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 

@@ -2,7 +2,7 @@
 // Calls that only make sense on phones are accepted and do nothing.
 #include "src/script-extras/ExtraClasses.h"
 #include "src/script-extras/native/NativeServices.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"
 

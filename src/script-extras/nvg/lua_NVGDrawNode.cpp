@@ -8,7 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "src/script-extras/nvg/NVGDrawNode.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
 #include "src/script-runtime/ScriptTypes.h"
 #include "src/script-runtime/tolua_fix.h"

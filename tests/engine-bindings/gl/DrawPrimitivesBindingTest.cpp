@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
+#include "tests/engine-bindings/common/GlTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
+#include "tests/engine-bindings/common/GlTestSupport.h"
 #include "engine/renderer/Renderer.h"
 #include "src/engine-bindings/gl/GLNode.h"
 #include "src/script-runtime/ScriptTypes.h"

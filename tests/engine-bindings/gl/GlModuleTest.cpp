@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
+#include "tests/engine-bindings/common/GlTestSupport.h"
 #include "src/engine-bindings/gl/GlArguments.h"
 #include "src/engine-bindings/gl/GlScriptModule.h"
 

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
-#include "src/engine-bindings/gl/ShaderManualMethods.h"
+#include "tests/engine-bindings/common/GlTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {

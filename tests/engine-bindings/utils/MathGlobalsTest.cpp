@@ -7,9 +7,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Utils.h"
+#include "src/engine-bindings/deprecated/DeprecatedBindings.h"
+#include "src/engine-bindings/tmx/TmxBindings.h"
 #include "src/engine-bindings/utils/UtilsRegistrations.h"
 #include "support/LuaTestHost.h"
-#include "tests/engine-bindings/utils/UtilsTestSupport.h"
+#include "tests/engine-bindings/common/UtilsTestSupport.h"
 
 using testing_support::LuaTest;
 

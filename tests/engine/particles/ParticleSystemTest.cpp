@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "GlTestSupport.h"
+#include "tests/engine-bindings/common/GlTestSupport.h"
 #include "ParticleLists.h"
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleSystemQuad.h"

@@ -2,7 +2,7 @@
 #include "script-extras/filters/FilterFixture.h"
 #include "src/script-extras/ScriptExtras.h"
 #include "src/script-extras/filters/ColourFilters.h"
-#include "src/script-runtime/CallingConvention.h"
+#include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-extras/filters/FilteredSpriteWithMulti.h"
 #include "src/script-extras/filters/MaskFilter.h"
 #include "engine/renderer/Texture2D.h"

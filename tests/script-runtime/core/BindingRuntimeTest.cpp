@@ -8,8 +8,8 @@
 
 #include "engine/base/Map.h"
 #include "engine/base/Ref.h"
-#include "engine/lua/ClassRegistrar.h"
-#include "engine/lua/KnownKinds.h"
+#include "src/script-runtime/binding/ClassRegistrar.h"
+#include "src/script-runtime/binding/KnownKinds.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

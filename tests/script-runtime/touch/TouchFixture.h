@@ -22,7 +22,7 @@
 #include "src/script-runtime/quick/LuaEventNode.h"
 #include "src/script-runtime/quick/LuaNodeManager.h"
 #include "src/script-runtime/quick/LuaTouchEventManager.h"
-#include "src/script-runtime/quick/QuickExtensions.h"
+#include "src/engine-bindings/node/QuickExtensions.h"
 #include "src/script-runtime/tolua_fix.h"
 #include "support/LuaTestHost.h"
 

@@ -1,0 +1,16 @@
+#pragma once
+// The renderer family: GL programs, program states and textures.
+#include <tolua++.h>
+
+/// GL programs, program states and textures, into "cc".
+int register_engine_renderer_classes(lua_State* L);
+
+namespace corebind {
+/// cc.GLProgram: create, getProgram, setUniformLocationF32, getUniform, the
+/// matrix and integer-vector uniform setters, getVertexAttrib.
+const luaL_Reg* glProgramManualMethods();
+/// cc.Texture2D: setTexParameters.
+const luaL_Reg* texture2DManualMethods();
+/// cc.GLProgramState: setVertexAttribPointer.
+const luaL_Reg* glProgramStateManualMethods();
+}  // namespace corebind

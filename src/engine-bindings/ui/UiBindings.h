@@ -1,0 +1,9 @@
+#pragma once
+// The ui module: the widgets of "ccui" and cc.EventListenerFocus.
+#include <tolua++.h>
+
+/// The widget classes and cc.EventListenerFocus, into the table on top of the stack.
+int register_engine_ui_classes(lua_State* L);
+/// The hand-written listeners and handlers; finds the globals itself and does
+/// nothing when "_G" is not a table.
+int registerUiEventMethods(lua_State* L);

@@ -1,0 +1,286 @@
+#include <string>
+
+#include "tests/engine-bindings/common/ModulesFixture.h"
+#include "engine/base/Dictionary.h"
+#include "engine/extension/Control.h"
+#include "engine/particles/ParticleSystem3D.h"
+#include "engine/extension/ScrollView.h"
+#include "src/engine-bindings/extension/ExtensionDelegates.h"
+
+using engine::ScriptHandlerKind;
+using testing_support::ModulesTest;
+
+namespace extension_bindings_test {
+using namespace engine::extension;
+
+class ExtensionBindingsTest : public ModulesTest {};
+
+TEST_F(ExtensionBindingsTest, ControlMaskSharesOneFunctionAndUnregistersLowestBit) {
+    host.run(R"(
+        control = cc.Control:create()
+        control:retain()
+        calls = {}
+        control:registerControlEventHandler(function(sender, event) calls[#calls + 1] = event end, 0x41)
+    )");
+    auto* control = native<Control>("control");
+    EXPECT_NE(handlerOf(control, ScriptHandlerKind::ControlEvent), 0);
+    EXPECT_NE(handlerOf(control, static_cast<ScriptHandlerKind>(13)), 0);
+    control->sendActionsForControlEvents(0x41);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "1,64");
+
+    host.run("control:unregisterControlEventHandler(0x41)");
+    EXPECT_EQ(handlerOf(control, ScriptHandlerKind::ControlEvent), 0);
+    host.run("calls = {}");
+    control->sendActionsForControlEvents(0x41);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "64");  // bit 6 keeps its function
+    host.run("control:release()");
+}
+
+TEST_F(ExtensionBindingsTest, BindingErrors) {
+    host.run("control = cc.Control:create() view = cc.TableView:create({width = 10, height = 10})");
+    struct Case {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"control:registerControlEventHandler(print)",
+         "cc.Control:registerControlEventHandler function of Control has wrong number of arguments: 1, was expecting 2"},
+        {"control:registerControlEventHandler(1, 1)",
+         "error in function 'tolua_engine_Control_registerControlEventHandler'."},
+        {"control:unregisterControlEventHandler()",
+         "cc.Control:unregisterControlEventHandler function of Control  has wrong number of arguments: 0, was expecting 1"},
+        {"cc.AssetsManager:create():setDelegate(print)",
+         "cc.AssetsManager:setDelegate has wrong number of arguments: 1, was expecting 2"},
+        {"cc.ScrollView:create({width = 1, height = 1}):setDelegate(1)",
+         "'setDelegate' function of ScrollView wrong number of arguments: 1, was expecting 0"},
+        {"cc.ScrollView:create({width = 1, height = 1}):unregisterScriptHandler()",
+         "cc.ScrollView:unregisterScriptHandler function of ScrollView  has wrong number of arguments: 0, was expecting 1"},
+        {"cc.TableView:create()", "'create' function of TableView wrong number of arguments: 0, was expecting 1"},
+        {"cc.TableView:create({width = 1, height = 1}, 5)", "error in function 'create'."},
+        {"view:setDataSource(1)", "'setDataSource' function of TableView wrong number of arguments: 1, was expecting 0"},
+        {"view:registerScriptHandler(print)",
+         "cc.TableView:registerScriptHandler has wrong number of arguments: 1, was expecting 2"},
+        {"view:unregisterScriptHandler('x')", "error in function 'lua_engine_TableView_unregisterScriptHandler'."},
+        {"cc.EventListenerAssetsManagerEx:create(1)", "create has wrong number of arguments: 1, was expecting 2"},
+        {"cc.ParticleSystem3D:create():getParticlePool(1)",
+         "cc.ParticleSystem3D:getParticlePool has wrong number of arguments: 1, was expecting 0"},
+    };
+    for (const Case& c : cases) {
+        std::string error = host.runExpectingError(c.code);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.code << " raised: " << error;
+    }
+}
+
+TEST_F(ExtensionBindingsTest, TableViewCellsComeFromTheDataSourceHandlers) {
+    host.run(R"(
+        view = cc.TableView:create({width = 320, height = 480})
+        view:retain()
+        kind = tolua.type(view)
+        view:registerScriptHandler(function(v, idx) return 100, 40 end, 6)
+        view:registerScriptHandler(function(v, idx)
+            local cell = cc.TableViewCell:create()
+            cell:setName("row" .. idx)
+            return cell
+        end, 7)
+    )");
+    auto* view = native<TableView>("view");
+    EXPECT_EQ(host.eval("kind"), "cc.TableView");
+    view->reloadData();
+    EXPECT_EQ(view->numberOfCells(), 0);  // no number-of-cells handler: no cells
+
+    host.run("view:registerScriptHandler(function(v) return 3 end, 8) view:reloadData()");
+    ASSERT_EQ(view->numberOfCells(), 3);
+    EXPECT_EQ(view->cellAtIndex(2)->getName(), "row2");
+    EXPECT_FLOAT_EQ(view->cellSizeAtIndex(0).width, 100);
+    EXPECT_FLOAT_EQ(view->cellSizeAtIndex(0).height, 40);
+    EXPECT_FLOAT_EQ(view->cellAtIndex(1)->getPosition().y, 40);
+
+    // A handler that answers something other than a cell gives no cell.
+    host.run("view:registerScriptHandler(function() return cc.Node:create() end, 7) view:reloadData()");
+    EXPECT_EQ(view->numberOfCells(), 3);  // rows
+    for (ssize_t row = 0; row < 3; ++row) EXPECT_EQ(view->cellAtIndex(row), nullptr);
+    host.run("view:release()");
+}
+
+// A data source as scripts write one: cells taken from dequeueCell and
+// filled again, or made with cc.TableViewCell:new(); the delegate hears
+// which cells are recycled. The handlers come after the table is made.
+const char* const kUsualTable = R"(
+    made, recycled = 0, 0
+    view = cc.TableView:create({width = 200, height = 120})
+    view:retain()
+    view:setDirection(1)
+    view:setVerticalFillOrder(0)  -- row 0 at the top
+    view:setDelegate()
+    view:registerScriptHandler(function(v) return ROWS end, 8)
+    view:registerScriptHandler(function(v, idx) return 200, 40 end, 6)
+    view:registerScriptHandler(function(v, idx)
+        local cell = v:dequeueCell()
+        if not cell then
+            cell = cc.TableViewCell:new()
+            made = made + 1
+        end
+        cell:setName("row" .. idx)
+        return cell
+    end, 7)
+    view:registerScriptHandler(function(v, cell) recycled = recycled + 1 end, 5)
+    view:reloadData()
+)";
+
+TEST_F(ExtensionBindingsTest, TableOpensAtItsFirstRowWithCellsForTheRowsInSightOnly) {
+    host.run("ROWS = 10000");
+    host.run(kUsualTable);
+    auto* view = native<TableView>("view");
+    ASSERT_EQ(view->numberOfCells(), 10000);
+    // 120 points of 40-point rows: rows 0 to 2 in sight, at the top of the view.
+    EXPECT_EQ(number("made"), 3);
+    ASSERT_NE(view->cellAtIndex(0), nullptr);
+    EXPECT_EQ(view->cellAtIndex(0)->getName(), "row0");
+    EXPECT_EQ(view->cellAtIndex(3), nullptr);
+    EXPECT_EQ(view->cellAtIndex(9999), nullptr);
+    const engine::Vec2 top = view->cellAtIndex(0)->convertToWorldSpace(engine::Vec2(0, 40));
+    EXPECT_FLOAT_EQ(top.y, view->convertToWorldSpace(engine::Vec2(0, 120)).y) << "row 0 at the top of the view";
+
+    // Half a row down: rows 0 to 3 in sight; one more cell.
+    engine::Vec2 offset = view->getContentOffset();
+    view->setContentOffset(offset + engine::Vec2(0, 20));
+    EXPECT_EQ(number("made"), 4);
+    EXPECT_NE(view->cellAtIndex(3), nullptr);
+    // A screen further at a time: the cells are used again, no new ones.
+    for (int screen = 0; screen < 50; ++screen) {
+        offset = view->getContentOffset();
+        view->setContentOffset(offset + engine::Vec2(0, 120));
+    }
+    EXPECT_EQ(number("made"), 4);
+    EXPECT_GE(number("recycled"), 150);
+    EXPECT_EQ(view->getContainer()->getChildrenCount(), 4);
+    const ssize_t first = (50 * 120 + 20) / 40;
+    ASSERT_NE(view->cellAtIndex(first), nullptr);
+    EXPECT_EQ(view->cellAtIndex(first)->getName(), "row" + std::to_string(first));
+    EXPECT_EQ(view->cellAtIndex(first)->getIdx(), first);
+
+    // Reloading recycles the cells in sight and fills them again.
+    host.run("recycled = 0 view:reloadData()");
+    EXPECT_EQ(number("recycled"), 4);
+    EXPECT_EQ(number("made"), 4);
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, TableWithFewRowsAndDequeueWithoutRecycledCells) {
+    host.run("ROWS = 2");
+    host.run(kUsualTable);
+    auto* view = native<TableView>("view");
+    EXPECT_EQ(number("made"), 2);
+    EXPECT_NE(view->cellAtIndex(0), nullptr);
+    EXPECT_NE(view->cellAtIndex(1), nullptr);
+    EXPECT_EQ(host.eval("tostring(cc.TableView:create({width = 1, height = 1}):dequeueCell())"), "nil");
+    host.run("ROWS = 0 view:reloadData()");
+    EXPECT_EQ(view->getContainer()->getChildrenCount(), 0);
+    host.run("view:release()");
+}
+
+// A cell handler that answers a userdata of another library (its memory is
+// no engine object) gives no cell.
+TEST_F(ExtensionBindingsTest, CellHandlerAnsweringForeignUserdataGivesNoCell) {
+    host.run(R"(
+        view = cc.TableView:create({width = 320, height = 480})
+        view:retain()
+        view:registerScriptHandler(function(v) return 2 end, 8)
+        answers = {io.stdout, newproxy(true)}
+        view:registerScriptHandler(function(v, idx) return answers[idx + 1] end, 7)
+    )");
+    auto* view = native<TableView>("view");
+    view->reloadData();
+    EXPECT_EQ(view->cellAtIndex(0), nullptr);
+    EXPECT_EQ(view->cellAtIndex(1), nullptr);
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, TableViewDelegateReportsScrollAndCellTouches) {
+    host.run(R"(
+        view = cc.TableView:create({width = 100, height = 100})
+        view:retain()
+        view:setDelegate()
+        view:registerScriptHandler(function() return 1 end, 8)
+        view:registerScriptHandler(function() return cc.TableViewCell:create() end, 7)
+        view:reloadData()
+        calls = {}
+        view:registerScriptHandler(function(v) calls[#calls + 1] = "scroll " .. tolua.type(v) end, 0)
+        view:registerScriptHandler(function(v, cell) calls[#calls + 1] = "touch " .. tolua.type(cell) end, 2)
+        view:registerScriptHandler(function(v, cell) calls[#calls + 1] = "high" end, 3)
+    )");
+    auto* view = native<TableView>("view");
+    view->setContentOffset(engine::Vec2(0, 10));
+    view->touchCell(0);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "scroll cc.TableView,high,touch cc.TableViewCell");
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, SecondDelegateReplacesTheFirstInTheDictionary) {
+    host.run("view = cc.TableView:create({width = 10, height = 10}) view:retain() view:setDelegate()");
+    auto* view = native<TableView>("view");
+    auto* keeper = dynamic_cast<engine::__Dictionary*>(view->getUserObject());
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_NE(keeper->objectForKey("TableViewDataSource"), nullptr);
+    engine::Ref* first = keeper->objectForKey("TableViewDelegate");
+    ASSERT_NE(first, nullptr);
+    host.run("view:setDelegate() view:setDataSource()");
+    engine::Ref* second = keeper->objectForKey("TableViewDelegate");
+    EXPECT_EQ(keeper->count(), 2u);
+    EXPECT_EQ(view->getUserObject(), keeper);
+    EXPECT_EQ(dynamic_cast<TableViewDelegate*>(second), view->getDelegate());
+    EXPECT_EQ(dynamic_cast<TableViewDataSource*>(keeper->objectForKey("TableViewDataSource")), view->getDataSource());
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, ScrollViewDelegateSendsCommonEvents) {
+    host.run(R"(
+        view = cc.ScrollView:create({width = 10, height = 10})
+        view:retain()
+        view:setDelegate()
+        calls = {}
+        view:registerScriptHandler(function(...) calls[#calls + 1] = "scroll" .. select('#', ...) end, 0)
+        view:registerScriptHandler(function() calls[#calls + 1] = "zoom" end, 1)
+    )");
+    auto* view = native<ScrollView>("view");
+    ASSERT_NE(dynamic_cast<LuaScrollViewDelegate*>(view->getDelegate()), nullptr);
+    view->setContentOffset(engine::Vec2(5, 0));
+    view->setZoomScale(2);
+    host.run("view:unregisterScriptHandler(1)");
+    view->setZoomScale(3);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "scroll1,zoom");
+    host.run("view:release()");
+}
+
+TEST_F(ExtensionBindingsTest, ParticlePoolListsActiveParticles) {
+    host.run("system = cc.ParticleSystem3D:create() system:retain()");
+    auto* system = native<ParticleSystem3D>("system");
+    system->setParticleQuota(3);
+    auto& pool = system->getParticlePool();
+    pool.createData()->lifeTime = 2;
+    auto* second = pool.createData();
+    second->position = engine::Vec3(1, 2, 3);
+    pool.createData()->lifeTime = 9;
+    EXPECT_EQ(pool.createData(), nullptr);  // the quota is handed out
+    pool.lockLatestData();                  // the third one dies
+    host.run("list = system:getParticlePool():getActiveDataList()");
+    EXPECT_EQ(host.eval("#list .. ',' .. list[1].lifeTime .. ',' .. list[2].position.y"), "2,2,2");
+    pool.lockData(second);
+    pool.lockData(second);  // a second time changes nothing
+    EXPECT_EQ(pool.getActiveDataList().size(), 1u);
+    EXPECT_EQ(pool.getUnActiveDataList().size(), 2u);
+    // A particle handed out again starts afresh.
+    EXPECT_EQ(pool.createData()->position.y, 0.0f);
+    pool.lockAllDatas();
+    EXPECT_TRUE(pool.empty());
+    host.run("list = system:getParticlePool():getActiveDataList()");
+    EXPECT_EQ(host.eval("#list"), "0");
+    EXPECT_EQ(host.eval("tolua.type(system:getParticlePool())"), "cc.ParticlePool");
+    host.run("pool = system:getParticlePool() system:release() system = nil");
+    host.step();  // the autorelease pool lets the system go
+    // The pool went with its system: the script's pool refuses, and reads nothing freed.
+    EXPECT_NE(host.runExpectingError("pool:getActiveDataList()").find(
+                  "invalid 'cobj' in function 'lua_engine_ParticlePool_getActiveDataList'"),
+              std::string::npos);
+}
+
+}  // namespace extension_bindings_test
