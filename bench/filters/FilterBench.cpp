@@ -5,14 +5,17 @@
 // pass, so one chain is three frames: each iteration here is three whole
 // frames of the director (update, draw, glFinish) for both runs, and the
 // ratio is the cost of a frame of the chain over a frame of the plain
-// sprite. Beside them, the same chain run as it was before the chain kept
-// its render target and textures: a new render target for every run, each
-// pass's picture and the result read back into new textures.
+// sprite. Nothing presents the frames, so the director draws every one of
+// them, the plain sprite's too. Beside them, the same chain run as it was
+// before the chain kept its render target and textures: a new render
+// target for every run, each pass's picture and the result read back into
+// new textures.
 //
 // The Google Benchmark runs come one after the other; the closing lines also
-// time the three in turns (a few chains of each, round after round, in one
-// window) and print the median of the rounds' ratios, which a machine whose
-// load drifts during the run moves less. Needs an X display (xvfb-run).
+// time the three in turns (a few chains of each, round after round) and
+// print the median of the rounds' ratios, which a machine whose load drifts
+// during the run moves less. A run in which GL reported an error is marked
+// as such: its frames did not all draw. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -45,37 +48,59 @@ using engine::extension::Filter;
 constexpr int kSide = 512;
 constexpr int kFramesPerChain = 3;
 
-/// A window and a running scene for one benchmark run.
+/// The window: one for the whole program. GL programs and textures belong to
+/// the context they were made in, and the engine's program cache keeps its
+/// programs across runs, so a window per run would leave every run after
+/// the first drawing with programs its context does not know.
+engine::GLViewImpl* s_view = nullptr;
+
+/// A new running scene in the window for one benchmark run.
 class Stage {
 public:
     Stage() {
-        _view = engine::GLViewImpl::createWithRect("filter-bench", engine::Rect(0, 0, kSide + 64, kSide + 64));
-        if (!_view) return;
-        _view->retain();
-        engine::Director::getInstance()->setOpenGLView(_view);
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director* director = engine::Director::getInstance();
+        if (!s_view) {
+            s_view = engine::GLViewImpl::createWithRect("filter-bench", engine::Rect(0, 0, kSide + 64, kSide + 64));
+            if (!s_view) return;
+            s_view->retain();
+            director->setOpenGLView(s_view);
+            scene = engine::Scene::create();
+            director->runWithScene(scene);
+        } else {
+            scene = engine::Scene::create();
+            director->replaceScene(scene);
+        }
         frame();
     }
-    ~Stage() {
-        if (!_view) return;
-        engine::Director* director = engine::Director::getInstance();
-        director->end();
-        director->mainLoop(0.0f);
-        _view->release();
-    }
-    bool ok() const { return _view != nullptr; }
+    bool ok() const { return s_view != nullptr; }
     void frame() {
         glClear(GL_COLOR_BUFFER_BIT);
         engine::Director::getInstance()->mainLoop(1.0f / 60);
         glFinish();
+        if (glGetError() != GL_NO_ERROR) ++s_glErrors;
     }
+    /// Frames whose GL calls failed: their figures are not of real drawing.
+    static int s_glErrors;
 
     engine::Scene* scene = nullptr;
-
-private:
-    engine::GLViewImpl* _view = nullptr;
 };
+
+int Stage::s_glErrors = 0;
+
+bool drewEveryFrame(benchmark::State& state) {
+    if (Stage::s_glErrors == 0) return true;
+    state.SkipWithError("GL reported errors: some frames did not draw");
+    return false;
+}
+
+void closeWindow() {
+    if (!s_view) return;
+    engine::Director* director = engine::Director::getInstance();
+    director->end();
+    director->mainLoop(0.0f);
+    s_view->release();
+    s_view = nullptr;
+}
 
 /// A 512 x 512 picture with detail for the blur to spread: a grid of
 /// coloured squares.
@@ -184,6 +209,7 @@ void runChains(benchmark::State& state, ChainSprite* (*make)(engine::Texture2D*)
         for (int i = 0; i < kFramesPerChain; ++i) stage.frame();
     }
     if (sprite->getPassIndex() != -1) state.SkipWithError("the chain did not end in three frames");
+    drewEveryFrame(state);
 }
 
 engine::extension::FilteredSpriteWithMulti* makeChainSprite(engine::Texture2D* source) {
@@ -206,6 +232,7 @@ void BM_SpriteUnfiltered(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kFramesPerChain; ++i) stage.frame();
     }
+    drewEveryFrame(state);
 }
 BENCHMARK(BM_SpriteUnfiltered)->Unit(benchmark::kMillisecond);
 
@@ -219,8 +246,8 @@ double median(std::vector<double> values) {
 /// median, least and greatest of the rounds' ratios to the plain sprite.
 void inTurns() {
     if (!std::getenv("DISPLAY")) return;
-    constexpr int kRounds = 15;
-    constexpr int kChainsPerTurn = 4;
+    constexpr int kRounds = 21;
+    constexpr int kChainsPerTurn = 5;
     Stage stage;
     if (!stage.ok()) return;
     engine::Texture2D* source = picture();
@@ -259,6 +286,7 @@ void inTurns() {
                     median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()), ratios.size());
     };
+    if (Stage::s_glErrors > 0) std::printf("GL reported errors: the figures in turns are not of real drawing\n");
     line("blur chain", chainRatios);
     line("read-back blur chain (as before)", readBackRatios);
 }
@@ -274,5 +302,6 @@ int main(int argc, char** argv) {
     const double before = reporter.ratio("BM_SpriteWithReadBackBlurChain", "BM_SpriteUnfiltered");
     if (before > 0) std::printf("the same chain with a new target and read-back textures: %.2fx\n", before);
     inTurns();
+    closeWindow();
     return 0;
 }

@@ -469,25 +469,6 @@ public:
         glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
 
-    bool copyFramebuffer(unsigned int from, unsigned int to, int width, int height, bool flipRows) override {
-        if (!glLoaded() || !glBlitFramebuffer || width <= 0 || height <= 0) return false;
-        GLint previousRead = 0, previousDraw = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
-        // Of the fragment operations only the scissor cuts a blit.
-        const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-        if (scissored) glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-        // Same size, nearest: each pixel lands whole on one pixel.
-        glBlitFramebuffer(0, 0, width, height, 0, flipRows ? height : 0, width, flipRows ? 0 : height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
-        if (scissored) glEnable(GL_SCISSOR_TEST);
-        return true;
-    }
-
 private:
     static const unsigned int kMaxAttribs = 16;
     GLuint _primitiveProgram = 0;

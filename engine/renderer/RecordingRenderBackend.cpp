@@ -185,11 +185,4 @@ void RecordingRenderBackend::readPixels(int x, int y, int width, int height, voi
     record("readPixels(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")");
 }
 
-bool RecordingRenderBackend::copyFramebuffer(unsigned int from, unsigned int to, int width, int height,
-                                             bool flipRows) {
-    record("copyFramebuffer(" + number(from) + "," + number(to) + "," + number(width) + "," + number(height) + "," +
-           number(flipRows ? 1 : 0) + ")");
-    return true;
-}
-
 }  // namespace engine

@@ -63,7 +63,6 @@ public:
     unsigned int bindFramebuffer(unsigned int framebuffer) override;
     /// Reads transparent black.
     void readPixels(int x, int y, int width, int height, void* rgba) override;
-    bool copyFramebuffer(unsigned int from, unsigned int to, int width, int height, bool flipRows) override;
 
     /// What maxTextureSize answers.
     int maxTextureSide = 4096;

@@ -150,12 +150,6 @@ public:
     virtual unsigned int bindFramebuffer(unsigned int framebuffer) = 0;
     /// Reads RGBA8888 rows (the bottom row first) of the bound frame buffer.
     virtual void readPixels(int x, int y, int width, int height, void* rgba) = 0;
-    /// Copies the `width` x `height` pixels at (0, 0) of one frame buffer to
-    /// (0, 0) of another on the GPU, unchanged (no filtering, blending or
-    /// conversion between like formats); `flipRows` puts the rows upside
-    /// down. The scissor and the bound frame buffers are as before after it.
-    /// False when GL cannot copy between frame buffers.
-    virtual bool copyFramebuffer(unsigned int from, unsigned int to, int width, int height, bool flipRows) = 0;
 };
 
 /// The back end in use (the GL back end unless one was set).

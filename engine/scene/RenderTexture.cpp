@@ -160,14 +160,6 @@ Image* RenderTexture::newImage(bool flipImage) const {
     return image;
 }
 
-bool RenderTexture::copyContentTo(unsigned int framebuffer, bool flipImage) const {
-    if (!_framebuffer || !framebuffer || framebuffer == _framebuffer) return false;
-    if (!renderBackend()->copyFramebuffer(_framebuffer, framebuffer, _width, _height, flipImage)) return false;
-    // The frame buffer's texture may be on the screen.
-    markPictureChanged();
-    return true;
-}
-
 bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA) {
     Image* image = newImage(true);
     if (!image) return false;

@@ -51,11 +51,6 @@ public:
     /// A new image of the content (the caller releases it); `flipImage`
     /// puts the top row first, as image files have it. Premultiplied.
     Image* newImage(bool flipImage = true) const;
-    /// Copies the content into `framebuffer` (a frame buffer of the same
-    /// size, say on a texture kept for it) on the GPU, without reading it
-    /// back: the rows as newImage has them. False when GL cannot copy so
-    /// (the caller then reads an image).
-    bool copyContentTo(unsigned int framebuffer, bool flipImage = true) const;
     /// Writes the content as PNG or JPEG (by the name's extension); relative
     /// names go below the writable path. `isRGBA` keeps a PNG's alpha.
     bool saveToFile(const std::string& filename, bool isRGBA = true);

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "engine/image/Image.h"
-#include "engine/renderer/RenderBackend.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 namespace extension {
@@ -26,57 +26,65 @@ Texture2D* textureOfTarget(RenderTexture* target) {
     return texture;
 }
 
+Texture2D* TargetPicture::texture() const { return _picture ? _picture->getTexture() : nullptr; }
+
 bool TargetPicture::reusable(RenderTexture* target, unsigned int otherHolders) const {
+    Texture2D* kept = texture();
     // A texture that someone else holds shows their picture: it is not ours
     // to draw over. Mipmaps would keep the old picture's smaller levels.
-    return _texture && _framebuffer && _texture->getPixelsWide() == target->getWidth() &&
-           _texture->getPixelsHigh() == target->getHeight() && !_texture->hasMipmaps() &&
-           _texture->getReferenceCount() <= 1 + otherHolders;
+    return kept && _picture->getWidth() == target->getWidth() && _picture->getHeight() == target->getHeight() &&
+           !kept->hasMipmaps() && kept->getReferenceCount() <= _ownHolds + otherHolders;
 }
 
 Texture2D* TargetPicture::copy(RenderTexture* target, unsigned int otherHolders) {
-    if (!target) return nullptr;
-    // A texture made from an image takes the default alpha format; a copy
-    // on the GPU keeps the target's RGBA8888, so any other format is made
-    // as before.
+    if (!target || !target->getTexture()) return nullptr;
+    // A texture made from an image takes the default alpha format; the copy
+    // keeps the target's RGBA8888, so any other format is made as before.
     if (Texture2D::getDefaultAlphaPixelFormat() != PixelFormat::RGBA8888) {
         release();
         return textureOfTarget(target);
     }
     if (reusable(target, otherHolders)) {
-        // As a new texture samples, whatever was set on this one.
-        _texture->setAntiAliasTexParameters();
-        _texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+        // Sampled as a new texture is, whatever was set on this one.
+        Texture2D* kept = texture();
+        kept->setAntiAliasTexParameters();
+        kept->setTexParameters({GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
     } else {
         release();
-        const int width = target->getWidth();
-        const int height = target->getHeight();
-        _texture = new (std::nothrow) Texture2D();
-        if (!_texture) return textureOfTarget(target);
-        unsigned int depthStencil = 0;
-        if (_texture->initWithData(nullptr, 0, PixelFormat::RGBA8888, width, height,
-                                   Size(static_cast<float>(width), static_cast<float>(height)))) {
-            _framebuffer = renderBackend()->createFramebuffer(_texture->getName(), width, height, false, &depthStencil);
-        }
-        if (!_framebuffer) {
+        _picture = RenderTexture::create(target->getWidth(), target->getHeight());
+        if (!_picture) return textureOfTarget(target);
+        _picture->retain();
+        _ownHolds = _picture->getTexture()->getReferenceCount();
+    }
+    Texture2D* source = target->getTexture();
+    if (!_copier || _copier->getTexture() != source) {
+        if (_copier) _copier->release();
+        // The target's texture as it lies in GL, bottom row at v = 0, drawn
+        // unflipped: its bottom row lands on the copy's top row, as an image
+        // has it. Each texel is taken whole (nearest) and replaces what was
+        // there (no blending), so the copy holds the target's bytes.
+        _copier = Sprite::createWithTexture(source);
+        if (!_copier) {
             release();
             return textureOfTarget(target);
         }
+        _copier->retain();
+        _copier->setAnchorPoint(Vec2(0.0f, 0.0f));
+        _copier->setBlendFunc(BlendFunc::DISABLE);
+        source->setAliasTexParameters();
     }
-    if (!target->copyContentTo(_framebuffer, true)) {
-        release();
-        return textureOfTarget(target);
-    }
-    // The target's pixels are premultiplied, as its image says of them.
-    _texture->setPremultipliedAlpha(true);
-    return _texture;
+    _picture->begin();
+    _copier->visit();
+    _picture->end();
+    return _picture->getTexture();
 }
 
 void TargetPicture::release() {
-    if (_framebuffer) renderBackend()->deleteFramebuffer(_framebuffer, 0);
-    _framebuffer = 0;
-    if (_texture) _texture->release();
-    _texture = nullptr;
+    if (_copier) _copier->release();
+    _copier = nullptr;
+    if (_picture) _picture->release();
+    _picture = nullptr;
+    _ownHolds = 0;
 }
 
 }  // namespace extension

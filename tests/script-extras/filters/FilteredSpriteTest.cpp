@@ -205,7 +205,7 @@ TEST_F(RecordedFilterTest, MultiFilterSpriteMisuseAndMissingSources) {
 
 // Runs of a chain at one size make no GL texture or frame buffer after the
 // first and read nothing back: each pass's picture and the result are
-// copied into the textures the first run made. A new size makes them again;
+// drawn into the render targets the first run made. A new size makes them again;
 // whatever was made is deleted by the time the sprite goes.
 TEST_F(RecordedFilterTest, MultiFilterSpriteMakesItsTexturesOncePerSize) {
     engine::Texture2D* small = makeTexture(16, 8);
@@ -231,12 +231,10 @@ TEST_F(RecordedFilterTest, MultiFilterSpriteMakesItsTexturesOncePerSize) {
         // The target's texture and frame buffer, the pass picture's and the result's.
         EXPECT_EQ(count("createTexture("), 3u);
         EXPECT_EQ(count("createFramebuffer("), 3u);
-        EXPECT_EQ(count("copyFramebuffer("), 2u);
         const size_t made = backend.calls().size();
         for (int again = 0; again < 3; ++again) run(sprite);
         EXPECT_EQ(count("createTexture("), 3u);
         EXPECT_EQ(count("createFramebuffer("), 3u);
-        EXPECT_EQ(count("copyFramebuffer("), 8u);
         EXPECT_EQ(count("readPixels("), 0u);
         EXPECT_GT(backend.calls().size(), made);
 
