@@ -204,10 +204,21 @@ void runChains(benchmark::State& state, ChainSprite* (*make)(engine::Texture2D*)
     sprite->setPosition(kSide / 2 + 32, kSide / 2 + 32);
     stage.scene->addChild(sprite);
     engine::Vector<Filter*> chain = blurChain();
+    // Where a chain's time goes: the frames of its two passes and the frame
+    // that shows the result, in milliseconds.
+    double frameMs[kFramesPerChain] = {};
     for (auto _ : state) {
         sprite->setFilters(chain);
-        for (int i = 0; i < kFramesPerChain; ++i) stage.frame();
+        for (int i = 0; i < kFramesPerChain; ++i) {
+            const auto begin = std::chrono::steady_clock::now();
+            stage.frame();
+            frameMs[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        }
     }
+    const double chains = static_cast<double>(state.iterations());
+    state.counters["pass1_ms"] = frameMs[0] / chains;
+    state.counters["pass2_ms"] = frameMs[1] / chains;
+    state.counters["result_ms"] = frameMs[2] / chains;
     if (sprite->getPassIndex() != -1) state.SkipWithError("the chain did not end in three frames");
     drewEveryFrame(state);
 }
