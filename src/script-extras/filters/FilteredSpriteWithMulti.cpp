@@ -127,10 +127,18 @@ bool FilteredSpriteWithMulti::updateFilters() {
     } else {
         return false;
     }
-    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    // A source without pixels gives no target: nothing to run the chain into.
-    if (!target) return false;
-    replaceRetained(_pRenderTex, target);
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    // The target and the pictures kept at its size serve every chain of
+    // that size; another size makes them anew.
+    if (!_pRenderTex || _pRenderTex->getWidth() != width || _pRenderTex->getHeight() != height) {
+        RenderTexture* target = RenderTexture::create(width, height);
+        // A source without pixels gives no target: nothing to run the chain into.
+        if (!target) return false;
+        replaceRetained(_pRenderTex, target);
+        _passPicture.release();
+        _resultPicture.release();
+    }
     _passIndex = 0;
     return true;
 }
@@ -149,7 +157,8 @@ void FilteredSpriteWithMulti::update(float) {
             pass = _pTexture ? FilteredSpriteWithOne::createWithTexture(_pTexture)
                              : FilteredSpriteWithOne::createWithSpriteFrame(_pFrame);
         } else {
-            pass = FilteredSpriteWithOne::createWithTexture(textureOfTarget(_pRenderTex));
+            // The previous pass's picture, in the texture the passes keep.
+            pass = FilteredSpriteWithOne::createWithTexture(_passPicture.copy(_pRenderTex));
         }
         if (pass) {
             replaceRetained(_pPassSprite, pass);
@@ -161,8 +170,16 @@ void FilteredSpriteWithMulti::update(float) {
         ++_passIndex;
         return;
     }
+    // A chain that ran no pass shows its target as a new target is: empty.
+    if (_passIndex == 0) _pRenderTex->clear(0, 0, 0, 0);
     _passIndex = -1;
-    initWithTexture(textureOfTarget(_pRenderTex), Rect());
+    // The result goes into the texture of the last chain's result when only
+    // this sprite shows it.
+    Texture2D* kept = _resultPicture.texture();
+    Texture2D* result = _resultPicture.copy(_pRenderTex, kept && getTexture() == kept ? 1 : 0);
+    // Shown as a new texture is: the sprite takes its blending from it again.
+    if (result && result == getTexture()) setTexture(nullptr);
+    initWithTexture(result, Rect());
     replaceRetained(_pPassSprite, static_cast<FilteredSpriteWithOne*>(nullptr));
 }
 

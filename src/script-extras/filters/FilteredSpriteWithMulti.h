@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "src/script-extras/filters/FilteredSprite.h"
+#include "src/script-extras/filters/TargetTexture.h"
 
 namespace engine {
 class RenderTexture;
@@ -58,6 +59,11 @@ private:
     engine::Rect _rect;
     FilteredSpriteWithOne* _pPassSprite = nullptr;  // retained
     engine::RenderTexture* _pRenderTex = nullptr;   // retained
+    // The previous pass's picture, read by the next pass, and the chain's
+    // result, which the sprite shows: kept with the render texture while
+    // the source's size stays.
+    TargetPicture _passPicture;
+    TargetPicture _resultPicture;
     int _passIndex = -1;
 };
 

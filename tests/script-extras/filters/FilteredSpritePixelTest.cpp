@@ -1,9 +1,12 @@
 // Filtered sprites on pixels: the creators from image files, textures and
 // sprite frames; the chain sprite's passes through render textures; the
 // mask filter's masked picture.
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "script-extras/filters/PixelFixture.h"
 #include "src/script-extras/filters/BlurFilters.h"
@@ -181,6 +185,199 @@ TEST_F(FilteredSpritePixelTest, EachPassStartsFromAClearTarget) {
             EXPECT_NEAR(pixel(48 + dx, 47 - dy).r, std::round(h * v * 255), 1) << dx << "," << dy;
         }
     }
+}
+
+/// Textures and frame buffers alive in the GL context. GL hands out names
+/// from 1 up and gives freed ones out again, so the low names hold them all.
+struct LiveGLObjects {
+    int textures = 0;
+    int framebuffers = 0;
+};
+
+LiveGLObjects liveGLObjects() {
+    LiveGLObjects live;
+    for (GLuint name = 1; name <= 16384; ++name) {
+        if (glIsTexture(name)) ++live.textures;
+        if (glIsFramebuffer(name)) ++live.framebuffers;
+    }
+    return live;
+}
+
+::testing::AssertionResult sameObjects(const LiveGLObjects& got, const LiveGLObjects& want) {
+    if (got.textures == want.textures && got.framebuffers == want.framebuffers) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got.textures << " textures and " << got.framebuffers
+                                         << " frame buffers alive, not " << want.textures << " and "
+                                         << want.framebuffers;
+}
+
+/// The window's pixels in a rectangle, rows from the bottom.
+std::vector<Rgba> windowRegion(int x, int y, int width, int height) {
+    std::vector<Rgba> pixels(static_cast<size_t>(width * height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+/// A picture whose every texel differs from its neighbours and whose top
+/// differs from its bottom, some of it translucent.
+Picture detailed(int width, int height) {
+    Picture p = extras_gl::solid(width, height, Rgba{0, 0, 0, 0});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            p.pixels[static_cast<size_t>(y * width + x)] =
+                Rgba{static_cast<uint8_t>(x * 37 + y * 11), static_cast<uint8_t>(y * 255 / height),
+                     static_cast<uint8_t>(x * y * 7), static_cast<uint8_t>((x + y) % 5 == 0 ? 96 : 255)};
+        }
+    }
+    return p;
+}
+
+engine::Vector<Filter*> twoBlurs(float radius) {
+    engine::Vector<Filter*> filters;
+    filters.pushBack(GaussianHBlurFilter::create(radius));
+    filters.pushBack(GaussianVBlurFilter::create(radius));
+    return filters;
+}
+
+/// The chain's picture made the way the passes made it while every pass
+/// read its target back into a new texture: a new target, each pass's
+/// picture read back, the result read back. Autoreleased.
+engine::Texture2D* chainByReadBack(engine::Texture2D* source, engine::Vector<Filter*> filters) {
+    engine::RenderTexture* target = engine::RenderTexture::create(source->getPixelsWide(), source->getPixelsHigh());
+    engine::Texture2D* input = source;
+    for (Filter* filter : filters) {
+        target->beginWithClear(0, 0, 0, 0);
+        FilteredSpriteWithOne* pass = FilteredSpriteWithOne::createWithTexture(input);
+        pass->setFilter(filter);
+        pass->setAnchorPoint(engine::Vec2(0, 0));
+        pass->visit();
+        target->end();
+        input = textureOfTarget(target);
+    }
+    return input;
+}
+
+/// Runs a chain sprite's chain to its end (one frame a pass, one to show).
+void runChain(FilteredSpriteWithMulti* sprite, engine::Vector<Filter*> filters,
+              const std::function<void()>& frame) {
+    sprite->setFilters(filters);
+    for (ssize_t i = 0; i <= filters.size(); ++i) frame();
+    ASSERT_EQ(sprite->getPassIndex(), -1);
+}
+
+// The chain keeps its render target and textures from one run to the next
+// and draws each run's picture into them: every run shows exactly what a
+// chain of new targets and read-back textures shows.
+TEST_F(FilteredSpritePixelTest, AChainRunAgainKeepsItsTexturesAndShowsEachRunsPicture) {
+    const int w = 32, h = 24;
+    engine::Texture2D* source = engine::TextureCache::getInstance()->addImage(png("detail.png", detailed(w, h)));
+    ASSERT_NE(source, nullptr);
+    frame();
+    const LiveGLObjects before = liveGLObjects();
+
+    FilteredSpriteWithMulti* sprite = FilteredSpriteWithMulti::createWithTexture(source);
+    scene->addChild(sprite);
+    sprite->setPosition(8 + w / 2, 8 + h / 2);
+    // One texel a step for 32 texels (the blurs' resolution is 1024).
+    runChain(sprite, twoBlurs(32.0f), [this] { frame(); });
+    engine::Texture2D* shown = sprite->getTexture();
+    ASSERT_NE(shown, nullptr);
+    const LiveGLObjects kept = liveGLObjects();
+    // The target's texture, the pass picture, the result; the frame buffers
+    // of the target and of the two pictures.
+    EXPECT_TRUE(sameObjects(kept, {before.textures + 3, before.framebuffers + 3}));
+
+    engine::Sprite* keeper = nullptr;
+    std::vector<Rgba> keeperPicture;
+    std::vector<Rgba> previous = windowRegion(8, 8, w, h);
+    // Between texel centres, wider, narrower: each run's picture differs.
+    for (float radius : {48.0f, 80.0f, 20.0f}) {
+        SCOPED_TRACE(radius);
+        runChain(sprite, twoBlurs(radius), [this] { frame(); });
+        if (!keeper) {
+            EXPECT_EQ(sprite->getTexture(), shown) << "the result is drawn into the texture it had";
+            EXPECT_TRUE(sameObjects(liveGLObjects(), kept));
+        } else {
+            // A result that someone else shows is theirs: the run after it
+            // made a new one, and theirs still shows the earlier picture.
+            EXPECT_NE(sprite->getTexture(), keeper->getTexture());
+            EXPECT_TRUE(sameObjects(liveGLObjects(), {kept.textures + 1, kept.framebuffers}));
+            EXPECT_EQ(windowRegion(8, 40, w, h), keeperPicture) << "the earlier result, kept by another sprite";
+        }
+        const std::vector<Rgba> chained = windowRegion(8, 8, w, h);
+
+        engine::Sprite* reference = engine::Sprite::createWithTexture(chainByReadBack(source, twoBlurs(radius)));
+        place(reference, 60, 8);
+        frame();
+        EXPECT_EQ(windowRegion(60, 8, w, h), chained);
+        EXPECT_NE(chained, previous) << "each run's picture differs from the last";
+        previous = chained;
+        reference->removeFromParent();
+
+        if (!keeper) {
+            keeper = engine::Sprite::createWithTexture(sprite->getTexture());
+            place(keeper, 8, 40);
+            frame();
+            keeperPicture = windowRegion(8, 40, w, h);
+            ASSERT_EQ(keeperPicture, chained);
+        }
+    }
+
+    // A run whose filters went before its first pass shows its target as a
+    // new target is: empty, not the last run's picture.
+    engine::Vector<Filter*> last = twoBlurs(32.0f);
+    sprite->setFilters(last);
+    sprite->getFilters().clear();
+    frame();
+    ASSERT_EQ(sprite->getPassIndex(), -1);
+    EXPECT_EQ(windowRegion(8, 8, w, h), std::vector<Rgba>(static_cast<size_t>(w * h), Rgba{0, 0, 0, 255}));
+
+    // The sprite goes, and everything it made with it.
+    keeper->removeFromParent();
+    sprite->removeFromParent();
+    frame();
+    EXPECT_TRUE(sameObjects(liveGLObjects(), before));
+}
+
+// A source of another size makes the kept target and textures again at
+// that size, and lets the old ones go.
+TEST_F(FilteredSpritePixelTest, AChainOfANewSizeMakesItsTexturesAgain) {
+    struct Source {
+        int width, height;
+        engine::Texture2D* texture;
+    } sources[] = {{32, 24, nullptr}, {20, 36, nullptr}, {32, 24, nullptr}};
+    for (Source& s : sources) {
+        s.texture = engine::TextureCache::getInstance()->addImage(
+            png("detail" + std::to_string(s.width) + ".png", detailed(s.width, s.height)));
+        ASSERT_NE(s.texture, nullptr);
+    }
+    frame();
+    const LiveGLObjects before = liveGLObjects();
+
+    FilteredSpriteWithMulti* sprite = FilteredSpriteWithMulti::create();
+    scene->addChild(sprite);
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.width);
+        sprite->setTSTexture(s.texture);
+        sprite->setTSRect(engine::Rect(0, 0, s.width, s.height));
+        sprite->setPosition(8 + s.width / 2, 8 + s.height / 2);
+        runChain(sprite, twoBlurs(40.0f), [this] { frame(); });
+        EXPECT_EQ(sprite->getContentSize(), engine::Size(s.width, s.height));
+        EXPECT_EQ(sprite->getRenderTexture()->getWidth(), s.width);
+        // The textures of the old size are gone.
+        EXPECT_TRUE(sameObjects(liveGLObjects(), {before.textures + 3, before.framebuffers + 3}));
+        const std::vector<Rgba> chained = windowRegion(8, 8, s.width, s.height);
+
+        engine::Sprite* reference = engine::Sprite::createWithTexture(chainByReadBack(s.texture, twoBlurs(40.0f)));
+        place(reference, 60, 8);
+        frame();
+        EXPECT_EQ(windowRegion(60, 8, s.width, s.height), chained);
+        reference->removeFromParent();
+        frame();
+    }
+    sprite->removeFromParent();
+    frame();
+    EXPECT_TRUE(sameObjects(liveGLObjects(), before));
 }
 
 TEST_F(FilteredSpritePixelTest, MaskFilterKeepsTheMasksAlpha) {

@@ -1,4 +1,5 @@
 // The one-filter sprite: applying, replacing and clearing its filter.
+#include "engine/base/AutoreleasePool.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
@@ -200,6 +201,57 @@ TEST_F(RecordedFilterTest, MultiFilterSpriteMisuseAndMissingSources) {
     cleared->update(0);
     EXPECT_EQ(cleared->getPassIndex(), -1);
     EXPECT_NE(cleared->getTexture(), nullptr);
+}
+
+// Runs of a chain at one size make no GL texture or frame buffer after the
+// first and read nothing back: each pass's picture and the result are
+// drawn into the render targets the first run made. A new size makes them again;
+// whatever was made is deleted by the time the sprite goes.
+TEST_F(RecordedFilterTest, MultiFilterSpriteMakesItsTexturesOncePerSize) {
+    engine::Texture2D* small = makeTexture(16, 8);
+    engine::Texture2D* large = makeTexture(24, 8);
+    small->retain();
+    large->retain();
+    auto count = [this](const char* call) { return backend.callsStartingWith(call).size(); };
+    auto run = [](FilteredSpriteWithMulti* sprite) {
+        engine::Vector<Filter*> two = filtersOf({GrayFilter::create(), SepiaFilter::create()});
+        sprite->setFilters(two);
+        // As frames do: what an update autoreleased goes before the next.
+        for (int i = 0; i < 3; ++i) {
+            sprite->update(0);
+            engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        ASSERT_EQ(sprite->getPassIndex(), -1);
+    };
+    backend.clear();
+    {
+        FilteredSpriteWithMulti* sprite = FilteredSpriteWithMulti::createWithTexture(small);
+        sprite->retain();
+        run(sprite);
+        // The target's texture and frame buffer, the pass picture's and the result's.
+        EXPECT_EQ(count("createTexture("), 3u);
+        EXPECT_EQ(count("createFramebuffer("), 3u);
+        const size_t made = backend.calls().size();
+        for (int again = 0; again < 3; ++again) run(sprite);
+        EXPECT_EQ(count("createTexture("), 3u);
+        EXPECT_EQ(count("createFramebuffer("), 3u);
+        EXPECT_EQ(count("readPixels("), 0u);
+        EXPECT_GT(backend.calls().size(), made);
+
+        sprite->setTSTexture(large);
+        run(sprite);
+        EXPECT_EQ(count("createTexture("), 6u);
+        EXPECT_EQ(count("createFramebuffer("), 6u);
+        // The old target and pictures went when the size changed.
+        EXPECT_EQ(count("deleteFramebuffer("), 3u);
+        EXPECT_EQ(count("deleteTexture("), 3u);
+        sprite->release();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    EXPECT_EQ(count("deleteFramebuffer("), 6u);
+    EXPECT_EQ(count("deleteTexture("), 6u);
+    small->release();
+    large->release();
 }
 
 // The mask filter gives the sprite a new texture of the picture frame's size,
