@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Love.h"
 #include "bench/support/Median.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/image/Image.h"
@@ -45,34 +46,13 @@ using testing_support::ChildProcess;
 using testing_support::TempDir;
 using bench_support::median;
 using testing_support::XvfbDisplay;
+using bench_support::lovePath;
+using bench_support::spawnQuietly;
 
 constexpr double kIdleSeconds = 30.0;
 // After the table window appeared: its launch, its greeting with the main
 // process and the first frames are over by then.
 constexpr double kSettleSeconds = 5.0;
-
-// Starts a program whose output goes nowhere (the benchmark's own output
-// stays readable): it inherits this process's standard output and error,
-// which point at /dev/null while it starts.
-ChildProcess spawnQuietly(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int out = ::dup(1), err = ::dup(2), null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    struct Restore {
-        int out, err, null;
-        ~Restore() {
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::close(out);
-            ::close(err);
-            ::close(null);
-        }
-    } restore{out, err, null};
-    return ChildProcess::spawn(path, argv, env);
-}
 
 // CPU seconds (user and system) that a process used so far; -1 when it is gone.
 double cpuSeconds(pid_t pid) {
@@ -313,12 +293,6 @@ struct StartStage {
 StartStage& startStage() {
     static StartStage stage;
     return stage;
-}
-
-std::string lovePath() {
-    for (const char* candidate : {"/usr/games/love", "/usr/bin/love"})
-        if (::access(candidate, X_OK) == 0) return candidate;
-    return "";
 }
 
 // Figures of the pairs run so far: client-host's and LÖVE's seconds.

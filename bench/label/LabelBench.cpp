@@ -1,15 +1,23 @@
-// A 1,000-character label whose text changes every frame, next to the
-// baseline of FreeType rendering the same glyphs straight into a bitmap
-// (load and render each glyph, copy it at the pen, wrap at the same width):
-// what any label must at least pay to turn changed text into pixels.
-// Two label runs: the rebuild alone (layout and quads), and a whole frame
-// of a scene holding the label in a GL window (rebuild, draw, glFinish; it
-// needs an X display: run under xvfb-run). Prints the ratios to the baseline.
+// A 1,000-character label whose text changes every frame, in two runs: the
+// rebuild alone (layout and quads), and a whole frame of a scene holding the
+// label in a GL window (rebuild, draw, glFinish; it needs an X display: run
+// under xvfb-run). Each next to two baselines in the same run:
+// - LÖVE (Debian's love, when installed) changing the text of a Text object
+//   with the same font, size, wrap width and texts (Text:setf: its layout,
+//   vertices and upload), and a frame of it (setf, clear, draw, present), timed
+//   inside a LÖVE process on the same display;
+// - FreeType rendering the same glyphs straight into a bitmap (load and
+//   render each glyph, copy it at the pen, wrap at the same width): what any
+//   label must at least pay to turn changed text into pixels.
+// The runs are repeated in turns (random interleaving); each figure is the
+// least disturbed of its repetitions. Prints the ratios.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +25,7 @@
 
 #include <cstdlib>
 
+#include "bench/support/Love.h"
 #include "bench/support/RatioReporter.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
@@ -25,8 +34,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/SystemFonts.h"
 #include "engine/view/GLViewImpl.h"
+#include "support/TempDir.h"
 
 namespace {
+
+using testing_support::ChildProcess;
+using testing_support::TempDir;
 
 constexpr float kFontSize = 16.0f;
 constexpr int kWrapWidth = 600;
@@ -55,7 +68,13 @@ void BM_LabelRebuiltEveryFrame(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(label->getQuads().size());
     label->release();
 }
-BENCHMARK(BM_LabelRebuiltEveryFrame)->Unit(benchmark::kMicrosecond);
+double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+// The machine is shared: each figure is the least disturbed of its runs, the
+// runs of every benchmark interleaved (see main).
+#define REPEATED(b) BENCHMARK(b)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ComputeStatistics("min", leastOf)->ReportAggregatesOnly(true)
+
+REPEATED(BM_LabelRebuiltEveryFrame);
 
 void BM_LabelFrameRebuiltEveryFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
@@ -92,7 +111,98 @@ void BM_LabelFrameRebuiltEveryFrame(benchmark::State& state) {
     director->mainLoop(0.0f);
     view->release();
 }
-BENCHMARK(BM_LabelFrameRebuiltEveryFrame)->Unit(benchmark::kMicrosecond);
+REPEATED(BM_LabelFrameRebuiltEveryFrame);
+
+// LÖVE's side: a game that times `changes` text changes of a Text object
+// (or frames with the change drawn) and writes the seconds per change.
+const char* const kLoveMain = R"(
+function love.load(arg)
+    local mode, changes, out = arg[1], tonumber(arg[2]), arg[3]
+    local texts = {love.filesystem.read("text1.txt"), love.filesystem.read("text2.txt")}
+    local font = love.graphics.newFont("DejaVuSans.ttf", 16)
+    local text = love.graphics.newText(font)
+    local function change(i)
+        text:setf(texts[i % 2 + 1], 600, "left")
+        if mode == "frame" then
+            love.graphics.origin()
+            love.graphics.clear(0, 0, 0, 1)
+            love.graphics.draw(text, 20, 20)
+            love.graphics.present()
+        end
+    end
+    for i = 1, 50 do change(i) end  -- the glyphs rasterised, the buffers made
+    local start = love.timer.getTime()
+    for i = 1, changes do change(i) end
+    local file = io.open(out, "w")
+    file:write(string.format("%.9f\n", (love.timer.getTime() - start) / changes))
+    file:close()
+    love.event.quit()
+end
+)";
+
+const char* const kLoveConf = R"(
+function love.conf(t)
+    t.window.width = 640
+    t.window.height = 360
+    t.window.vsync = 0
+    t.modules.audio = false
+    t.modules.sound = false
+    t.modules.joystick = false
+    t.modules.physics = false
+end
+)";
+
+struct LoveStage {
+    LoveStage() {
+        dir.write("game/main.lua", kLoveMain);
+        dir.write("game/conf.lua", kLoveConf);
+        dir.write("game/text1.txt", tableLog(1));
+        dir.write("game/text2.txt", tableLog(2));
+        std::filesystem::copy_file(engine::text::findSystemFont("DejaVu Sans").path, dir.file("game/DejaVuSans.ttf"));
+    }
+    TempDir dir;
+};
+
+// Seconds per change that one LÖVE run measured; 0 when it could not run.
+double loveSecondsPerChange(const std::string& mode, int changes) {
+    static LoveStage stage;
+    const std::string out = stage.dir.file("seconds-" + mode);
+    std::filesystem::remove(out);
+    ChildProcess love = bench_support::spawnQuietly(
+        bench_support::lovePath(), {"love", stage.dir.file("game"), mode, std::to_string(changes), out});
+    if (!love.waitExit(std::chrono::seconds(120))) {
+        love.stop();
+        return 0.0;
+    }
+    double seconds = 0.0;
+    if (FILE* f = std::fopen(out.c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &seconds) != 1) seconds = 0.0;
+        std::fclose(f);
+    }
+    return seconds;
+}
+
+void runLove(benchmark::State& state, const std::string& mode, int changes) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display (run under xvfb-run)");
+        return;
+    }
+    if (bench_support::lovePath().empty()) {
+        state.SkipWithError("LOVE is not installed (Debian's love)");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = loveSecondsPerChange(mode, changes);
+        if (seconds <= 0) {
+            state.SkipWithError("LOVE did not report its time");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_LoveTextChanged(benchmark::State& state) { runLove(state, "change", 2000); }
+void BM_LoveFrameTextChanged(benchmark::State& state) { runLove(state, "frame", 1000); }
 
 void BM_FreeTypeIntoBitmap(benchmark::State& state) {
     const std::string texts[2] = {tableLog(1), tableLog(2)};
@@ -130,18 +240,37 @@ void BM_FreeTypeIntoBitmap(benchmark::State& state) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
-BENCHMARK(BM_FreeTypeIntoBitmap)->Unit(benchmark::kMicrosecond);
+REPEATED(BM_FreeTypeIntoBitmap);
+REPEATED(BM_LoveTextChanged)->Iterations(1)->UseManualTime();
+REPEATED(BM_LoveFrameTextChanged)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* baseline = "BM_FreeTypeIntoBitmap";
-    const double rebuild = reporter.ratio("BM_LabelRebuiltEveryFrame", baseline);
-    if (rebuild > 0) std::printf("label rebuild / FreeType into a bitmap: %.2fx\n", rebuild);
-    const double frame = reporter.ratio("BM_LabelFrameRebuiltEveryFrame", baseline);
-    if (frame > 0) std::printf("frame with the label rebuilt and drawn / FreeType into a bitmap: %.2fx\n", frame);
+    const std::string least = "/repeats:7_min";
+    const std::string manual = "/iterations:1/repeats:7/manual_time_min";
+    struct Line {
+        const char* text;
+        std::string ours, baseline;
+    };
+    const Line lines[] = {
+        {"label change (rebuild) / LOVE Text:setf", "BM_LabelRebuiltEveryFrame" + least, "BM_LoveTextChanged" + manual},
+        {"frame with the label changed / LOVE frame with Text:setf", "BM_LabelFrameRebuiltEveryFrame" + least,
+         "BM_LoveFrameTextChanged" + manual},
+        {"label rebuild / FreeType into a bitmap", "BM_LabelRebuiltEveryFrame" + least, "BM_FreeTypeIntoBitmap" + least},
+        {"frame with the label rebuilt and drawn / FreeType into a bitmap", "BM_LabelFrameRebuiltEveryFrame" + least,
+         "BM_FreeTypeIntoBitmap" + least},
+    };
+    for (const Line& line : lines) {
+        const double r = reporter.ratio(line.ours, line.baseline);
+        if (r > 0) std::printf("%s: %.2fx\n", line.text, r);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The back end that drives the current GL context (GLEW-loaded entry points).
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -283,26 +284,15 @@ public:
     void drawTriangles(const V3F_C4B_T2F* vertices, size_t vertexCount, const unsigned short* indices,
                        size_t indexCount) override {
         if (!glLoaded() || !vertices || !indices || vertexCount == 0 || indexCount == 0) return;
-        if (!_vertexBuffer) glGenBuffers(1, &_vertexBuffer);
-        if (!_indexBuffer) glGenBuffers(1, &_indexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * vertexCount), vertices,
-                     GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-        // Batches of quads repeat the same indices frame after frame: upload
-        // them only when they change.
-        if (indexCount != _uploadedIndices.size() ||
-            std::memcmp(indices, _uploadedIndices.data(), indexCount * sizeof(unsigned short)) != 0) {
-            _uploadedIndices.assign(indices, indices + indexCount);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned short) * indexCount),
-                         indices, GL_STATIC_DRAW);
-        }
+        const size_t vertexAt = _vertexStream.append(GL_ARRAY_BUFFER, vertices, sizeof(V3F_C4B_T2F) * vertexCount);
+        const size_t indexAt = _indexStream.append(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof(unsigned short) * indexCount);
         enableVertexAttribs(_enabledAttribs | 7u);
         const GLsizei stride = sizeof(V3F_C4B_T2F);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(12));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(16));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+        const char* base = nullptr;
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base + vertexAt);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + vertexAt + 12);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, base + vertexAt + 16);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, base + indexAt);
         // Scripts that draw with client-side arrays expect no buffer bound.
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -473,9 +463,38 @@ private:
     static const unsigned int kMaxAttribs = 16;
     GLuint _primitiveProgram = 0;
     GLuint _primitiveBuffer = 0;
-    GLuint _vertexBuffer = 0;
-    GLuint _indexBuffer = 0;
-    std::vector<unsigned short> _uploadedIndices;
+    // The batches' vertices and indices are written one after the other
+    // into a buffer of their kind, at the size it has: no new storage for
+    // each batch. A full buffer gets new storage (the old one stays with the
+    // draws that still read it) and is written from its start again.
+    struct StreamBuffer {
+        GLuint name = 0;
+        size_t capacity = 0;
+        size_t used = 0;
+
+        /// Binds the buffer to `target` and writes `bytes` into it: their
+        /// offset in it.
+        size_t append(GLenum target, const void* data, size_t bytes) {
+            if (!name) glGenBuffers(1, &name);
+            glBindBuffer(target, name);
+            // A window's new GL context knows the name without its storage.
+            GLint size = 0;
+            glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+            if (static_cast<size_t>(size) != capacity) capacity = used = 0;
+            size_t at = (used + 15) & ~static_cast<size_t>(15);
+            if (at + bytes > capacity) {
+                capacity = std::max(capacity, std::max(kSmallestStream, bytes * 4));
+                glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+                at = 0;
+            }
+            glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+            used = at + bytes;
+            return at;
+        }
+    };
+    static constexpr size_t kSmallestStream = 1 << 18;
+    StreamBuffer _vertexStream;
+    StreamBuffer _indexStream;
     uint32_t _enabledAttribs = 0;
     bool _attribsKnown = false;
 };

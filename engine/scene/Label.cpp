@@ -167,7 +167,7 @@ void Label::setString(const std::string& text) {
 
 void Label::assignText(const std::string& text) {
     _text = text;
-    _utf32 = text::utf8ToUtf32(text);
+    text::utf8ToUtf32(text, &_utf32);
     relayout();
 }
 
@@ -262,7 +262,7 @@ void Label::relayout() {
     options.breakAnywhere = _breakWithoutSpace;
     options.hAlignment = _hAlignment;
     options.vAlignment = _vAlignment;
-    _layout = text::layoutText(*_font, _utf32, options);
+    text::layoutText(*_font, _utf32, options, &_layout);
     const float margin = outlineMargin();
     setContentSize(Size(_layout.width + 2.0f * margin, _layout.height + 2.0f * margin));
 }

@@ -146,7 +146,7 @@ private:
     void relayout();
     float outlineMargin() const;
     void appendGlyphQuads(const text::PlacedGlyph& placed, const text::GlyphStyle& style, const Vec2& shift,
-                          const Color4B& color);
+                          const Color4B& color, float margin);
     void rebuildQuads();
 
     LabelType _type = LabelType::STRING_TEXTURE;

@@ -21,10 +21,9 @@ const std::vector<LabelQuad>& Label::getQuads() {
 }
 
 void Label::appendGlyphQuads(const text::PlacedGlyph& placed, const text::GlyphStyle& style, const Vec2& shift,
-                             const Color4B& color) {
+                             const Color4B& color, float margin) {
     const text::GlyphImage* image = _font->image(placed.glyph, style);
     if (!image) return;
-    const float margin = outlineMargin();
     // Whole pixels keep the glyphs as sharp as they were rasterised.
     const float left = std::round(margin + placed.penX + placed.glyph.offsetX + image->left);
     const float top = std::round(margin + placed.baselineY - placed.glyph.offsetY - image->top);
@@ -47,17 +46,18 @@ void Label::rebuildQuads() {
     // Bitmap fonts and char maps keep the colours of their pictures.
     const Color4B fillColor = effects ? _textColor : Color4B::WHITE;
     const auto& glyphs = _layout.glyphs;
+    const float margin = outlineMargin();
     _quads.reserve(glyphs.size() * (1 + drawOutline + drawGlow + _shadowEnabled));
 
     if (_shadowEnabled) {
         const Vec2 shift(_shadowOffset.width, _shadowOffset.height);
-        for (const auto& placed : glyphs) appendGlyphQuads(placed, drawOutline ? outline : fill, shift, _shadowColor);
+        for (const auto& placed : glyphs) appendGlyphQuads(placed, drawOutline ? outline : fill, shift, _shadowColor, margin);
     }
     if (drawGlow)
-        for (const auto& placed : glyphs) appendGlyphQuads(placed, glow, Vec2(), _effectColor);
+        for (const auto& placed : glyphs) appendGlyphQuads(placed, glow, Vec2(), _effectColor, margin);
     if (drawOutline)
-        for (const auto& placed : glyphs) appendGlyphQuads(placed, outline, Vec2(), _effectColor);
-    for (const auto& placed : glyphs) appendGlyphQuads(placed, fill, Vec2(), fillColor);
+        for (const auto& placed : glyphs) appendGlyphQuads(placed, outline, Vec2(), _effectColor, margin);
+    for (const auto& placed : glyphs) appendGlyphQuads(placed, fill, Vec2(), fillColor, margin);
 }
 
 }  // namespace engine

@@ -134,6 +134,9 @@ std::shared_ptr<Data> fontFileData(const std::string& path) {
     return data;
 }
 
+// Glyph indices below this have their plain image in a table.
+constexpr unsigned int kMaxFillTable = 1 << 16;
+
 uint64_t glyphKey(unsigned int index, const GlyphStyle& style) {
     return static_cast<uint64_t>(index) | (static_cast<uint64_t>(style.effect) << 32) |
            (static_cast<uint64_t>(static_cast<uint16_t>(style.size)) << 40);
@@ -189,10 +192,16 @@ FontFace::~FontFace() {
 unsigned int FontFace::glyphIndex(char32_t c) const { return FT_Get_Char_Index(_face, c); }
 
 const GlyphImage& FontFace::glyph(unsigned int index, const GlyphStyle& style) {
+    const bool plain = style.effect == GlyphEffect::FILL && style.size == 0 && index < kMaxFillTable;
+    if (plain && index < _fillGlyphs.size() && _fillGlyphs[index]) return *_fillGlyphs[index];
     const uint64_t key = glyphKey(index, style);
     auto it = _glyphs.find(key);
-    if (it != _glyphs.end()) return it->second;
-    return _glyphs[key] = rasterise(index, style);
+    const GlyphImage& image = it != _glyphs.end() ? it->second : (_glyphs[key] = rasterise(index, style));
+    if (plain) {
+        if (index >= _fillGlyphs.size()) _fillGlyphs.resize(index + 1, nullptr);
+        _fillGlyphs[index] = &image;
+    }
+    return image;
 }
 
 GlyphImage FontFace::rasterise(unsigned int index, const GlyphStyle& style) {

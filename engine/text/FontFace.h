@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Data.h"
 #include "engine/text/TextPage.h"
@@ -69,6 +70,9 @@ private:
     float _descender = 0.0f;
     float _lineHeight = 0.0f;
     std::unordered_map<uint64_t, GlyphImage> _glyphs;
+    // The plain glyphs by index, looked up for every glyph of every label
+    // rebuilt (entries of _glyphs, which keeps them where they are).
+    std::vector<const GlyphImage*> _fillGlyphs;
 };
 
 }  // namespace text

@@ -101,7 +101,20 @@ float alignmentShare(TextVAlignment alignment) {
 
 TextLayout layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions& options) {
     TextLayout layout;
-    std::vector<ShapedGlyph> glyphs;
+    layoutText(font, text, options, &layout);
+    return layout;
+}
+
+void layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions& options, TextLayout* into) {
+    TextLayout& layout = *into;
+    layout.glyphs.clear();
+    layout.lines.clear();
+    layout.width = layout.height = 0.0f;
+    // The shaped glyphs before they are placed: kept between layouts, so
+    // that text laid out again writes into warm memory.
+    thread_local std::vector<ShapedGlyph> glyphs;
+    glyphs.clear();
+    glyphs.reserve(text.size());
     LineBreaker breaker{text, glyphs, options.maxLineWidth, options.breakAnywhere, &layout.lines};
     if (!text.empty()) {
         size_t paragraphStart = 0;
@@ -141,7 +154,6 @@ TextLayout layoutText(LabelFont& font, const std::u32string& text, const LayoutO
         line.firstGlyph = next;
         next += line.glyphCount;
     }
-    return layout;
 }
 
 }  // namespace text

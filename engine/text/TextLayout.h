@@ -50,6 +50,8 @@ struct TextLayout {
 };
 
 TextLayout layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions& options);
+/// The same into a layout whose storage is reused (a label laid out again).
+void layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions& options, TextLayout* into);
 
 }  // namespace text
 }  // namespace engine

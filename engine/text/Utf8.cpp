@@ -29,6 +29,13 @@ bool isValidScalar(char32_t c, int length) {
 
 std::u32string utf8ToUtf32(const std::string& utf8) {
     std::u32string out;
+    utf8ToUtf32(utf8, &out);
+    return out;
+}
+
+void utf8ToUtf32(const std::string& utf8, std::u32string* into) {
+    std::u32string& out = *into;
+    out.clear();
     out.reserve(utf8.size());
     const size_t n = utf8.size();
     size_t i = 0;
@@ -54,25 +61,6 @@ std::u32string utf8ToUtf32(const std::string& utf8) {
         out.push_back(taken == length && isValidScalar(c, length) ? c : kReplacement);
         i += taken;
     }
-    return out;
-}
-
-bool isCJK(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) ||    // hangul jamo
-           (c >= 0x2E80 && c <= 0x2FDF) ||    // radicals
-           (c >= 0x3000 && c <= 0x303F) ||    // CJK punctuation
-           (c >= 0x3040 && c <= 0x30FF) ||    // kana
-           (c >= 0x3100 && c <= 0x31FF) ||    // bopomofo, kana extensions
-           (c >= 0x3400 && c <= 0x4DBF) ||    // ideographs extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||    // unified ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||    // hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||    // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms
-           (c >= 0x20000 && c <= 0x2FA1F);   // supplementary ideographs
-}
-
-bool isBreakingSpace(char32_t c) {
-    return c == U' ' || c == U'\t' || c == 0x3000 || (c >= 0x2000 && c <= 0x200B && c != 0x2007);
 }
 
 }  // namespace text

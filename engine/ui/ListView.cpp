@@ -33,7 +33,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
     index = std::max<ssize_t>(0, std::min(index, _items.size()));
     _items.insert(index, item);
     addChild(item);
-    doLayout();
+    _layoutPending = true;
 }
 
 void ListView::removeItem(ssize_t index) {
@@ -44,7 +44,7 @@ void ListView::removeItem(ssize_t index) {
     _items.erase(index);
     removeChild(item, true);
     item->release();
-    doLayout();
+    _layoutPending = true;
 }
 
 void ListView::removeLastItem() { removeItem(_items.size() - 1); }
@@ -64,7 +64,17 @@ void ListView::setItemsMargin(float margin) {
     doLayout();
 }
 
+void ListView::placePendingContent() {
+    if (_layoutPending) doLayout();
+}
+
+void ListView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    placePendingContent();
+    ScrollView::visit(renderer, parentTransform, parentFlags);
+}
+
 void ListView::doLayout() {
+    _layoutPending = false;
     if (!_innerContainer) return;
     const bool vertical = _direction != Direction::HORIZONTAL;
     float total = 0;

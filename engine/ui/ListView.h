@@ -37,19 +37,26 @@ public:
     ssize_t getCurSelectedIndex() const { return _curSelectedIndex; }
     void setDirection(Direction direction) override;
 
-    /// Stacks the items and sizes the inner container to hold them.
+    /// Stacks the items and sizes the inner container to hold them. Items
+    /// added or removed are stacked together (so that filling a list costs
+    /// in proportion to its items), before the list is drawn, scrolled or
+    /// touched, or its inner container's size or position is asked for.
     void doLayout();
+
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
 
 protected:
     ListView() = default;
+    void placePendingContent() override;
 
 private:
     Vector<Widget*> _items;
     float _itemsMargin = 0;
     ssize_t _curSelectedIndex = -1;
     ssize_t _selectedBeforeTouch = -1;
+    bool _layoutPending = false;
     ccListViewCallback _listViewCallback;
 };
 

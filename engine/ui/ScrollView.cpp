@@ -54,11 +54,13 @@ void ScrollView::emitScrollEvent(EventType type) {
 // --- size and children -------------------------------------------------------
 
 void ScrollView::setContentSize(const Size& size) {
+    placePendingContent();
     Layout::setContentSize(size);
     if (_innerContainer) setInnerContainerSize(_innerContainer->getContentSize());
 }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
+    placePendingContent();
     const Size inner(std::max(size.width, _contentSize.width), std::max(size.height, _contentSize.height));
     const Size before = _innerContainer->getContentSize();
     _innerContainer->setContentSize(inner);
@@ -73,13 +75,20 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     if (back.x != 0 || back.y != 0) _innerContainer->setPosition(at + back);
 }
 
-const Size& ScrollView::getInnerContainerSize() const { return _innerContainer->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+    placePendingContent();
+    return _innerContainer->getContentSize();
+}
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) {
+    placePendingContent();
     moveInnerContainer(position - _innerContainer->getPosition());
 }
 
-const Vec2& ScrollView::getInnerContainerPosition() const { return _innerContainer->getPosition(); }
+const Vec2& ScrollView::getInnerContainerPosition() const {
+    placePendingContent();
+    return _innerContainer->getPosition();
+}
 
 void ScrollView::addChild(Node* child) { _innerContainer->addChild(child); }
 void ScrollView::addChild(Node* child, int localZOrder) { _innerContainer->addChild(child, localZOrder); }
@@ -113,6 +122,7 @@ Vec2 ScrollView::getHowMuchOutOfBoundary(const Vec2& addition) const {
 }
 
 bool ScrollView::isOutOfBoundary() const {
+    placePendingContent();
     const Vec2 back = getHowMuchOutOfBoundary();
     return back.x != 0 || back.y != 0;
 }
@@ -158,6 +168,7 @@ Vec2 ScrollView::dragMove(const Vec2& delta) const {
 // --- automatic moves ---------------------------------------------------------
 
 void ScrollView::startAutoScroll(const Vec2& delta, float time, bool attenuated) {
+    placePendingContent();
     stopAutoScroll();
     if (length(delta) == 0) return;
     _autoScrolling = true;
@@ -178,6 +189,7 @@ void ScrollView::stopAutoScroll() {
 }
 
 void ScrollView::processAutoScrolling(float dt) {
+    placePendingContent();
     _autoScrollElapsed += dt;
     float t = std::min(1.0f, _autoScrollElapsed / _autoScrollTime);
     const float fraction = _autoScrollAttenuated ? easeOut(t) : t;
@@ -225,6 +237,7 @@ void ScrollView::startInertiaScroll(const Vec2& velocity) {
 // --- scrolling to ------------------------------------------------------------
 
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
+    placePendingContent();
     const float range = _innerContainer->getContentSize().height - _contentSize.height;
     const float y = _contentSize.height - _innerContainer->getContentSize().height + range * percent / 100.0f;
     const Vec2 at = _innerContainer->getPosition();
@@ -232,6 +245,7 @@ void ScrollView::scrollToPercentVertical(float percent, float time, bool attenua
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
+    placePendingContent();
     const float range = _innerContainer->getContentSize().width - _contentSize.width;
     const Vec2 at = _innerContainer->getPosition();
     startAutoScroll(Vec2(-range * percent / 100.0f - at.x, 0), time, attenuated);
@@ -243,19 +257,23 @@ void ScrollView::scrollToLeft(float time, bool attenuated) { scrollToPercentHori
 void ScrollView::scrollToRight(float time, bool attenuated) { scrollToPercentHorizontal(100, time, attenuated); }
 
 void ScrollView::jumpToTop() {
+    placePendingContent();
     stopAutoScroll();
     const Vec2 at = _innerContainer->getPosition();
     moveInnerContainer(Vec2(0, _contentSize.height - _innerContainer->getContentSize().height - at.y));
 }
 void ScrollView::jumpToBottom() {
+    placePendingContent();
     stopAutoScroll();
     moveInnerContainer(Vec2(0, -_innerContainer->getPosition().y));
 }
 void ScrollView::jumpToLeft() {
+    placePendingContent();
     stopAutoScroll();
     moveInnerContainer(Vec2(-_innerContainer->getPosition().x, 0));
 }
 void ScrollView::jumpToRight() {
+    placePendingContent();
     stopAutoScroll();
     const Vec2 at = _innerContainer->getPosition();
     moveInnerContainer(Vec2(_contentSize.width - _innerContainer->getContentSize().width - at.x, 0));
@@ -264,6 +282,7 @@ void ScrollView::jumpToRight() {
 // --- touches -----------------------------------------------------------------
 
 void ScrollView::handlePressLogic(Touch*) {
+    placePendingContent();
     stopAutoScroll();
     _scrolling = false;
     _moveSamples.clear();
@@ -271,6 +290,7 @@ void ScrollView::handlePressLogic(Touch*) {
 }
 
 void ScrollView::handleMoveLogic(Touch* touch) {
+    placePendingContent();
     const auto now = std::chrono::steady_clock::now();
     const float seconds = std::chrono::duration<float>(now - _lastMoveTime).count();
     _lastMoveTime = now;
@@ -285,6 +305,7 @@ void ScrollView::handleMoveLogic(Touch* touch) {
 }
 
 void ScrollView::handleReleaseLogic(Touch*) {
+    placePendingContent();
     retain();
     // A finger that rested before letting go gives no glide.
     const float rested = std::chrono::duration<float>(std::chrono::steady_clock::now() - _lastMoveTime).count();

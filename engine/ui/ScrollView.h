@@ -90,6 +90,11 @@ public:
 protected:
     ScrollView() = default;
 
+    /// Places what is waiting to be placed (a list's new items) before the
+    /// inner container's size or position is read or used.
+    virtual void placePendingContent() {}
+    void placePendingContent() const { const_cast<ScrollView*>(this)->placePendingContent(); }
+
     virtual void handlePressLogic(Touch* touch);
     virtual void handleMoveLogic(Touch* touch);
     virtual void handleReleaseLogic(Touch* touch);

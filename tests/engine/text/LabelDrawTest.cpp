@@ -116,6 +116,44 @@ TEST_F(LabelDrawTest, DifferentStringsGiveDifferentPixels) {
     EXPECT_EQ(draw().rgba, first.rgba);
 }
 
+// A label whose text changed many times draws exactly what a label made with
+// its last text draws: wrapped lines, alignment, kerning, colour and effects.
+TEST_F(LabelDrawTest, ALabelAfterChangesDrawsAsOneMadeWithItsLastText) {
+    const std::string texts[] = {
+        "Hand 12: seat 4 raises to 1,250, seat 7 calls. AVA To Wa",
+        "Hand 19: seat 4 raises to 1,250,\nseat 7 folds. Yo! Te",
+        "Hand 26: seat 4 raises to 2,500, seat 7 calls. AVA To Wa",
+        "Hand 26: seat 4 raises to 2,500, seat 7 calls all in. AVA To Wa",
+    };
+    struct Style {
+        TextHAlignment alignment;
+        bool effects;
+    };
+    for (const Style& style : {Style{TextHAlignment::LEFT, false}, Style{TextHAlignment::CENTER, true}}) {
+        auto make = [&](const std::string& text) {
+            Label* label = Label::createWithTTF(text, sans(), 15, Size(230, 0), style.alignment);
+            if (style.effects) {
+                label->setTextColor(Color4B(255, 220, 120, 255));
+                label->enableOutline(Color4B(0, 0, 255, 255), 1);
+                label->enableShadow(Color4B(255, 0, 0, 255), Size(2, -2));
+            }
+            return label;
+        };
+        Label* changed = add(make("Hand 1"), 128, 64);
+        for (const std::string& text : texts) {
+            changed->setString(text);
+            draw();
+        }
+        const Frame afterChanges = draw();
+        changed->removeFromParent();
+        add(make(texts[3]), 128, 64);
+        const Frame fresh = draw();
+        EXPECT_GT(inkBox(fresh).right, 0);
+        EXPECT_EQ(afterChanges.rgba, fresh.rgba) << "effects " << style.effects;
+        scene->removeAllChildren();
+    }
+}
+
 TEST_F(LabelDrawTest, TextColourNodeColourAndOpacityTintThePixels) {
     Label* label = add(Label::createWithTTF("MMMM", sans(), 40), 128, 64);
     label->setTextColor(Color4B(255, 255, 0, 255));
