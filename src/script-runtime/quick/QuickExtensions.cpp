@@ -138,7 +138,7 @@ void addNodeTouchMethods(lua_State* L) {
     if (lua_istable(L, -1)) {
         for (const luaL_Reg* fn = kNodeTouchMethods; fn->name; ++fn) {
             lua_pushstring(L, fn->name);
-            lua_pushcfunction(L, fn->func);
+            toluafix_push_class_function(L, fn->func, nullptr, fn->name, -2, 0);
             lua_rawset(L, -3);
         }
         toluafix_class_fields_added(L, -1);
