@@ -1,6 +1,7 @@
 #include "src/script-runtime/ClassIdentity.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/lua/KnownKinds.h"
 
@@ -291,14 +292,21 @@ void pushPeered(lua_State* L, int classIndex) {
 
 // Upvalues of a class function.
 enum ClassFunctionUpvalue {
-    kSiteUpvalue = 1,   // light userdata of the binding's site, or nil
-    kNameUpvalue = 2,   // its name in the class table
-    kHomeUpvalue = 3,   // the class table that holds it
-    kKindsUpvalue = 4,  // the class's kinds set, or nil
-    kSelfUpvalue = 5,   // the function itself
-    kBodyUpvalue = 6,   // the binding's C function (light userdata)
+    kRecordUpvalue = 1,  // its ClassFunctionRecord (a full userdata)
+    kNameUpvalue = 2,    // its name in the class table
+    kHomeUpvalue = 3,    // the class table that holds it
+    kKindsUpvalue = 4,   // the class's kinds set, or nil
 };
-constexpr int kClassFunctionUpvalues = 6;
+constexpr int kClassFunctionUpvalues = 4;
+
+// The bodies that check themselves.
+std::unordered_set<lua_CFunction>& selfChecking() {
+    static std::unordered_set<lua_CFunction> bodies;
+    return bodies;
+}
+
+// The record whose body toluafix_stale_class_call runs now.
+thread_local const ClassFunctionRecord* t_stalePass = nullptr;
 
 // Deep enough for any class chain; a chain that loops (a script set a
 // class's metatable) ends here.
@@ -309,7 +317,8 @@ int classFunctionEntry(lua_State* L);
 // True when the value at `value`, found in the table at `definer` under the
 // key at `key`, is a class function made for exactly that place.
 bool isKeepable(lua_State* L, int value, int definer, int key) {
-    if (lua_tocfunction(L, value) != classFunctionEntry) return false;
+    lua_CFunction function = lua_tocfunction(L, value);
+    if (!function || (function != classFunctionEntry && !selfChecking().count(function))) return false;
     lua_getupvalue(L, value, kHomeUpvalue);
     bool home = lua_rawequal(L, -1, definer) != 0;
     lua_pop(L, 1);
@@ -405,47 +414,14 @@ void dropResolvedBelow(lua_State* L, int classIndex, int key) {
     lua_settop(L, top);
 }
 
-// The body of a class function that its class table no longer holds: a
-// script replaced or removed it there, so resolved tables may still hold
-// it. It drops itself from them; a method call then goes to what the object
-// finds now under the name, while a call through any other road (a local
-// that kept it, `tolua.getcfunction`, a table that copied it) runs it.
-int staleClassFunction(lua_State* L) {
-    dropResolvedBelow(L, lua_upvalueindex(kHomeUpvalue), lua_upvalueindex(kNameUpvalue));
-    lua_Debug call;
-    const bool method = lua_gettop(L) >= 1 && lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) &&
-                        call.namewhat && std::strcmp(call.namewhat, "method") == 0;
-    if (method) {
-        const int argc = lua_gettop(L);
-        lua_pushvalue(L, lua_upvalueindex(kNameUpvalue));
-        lua_gettable(L, 1);
-        if (!lua_rawequal(L, -1, lua_upvalueindex(kSelfUpvalue))) {
-            if (!lua_isfunction(L, -1)) {
-                if (!luaL_getmetafield(L, -1, "__call")) {
-                    return luaL_error(L, "attempt to call method '%s' (a %s value)",
-                                      lua_tostring(L, lua_upvalueindex(kNameUpvalue)), luaL_typename(L, -1));
-                }
-                lua_pop(L, 1);
-            }
-            lua_insert(L, 1);
-            lua_call(L, argc, LUA_MULTRET);
-            return lua_gettop(L);
-        }
-        lua_pop(L, 1);
-    }
-    auto body = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(kBodyUpvalue)));
-    return body(L);
-}
-
-// Every class function made by toluafix_push_class_function: the check that
+// Every class function whose body does not check itself: the check that
 // its class table still holds it, then its body.
 int classFunctionEntry(lua_State* L) {
-    lua_pushvalue(L, lua_upvalueindex(kNameUpvalue));
-    lua_rawget(L, lua_upvalueindex(kHomeUpvalue));
-    const bool current = lua_rawequal(L, -1, lua_upvalueindex(kSelfUpvalue)) != 0;
-    lua_pop(L, 1);
-    if (__builtin_expect(!current, 0)) return staleClassFunction(L);
-    return reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(kBodyUpvalue)))(L);
+    const ClassFunctionRecord* record = toluafix_class_function_record(L);
+    if (__builtin_expect(!toluafix_class_function_held(L, record), 0) && !toluafix_stale_pass(record)) {
+        return toluafix_stale_class_call(L, record);
+    }
+    return record->body(L);
 }
 
 // rawset(t, k, v) as the base library has it, and a class table written
@@ -676,11 +652,11 @@ void toluafix_push_class_function(lua_State* L, lua_CFunction body, const void* 
                                   int classIndex, int kindsIndex) {
     classIndex = absoluteIndex(L, classIndex);
     if (kindsIndex) kindsIndex = absoluteIndex(L, kindsIndex);
-    if (site) {
-        lua_pushlightuserdata(L, const_cast<void*>(site));
-    } else {
-        lua_pushnil(L);
-    }
+    auto* record = static_cast<ClassFunctionRecord*>(lua_newuserdata(L, sizeof(ClassFunctionRecord)));
+    record->body = body;
+    record->self = nullptr;
+    record->site = site;
+    record->lastKind = nullptr;
     lua_pushstring(L, name);
     lua_pushvalue(L, classIndex);
     if (kindsIndex) {
@@ -688,11 +664,44 @@ void toluafix_push_class_function(lua_State* L, lua_CFunction body, const void* 
     } else {
         lua_pushnil(L);
     }
-    lua_pushnil(L);  // itself, below
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(body));
-    lua_pushcclosure(L, classFunctionEntry, kClassFunctionUpvalues);
-    lua_pushvalue(L, -1);
-    lua_setupvalue(L, -2, kSelfUpvalue);
+    lua_pushcclosure(L, selfChecking().count(body) ? body : classFunctionEntry, kClassFunctionUpvalues);
+    record->self = lua_topointer(L, -1);
+}
+
+void toluafix_mark_self_checking(lua_CFunction body) { selfChecking().insert(body); }
+
+bool toluafix_stale_pass(const ClassFunctionRecord* record) {
+    if (t_stalePass != record) return false;
+    t_stalePass = nullptr;
+    return true;
+}
+
+int toluafix_stale_class_call(lua_State* L, const ClassFunctionRecord* record) {
+    dropResolvedBelow(L, lua_upvalueindex(kHomeUpvalue), lua_upvalueindex(kNameUpvalue));
+    lua_Debug call;
+    const bool method = lua_gettop(L) >= 1 && lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) &&
+                        call.namewhat && std::strcmp(call.namewhat, "method") == 0;
+    if (method) {
+        const int argc = lua_gettop(L);
+        lua_pushvalue(L, lua_upvalueindex(kNameUpvalue));
+        lua_gettable(L, 1);
+        if (lua_topointer(L, -1) != record->self) {
+            if (!lua_isfunction(L, -1)) {
+                if (!luaL_getmetafield(L, -1, "__call")) {
+                    return luaL_error(L, "attempt to call method '%s' (a %s value)",
+                                      lua_tostring(L, lua_upvalueindex(kNameUpvalue)), luaL_typename(L, -1));
+                }
+                lua_pop(L, 1);
+            }
+            lua_insert(L, 1);
+            lua_call(L, argc, LUA_MULTRET);
+            return lua_gettop(L);
+        }
+        lua_pop(L, 1);
+    }
+    // A body that checks itself lets this one call pass.
+    if (selfChecking().count(record->body)) t_stalePass = record;
+    return record->body(L);
 }
 
 void toluafix_watch_rawset(lua_State* L) {

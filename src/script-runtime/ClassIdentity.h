@@ -42,14 +42,60 @@
 /// method lookup. Safe to call again.
 void toluafix_record_class(lua_State* L, const char* scriptName);
 
+/// What every function stored into a class table by the bindings carries
+/// in its upvalue 1 (a full userdata): the binding's C function, the
+/// closure's own address and the binding's site (null for functions
+/// written by hand).
+struct ClassFunctionRecord {
+    lua_CFunction body;
+    const void* self;
+    const void* site;
+    /// The metatable of the last self that passed the function's class
+    /// test (a class table lives as long as its state, and so does this
+    /// record, so the answer stays true).
+    mutable const void* lastKind;
+};
+
 /// Pushes a function for the class table at `classIndex`, to be stored in
-/// it under `name` (the caller stores it): `body` runs behind a check that
-/// the class table still holds this very function under that name. Its
-/// upvalues: 1 `site` (light userdata, may be null), 2 the name, 3 the
-/// class table, 4 the value at `kindsIndex` (nil when 0), then the
-/// runtime's own; `body` reads the first four with lua_upvalueindex.
+/// it under `name` (the caller stores it). Its upvalues: 1 its
+/// ClassFunctionRecord, 2 the name, 3 the class table, 4 the value at
+/// `kindsIndex` (nil when 0). A `body` that checks itself (marked with
+/// toluafix_mark_self_checking) is the closure's C function; any other runs
+/// behind an entry that checks that the class table still holds this very
+/// function under that name.
 void toluafix_push_class_function(lua_State* L, lua_CFunction body, const void* site, const char* name,
                                   int classIndex, int kindsIndex);
+
+/// `body` begins with the check of the class function it runs in: it calls
+/// toluafix_class_function_held first and hands a failed check to
+/// toluafix_stale_class_call.
+void toluafix_mark_self_checking(lua_CFunction body);
+
+/// The record of the running class function (upvalue 1).
+inline const ClassFunctionRecord* toluafix_class_function_record(lua_State* L) {
+    return static_cast<const ClassFunctionRecord*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+/// Whether the class table (upvalue 3) still holds the running class
+/// function under its name (upvalue 2). Costs four calls of the Lua API.
+__attribute__((always_inline)) inline bool toluafix_class_function_held(lua_State* L,
+                                                                         const ClassFunctionRecord* record) {
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_rawget(L, lua_upvalueindex(3));
+    const bool held = lua_topointer(L, -1) == record->self;
+    lua_settop(L, -2);
+    return held;
+}
+
+/// A class function its class table no longer holds was called: a script
+/// replaced or removed it there, so resolved tables may still hold it. It
+/// is dropped from them; a method call then goes to what the object finds
+/// now under the name, any other call (a local that kept it,
+/// `tolua.getcfunction`, a table that copied it) runs the body, which
+/// then passes its check once (toluafix_stale_pass).
+int toluafix_stale_class_call(lua_State* L, const ClassFunctionRecord* record);
+/// True (once) when toluafix_stale_class_call runs `record`'s body.
+bool toluafix_stale_pass(const ClassFunctionRecord* record);
 
 /// Registration code stored fields into class tables with raw sets: every
 /// class's resolved methods are dropped and found again on use. Runs after
