@@ -49,7 +49,7 @@ void registerLaunchModules(lua_State* L) {
     registerLuaExtandClass(L);
     registerQuickExtensions(L);
     registerScriptExtras();
-    // The classes declared after the list (the extras, the extension
-    // classes) get their one-lookup tables too.
-    toluafix_flatten_classes(L);
+    // So did the registrations after the list (the extras, the extension
+    // classes).
+    toluafix_refresh_class_lookups(L);
 }

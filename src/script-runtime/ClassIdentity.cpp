@@ -1,6 +1,7 @@
 #include "src/script-runtime/ClassIdentity.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "src/script-runtime/binding/KnownKinds.h"
 
@@ -13,15 +14,13 @@ namespace {
 //   classOf:   peered metatable → its class table
 //   runtimeIx: class table → the runtime's own __index of that class
 //   variables: class table → true when its objects have variables
-//   flat:      class table → its flattened lookup (see below)
-//   own:       class table → the fields the class itself defines
+//   resolved:  class table → its resolved methods (see below)
 const char* const kKinds = "toluafix_kinds";
 const char* const kPeered = "toluafix_peered";
 const char* const kClassOf = "toluafix_class_of";
 const char* const kRuntimeIndex = "toluafix_runtime_index";
 const char* const kVariables = "toluafix_variables";
-const char* const kFlat = "toluafix_flat";
-const char* const kOwn = "toluafix_own";
+const char* const kResolved = "toluafix_resolved";
 
 int absoluteIndex(lua_State* L, int index) {
     return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
@@ -134,6 +133,8 @@ void joinKindsOf(lua_State* L, int member, int like) {
     lua_pop(L, 1);
 }
 
+void pushResolvedTable(lua_State* L, int classIndex);
+
 bool hasVariables(lua_State* L, int classIndex) {
     pushEntry(L, kVariables, classIndex);
     bool marked = lua_toboolean(L, -1) != 0;
@@ -183,7 +184,7 @@ void setPeeredLookup(lua_State* L, int peeredIndexSlot, int classIndex) {
     lua_rawset(L, peeredIndexSlot);
 }
 
-// The class's own lookup: the class table when no object of it has
+// The class's own lookup: its resolved methods when no object of it has
 // variables, else the runtime's lookup.
 void setClassLookup(lua_State* L, int classIndex) {
     classIndex = absoluteIndex(L, classIndex);
@@ -204,11 +205,7 @@ void setClassLookup(lua_State* L, int classIndex) {
     if (hasVariables(L, classIndex)) {
         lua_pushvalue(L, -2);
     } else {
-        pushEntry(L, kFlat, classIndex);
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushvalue(L, classIndex);
-        }
+        pushResolvedTable(L, classIndex);
     }
     lua_rawset(L, classIndex);
     lua_pop(L, 1);
@@ -283,294 +280,163 @@ void pushPeered(lua_State* L, int classIndex) {
 }
 
 
-// ---- Flattened lookup -------------------------------------------------------
+// ---- Resolved methods -------------------------------------------------------
 //
-// A declared class table keeps only its events and the runtime's own fields
-// ("__…", ".…", "tolua_…"). Everything else it defines (methods, static
-// functions, constants) lives in its own-table, and its flat table holds
-// the class's own fields together with every inherited one, nearest class
-// first. The flat table sits between the class table and its base:
-//
-//     class table --metatable--> flat table --metatable--> base class table
-//
-// so an object's method is one lookup in the flat table (the class's
-// `__index`), a read on the class table itself finds the same through the
-// flat table's `__index` (itself), and the runtime's walks up the metatable
-// chain still meet every class and find methods raw on the way. Since the
-// class table holds no method, every store into it reaches the flat table's
-// `__newindex`, which updates the own-table and the flat tables of the
-// class and of every flattened class below it.
+// Each class without variables has a resolved-method table, its class
+// table's `__index`: the names an object of the class has looked up, with
+// what it found. A name it does not hold is resolved by `resolveClassField`
+// (the table's own `__index`), which walks the class chain raw, as the
+// binding runtime does, and keeps the answer only when it is a class
+// function that checks itself (`classFunctionEntry`) found in its own
+// class table under its own name.
 
-// Class fields that objects also read through the flat table: every string
-// key but the two lookup events, which belong to the flat table itself.
-bool copiedToFlat(lua_State* L, int key) {
-    if (lua_type(L, key) != LUA_TSTRING) return false;
-    const char* name = lua_tostring(L, key);
-    return std::strcmp(name, "__index") != 0 && std::strcmp(name, "__newindex") != 0;
+// Upvalues of a class function.
+enum ClassFunctionUpvalue {
+    kRecordUpvalue = 1,  // its ClassFunctionRecord (a full userdata)
+    kNameUpvalue = 2,    // its name in the class table
+    kHomeUpvalue = 3,    // the class table that holds it
+    kKindsUpvalue = 4,   // the class's kinds set, or nil
+};
+constexpr int kClassFunctionUpvalues = 4;
+
+// The bodies that check themselves.
+std::unordered_set<lua_CFunction>& selfChecking() {
+    static std::unordered_set<lua_CFunction> bodies;
+    return bodies;
 }
 
-// Keys that stay in the class table: events, the runtime's dotted fields
-// and its "tolua_…" fields (the object cache), which it reads raw.
-bool staysInClass(lua_State* L, int key) {
-    if (lua_type(L, key) != LUA_TSTRING) return true;
-    const char* name = lua_tostring(L, key);
-    return startsSpecial(name) || std::strncmp(name, "tolua_", 6) == 0;
+// The record whose body toluafix_stale_class_call runs now.
+thread_local const ClassFunctionRecord* t_stalePass = nullptr;
+
+// Deep enough for any class chain; a chain that loops (a script set a
+// class's metatable) ends here.
+constexpr int kMostClassLevels = 100;
+
+int classFunctionEntry(lua_State* L);
+
+// True when the value at `value`, found in the table at `definer` under the
+// key at `key`, is a class function made for exactly that place.
+bool isKeepable(lua_State* L, int value, int definer, int key) {
+    lua_CFunction function = lua_tocfunction(L, value);
+    if (!function || (function != classFunctionEntry && !selfChecking().count(function))) return false;
+    lua_getupvalue(L, value, kHomeUpvalue);
+    bool home = lua_rawequal(L, -1, definer) != 0;
+    lua_pop(L, 1);
+    if (!home) return false;
+    lua_getupvalue(L, value, kNameUpvalue);
+    bool named = lua_rawequal(L, -1, key) != 0;
+    lua_pop(L, 1);
+    return named;
 }
 
-// Pushes what the flattened class at `classIndex` answers for `key`: its own
-// field, else its nearest flattened base's (nil when none has it).
-void pushResolved(lua_State* L, int classIndex, int key) {
-    classIndex = absoluteIndex(L, classIndex);
-    key = absoluteIndex(L, key);
-    const int top = lua_gettop(L);
-    lua_pushvalue(L, classIndex);  // cursor
-    while (true) {
-        pushEntry(L, kOwn, -1);  // cursor own
-        if (!lua_istable(L, -1)) break;
-        lua_pushvalue(L, key);
-        lua_rawget(L, -2);  // cursor own value
-        if (!lua_isnil(L, -1)) {
-            lua_replace(L, -3);
-            lua_pop(L, 1);
-            return;
-        }
-        lua_pop(L, 2);
-        pushEntry(L, kFlat, -1);  // cursor flat
-        if (!lua_getmetatable(L, -1)) break;
-        lua_remove(L, -2);
-        lua_remove(L, -2);  // base
-    }
-    lua_settop(L, top);
-    lua_pushnil(L);
-}
-
-// The flat table's `__newindex`: a store into the class table (upvalue 1)
-// of a key it does not hold raw.
-int storeClassField(lua_State* L) {
-    lua_settop(L, 3);
-    const int cls = lua_upvalueindex(1);
-    // Only the class itself: a script calling the event by hand stores nothing.
-    if (!lua_rawequal(L, 1, cls)) return 0;
-    pushEntry(L, kFlat, 1);  // 4: flat
-    lua_getmetatable(L, 4);  // 5: base (or nothing)
-    if (lua_gettop(L) == 4) lua_pushnil(L);
-    if (staysInClass(L, 2)) {
-        // As before the class was flattened: the base's event stores it.
-        if (lua_istable(L, 5)) {
-            lua_pushstring(L, "__newindex");
-            lua_rawget(L, 5);
-        } else {
-            lua_pushnil(L);
-        }
-        if (lua_isfunction(L, -1)) {
-            lua_pushvalue(L, 1);
-            lua_pushvalue(L, 2);
-            lua_pushvalue(L, 3);
-            lua_call(L, 3, 0);
-        } else {
-            lua_pop(L, 1);
-            lua_pushvalue(L, 2);
-            lua_pushvalue(L, 3);
-            lua_rawset(L, 1);
-        }
-        // Objects read the class's events through the flat table too.
-        if (copiedToFlat(L, 2)) {
-            lua_pushvalue(L, 2);
-            lua_pushvalue(L, 2);
-            lua_rawget(L, 1);
-            lua_rawset(L, 4);
-        }
-        return 0;
-    }
-    if (toluafix_set_static_variable(L)) return 0;
-    lua_settop(L, 5);
-    // A C function the script replaces stays reachable for
-    // `tolua.getcfunction`: an inherited one in its base's ".backup", the
-    // class's own in the class's ".backup" (which the flat table shares).
-    pushEntry(L, kOwn, 1);  // 6: own
-    pushResolved(L, 1, 2);  // 7: current
-    if (lua_iscfunction(L, 7)) {
+// The resolved table's `__index` (upvalue 1: the class table): what an
+// object of the class finds under argument 2.
+int resolveClassField(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));  // 3: cursor
+    for (int level = 0; level < kMostClassLevels; ++level) {
         lua_pushvalue(L, 2);
-        lua_rawget(L, 6);
-        bool own = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        int keeper = own || !lua_istable(L, 5) ? 1 : 5;
-        lua_pushstring(L, ".backup");
-        lua_rawget(L, keeper);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushstring(L, ".backup");
-            lua_pushvalue(L, -2);
-            lua_rawset(L, keeper);
-            if (keeper == 1) {
-                lua_pushstring(L, ".backup");
-                lua_pushvalue(L, -2);
-                lua_rawset(L, 4);
+        lua_rawget(L, 3);  // 4: value
+        if (!lua_isnil(L, 4)) {
+            if (lua_istable(L, 1) && isKeepable(L, 4, 3, 2)) {
+                lua_pushvalue(L, 2);
+                lua_pushvalue(L, 4);
+                lua_rawset(L, 1);
             }
+            return 1;
         }
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (lua_isnil(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_pushvalue(L, 7);
-            lua_rawset(L, -4);
-        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, 3)) break;
+        lua_replace(L, 3);
     }
-    lua_settop(L, 6);
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, 3);
-    lua_rawset(L, 6);
-    // The class and every flattened class below it see the new answer.
-    pushKindsOfClass(L, 1);  // 7: kinds
     lua_pushnil(L);
-    while (lua_next(L, 7)) {
-        lua_pop(L, 1);
-        pushEntry(L, kFlat, -1);  // ... cls flat
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            pushResolved(L, -3, 2);
-            lua_rawset(L, -3);
-        }
-        lua_pop(L, 1);
-    }
-    return 0;
+    return 1;
 }
 
-// Gives the declared class at `classIndex` its flat table (once) and moves
-// the fields stored raw in it since into its own-table. True when
-// anything changed.
-bool attachFlat(lua_State* L, int classIndex) {
+// Pushes the resolved table of the class table at `classIndex`, made on
+// first use.
+void pushResolvedTable(lua_State* L, int classIndex) {
     classIndex = absoluteIndex(L, classIndex);
-    bool changed = false;
-    pushEntry(L, kFlat, classIndex);
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, classIndex)) return false;  // never declared with a base
-        lua_newtable(L);  // base flat
-        lua_insert(L, -2);
-        lua_setmetatable(L, -2);
-        lua_pushstring(L, "__index");
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "__newindex");
-        lua_pushvalue(L, classIndex);
-        lua_pushcclosure(L, storeClassField, 1);
-        lua_rawset(L, -3);
-        lua_pushvalue(L, -1);
-        setEntry(L, kFlat, classIndex);
-        lua_newtable(L);
-        setEntry(L, kOwn, classIndex);
-        changed = true;
-    } else if (lua_getmetatable(L, classIndex)) {
-        // Declared again: the runtime set the base back as its metatable.
-        if (!lua_rawequal(L, -1, -2)) {
-            lua_setmetatable(L, -2);
-            changed = true;
-        } else {
-            lua_pop(L, 1);
-        }
-    }
-    lua_pushvalue(L, -1);
-    lua_setmetatable(L, classIndex);  // flat
-    pushEntry(L, kOwn, classIndex);   // flat own
-    lua_newtable(L);                  // flat own moved
-    lua_pushnil(L);
-    while (lua_next(L, classIndex)) {
-        if (staysInClass(L, -2)) {
-            lua_pop(L, 1);
-            continue;
-        }
-        lua_pushvalue(L, -2);
-        lua_insert(L, -2);
-        lua_rawset(L, -5);  // own[k] = v
-        lua_pushvalue(L, -1);
-        lua_pushboolean(L, 1);
-        lua_rawset(L, -4);  // moved[k] = true
-        changed = true;
-    }
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_pushnil(L);
-        lua_rawset(L, classIndex);
-    }
-    lua_pop(L, 3);
-    return changed;
-}
-
-// Fills the flat table of the flattened class at `classIndex` anew: its
-// events, then the own fields of its bases from the root down, then its own.
-void rebuildFlat(lua_State* L, int classIndex) {
-    classIndex = absoluteIndex(L, classIndex);
-    int top = lua_gettop(L);
-    pushEntry(L, kFlat, classIndex);
-    int flat = lua_gettop(L);
+    pushEntry(L, kResolved, classIndex);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
     lua_newtable(L);
-    int stale = lua_gettop(L);
-    lua_pushnil(L);
-    while (lua_next(L, flat)) {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_pushboolean(L, 1);
-        lua_rawset(L, stale);
-    }
-    lua_pushnil(L);
-    while (lua_next(L, stale)) {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_pushnil(L);
-        lua_rawset(L, flat);
-    }
-    lua_pushnil(L);
-    while (lua_next(L, classIndex)) {
-        if (copiedToFlat(L, -2)) {
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, flat);
-        } else {
-            lua_pop(L, 1);
-        }
-    }
+    lua_newtable(L);
     lua_pushstring(L, "__index");
-    lua_pushvalue(L, flat);
-    lua_rawset(L, flat);
-    lua_pushstring(L, "__newindex");
     lua_pushvalue(L, classIndex);
-    lua_pushcclosure(L, storeClassField, 1);
-    lua_rawset(L, flat);
-    // The chain of own-tables, nearest first.
-    lua_newtable(L);
-    int chain = lua_gettop(L);
-    int depth = 0;
-    lua_pushvalue(L, classIndex);
-    while (true) {
-        pushEntry(L, kOwn, -1);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 2);
-            break;
-        }
-        lua_rawseti(L, chain, ++depth);
-        pushEntry(L, kFlat, -1);
-        lua_remove(L, -2);
-        if (!lua_getmetatable(L, -1)) {
-            lua_pop(L, 1);
-            break;
-        }
-        lua_remove(L, -2);
-    }
-    for (int level = depth; level >= 1; --level) {
-        lua_rawgeti(L, chain, level);
+    lua_pushcclosure(L, resolveClassField, 1);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    setEntry(L, kResolved, classIndex);
+}
+
+// Empties the resolved table at `index` (the key at `key`, or every key
+// when `key` is 0).
+void dropResolved(lua_State* L, int index, int key) {
+    index = absoluteIndex(L, index);
+    if (key) {
+        key = absoluteIndex(L, key);
+        lua_pushvalue(L, key);
         lua_pushnil(L);
-        while (lua_next(L, -2)) {
-            lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, flat);
-        }
+        lua_rawset(L, index);
+        return;
+    }
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, index);
+    }
+}
+
+// Drops the key at `key` (every key when 0) from the resolved tables of the
+// class table at `classIndex` and of every class below it.
+void dropResolvedBelow(lua_State* L, int classIndex, int key) {
+    classIndex = absoluteIndex(L, classIndex);
+    if (key) key = absoluteIndex(L, key);
+    const int top = lua_gettop(L);
+    pushEntry(L, kKinds, classIndex);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    pushRegistryTable(L, kResolved);  // kinds resolvedByClass
+    lua_pushnil(L);
+    while (lua_next(L, -3)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawget(L, -3);  // ... member resolved
+        if (lua_istable(L, -1)) dropResolved(L, -1, key);
         lua_pop(L, 1);
     }
     lua_settop(L, top);
+}
+
+// Every class function whose body does not check itself: the check that
+// its class table still holds it, then its body.
+int classFunctionEntry(lua_State* L) {
+    const ClassFunctionRecord* record = toluafix_class_function_record(L);
+    if (__builtin_expect(!toluafix_class_function_held(L, record), 0) && !toluafix_stale_pass(record)) {
+        return toluafix_stale_class_call(L, record);
+    }
+    return record->body(L);
+}
+
+// rawset(t, k, v) as the base library has it, and a class table written
+// this way resolves that name again.
+int watchedRawset(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    luaL_checkany(L, 3);
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);  // 4: the key, kept
+    lua_insert(L, 2);
+    lua_rawset(L, 1);  // t key
+    if (toluafix_is_class_table(L, 1)) toluafix_class_field_stored(L, 1, 2);
+    lua_settop(L, 1);
+    return 1;
 }
 
 }  // namespace
@@ -629,19 +495,6 @@ void toluafix_record_class(lua_State* L, const char* scriptName) {
         lua_pushboolean(L, 1);
         setEntry(L, kVariables, cls);
     }
-    // Declared again after it was flattened: the runtime made its base its
-    // metatable again; the flat table goes back in between.
-    pushEntry(L, kFlat, cls);
-    if (lua_istable(L, -1) && lua_getmetatable(L, cls)) {
-        if (!lua_rawequal(L, -1, -2)) {
-            lua_setmetatable(L, -2);
-            lua_pushvalue(L, -1);
-            lua_setmetatable(L, cls);
-        } else {
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
     setClassLookup(L, cls);
     lua_settop(L, top);
 }
@@ -764,91 +617,96 @@ void toluafix_push_class_of_metatable(lua_State* L, int index) {
     }
 }
 
-void toluafix_mirror_class_field(lua_State* L, int index, int key) {
-    if (lua_type(L, key) != LUA_TSTRING || !startsSpecial(lua_tostring(L, key))) return;
+void toluafix_class_field_stored(lua_State* L, int index, int key) {
     index = absoluteIndex(L, index);
     key = absoluteIndex(L, key);
-    bool lookup = std::strcmp(lua_tostring(L, key), "__index") == 0 ||
-                  std::strcmp(lua_tostring(L, key), "__newindex") == 0;
-    pushEntry(L, kFlat, index);
-    if (lua_istable(L, -1) && !lookup) {
+    dropResolvedBelow(L, index, key);
+    if (lua_type(L, key) != LUA_TSTRING || !startsSpecial(lua_tostring(L, key))) return;
+    pushEntry(L, kPeered, index);
+    if (lua_istable(L, -1) && std::strcmp(lua_tostring(L, key), "__index") != 0) {
+        // The peered metatable keeps its own lookup: it asks the peer first.
         lua_pushvalue(L, key);
         lua_pushvalue(L, key);
         lua_rawget(L, index);
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
-    pushEntry(L, kPeered, index);
-    if (lua_istable(L, -1)) {
-        lua_pushvalue(L, key);
-        if (std::strcmp(lua_tostring(L, key), "__index") == 0) {
-            // Its own lookup stays: it asks the peer first.
-            lua_pop(L, 1);
-        } else {
-            lua_pushvalue(L, key);
-            lua_rawget(L, index);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_pop(L, 1);
 }
 
-void toluafix_flatten_classes(lua_State* L) {
-    int top = lua_gettop(L);
-    pushRegistryTable(L, kKinds);
-    int kinds = lua_gettop(L);
-    lua_newtable(L);
-    int classes = lua_gettop(L);
-    int count = 0;
-    bool changed = false;
-    lua_pushnil(L);
-    while (lua_next(L, kinds)) {
-        lua_pop(L, 1);
-        if (!isClassMetatable(L, -1)) continue;
-        pushEntry(L, kClassOf, -1);
-        bool peered = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (peered) continue;
-        if (attachFlat(L, -1)) changed = true;
-        pushEntry(L, kFlat, -1);
-        bool flat = !lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (flat) {
-            lua_pushvalue(L, -1);
-            lua_rawseti(L, classes, ++count);
-        }
-    }
-    if (changed) {
-        for (int i = 1; i <= count; ++i) {
-            lua_rawgeti(L, classes, i);
-            rebuildFlat(L, -1);
-            setClassLookup(L, -1);
-            lua_pop(L, 1);
-        }
-    }
-    lua_settop(L, top);
-}
-
-void toluafix_class_fields_added(lua_State* L, int index) {
-    index = absoluteIndex(L, index);
-    int top = lua_gettop(L);
-    pushEntry(L, kFlat, index);
-    bool flat = lua_istable(L, -1);
-    lua_pop(L, 1);
-    if (!flat || !attachFlat(L, index)) {
-        lua_settop(L, top);
-        return;
-    }
-    pushKindsOfClass(L, index);
+void toluafix_refresh_class_lookups(lua_State* L) {
+    const int top = lua_gettop(L);
+    pushRegistryTable(L, kResolved);
     lua_pushnil(L);
     while (lua_next(L, -2)) {
+        dropResolved(L, -1, 0);
         lua_pop(L, 1);
-        pushEntry(L, kFlat, -1);
-        bool below = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (below) rebuildFlat(L, -1);
     }
     lua_settop(L, top);
+}
+
+void toluafix_class_fields_added(lua_State* L, int index) { dropResolvedBelow(L, index, 0); }
+
+bool toluafix_is_class_table(lua_State* L, int index) { return isClassMetatable(L, index); }
+
+void toluafix_push_class_function(lua_State* L, lua_CFunction body, const void* site, const char* name,
+                                  int classIndex, int kindsIndex) {
+    classIndex = absoluteIndex(L, classIndex);
+    if (kindsIndex) kindsIndex = absoluteIndex(L, kindsIndex);
+    auto* record = static_cast<ClassFunctionRecord*>(lua_newuserdata(L, sizeof(ClassFunctionRecord)));
+    record->body = body;
+    record->self = nullptr;
+    record->site = site;
+    record->lastKind = nullptr;
+    lua_pushstring(L, name);
+    lua_pushvalue(L, classIndex);
+    if (kindsIndex) {
+        lua_pushvalue(L, kindsIndex);
+    } else {
+        lua_pushnil(L);
+    }
+    lua_pushcclosure(L, selfChecking().count(body) ? body : classFunctionEntry, kClassFunctionUpvalues);
+    record->self = lua_topointer(L, -1);
+}
+
+void toluafix_mark_self_checking(lua_CFunction body) { selfChecking().insert(body); }
+
+bool toluafix_stale_pass(const ClassFunctionRecord* record) {
+    if (t_stalePass != record) return false;
+    t_stalePass = nullptr;
+    return true;
+}
+
+int toluafix_stale_class_call(lua_State* L, const ClassFunctionRecord* record) {
+    dropResolvedBelow(L, lua_upvalueindex(kHomeUpvalue), lua_upvalueindex(kNameUpvalue));
+    lua_Debug call;
+    const bool method = lua_gettop(L) >= 1 && lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) &&
+                        call.namewhat && std::strcmp(call.namewhat, "method") == 0;
+    if (method) {
+        const int argc = lua_gettop(L);
+        lua_pushvalue(L, lua_upvalueindex(kNameUpvalue));
+        lua_gettable(L, 1);
+        if (lua_topointer(L, -1) != record->self) {
+            if (!lua_isfunction(L, -1)) {
+                if (!luaL_getmetafield(L, -1, "__call")) {
+                    return luaL_error(L, "attempt to call method '%s' (a %s value)",
+                                      lua_tostring(L, lua_upvalueindex(kNameUpvalue)), luaL_typename(L, -1));
+                }
+                lua_pop(L, 1);
+            }
+            lua_insert(L, 1);
+            lua_call(L, argc, LUA_MULTRET);
+            return lua_gettop(L);
+        }
+        lua_pop(L, 1);
+    }
+    // A body that checks itself lets this one call pass.
+    if (selfChecking().count(record->body)) t_stalePass = record;
+    return record->body(L);
+}
+
+void toluafix_watch_rawset(lua_State* L) {
+    lua_pushcfunction(L, watchedRawset);
+    lua_setglobal(L, "rawset");
 }
 
 bool toluafix_set_static_variable(lua_State* L) {

@@ -20,8 +20,9 @@ void runScriptRegistrations(lua_State* L, const ScriptRegistrationList& list) {
         entry.registerFunction(L);
         lua_settop(L, top);
     }
-    // The classes declared and filled by the list get their one-lookup tables.
-    toluafix_flatten_classes(L);
+    // The list stored functions raw into class tables: every class resolves
+    // its methods again.
+    toluafix_refresh_class_lookups(L);
     lua_settop(L, top);
 }
 

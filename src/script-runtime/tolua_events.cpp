@@ -225,3 +225,20 @@ extern "C" void __wrap_tolua_moduleevents(lua_State* L) {
     guardEvent(L, "__index", guardedModuleIndex);
     guardEvent(L, "__newindex", guardedModuleNewindex);
 }
+
+// A function that registration code stores into a class table becomes a
+// class function that checks itself (ClassIdentity.h), so that the class's
+// objects can keep it among their resolved methods. Events and the
+// runtime's dotted fields stay as they are; other tables get the stock
+// store.
+extern "C" void __real_tolua_function(lua_State* L, const char* name, lua_CFunction func);
+extern "C" void __wrap_tolua_function(lua_State* L, const char* name, lua_CFunction func) {
+    const bool special = !name || name[0] == '.' || (name[0] == '_' && name[1] == '_');
+    if (special || !toluafix_is_class_table(L, -1)) {
+        __real_tolua_function(L, name, func);
+        return;
+    }
+    lua_pushstring(L, name);
+    toluafix_push_class_function(L, func, nullptr, name, -2, 0);
+    lua_rawset(L, -3);
+}

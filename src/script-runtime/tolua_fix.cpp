@@ -243,9 +243,10 @@ int class_table_newindex(lua_State* L) {
         }
         lua_settop(L, 3);
     }
-    lua_rawset(L, 1);
-    lua_settop(L, 2);
-    toluafix_mirror_class_field(L, 1, 2);
+    lua_pushvalue(L, 2);
+    lua_insert(L, 2);  // t k k v
+    lua_rawset(L, 1);  // t k
+    toluafix_class_field_stored(L, 1, 2);
     return 0;
 }
 
@@ -358,6 +359,7 @@ void toluafix_open(lua_State* L) {
         }
     }
     lua_settop(L, top);
+    toluafix_watch_rawset(L);
     luaL_getmetatable(L, "tolua_commonclass");
     if (lua_istable(L, -1)) toluafix_guard_class_events(L);
     lua_pop(L, 1);

@@ -57,9 +57,8 @@ TEST_F(CoreRegistrationTest, StartUpStoresEachFunctionInItsClassTable) {
     };
     host.run(R"lua(
         function missingIn(scriptClass, names)
-            -- What the class defines itself (its own-table once flattened).
+            -- What the class table holds itself.
             local classTable = debug.getregistry()[scriptClass]
-            classTable = debug.getregistry().toluafix_own[classTable] or classTable
             local missing = {}
             for name in names:gmatch("%S+") do
                 if type(rawget(classTable, name)) ~= "function" then missing[#missing + 1] = name end

@@ -118,16 +118,9 @@ local function walk(t, path, class, isSelf)
   local fields = t
   if classNames[t] and tolua then
     class, isSelf = t, kindOf(classNames[t])
-    -- A declared class keeps what it defines in its own-table, its events
-    -- in the class table: both are its fields.
-    local own = registry.toluafix_own and registry.toluafix_own[t]
-    -- Its lookup table repeats the class's and its bases' fields.
-    if registry.toluafix_flat and registry.toluafix_flat[t] then visited[registry.toluafix_flat[t]] = true end
-    if own then
-      fields = {}
-      for k, v in pairs(t) do fields[k] = v end
-      for k, v in pairs(own) do fields[k] = v end
-    end
+    -- Its resolved methods repeat the class's and its bases' functions.
+    local resolved = registry.toluafix_resolved and registry.toluafix_resolved[t]
+    if resolved then visited[resolved] = true end
   end
   for _, k in ipairs(sortedKeys(fields)) do
     local v = rawget(fields, k)
@@ -498,8 +491,7 @@ local function setUp()
     local class = registry[name]
     classTables[#classTables + 1] = {class, "class table " .. name}
     for _, creator in ipairs(creators) do
-      local own = registry.toluafix_own and registry.toluafix_own[class] or class
-      local fn = rawget(own, creator)
+      local fn = rawget(class, creator)
       local fullName = "set-up " .. name .. "." .. creator
       if type(fn) == "function" and not excluded(name .. "." .. creator) then
         host.begin("round " .. round .. " " .. fullName, 0)

@@ -215,11 +215,38 @@ struct OnClass {
     BIND_INLINE static void raiseErrors(lua_State* L) { Shape::raiseErrors(L); }
 };
 
+namespace detail {
+
+// Marks a bound function as one that checks itself (ClassIdentity.h), once
+// per function, before the program's registrations run.
+template <lua_CFunction Body>
+struct SelfChecking {
+    static inline const bool marked = (toluafix_mark_self_checking(Body), true);
+};
+
+// The check every bound function begins with: its class table still holds
+// it (a function made outside a class table has no record and nothing to
+// check).
+template <lua_CFunction Body>
+BIND_INLINE bool held(lua_State* L, const ClassFunctionRecord* record) {
+    (void)SelfChecking<Body>::marked;
+    return !record || toluafix_class_function_held(L, record) || toluafix_stale_pass(record);
+}
+
+}  // namespace detail
+
+// Begins each bound function: a function whose class table no longer holds
+// it hands the call on.
+#define BIND_BEGIN(L, body, record)                                                     \
+    const ClassFunctionRecord* record = toluafix_class_function_record(L);            \
+    if (__builtin_expect(!detail::held<body>(L, record), 0)) return toluafix_stale_class_call(L, record)
+
 template <auto F>
 int bind(lua_State* L) {
     using Shape = detail::Form<decltype(F)>;
+    BIND_BEGIN(L, &bind<F>, record);
     void* box = nullptr;
-    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, &box));
+    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, record, &box));
     int argc = lua_gettop(L) - 1;
     if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
     return Shape::call(L, F, self, box);
@@ -228,8 +255,9 @@ int bind(lua_State* L) {
 template <auto F>
 int bindSelf(lua_State* L) {
     using Shape = detail::SelfForm<decltype(F)>;
+    BIND_BEGIN(L, &bindSelf<F>, record);
     void* box = nullptr;
-    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, &box));
+    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, record, &box));
     int argc = lua_gettop(L) - 1;
     if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
     return Shape::call(L, F, self, box);
@@ -239,6 +267,7 @@ int bindSelf(lua_State* L) {
 /// self), for the functions that have always answered nothing.
 template <auto F>
 int bindNoResult(lua_State* L) {
+    (void)detail::SelfChecking<&bindNoResult<F>>::marked;
     bind<F>(L);
     return 0;
 }
@@ -246,6 +275,8 @@ int bindNoResult(lua_State* L) {
 template <auto F>
 int bindClass(lua_State* L) {
     using Shape = detail::ClassForm<decltype(F)>;
+    BIND_BEGIN(L, &bindClass<F>, record);
+    (void)record;
     checkClassArgument(L);
     int argc = lua_gettop(L) - 1;
     if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
@@ -299,14 +330,17 @@ BIND_INLINE int dispatchClassForms(lua_State* L) {
 template <class... Forms>
 int forms(lua_State* L) {
     using Self = typename detail::FirstOf<Forms...>::type::Self;
+    BIND_BEGIN(L, &forms<Forms...>, record);
     void* box = nullptr;
-    auto* self = static_cast<Self*>(selfPointer(L, &box));
+    auto* self = static_cast<Self*>(selfPointer(L, record, &box));
     return detail::dispatchForms<Self, Forms...>(L, self, box);
 }
 
 /// Several forms of one class function (OnClass<...>).
 template <class... Forms>
 int classForms(lua_State* L) {
+    BIND_BEGIN(L, &classForms<Forms...>, record);
+    (void)record;
     checkClassArgument(L);
     return detail::dispatchClassForms<Forms...>(L);
 }

@@ -9,8 +9,8 @@ namespace engine {
 namespace lua {
 
 const ClassSite* currentClassSite(lua_State* L) {
-    if (lua_type(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return nullptr;
-    return static_cast<const ClassSite*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (lua_type(L, lua_upvalueindex(1)) != LUA_TUSERDATA) return nullptr;
+    return static_cast<const ClassSite*>(toluafix_class_function_record(L)->site);
 }
 
 namespace {
@@ -49,6 +49,7 @@ void* selfPointerOfSubclass(lua_State* L, const void* metatable) {
         lua_pop(L, 1);
         if (kind) {
             known_kinds::remember(site, metatable);
+            toluafix_class_function_record(L)->lastKind = metatable;
             void* self = *static_cast<void**>(lua_touserdata(L, 1));
             if (!self) raiseObjectGone(L);
             return self;

@@ -4,7 +4,8 @@
 // template body can name itself in its errors and test its self quickly.
 //
 // Upvalues of every function that registerClasses stores:
-//   1  light userdata: the class's ClassSite (names of the class)
+//   1  the function's record (ClassIdentity.h), whose site is the class's
+//      ClassSite (names of the class)
 //   2  string: the function's script name ("setPosition")
 //   3  the class table (which is the metatable of the class's userdata)
 //   4  the class's kinds set: the metatables of the class and of every class
@@ -13,6 +14,7 @@
 
 #include <tolua++.h>
 
+#include "src/script-runtime/ClassIdentity.h"
 #include "src/script-runtime/binding/KnownKinds.h"
 
 namespace engine {
@@ -47,22 +49,33 @@ int raiseObjectGone(lua_State* L);
 /// names what failed. Raises the argument error or the object-gone error.
 void* selfPointerOfSubclass(lua_State* L, const void* metatable);
 
-/// The native pointer of argument 1 after the class test: an object whose
-/// metatable already passed for this class passes with two comparisons;
+/// The native pointer of argument 1 after the class test: a self with the
+/// metatable that passed this function's test last passes with one
+/// comparison, one whose metatable passed for this class before with two;
 /// the first time, one lookup of the metatable in the class's kinds set
 /// decides. Raises the argument error or the object-gone error, so the
 /// result is never null. `box`, when given, gets the userdata that holds
 /// the pointer (null when self is no userdata).
-__attribute__((always_inline)) inline void* selfPointer(lua_State* L, void** box = nullptr) {
+__attribute__((always_inline)) inline void* selfPointer(lua_State* L, const ClassFunctionRecord* record,
+                                                        void** box = nullptr) {
     const void* metatable = nullptr;
     void** storage = static_cast<void**>(lua_touserdata(L, 1));
-    if (isRememberedKind(L, 1, lua_touserdata(L, lua_upvalueindex(1)), &metatable) && *storage) {
-        if (box) *box = storage;
-        return *storage;
+    if (record && lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        metatable = lua_topointer(L, -1);
+        lua_settop(L, -2);
+        if ((metatable == record->lastKind || known_kinds::known(record->site, metatable)) && *storage) {
+            record->lastKind = metatable;
+            if (box) *box = storage;
+            return *storage;
+        }
     }
     void* self = selfPointerOfSubclass(L, metatable);
     if (box) *box = storage;
     return self;
+}
+
+__attribute__((always_inline)) inline void* selfPointer(lua_State* L, void** box = nullptr) {
+    return selfPointer(L, toluafix_class_function_record(L), box);
 }
 
 /// Whether the engine object with this id is still known to Lua (it is

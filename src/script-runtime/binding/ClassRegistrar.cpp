@@ -30,11 +30,7 @@ void storeBoundFunctions(lua_State* L, const ClassSite* site, const luaL_Reg* fu
     toluafix_push_kinds(L, site->scriptName.c_str());
     for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
         lua_pushstring(L, fn->name);
-        lua_pushlightuserdata(L, const_cast<ClassSite*>(site));
-        lua_pushstring(L, fn->name);
-        lua_pushvalue(L, -5);  // the class table
-        lua_pushvalue(L, -5);  // its kinds set
-        lua_pushcclosure(L, fn->func, 4);
+        toluafix_push_class_function(L, fn->func, site, fn->name, -3, -2);
         lua_rawset(L, -4);
     }
     lua_pop(L, 1);
@@ -77,7 +73,7 @@ bool addClassFunctions(lua_State* L, const char* scriptName, const luaL_Reg* fun
     }
     for (const luaL_Reg* fn = functions; fn && fn->name; ++fn) {
         lua_pushstring(L, fn->name);
-        lua_pushcfunction(L, fn->func);
+        toluafix_push_class_function(L, fn->func, nullptr, fn->name, -2, 0);
         lua_rawset(L, -3);
     }
     toluafix_class_fields_added(L, -1);

@@ -162,18 +162,10 @@ local function classNamed(className)
     return class
 end
 
--- What the class table defines itself: a declared class keeps its methods
--- in its own-table (the class table holds only its events), a class not
--- flattened yet in the class table.
-local function ownFields(class)
-    local own = debug.getregistry().toluafix_own
-    return own and own[class] or class
-end
-
 -- The names of the functions the class table defines itself, in order.
 local function ownFunctions(class, skip)
     local names = {}
-    for name, fn in pairs(ownFields(class)) do
+    for name, fn in pairs(class) do
         if type(fn) == "function" and not string.find(name, "^[%._]") and not (skip and skip[name]) then
             names[#names + 1] = name
         end

@@ -23,15 +23,9 @@ local function classesOf(moduleName)
     return found
 end
 
--- A declared class keeps what it defines itself in its own-table.
-local function ownFields(class)
-    local own = debug.getregistry().toluafix_own
-    return own and own[class] or class
-end
-
 local function ownFunctionCount(class)
     local count = 0
-    for name, value in pairs(ownFields(class)) do
+    for name, value in pairs(class) do
         if type(value) == "function" and not string.find(name, "^[%._]") then count = count + 1 end
     end
     return count

@@ -210,7 +210,7 @@ TEST_F(LayerLegacyInputTest, LegacyFunctionsSitBesideTheNodeFunctions) {
     // Found through the class chain: a layer sees its own row and the node's.
     EXPECT_EQ(host.eval("type(layer.registerScriptTouchHandler) .. type(layer.registerScriptHandler)"),
               "functionfunction");
-    EXPECT_EQ(host.eval("debug.getregistry().toluafix_own[cc.Node].registerScriptTouchHandler"), "nil");
+    EXPECT_EQ(host.eval("rawget(cc.Node, 'registerScriptTouchHandler')"), "nil");
     struct Case {
         const char* code;
         const char* message;

@@ -279,6 +279,39 @@ TEST_F(LuaTest, ClassTablesChangedAfterStartReachEveryClassBelow) {
 
 // An object first pushed under a base class and upgraded later keeps its
 // peer; once the engine destroys it, its fields go and its methods refuse it.
+// Objects keep what they looked up in their class's resolved methods; a
+// script replacing a function where its class defines it is a store the
+// runtime cannot see, which the function notices on its next call.
+TEST_F(LuaTest, ResolvedMethodsFollowReplacementsInTheDefiningClass) {
+    ASSERT_TRUE(host.run(R"(
+        sprite = cc.Sprite:create()
+        sprite:retain()
+        sprite:setTag(1)                       -- resolved for cc.Sprite now
+        keptThroughObject = sprite.setTag      -- what the object found
+        originalSetTag = cc.Node.setTag
+        cc.Node.setTag = function(self, tag) originalSetTag(self, tag * 10) end
+    )"));
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A method call goes to the replacement at once.
+        {"(function() sprite:setTag(2) return sprite:getTag() end)()", "20"},
+        // A function kept before the replacement runs itself.
+        {"(function() keptThroughObject(sprite, 3) return sprite:getTag() end)()", "3"},
+        {"(function() sprite.setTag(sprite, 4) return sprite:getTag() end)()", "40"},
+        // Removed where it was defined: the object finds nothing any more,
+        // and the call fails as a call of a missing method does.
+        {"(function() cc.Node.setTag = nil "
+         "local ok, message = pcall(function() sprite:setTag(5) end) return tostring(ok) .. ' ' .. message end)()",
+         "false test:1: attempt to call method 'setTag' (a nil value)"},
+        // Put back, it is found again.
+        {"(function() cc.Node.setTag = originalSetTag sprite:setTag(6) return sprite:getTag() end)()", "6"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host.eval(c.expression), c.expected) << c.expression;
+}
+
 TEST_F(LuaTest, PeerSurvivesTheUpgradeAndGoesWithTheObject) {
     lua_State* L = host.L();
     engine::Node* sprite = keepNode(engine::Sprite::create());

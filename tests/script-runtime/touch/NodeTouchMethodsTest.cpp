@@ -162,7 +162,7 @@ TEST(QuickExtensionsTest, RegistrationAddsTheZipLoaderAndLogs) {
     EXPECT_EQ(registerQuickExtensions(host.L()), 0);
     EXPECT_TRUE(host.log().has("Vired-Erara2r-u C++ support ready."));
     EXPECT_EQ(host.eval("type(cc.LuaLoadChunksFromZIP)"), "function");
-    EXPECT_EQ(host.eval("type(debug.getregistry().toluafix_own[cc.Node].setTouchEnabled)"), "function");
+    EXPECT_EQ(host.eval("type(rawget(cc.Node, 'setTouchEnabled'))"), "function");
     EXPECT_EQ(host.eval("cc.LuaLoadChunksFromZIP('no-such-archive.zip')"), "false");
     EXPECT_EQ(lua_gettop(host.L()), 0);
 }
