@@ -2,7 +2,8 @@
 // A named lock that at most one process of a namespace holds at a time (the
 // host's "only one main process" guard). It is an exclusive flock() on a 0600
 // lock file: the kernel releases it when the holder exits or dies, so a
-// crashed holder never blocks the next one.
+// crashed holder never blocks the next one. The holder removes the file when
+// it lets the lock go; one a dead holder left is removed by a sweep.
 #include <string>
 
 #include "platform/Result.h"
@@ -24,12 +25,13 @@ public:
 
     /// Tries to take the lock without waiting. Releases a lock held before.
     LockStatus acquire(const std::string& name, Error* error = nullptr);
-    /// Gives the lock back; harmless when nothing is held.
+    /// Gives the lock back and removes its file; harmless when nothing is held.
     void release();
     bool held() const { return _fd >= 0; }
 
 private:
     int _fd = -1;
+    std::string _path;
 };
 
 }  // namespace platform

@@ -14,13 +14,23 @@ NamedMutex::~NamedMutex() { close(); }
 bool NamedMutex::open(const std::string& name, Error* error) {
     close();
     Error e;
-    int fd = openLockFile(name, "mutex", e);
+    std::string path, holdPath;
+    int holdFd = -1, fd = -1;
+    if (lockFilePath(name, "mutex", path, e) && lockFilePath(name, "mutex-hold", holdPath, e) &&
+        (holdFd = openAndLock(holdPath, LOCK_SH, e)) >= 0) {
+        // Held, the hold keeps the mutex file from being removed.
+        fd = openLockFileAt(path, e);
+    }
     if (fd < 0) {
+        if (holdFd >= 0) ::close(holdFd);
         if (error) *error = e;
         return false;
     }
     std::lock_guard<std::mutex> guard(_mutex);
     _fd = fd;
+    _holdFd = holdFd;
+    _path = path;
+    _holdPath = holdPath;
     return true;
 }
 
@@ -28,9 +38,32 @@ void NamedMutex::close() {
     std::lock_guard<std::mutex> guard(_mutex);
     if (_fd >= 0) ::close(_fd);  // drops the flock with the descriptor
     _fd = -1;
+    if (_holdFd >= 0) {
+        // The last user out takes the hold exclusively (the shared lock
+        // turns into it, or goes when another user still holds one).
+        if (lockFile(_holdFd, LOCK_EX | LOCK_NB) == 0 && isFileAt(_holdFd, _holdPath)) {
+            ::unlink(_path.c_str());
+            removeHeldLockFile(_holdFd, _holdPath);
+        }
+        ::close(_holdFd);
+    }
+    _holdFd = -1;
+    _path.clear();
+    _holdPath.clear();
     _depth = 0;
     _owner = std::thread::id();
     _released.notify_all();
+}
+
+bool NamedMutex::removeIfUnused(const std::string& mutexPath, const std::string& holdPath) {
+    Error ignored;
+    // A missing hold is made, so that openers wait for this removal.
+    const int hold = openAndLock(holdPath, LOCK_EX | LOCK_NB, ignored);
+    if (hold < 0) return false;
+    ::unlink(mutexPath.c_str());
+    removeHeldLockFile(hold, holdPath);
+    ::close(hold);
+    return true;
 }
 
 bool NamedMutex::isOpen() const {

@@ -177,6 +177,57 @@ int lockFile(int fd, int operation) {
     return rc;
 }
 
+int openAndLock(const std::string& path, int operation, Error& error, bool create) {
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags, 0600);
+        if (fd < 0) {
+            error = systemError("cannot open " + path, errno);
+            return -1;
+        }
+        if (lockFile(fd, operation) != 0) {
+            const int code = errno;
+            ::close(fd);
+            error = code == EWOULDBLOCK ? Error{EWOULDBLOCK, path + " is held"} : systemError("cannot lock " + path, code);
+            return -1;
+        }
+        if (isFileAt(fd, path)) return fd;
+        // Removed (and perhaps made again) between the open and the lock.
+        ::close(fd);
+    }
+}
+
+bool isFileAt(int fd, const std::string& path) {
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool removeHeldLockFile(int fd, const std::string& path) {
+    return isFileAt(fd, path) && ::unlink(path.c_str()) == 0;
+}
+
+bool removeLockFileIfFree(const std::string& path) {
+    Error ignored;
+    const int fd = openAndLock(path, LOCK_EX | LOCK_NB, ignored, false);
+    if (fd < 0) return false;
+    const bool removed = removeHeldLockFile(fd, path);
+    ::close(fd);
+    return removed;
+}
+
+int lockAgainstSweeps(int operation) {
+    std::string folder;
+    Error ignored;
+    if (!lockFolder(folder, ignored)) return -1;
+    const int fd = ::open((folder + "/" + kSweepLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 && lockFile(fd, operation) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::string sharedMemoryUserPrefix() { return "client-host-" + std::to_string(getuid()) + "-"; }
 
 std::string sharedMemoryName(const std::string& name) {

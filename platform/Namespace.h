@@ -52,6 +52,38 @@ int openLockFileAt(const std::string& path, Error& error);
 /// flock() that retries when a signal interrupts it; 0 or -1 with errno.
 int lockFile(int fd, int operation);
 
+// Lock files do not stay after their users: a process that holds a lock file
+// exclusively may remove it (its owner when it ends, a sweep when nobody
+// uses it any more). Every lock is therefore taken by openAndLock, which
+// checks after locking that the name still leads to the file it locked: a
+// process that opened a file just before it was removed, and locks it just
+// after, lets it go and opens the name again, so it can never hold a lock
+// on a nameless file while another process takes one under the name.
+
+/// Opens the lock file at `path` (creating it 0600 when missing and
+/// `create` is set) and takes `operation` on it (LOCK_SH or LOCK_EX, with
+/// LOCK_NB not to wait). The descriptor, or -1 with `error`: code
+/// EWOULDBLOCK when LOCK_NB met a holder, ENOENT when it is missing and not
+/// to be created.
+int openAndLock(const std::string& path, int operation, Error& error, bool create = true);
+/// Whether `path` names the file open as `fd` now.
+bool isFileAt(int fd, const std::string& path);
+/// Removes the name of the lock file that `fd`, which holds its exclusive
+/// lock, has open; false when the name leads elsewhere or nowhere.
+bool removeHeldLockFile(int fd, const std::string& path);
+/// Removes the lock file at `path` when no process holds a lock on it;
+/// true when it was removed.
+bool removeLockFileIfFree(const std::string& path);
+
+/// Sweeps of the lock folder and the few places that take a lock without
+/// waiting (where a sweep's brief hold would read as another holder) keep
+/// out of each other through this folder-wide lock: LOCK_SH around such a
+/// take, LOCK_EX for a sweep. The descriptor to close afterwards, or -1 (the
+/// caller goes on without it).
+int lockAgainstSweeps(int operation);
+/// The file name of that lock in the lock folder (never removed).
+constexpr const char* kSweepLockName = ".sweep";
+
 /// POSIX shared-memory object name ("/client-host-<uid>-<namespace>-<name>").
 std::string sharedMemoryName(const std::string& name);
 /// What every shared-memory object name of this user starts with

@@ -3,13 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -76,6 +78,65 @@ bool waitReadable(int fd, int timeoutMs) {
     return rc > 0;
 }
 
+// The umask of the programs this one starts; -1 while this process keeps
+// the one it was started with (they inherit it then).
+std::atomic<int> g_childUmask{-1};
+
+// In the child between fork and exec only async-signal-safe calls may run:
+// everything it needs is prepared before the fork.
+struct ChildSetup {
+    char* const* argv;
+    const char* program;
+    int outputFd;          // -1: standard output and error as below
+    int standard[3];       // what becomes 0, 1 and 2 (-1: closed; the same number: kept)
+    int errorFd;           // write end of the exec-failure pipe (close-on-exec)
+    int umask;             // -1: unchanged
+    int descriptorLimit;   // for closing one by one where close_range is missing
+};
+
+// Closes the descriptors from `first` to `last` (~0u: all above `first`;
+// one by one up to `limit` where the kernel lacks close_range).
+void closeRange(unsigned first, unsigned last, int limit) {
+    if (first > last) return;
+    if (::syscall(SYS_close_range, first, last, 0u) == 0) return;
+    for (unsigned fd = first; fd <= last && fd <= static_cast<unsigned>(limit); ++fd) ::close(static_cast<int>(fd));
+}
+
+[[noreturn]] void runChild(const ChildSetup& setup) {
+    // Default actions for every signal, nothing blocked (the parent blocked
+    // all of them around the fork, so no handler of ours runs here).
+    struct sigaction defaults = {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &defaults, nullptr);
+    int code = 0;
+    if (setup.outputFd >= 0) {
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(setup.outputFd, 1) < 0 || ::dup2(setup.outputFd, 2) < 0)
+            code = errno;
+    } else {
+        for (int fd : {1, 2}) {
+            if (setup.standard[fd] < 0) ::close(fd);
+            else if (setup.standard[fd] != fd && ::dup2(setup.standard[fd], fd) < 0) code = errno;
+        }
+    }
+    // Only standard input, output and error cross into the program, even if
+    // some descriptor of ours missed its close-on-exec flag (the error pipe
+    // closes on exec).
+    if (code == 0) {
+        if (setup.errorFd > 3) closeRange(3, static_cast<unsigned>(setup.errorFd - 1), setup.descriptorLimit);
+        closeRange(static_cast<unsigned>(setup.errorFd + 1), ~0u, setup.descriptorLimit);
+        if (setup.umask >= 0) ::umask(static_cast<mode_t>(setup.umask));
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(setup.program, setup.argv, environ);
+        code = errno;
+    }
+    (void)!::write(setup.errorFd, &code, sizeof code);
+    ::_exit(127);
+}
+
 pid_t spawnChild(const std::string& program, const std::vector<std::string>& argv, Error* error,
                  int outputFd = -1) {
     if (argv.empty()) {
@@ -86,44 +147,63 @@ pid_t spawnChild(const std::string& program, const std::vector<std::string>& arg
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Only standard input, output and error cross into the child, even if
-    // some descriptor of ours missed its close-on-exec flag.
-    if (outputFd >= 0) {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
-    } else {
-        // Past the console window's pipes, to where our own output went.
-        for (int fd : {1, 2}) {
-            const int inherited = childStandardDescriptor(fd);
-            if (inherited < 0) posix_spawn_file_actions_addclose(&actions, fd);
-            if (inherited >= 0 && inherited != fd) posix_spawn_file_actions_adddup2(&actions, inherited, fd);
-        }
+    int failure[2];
+    if (pipe2(failure, O_CLOEXEC) != 0) {
+        if (error) *error = systemError("cannot start " + program, errno);
+        return 0;
     }
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);  // e.g. an ignored SIGPIPE of ours
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const long limit = sysconf(_SC_OPEN_MAX);
+    ChildSetup setup;
+    setup.argv = args.data();
+    setup.program = program.c_str();
+    setup.outputFd = outputFd;
+    // Past the console window's pipes, to where our own output went.
+    for (int fd : {0, 1, 2}) setup.standard[fd] = fd == 0 ? 0 : childStandardDescriptor(fd);
+    setup.errorFd = failure[1];
+    setup.umask = g_childUmask.load();
+    setup.descriptorLimit = limit > 0 && limit < INT_MAX ? static_cast<int>(limit) : 65536;
 
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (error) *error = systemError("cannot start " + program, rc);
+    // A fork rather than posix_spawn: the program gets the umask this
+    // process was started with (posix_spawn cannot set one), not the one
+    // that keeps our own files private. _Fork runs no fork handlers, so the
+    // child of this many-threaded process meets no lock another thread held.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = _Fork();
+    if (pid == 0) runChild(setup);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::close(failure[1]);
+    if (pid < 0) {
+        ::close(failure[0]);
+        if (error) *error = systemError("cannot start " + program, forkError);
+        return 0;
+    }
+    // The pipe closes at the exec; before that the child writes why it failed.
+    int code = 0;
+    ssize_t n;
+    do {
+        n = ::read(failure[0], &code, sizeof code);
+    } while (n < 0 && errno == EINTR);
+    ::close(failure[0]);
+    if (n == static_cast<ssize_t>(sizeof code)) {
+        int raw;
+        while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        }
+        if (error) *error = systemError("cannot start " + program, code);
         return 0;
     }
     return pid;
 }
 
 }  // namespace
+
+void makeNewFilesPrivate() {
+    const mode_t started = ::umask(077);
+    int expected = -1;
+    g_childUmask.compare_exchange_strong(expected, static_cast<int>(started));
+}
 
 Process::~Process() { release(); }
 

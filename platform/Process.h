@@ -103,6 +103,13 @@ std::vector<RunningProcess> runningProcesses();
 /// before a double quote (or another backslash) makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& text);
 
+/// Makes every file and folder this process creates from now on readable
+/// and writable by its user only (umask 077): whatever a library or a script
+/// makes, through any call. Files that exist keep their permissions. The
+/// programs it starts afterwards get the umask it was started with. Call
+/// once, at start-up.
+void makeNewFilesPrivate();
+
 /// Path of the executable of `pid` (0: this process); empty when unknown.
 std::string executablePath(pid_t pid = 0);
 

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/Namespace.h"
 
@@ -20,20 +21,22 @@ namespace {
 // Serialises create/open/close of one name across processes.
 class Guard {
 public:
-    Guard(const std::string& path, Error& error) {
-        _fd = openLockFileAt(path, error);
-        if (_fd >= 0 && lockFile(_fd, LOCK_EX) != 0) {
-            error = systemError("cannot lock " + path, errno);
-            ::close(_fd);
-            _fd = -1;
-        }
+    Guard(const std::string& path, Error& error, bool wait = true) : _path(path) {
+        _fd = openAndLock(path, wait ? LOCK_EX : LOCK_EX | LOCK_NB, error);
     }
     ~Guard() {
         if (_fd >= 0) ::close(_fd);
     }
     bool ok() const { return _fd >= 0; }
+    /// Removes the guard's file (held, it can go) and the hold's, which
+    /// `hold` holds exclusively: nobody holds the block any more.
+    void removeFiles(int hold, const std::string& holdPath) {
+        removeHeldLockFile(hold, holdPath);
+        if (_fd >= 0) removeHeldLockFile(_fd, _path);
+    }
 
 private:
+    std::string _path;
     int _fd = -1;
 };
 
@@ -55,22 +58,10 @@ pid_t processOf(const std::string& name, const std::string& prefix) {
 
 bool processRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-/// A lock file that exists already, opened without creating it; -1 when missing.
-int openExistingLockFile(const std::string& encodedNamespace, const std::string& name, const std::string& kind) {
-    Error e;
-    std::string path;
-    if (!lockFilePathIn(encodedNamespace, name, kind, path, e)) return -1;
-    return ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-}
 
-/// Whether a process holds the block: its hold lock is taken. Called under
-/// the block's guard, as create and open check it.
-bool blockHeld(const std::string& encodedNamespace, const std::string& name) {
-    const int hold = openExistingLockFile(encodedNamespace, name, "shm-hold");
-    if (hold < 0) return false;  // never held through this lock folder
-    const bool held = lockFile(hold, LOCK_EX | LOCK_NB) != 0;
-    ::close(hold);
-    return held;
+/// The hold file beside a guard file ("<name>.shm-guard" -> "<name>.shm-hold").
+std::string lockHoldPath(const std::string& guardPath) {
+    return guardPath.substr(0, guardPath.size() - std::strlen("guard")) + "hold";
 }
 
 }  // namespace
@@ -140,6 +131,7 @@ bool SharedMemory::open(const std::string& name, Error* error) {
     if (lockFile(hold, LOCK_EX | LOCK_NB) == 0) {
         // No holder: a leftover of a dead process, not a live block.
         shm_unlink(shmName.c_str());
+        guard.removeFiles(hold, lockHoldPath(guardPath));
         ::close(hold);
         setError(error, Error{ENOENT, "shared memory " + name + " does not exist"});
         return false;
@@ -187,8 +179,12 @@ void SharedMemory::close() {
     Error e;
     Guard guard(_guardPath, e);
     lockFile(_holdFd, LOCK_UN);
-    // The last holder out removes the name (only checked under the guard).
-    if (guard.ok() && lockFile(_holdFd, LOCK_EX | LOCK_NB) == 0) shm_unlink(_shmName.c_str());
+    // The last holder out removes the name and its lock files (only checked
+    // under the guard).
+    if (guard.ok() && lockFile(_holdFd, LOCK_EX | LOCK_NB) == 0) {
+        shm_unlink(_shmName.c_str());
+        guard.removeFiles(_holdFd, lockHoldPath(_guardPath));
+    }
     ::close(_holdFd);
     _holdFd = -1;
     _shmName.clear();
@@ -221,12 +217,33 @@ std::vector<std::string> SharedMemory::removeAbandoned(const std::string& prefix
 
         // Under the block's guard, as create and open decide: a sub-process
         // of the ended process may hold it still.
-        const int guard = openExistingLockFile(encodedNamespace, name, "shm-guard");
-        if (guard >= 0) lockFile(guard, LOCK_EX);
-        if (!blockHeld(encodedNamespace, name) && shm_unlink(("/" + entry).c_str()) == 0) removed.push_back(entry);
-        if (guard >= 0) ::close(guard);
+        Error e;
+        std::string guardPath;
+        if (!lockFilePathIn(encodedNamespace, name, "shm-guard", guardPath, e)) continue;
+        Guard guard(guardPath, e);
+        if (!guard.ok()) continue;
+        const std::string holdPath = lockHoldPath(guardPath);
+        const int hold = openAndLock(holdPath, LOCK_EX | LOCK_NB, e, false);
+        if (hold < 0 && e.code != ENOENT) continue;  // held (or unreadable): left alone
+        if (shm_unlink(("/" + entry).c_str()) == 0) removed.push_back(entry);
+        guard.removeFiles(hold, holdPath);
+        if (hold >= 0) ::close(hold);
     }
     return removed;
+}
+
+bool SharedMemory::removeUnusedLockFiles(const std::string& guardPath) {
+    // Only under the guard may the hold be looked at; a busy guard means a
+    // process is creating, opening or closing the block right now.
+    Error e;
+    Guard guard(guardPath, e, false);
+    if (!guard.ok()) return false;
+    const std::string holdPath = lockHoldPath(guardPath);
+    const int hold = openAndLock(holdPath, LOCK_EX | LOCK_NB, e, false);
+    if (hold < 0 && e.code != ENOENT) return false;
+    guard.removeFiles(hold, holdPath);
+    if (hold >= 0) ::close(hold);
+    return true;
 }
 
 }  // namespace platform

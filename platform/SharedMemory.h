@@ -5,8 +5,10 @@
 // It lives as long as some process has it open: the last one to close it (or
 // the kernel, when holders die) gives the name back, so a name left by a
 // crashed process can be created again. Holders keep a shared flock() on a
-// companion lock file; creating, opening and closing are serialised by a
-// second lock file so that the "last one out" test cannot race a newcomer.
+// companion lock file ("<name>.shm-hold"); creating, opening and closing are
+// serialised by a second lock file ("<name>.shm-guard") so that the "last
+// one out" test cannot race a newcomer. The last one out removes both lock
+// files too; those that dead holders left are removed by a sweep.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -37,6 +39,11 @@ public:
     /// leaves behind. Blocks of other users, blocks still held and other
     /// names are left alone. Returns the names of the blocks removed.
     static std::vector<std::string> removeAbandoned(const std::string& prefix);
+    /// Removes the two lock files of a block, given its guard file's path,
+    /// when no process holds the block and none is creating, opening or
+    /// closing it (the block itself is left to removeAbandoned). True when
+    /// they went.
+    static bool removeUnusedLockFiles(const std::string& guardPath);
 
     bool isOpen() const { return _data != nullptr; }
     char* data() const { return _data; }

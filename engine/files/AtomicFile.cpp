@@ -1,6 +1,7 @@
 #include "engine/files/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,10 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
         *error = std::string("cannot create ") + temporary + ": " + std::strerror(errno);
         return false;
     }
+    // A new file is this user's alone; a file that exists keeps who may
+    // read it.
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
     bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && written) {

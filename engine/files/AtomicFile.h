@@ -2,7 +2,8 @@
 // Replacing a file's contents in one step: the new bytes go to a temporary
 // file in the same folder, reach the disk, and then take the file's name, so
 // that a crash or a kill during the write leaves the old contents or the new
-// ones, never a part of them.
+// ones, never a part of them. A new file is readable by this user only; a
+// file that exists keeps its permissions.
 #include <string>
 
 namespace engine {

@@ -13,7 +13,6 @@
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -59,16 +58,32 @@ private:
     unsigned _depth = 0;
 };
 
-/// Parses `length` bytes of JSON text (a UTF-8 byte-order mark is skipped;
-/// a zero byte ends the text) into `handler`'s events.
+/// The bytes of a UTF-8 byte-order mark, which a text may begin with.
+constexpr size_t kByteOrderMarkLength = 3;
+bool startsWithByteOrderMark(const char* text, size_t length);
+
+/// Parses `length` bytes of JSON text into `handler`'s events. A whole UTF-8
+/// byte-order mark before the text is skipped; part of one is no JSON. Every
+/// byte counts: a zero byte is no JSON either, also after a whole value
+/// ("123" and a zero byte is refused as text after the value).
 template <typename Handler>
 rapidjson::ParseResult parseEvents(const char* text, size_t length, Handler& handler) {
-    rapidjson::MemoryStream bytes(text, length);
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+    const size_t skipped = startsWithByteOrderMark(text, length) ? kByteOrderMarkLength : 0;
+    // The reader takes a zero byte for the end of the text: it stops there,
+    // and the check below finds the bytes it never read.
+    rapidjson::MemoryStream in(text + skipped, length - skipped);
     DepthLimit<Handler> limited(handler);
     rapidjson::Reader reader;
-    return reader.Parse<rapidjson::kParseIterativeFlag>(in, limited);
+    rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(in, limited);
+    if (!result.IsError() && in.Tell() < length - skipped)
+        result.Set(rapidjson::kParseErrorDocumentRootNotSingular, in.Tell());
+    if (result.IsError()) result.Set(result.Code(), skipped + result.Offset());  // from the text's first byte
+    return result;
 }
+
+/// What went wrong in a document's parse, for a log line: "nested deeper
+/// than 64 levels at byte 64", "Invalid value. at byte 0".
+std::string errorText(const rapidjson::ParseResult& result);
 
 /// Parses a JSON text into `document`. On a failure (malformed, or nested
 /// too deep) the document is null and the result holds the error; callers

@@ -1,9 +1,8 @@
 #include "engine/studio/LocalizationManager.h"
 
-#include <rapidjson/document.h>
-
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/JsonParse.h"
 
 namespace studio {
 
@@ -36,9 +35,17 @@ void JsonLocalizationManager::destroyInstance() {
 
 bool JsonLocalizationManager::initLanguageData(const std::string& file) {
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(file);
+    // The file comes from the command line: any text at all, nested as
+    // deeply as it likes. The house parse refuses what it cannot read
+    // safely, and the client goes on with the texts it had.
     rapidjson::Document data;
-    data.Parse(text.c_str(), text.size());
-    if (text.empty() || data.HasParseError() || !data.IsObject()) {
+    const rapidjson::ParseResult parsed = engine::json::parse(data, text);
+    if (!text.empty() && parsed.IsError()) {
+        engine::log("JsonLocalizationManager::initLanguageData - cannot read %s: not a JSON object of texts (%s)",
+                    file.c_str(), engine::json::errorText(parsed).c_str());
+        return false;
+    }
+    if (text.empty() || !data.IsObject()) {
         engine::log("JsonLocalizationManager::initLanguageData - cannot read %s: not a JSON object of texts",
                     file.c_str());
         return false;

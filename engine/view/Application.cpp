@@ -8,6 +8,7 @@
 #include "engine/files/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
+#include "platform/TerminationSignals.h"
 
 namespace engine {
 
@@ -47,6 +48,13 @@ int Application::run() {
         Clock::now() - std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(director->getAnimationInterval()));
     while (!view->windowShouldClose()) {
+        // Asked to end by a signal: the loop ends as if the window had
+        // closed, without asking the scripts.
+        if (const int signal = platform::takeTerminationRequest()) {
+            _endSignal = signal;
+            log("Application::run() - ended by %s", platform::terminationSignalName(signal));
+            break;
+        }
         const std::chrono::duration<double> interval(director->getAnimationInterval());
         Clock::time_point now = Clock::now();
         std::chrono::duration<double> elapsed = now - last;
@@ -73,7 +81,7 @@ int Application::run() {
     view->release();
     // Values the scripts set in the last frame reach the file too.
     UserDefault::flushIfCreated();
-    return kExitNormal;
+    return _endSignal ? kExitSignalBase + _endSignal : kExitNormal;
 }
 
 }  // namespace engine

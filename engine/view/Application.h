@@ -35,6 +35,9 @@ public:
     static constexpr int kExitNormal = 0;
     /// run()'s result when the launch step refused to start.
     static constexpr int kExitLaunchRefused = 1;
+    /// run()'s result after a signal ended the frame loop: this plus the
+    /// signal's number, as a shell reports a program a signal ended.
+    static constexpr int kExitSignalBase = 128;
 
     /// The application object created last (null when there is none).
     static Application* getInstance();
@@ -53,11 +56,14 @@ public:
     virtual bool windowShouldClose() { return true; }
 
     /// Calls the launch step, then runs frames at the director's animation
-    /// interval until the director ends or the window closes. A frame the
+    /// interval until the director ends, the window closes or a signal asks
+    /// the program to end (platform/TerminationSignals.h). A frame the
     /// director drew is shown (the buffers swap); one it left undrawn, as it
     /// would look like the shown one, leaves the screen as it is. With the
     /// environment variable CLIENT_DRAW_EVERY_FRAME=1 every frame is drawn.
     int run();
+    /// The signal that ended run()'s loop; 0 when none did.
+    int endSignal() const { return _endSignal; }
 
     /// The platform the scripts are written for: the desktop client's (Windows).
     enum class Platform { OS_WINDOWS = 0, OS_LINUX, OS_MAC, OS_ANDROID, OS_IPHONE, OS_IPAD };
@@ -73,6 +79,9 @@ public:
 
 protected:
     Application();
+
+private:
+    int _endSignal = 0;
 };
 
 }  // namespace engine

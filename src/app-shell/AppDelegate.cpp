@@ -1,10 +1,12 @@
 #include "src/app-shell/AppDelegate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <tolua++.h>
 
@@ -15,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/view/GLView.h"
 #include "platform/Dialogs.h"
+#include "platform/LockFolderSweep.h"
 #include "platform/Namespace.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
@@ -39,6 +42,10 @@ const char kEntryScript[] = "src/ignore_update/main.lua";
 const char kBackgroundScript[] = "src/app_delegate/ApplicationDidEnterBackground.lua";
 const char kForegroundScript[] = "src/app_delegate/ApplicationWillEnterForeground.lua";
 const char kWindowCloseScript[] = "/src/app/multi_process/WindowsCloseCallback.lua";
+
+// How long the tables of a main process that a signal ended have to end
+// by themselves before they are killed.
+constexpr std::chrono::milliseconds kTablesEndGrace(5000);
 
 const char kNoticeCaption[] = "Notice";
 const char kMainProcessLockName[] = "Vantore_main_process";
@@ -195,12 +202,18 @@ std::string scriptTreePath(const std::string& path) {
     return start == std::string::npos ? std::string() : path.substr(start);
 }
 
-AppDelegate::~AppDelegate() {
+AppDelegate::~AppDelegate() { applicationDidEnd(0); }
+
+void AppDelegate::applicationDidEnd(int signal) {
     if (manager) {
+        if (signal != 0) {
+            if (auto* main = dynamic_cast<ManagerMain*>(manager)) main->endSubProcesses(kTablesEndGrace);
+        }
         manager->stop();
         manager->release();
         manager = nullptr;
     }
+    mainProcessLock.release();
 }
 
 void AppDelegate::initGLContextAttrs() { applyGLContextAttrs(); }
@@ -301,7 +314,14 @@ int AppDelegate::startMultiProcess(int port, int cacheSize) {
         return kRoleSub;
     }
 
-    // The main process: only one may run at a time.
+    // The main process: first, what ended processes of this user left in
+    // the lock folder goes (their shared memory goes when the cache starts).
+    const std::vector<std::string> swept = platform::removeUnusedLockFiles();
+    if (!swept.empty())
+        engine::log("AppDelegate::startMultiProcess() - removed %d lock files of ended processes (%s%s)",
+                    static_cast<int>(swept.size()), swept.front().c_str(), swept.size() > 1 ? ", ..." : "");
+
+    // Only one may run at a time.
     platform::Error error;
     const platform::LockStatus status = mainProcessLock.acquire(kMainProcessLockName, &error);
     if (status == platform::LockStatus::AlreadyExists) {

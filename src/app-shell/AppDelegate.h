@@ -73,6 +73,14 @@ public:
     /// depth, 8-bit stencil, no multisampling.
     static void applyGLContextAttrs();
     bool windowShouldClose() override;
+    /// After the frame loop: the manager stops (its transport, and the
+    /// shared cache with its lock files) and the main-process lock goes, as
+    /// the destructor would do; so a client's end leaves nothing in the lock
+    /// folder or the shared memory. `signal` is the signal that ended the
+    /// loop (0: the window closed or the director ended): a main process so
+    /// ended first has its tables end, as its window's close script would,
+    /// without asking any script.
+    void applicationDidEnd(int signal);
 
     /// Picks this process's role from its command line: key:value pairs make
     /// a table sub-process, none the main process. kRoleRefused when another

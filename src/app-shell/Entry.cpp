@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "platform/Process.h"
+#include "platform/TerminationSignals.h"
 #include "src/app-shell/CrashDump.h"
 #include "src/app-shell/SimulatorWin.h"
 
@@ -14,7 +17,17 @@ int clientHostMain(int argc, char** argv) {
     // (ALSOFT_LOGLEVEL=1 and up). Set before any thread starts, and before
     // OpenAL Soft reads it at its first call.
     ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+
+    // What the client writes (its databases, downloads, logs, the files its
+    // scripts make) is the player's own: nothing it creates is readable by
+    // other users of the machine. One mask covers every way a file is made,
+    // through the engine, a library (SQLite, LuaFileSystem) or Lua's io.
+    platform::makeNewFilesPrivate();
     installCrashFilter();
+    // SIGTERM, SIGINT and SIGHUP end the client as its window's closing does.
+    platform::Error error;
+    if (!platform::installTerminationHandlers(&error))
+        engine::log("clientHostMain() - %s: a signal ends the client at once", error.message.c_str());
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
     SimulatorWin* shell = SimulatorWin::getInstance();

@@ -235,7 +235,10 @@ int SimulatorWin::run() {
     hookWindowProc(hwnd);
     config.dump();
 
-    return engine::Application::getInstance()->run();
+    const int result = appDelegate->run();
+    // Nothing of this process stays behind in the system's name spaces.
+    appDelegate->applicationDidEnd(appDelegate->endSignal());
+    return result;
 }
 
 void SimulatorWin::quit() { engine::Director::getInstance()->end(); }

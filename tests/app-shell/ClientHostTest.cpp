@@ -142,6 +142,37 @@ TEST(ClientHostTest, LanguageDataInTheBinaryFormIsRefusedWithALogLine) {
     EXPECT_EQ(json.find("LocalizationManager"), std::string::npos) << json;
 }
 
+// Language data nested a million levels deep (arrays, or objects holding
+// objects) crashed the client as it read its command line. It is refused
+// with a log line that says why, and the client starts without it: its
+// entry script runs, its window shows, and a close request ends it.
+TEST(ClientHostTest, DeeplyNestedLanguageDataIsRefusedAndTheClientStartsWithoutIt) {
+    XvfbDisplay x;
+    std::string objects;
+    for (int i = 0; i < 200000; ++i) objects += "{\"a\":";
+    const std::pair<const char*, std::string> files[] = {
+        {"arrays.json", std::string(1000000, '[')},
+        {"objects.json", objects},
+    };
+    for (const auto& [name, text] : files) {
+        TempDir dir;
+        const std::string project = makeProject(dir);
+        dir.write(std::string("project/") + name, text);
+        const std::string output = outputWithoutADisplay(dir, project, {"-language-data-path", name});
+        EXPECT_EQ(occurrences(output, std::string("JsonLocalizationManager::initLanguageData - cannot read ") + name +
+                                          ": not a JSON object of texts (nested deeper than 64 levels at byte "),
+                  1u)
+            << name << ": " << output;
+
+        ChildProcess host = testing_support::startClient(project, {"-language-data-path", name},
+                                                         testing_support::onDisplayWithoutSound(x.name()));
+        EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(dir.file("ran")); }, 30s))
+            << name << ": the entry script never ran";
+        EXPECT_NE(testing_support::windowOfProcess(x.name(), host.pid(), 20s), 0ul) << name << ": no window";
+        EXPECT_TRUE(testing_support::closeClient(host, x.name())) << name;
+    }
+}
+
 // The project named relative to the folder the program starts in (the
 // folder above it), the program not beside it: config.json's window size,
 // the writable folder inside the project (not nested), and a value saved in

@@ -13,6 +13,15 @@ std::string nested(unsigned depth, char open, char close, const std::string& ins
     return std::string(depth, open) + inside + std::string(depth, close);
 }
 
+// Counts a parse's events.
+struct Counter : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Counter> {
+    bool Default() {
+        ++events;
+        return true;
+    }
+    int events = 0;
+};
+
 TEST(JsonParse, NestingIsBoundedAtSixtyFourLevels) {
     struct Case {
         const char* label;
@@ -49,7 +58,6 @@ TEST(JsonParse, ReadsAndRefusesWhatTheRecursiveParseDid) {
     const std::string texts[] = {
         "{\"version\": \"1.0\", \"list\": [1, 2.5, -3, true, null, \"\\u00e9\"]}",
         "\xEF\xBB\xBF{\"bom\": 1}",
-        std::string("{\"a\": 1}\0{garbage", 17),
         "{\"a\": 1,}",
         "[1 2]",
         "{\"a\" 1}",
@@ -70,15 +78,46 @@ TEST(JsonParse, ReadsAndRefusesWhatTheRecursiveParseDid) {
     }
 }
 
-// A reader of events (the shared cache's) gets the same bound.
-struct Counter : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Counter> {
-    bool Default() {
-        ++events;
-        return true;
+// Texts that are no JSON although the library's own parse takes them: part
+// of a byte-order mark before the value, and a zero byte anywhere (the
+// library stops reading at one). Every zero byte counts; a whole mark is
+// still skipped.
+TEST(JsonParse, RefusesPartOfAByteOrderMarkAndZeroBytes) {
+    using std::string_literals::operator""s;
+    struct Case {
+        const char* label;
+        std::string text;
+        rapidjson::ParseErrorCode code;  // kParseErrorNone: accepted
+        size_t offset;
+    };
+    const Case cases[] = {
+        {"two bytes of a mark", "\xEF\xBB{}", rapidjson::kParseErrorValueInvalid, 0},
+        {"one byte of a mark", "\xEF{}", rapidjson::kParseErrorValueInvalid, 0},
+        {"a mark, then part of one", "\xEF\xBB\xBF\xEF\xBB[1]", rapidjson::kParseErrorValueInvalid, 3},
+        {"a number, then a zero byte", "123\0"s, rapidjson::kParseErrorDocumentRootNotSingular, 3},
+        {"an object, then a zero byte and more", "{\"a\": 1}\0{garbage"s,
+         rapidjson::kParseErrorDocumentRootNotSingular, 8},
+        {"a mark, an array, a zero byte", "\xEF\xBB\xBF[1]\0"s, rapidjson::kParseErrorDocumentRootNotSingular, 6},
+        {"blanks, then a zero byte", "[1] \0 "s, rapidjson::kParseErrorDocumentRootNotSingular, 4},
+        {"a zero byte alone", "\0"s, rapidjson::kParseErrorDocumentEmpty, 0},
+        {"a zero byte in a string", "[\"a\0b\"]"s, rapidjson::kParseErrorStringMissQuotationMark, 3},
+        {"a whole mark", "\xEF\xBB\xBF{}", rapidjson::kParseErrorNone, 0},
+        {"a number", "123", rapidjson::kParseErrorNone, 0},
+        {"an escaped zero", "[\"a\\u0000b\"]", rapidjson::kParseErrorNone, 0},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document document;
+        const rapidjson::ParseResult result = engine::json::parse(document, c.text);
+        EXPECT_EQ(result.Code(), c.code) << c.label;
+        if (c.code == rapidjson::kParseErrorNone) continue;
+        EXPECT_EQ(result.Offset(), c.offset) << c.label;
+        EXPECT_TRUE(document.IsNull()) << c.label;
+        Counter events;  // an event reader refuses the same texts
+        EXPECT_EQ(engine::json::parseEvents(c.text.data(), c.text.size(), events).Code(), c.code) << c.label;
     }
-    int events = 0;
-};
+}
 
+// A reader of events (the shared cache's) gets the same bound.
 TEST(JsonParse, EventReadersAreBoundedToo) {
     Counter shallow, deep;
     const std::string ok = nested(64, '[', ']', "1");

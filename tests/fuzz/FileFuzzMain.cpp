@@ -57,8 +57,11 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/studio/ActionTimelineCache.h"
+#include "engine/studio/LocalizationManager.h"
 #include "engine/view/GLViewImpl.h"
 #include "src/app-shell/ConfigJsonParser.h"
+#include "src/app-shell/LanguageStrings.h"
+#include "src/app-shell/ProjectConfig.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FILE_FUZZ_SANITIZED 1
@@ -130,8 +133,28 @@ int files_readConfig(lua_State* L) {
     return 0;
 }
 
-const luaL_Reg kHostFunctions[] = {
-    {"step", files_step}, {"wait", files_wait}, {"readConfig", files_readConfig}, {nullptr, nullptr}};
+// Language data is read by the shell, not by scripts: the file given to
+// "-language-data-path" at start-up (through the command line's own
+// reader), and the menus' table "lang"; then a few texts are looked up.
+int files_readLanguageData(lua_State* L) {
+    const std::string path = luaL_checkstring(L, 1);
+    ProjectConfig config;
+    config.parseArguments({"client-host", "-language-data-path", path});
+    LanguageStrings menus(path);
+    menus.load();
+    for (const char* key : {"Deal", "Fold", "File", "nested", ""}) {
+        if (studio::ILocalizationManager* current = studio::LocalizationHelper::getCurrentManager())
+            current->getLocalizationString(key);
+        for (const char* language : {"zh-CN", "de-DE", "fr", "en-US"}) menus.lookup(language, key);
+    }
+    return 0;
+}
+
+const luaL_Reg kHostFunctions[] = {{"step", files_step},
+                                   {"wait", files_wait},
+                                   {"readConfig", files_readConfig},
+                                   {"readLanguageData", files_readLanguageData},
+                                   {nullptr, nullptr}};
 
 struct RoundSettings {
     double seed = 0;

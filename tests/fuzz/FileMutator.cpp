@@ -107,7 +107,7 @@ void mutateBytes(std::string* bytes, Random& random) {
 }
 
 void mutateText(std::string* text, Random& random) {
-    const size_t at = random.below(text->size() + 1);
+    size_t at = random.below(text->size() + 1);
     switch (random.below(4)) {
         case 0: {  // a number set to an edge value
             size_t begin = 0, end = 0;
@@ -116,18 +116,24 @@ void mutateText(std::string* text, Random& random) {
             break;
         }
         case 1: {  // deep nesting opened (and sometimes closed)
-            const char* pairs[] = {"[]", "{}", "<a>"};
-            const char* pair = pairs[random.below(3)];
-            const size_t depth = random.oneIn(4) ? 100 + random.below(100000) : 1 + random.below(100);
+            // Arrays, objects of one member each, elements; now and then a
+            // million levels, past what any stack holds.
+            const char* const opens[] = {"[", "{\"a\":", "<a>"};
+            const char* const closes[] = {"]", "}", "</a>"};
+            const size_t kind = random.below(3);
+            const size_t depth = random.oneIn(16)  ? 1000000
+                                 : random.oneIn(4) ? 100 + random.below(100000)
+                                                   : 1 + random.below(100);
             std::string opening, closing;
             for (size_t i = 0; i < depth; ++i) {
-                if (pair[0] == '<') {
-                    opening += "<a>";
-                    closing += "</a>";
-                } else {
-                    opening += pair[0];
-                    closing += pair[1];
-                }
+                opening += opens[kind];
+                closing += closes[kind];
+            }
+            // Mostly where a value or an element may begin, so that a
+            // reader meets the nesting rather than a syntax error.
+            if (!random.oneIn(4)) {
+                const size_t found = text->find_first_of("[{:,>", at);
+                if (found != std::string::npos) at = found + 1;
             }
             text->insert(at, random.oneIn(2) ? opening + closing : opening);
             break;

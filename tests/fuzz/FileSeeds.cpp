@@ -267,6 +267,16 @@ const char kManifest[] =
   },
   "searchPaths": ["res/", "src/"]})";
 
+// Language data as "-language-data-path" takes it (key to text), and the
+// shell's menu table "lang" (language to key to text).
+const char kLanguageData[] =
+    R"({"Deal": "\u53d1\u724c", "Fold": "Passer", "Pot: %s": "Pot : %s", "": "empty key", "count": 5,
+  "nested": {"a": ["b"]}, "Tab\tbed \"quoted\"": "\ud83c\udca1 ace", "long": "x\/y\\z"})";
+
+const char kMenuLanguages[] =
+    "\xEF\xBB\xBF" R"({"zh-CN": {"File": "\u6587\u4ef6", "Quit": "\u9000\u51fa", "View": 3},
+  "de-DE": {"File": "Datei", "Reload": "Neu laden"}, "fr": "not a table", "en-US": {}})";
+
 const char kVersionManifest[] = R"({"packageUrl": "http://127.0.0.1:9/", "version": "1.2.4"})";
 
 std::string particleListWithImage(const std::string& png) {
@@ -345,6 +355,7 @@ std::vector<FileFormat> makeFileFormats(const std::string& sampleDir, const std:
          {soundOf(scratch, SoundContainer::Mp3, "a.mp3", 1), soundOf(scratch, SoundContainer::Mp3, "b.mp3", 2)}, {}},
         {"user_default", "UserDefault.xml", true, Checksums::None, {kUserDefault}, {}},
         {"config", "config.json", true, Checksums::None, {kConfig}, {}},
+        {"language_data", "case.json", true, Checksums::None, {kLanguageData, kMenuLanguages}, {}},
         {"manifest", "case.manifest", true, Checksums::None, {kManifest, kVersionManifest}, {}},
         {"script_archive", "case.zip", false, Checksums::None,
          {testing_support::zipBytes({{"main.lua", "return 1"}, {"lib/util.lua", "local t = {} return t"}}),

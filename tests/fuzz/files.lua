@@ -152,6 +152,10 @@ function loaders.config(path)
   host.readConfig(path)
 end
 
+function loaders.language_data(path)
+  host.readLanguageData(path)
+end
+
 function loaders.manifest(path, folder)
   local manager = cc.AssetsManagerEx:create(path, folder .. "/storage")
   if not manager then return end

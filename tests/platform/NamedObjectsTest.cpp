@@ -1,13 +1,20 @@
 // Named lock, shared memory and the recursive named mutex, across processes.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <sstream>
 #include <thread>
+#include <vector>
 
+#include "platform/LockFolderSweep.h"
 #include "platform/NamedLock.h"
 #include "platform/NamedMutex.h"
 #include "platform/Namespace.h"
@@ -15,6 +22,7 @@
 #include "PrivateNamespace.h"
 #include "ScopedEnv.h"
 #include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 using namespace std::chrono_literals;
 using platform::LockStatus;
@@ -249,4 +257,134 @@ TEST_F(NamedObjects, MutexHeldByAKilledProcessIsFree) {
     ASSERT_TRUE(mutex.open("MemoryShareMutex_9"));
     EXPECT_TRUE(mutex.lock());
     EXPECT_TRUE(mutex.unlock());
+}
+
+namespace {
+
+// What the racing processes share: how many hold each lock right now, how
+// often two held one at once, and each worker's rounds.
+struct RaceBoard {
+    std::atomic<int> lockHolders{0};
+    std::atomic<int> mutexHolders{0};
+    std::atomic<int> blocksHeld{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> rounds[3];
+};
+
+std::vector<std::string> lockFilesOf(const std::string& ns) {
+    std::vector<std::string> found;
+    std::string folder;
+    platform::Error error;
+    if (!platform::lockFolder(folder, error)) return found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(ns + ".", 0) == 0) found.push_back(entry.path().filename());
+    return found;
+}
+
+}  // namespace
+
+// Lock files go with their last user, and sweeps remove what nobody uses,
+// while other processes take the same locks, open the same mutex and share
+// the same block: whatever the order, no two processes ever hold one lock
+// at once (one that locked a file which lost its name meanwhile lets it go
+// and takes the name's new file), every process gets its turns, and at the
+// end nothing of the namespace is left.
+TEST_F(NamedObjects, LocksHoldWhileTheirFilesAreRemovedAndMadeAgain) {
+    void* shared = ::mmap(nullptr, sizeof(RaceBoard), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, shared);
+    RaceBoard* board = new (shared) RaceBoard();
+    constexpr int kRounds = 400;
+    auto enter = [board](std::atomic<int>& holders) {
+        if (holders.fetch_add(1) != 0) board->overlaps.fetch_add(1);
+        for (volatile int spin = 0; spin < 2000; ++spin) {
+        }
+        holders.fetch_sub(1);
+    };
+    std::vector<ChildProcess> workers;
+    for (int worker = 0; worker < 3; ++worker) {
+        workers.push_back(ChildProcess::fork([board, enter, worker] {
+            for (int round = 0; round < kRounds; ++round) {
+                platform::NamedLock lock;
+                if (lock.acquire("race") == LockStatus::Acquired) enter(board->lockHolders);
+                lock.release();
+                platform::NamedMutex mutex;
+                if (!mutex.open("raceMutex") || !mutex.lock()) return 1;
+                enter(board->mutexHolders);
+                mutex.unlock();
+                mutex.close();
+                // A block one creates and the others open: never two creators.
+                platform::SharedMemory block;
+                if (block.create("raceBlock", 4096)) {
+                    enter(board->blocksHeld);
+                } else if (block.open("raceBlock")) {
+                    block.data()[0] = 1;
+                }
+                block.close();
+                board->rounds[worker].fetch_add(1);
+            }
+            return 0;
+        }));
+    }
+    auto sweeper = ChildProcess::fork([board] {
+        while (board->rounds[0] + board->rounds[1] + board->rounds[2] < 3 * kRounds) {
+            platform::removeUnusedLockFiles();
+            ::usleep(100);  // leaves the folder's sweep lock free now and then
+        }
+        return 0;
+    });
+    for (ChildProcess& worker : workers) {
+        ASSERT_TRUE(worker.waitExit(120s));
+        EXPECT_EQ(0, worker.exitCode());
+    }
+    ASSERT_TRUE(sweeper.waitExit(30s));
+    EXPECT_EQ(0, board->overlaps.load());
+    for (int worker = 0; worker < 3; ++worker) EXPECT_EQ(kRounds, board->rounds[worker].load()) << worker;
+    EXPECT_EQ(std::vector<std::string>(), lockFilesOf(platform::objectNamespace()));
+    ::munmap(shared, sizeof(RaceBoard));
+}
+
+// A process waiting for a lock whose holder removes the file and lets it go
+// gets the lock on a file that has no name any more: it lets that go and
+// locks the file the name leads to now. A newcomer then finds the lock
+// held, as it must; two processes never both hold the lock of one name.
+TEST_F(NamedObjects, AWaiterWhoseLockFileWasRemovedLocksTheFileTheNameLeadsTo) {
+    std::string path;
+    platform::Error error;
+    ASSERT_TRUE(platform::lockFilePath("removed", "lock", path, error)) << error.message;
+    const int held = platform::openAndLock(path, LOCK_EX, error);
+    ASSERT_GE(held, 0) << error.message;
+    struct stat st;
+    ASSERT_EQ(0, ::fstat(held, &st));
+
+    LinePipe pipe;
+    auto waiter = ChildProcess::fork([&]() -> int {
+        pipe.closeReadEnd();
+        ::close(held);  // the copy would hold the lock as the parent's does
+        platform::Error e;
+        const int fd = platform::openAndLock(path, LOCK_EX, e);
+        pipe.writeLine(fd >= 0 ? "locked" : e.message);
+        for (;;) pause();
+    });
+    pipe.closeWriteEnd();
+    // The kernel lists the waiter as blocked on the held file.
+    const std::string blocked = "-> FLOCK  ADVISORY  WRITE " + std::to_string(waiter.pid()) + " ";
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            std::istringstream locks(testing_support::readFile("/proc/locks"));
+            for (std::string line; std::getline(locks, line);)
+                if (line.find(blocked) != std::string::npos && line.find(inode) != std::string::npos) return true;
+            return false;
+        },
+        10s));
+
+    EXPECT_TRUE(platform::removeHeldLockFile(held, path));
+    ::close(held);
+    ASSERT_EQ("locked", pipe.readLine(10s).value_or("no answer"));
+    const int newcomer = platform::openAndLock(path, LOCK_EX | LOCK_NB, error);
+    EXPECT_LT(newcomer, 0);
+    EXPECT_EQ(EWOULDBLOCK, error.code) << error.message;
+    if (newcomer >= 0) ::close(newcomer);
+    waiter.kill(SIGKILL);
+    EXPECT_TRUE(waiter.waitExit(10s));
 }

@@ -1,15 +1,18 @@
 #include "support/StrangerProcess.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -69,6 +72,27 @@ void reply(int fd, const std::string& line) {
     (void)::write(fd, text.data(), text.size());
 }
 
+// 0 when this process can read `path` (a file's first byte, a folder's
+// names), else the errno that refused it.
+int readError(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno;
+    struct stat st;
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(st.st_mode)) {
+        DIR* folder = ::fdopendir(fd);
+        if (!folder) error = errno;
+        else if (errno = 0, !::readdir(folder) && errno != 0) error = errno;
+        if (folder) ::closedir(folder);
+        else ::close(fd);
+        return error;
+    }
+    char byte;
+    if (error == 0 && ::read(fd, &byte, 1) < 0) error = errno;
+    ::close(fd);
+    return error;
+}
+
 struct Connection {
     int fd = -1;
     Clock::time_point lastHeartbeat;
@@ -126,8 +150,15 @@ int strangerMain(int commands, int replies) {
                 std::istringstream words(pending.substr(0, end));
                 pending.erase(0, end + 1);
                 std::string verb;
+                words >> verb;
+                if (verb == "read") {
+                    std::string path;
+                    std::getline(words >> std::ws, path);
+                    reply(replies, "read " + std::to_string(readError(path)));
+                    continue;
+                }
                 int port = 0, count = 0;
-                words >> verb >> port >> count;
+                words >> port >> count;
                 if (verb == "hold") {
                     heldPort = port;
                     held.resize(static_cast<size_t>(count));
@@ -240,6 +271,13 @@ bool StrangerProcess::hold(int port, int count) {
 
 bool StrangerProcess::listen(int port) {
     return _available && ask("listen " + std::to_string(port)) == "ok";
+}
+
+std::optional<int> StrangerProcess::readError(const std::string& path) {
+    if (!_available || path.find('\n') != std::string::npos) return std::nullopt;
+    const std::optional<std::string> answer = ask("read " + path);
+    if (!answer || answer->compare(0, 5, "read ") != 0) return std::nullopt;
+    return std::atoi(answer->c_str() + 5);
 }
 
 std::optional<StrangerProcess::Tally> StrangerProcess::tally() {

@@ -3,8 +3,9 @@
 // local peers that are not its own. It is forked from the test (construct it
 // before the test starts threads), drops to an unprivileged user at once and
 // then does what the test asks over a pipe: hold connections to a port, or
-// listen on one, counting what it receives. Changing user needs root; when
-// the test does not run as root, available() is false and the test skips.
+// listen on one, counting what it receives; or try to read a file. Changing
+// user needs root; when the test does not run as root, available() is false
+// and the test skips.
 //
 //   StrangerProcess stranger;
 //   if (!stranger.available()) GTEST_SKIP() << "needs root to play another user";
@@ -42,6 +43,12 @@ public:
     /// Listens on 127.0.0.1:port (reusing the address of a process that just
     /// died) and accepts every connection. True once listening.
     bool listen(int port);
+
+    /// Tries to read `path` as this other user would: a file's first byte,
+    /// a folder's list of names. 0 when it could; else the errno that
+    /// refused it (EACCES for a file or folder it may not read); nullopt
+    /// when the stranger did not answer.
+    std::optional<int> readError(const std::string& path);
 
     struct Tally {
         long connections = 0;  // connections made (hold) or accepted (listen)

@@ -1,5 +1,6 @@
 #include "src/multi-window/manager/ManagerMain.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +104,20 @@ void ManagerMain::closeSubProcess(int uId) {
         return;
     }
     for (auto& entry : _subProcesses) endProcess(entry.second);
+    _subProcesses.clear();
+}
+
+void ManagerMain::endSubProcesses(std::chrono::milliseconds grace) {
+    for (auto& entry : _subProcesses) entry.second.process.terminate(SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (auto& entry : _subProcesses) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (entry.second.process.valid() && !entry.second.process.waitFor(std::max(left, std::chrono::milliseconds(0)))) {
+            engine::log("ManagerMain: sub-process %d did not end within %d ms: killed", entry.first,
+                        static_cast<int>(grace.count()));
+        }
+        endProcess(entry.second);
+    }
     _subProcesses.clear();
 }
 

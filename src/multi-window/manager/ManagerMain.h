@@ -6,6 +6,7 @@
 // on request.
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -47,6 +48,12 @@ public:
     bool flashSelfWin(bool stop) override { return flashGameWindow(stop); }
     bool isSubExistByRoomId(int roomId) override;
     void clearSockBuffer(int uId, int which) override;
+
+    /// Ends every sub-process when the main process itself is told to end:
+    /// each is asked with SIGTERM (it then ends as its window's closing
+    /// would end it, leaving nothing behind), one that has not ended within
+    /// `grace` is killed; the table is emptied.
+    void endSubProcesses(std::chrono::milliseconds grace);
 
     /// The program started for each table; this program's own executable
     /// unless changed. A window's process is adopted only when it runs it.

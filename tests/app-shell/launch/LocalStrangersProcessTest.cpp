@@ -16,7 +16,10 @@
 
 #include <pwd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -26,8 +29,10 @@
 
 #include "platform/Namespace.h"
 #include "platform/SharedMemory.h"
+#include "platform/TerminationSignals.h"
 #include "support/ChildProcess.h"
 #include "support/ClientRun.h"
+#include "support/LocalHttpServer.h"
 #include "support/StrangerProcess.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -66,6 +71,32 @@ int modeOf(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
+
+// What this user's clients of namespace `ns` have in the shared memory
+// folder and in the lock folder: the paths, in order.
+std::vector<std::string> leftoversOf(const std::string& ns) {
+    std::vector<std::string> found;
+    const std::string encoded = platform::encodeObjectName(ns);
+    const std::string blocks = "client-host-" + std::to_string(::getuid()) + "-" + encoded + "-";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+        if (entry.path().filename().string().rfind(blocks, 0) == 0) found.push_back(entry.path());
+    std::string folder;
+    platform::Error error;
+    if (platform::lockFolder(folder, error))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            if (entry.path().filename().string().rfind(encoded + ".", 0) == 0) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += path + "\n";
+    return text;
+}
+
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 class LocalStrangers : public ::testing::Test {
 protected:
@@ -364,6 +395,188 @@ TEST_F(LocalStrangers, ALockFolderAnotherUserTookIsPassedOver) {
                                         ".shm-hold"));
     EXPECT_TRUE(std::filesystem::is_empty(squat));
     EXPECT_FALSE(contains(log("main.log"), "cannot take the main-process lock"));
+}
+
+// What the client creates in its writable folder is its user's alone:
+// databases a script made with lsqlite3 (also their WAL, shared-memory and
+// rollback journal files while open), files written through the engine, by
+// Lua's io and in folders made by lfs and the engine, UserDefault, a
+// download and a screen capture. Another local user can read none of it,
+// also where every folder on the way lets it through. Files that were there
+// before keep their permissions when the client writes to them.
+TEST_F(LocalStrangers, ANewFileOrFolderOfTheClientIsUnreadableToAnotherUser) {
+    StrangerProcess stranger;
+    if (!stranger.available()) GTEST_SKIP() << "needs root to read as another user";
+    testing_support::LocalHttpServer server([](const testing_support::HttpRecord&) {
+        testing_support::HttpReply reply;
+        reply.body = "downloaded bytes";
+        return reply;
+    });
+    // Every folder on the way is open to others: only the files' own
+    // permissions can keep the stranger out.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::string writable = dir.file("writable");
+    ASSERT_EQ(0, ::mkdir(writable.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(writable.c_str(), 0755));
+    for (const char* old : {"/existing.txt", "/existing.db"}) {
+        dir.write(std::string("writable") + old, "");
+        ASSERT_EQ(0, ::chmod((writable + old).c_str(), 0644));
+    }
+
+    project(false, R"(
+local w = ')" + writable + R"(/'
+local sqlite3 = require('lsqlite3')
+wal = sqlite3.open(w .. 'wal.db')
+note('wal ' .. tostring(wal:exec('PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);')))
+journal = sqlite3.open(w .. 'journal.db')
+note('journal ' .. tostring(journal:exec('CREATE TABLE t(x); BEGIN; INSERT INTO t VALUES (2);')))
+existing = sqlite3.open(w .. 'existing.db')
+note('existing ' .. tostring(existing:exec('CREATE TABLE t(x); INSERT INTO t VALUES (3);')))
+local files = cc.FileUtils:getInstance()
+files:writeStringToFile('saved', w .. 'saved.txt')
+files:writeStringToFile('written again', w .. 'existing.txt')
+files:createDirectory(w .. 'engine/made/this')
+require('lfs').mkdir(w .. 'lfs')
+local f = io.open(w .. 'lfs/io.txt', 'w')
+f:write('written by io')
+f:close()
+cc.UserDefault:getInstance():setStringForKey('seat', '4')
+cc.UserDefault:getInstance():flush()
+downloader = cc.Downloader:new()
+downloader:setOnFileTaskSuccess(function() note('downloaded') end)
+downloader:createDownloadFileTask(')" + server.url("/file") + R"(', w .. 'downloads/file.bin', 'file')
+cc.utils:captureScreen(function(ok) note('captured ' .. tostring(ok)) end, w .. 'shot.png')
+)");
+    start("client.log");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::string e = events();
+            return contains(e, "downloaded") && contains(e, "captured");
+        },
+        kDeadline))
+        << events() << log("client.log");
+    EXPECT_TRUE(contains(events(), "wal 0\njournal 0\nexisting 0\n")) << events();
+    EXPECT_TRUE(contains(events(), "captured true")) << events();
+
+    const std::pair<const char*, int> made[] = {
+        {"wal.db", 0600},         {"wal.db-wal", 0600},   {"wal.db-shm", 0600},   {"journal.db", 0600},
+        {"journal.db-journal", 0600}, {"saved.txt", 0600}, {"engine", 0700},      {"engine/made/this", 0700},
+        {"lfs", 0700},            {"UserDefault.xml", 0600}, {"downloads", 0700}, {"downloads/file.bin", 0600},
+        {"shot.png", 0600},
+    };
+    for (const auto& [name, mode] : made) {
+        const std::string path = writable + "/" + name;
+        EXPECT_EQ(mode, modeOf(path)) << name;
+        EXPECT_EQ(EACCES, stranger.readError(path).value_or(-1)) << name;
+    }
+    // Inside a private folder, the folder keeps the stranger out already.
+    EXPECT_EQ(0600, modeOf(writable + "/lfs/io.txt"));
+    EXPECT_EQ("written again", readFile(writable + "/existing.txt"));
+    for (const char* kept : {"existing.txt", "existing.db"}) {
+        EXPECT_EQ(0644, modeOf(writable + "/" + kept)) << kept;
+        EXPECT_EQ(0, stranger.readError(writable + "/" + kept).value_or(-1)) << kept;
+    }
+    EXPECT_TRUE(testing_support::closeClient(clients[0], x.name()));
+}
+
+// SIGTERM, SIGINT and SIGHUP end a main process cleanly, without asking its
+// scripts: it first tells its table to end (the table ends as cleanly, by
+// its own handler), then it ends itself. Both are gone afterwards, and so
+// is everything the run had in the shared memory and lock folders.
+TEST_F(LocalStrangers, ASignalEndsAMainAndItsTableAndLeavesNothingBehind) {
+    project(true);
+    const std::string base = ns;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = "main-" + std::to_string(signal);
+        SCOPED_TRACE(name);
+        ns = base + "-" + std::to_string(signal);
+        std::filesystem::remove(dir.file("go"));
+        std::filesystem::remove(dir.file("events"));
+        ChildProcess& main = start(name + ".log");
+        ASSERT_TRUE(waitUntil([&] { return contains(events(), "main runs"); }, kDeadline)) << log(name + ".log");
+        dir.write("go", "");
+        ASSERT_TRUE(waitUntil([&] { return contains(events(), "table 12") && contains(events(), "main 12 1"); },
+                              kDeadline))
+            << events();
+        pid_t table = 0;
+        ASSERT_NE(0ul, testing_support::windowOfChildProcess(x.name(), main.pid(), kDeadline, &table));
+        EXPECT_FALSE(leftoversOf(ns).empty());
+
+        ASSERT_EQ(0, ::kill(main.pid(), signal));
+        ASSERT_TRUE(main.waitExit(kDeadline));
+        EXPECT_TRUE(main.exited());
+        EXPECT_EQ(128 + signal, main.exitCode());
+        EXPECT_TRUE(waitUntil([&] { return processGone(table); }, kDeadline));
+        EXPECT_TRUE(contains(log(name + ".log"), std::string("Application::run() - ended by ") +
+                                                     platform::terminationSignalName(signal)));
+        EXPECT_TRUE(contains(log(name + "_1.log"), "Application::run() - ended by SIGTERM")) << log(name + "_1.log");
+        EXPECT_EQ("", joined(leftoversOf(ns)));
+        if (!processGone(table)) ::kill(table, SIGKILL);  // a table its main left running
+    }
+}
+
+// A main process and its table killed with SIGKILL leave their shared
+// memory and lock files behind. The next main process of this user removes
+// them, in whichever namespace they are; what a live main process of
+// another namespace holds (its segment, its lock, the hold files of its
+// cache) stays. Every main process sweeps the same folders, so when other
+// tests start main processes beside this one, one of those may be the one
+// that removes the leftovers: the test waits for them to go.
+TEST_F(LocalStrangers, WhatKilledProcessesLeftGoesWhenTheNextMainStartsAndALiveMainKeepsItsOwn) {
+    project(true);
+    const std::string base = ns;
+    ns = base + "-killed";
+    ChildProcess& killed = start("killed.log");
+    ASSERT_TRUE(waitUntil([&] { return contains(events(), "main runs"); }, kDeadline)) << log("killed.log");
+    dir.write("go", "");
+    ASSERT_TRUE(waitUntil([&] { return contains(events(), "table 12"); }, kDeadline)) << events();
+    pid_t table = 0;
+    ASSERT_NE(0ul, testing_support::windowOfChildProcess(x.name(), killed.pid(), kDeadline, &table));
+    // The segment, the main-process lock, the cache's mutex and its hold,
+    // the segment's guard and hold: what the kills leave.
+    EXPECT_EQ(6u, leftoversOf(ns).size()) << joined(leftoversOf(ns));
+    ::kill(table, SIGKILL);
+    killed.kill(SIGKILL);
+    ASSERT_TRUE(killed.waitExit(kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return processGone(table); }, kDeadline));
+
+    // A main process that lives on, with a table of its own ("go" is there).
+    ns = base + "-live";
+    ChildProcess& live = start("live.log");
+    const std::string liveNs = platform::encodeObjectName(ns);
+    const std::string livePid = std::to_string(live.pid());
+    std::string folder;
+    platform::Error error;
+    ASSERT_TRUE(platform::lockFolder(folder, error)) << error.message;
+    const std::vector<std::string> held = {
+        "/dev/shm/client-host-" + std::to_string(::getuid()) + "-" + liveNs + "-MemoryShare_" + livePid,
+        folder + "/" + liveNs + ".Vantore_main_process.lock",
+        folder + "/" + liveNs + ".MemoryShare_" + livePid + ".shm-hold",
+        folder + "/" + liveNs + ".MemoryShareMutex_" + livePid + ".mutex-hold",
+    };
+    auto allThere = [&] {
+        for (const std::string& path : held)
+            if (!std::filesystem::exists(path)) return false;
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(allThere, kDeadline)) << joined(leftoversOf(ns)) << log("live.log");
+
+    ns = base + "-next";
+    ChildProcess& next = start("next.log");
+    EXPECT_TRUE(waitUntil([&] { return leftoversOf(base + "-killed").empty(); }, kDeadline))
+        << joined(leftoversOf(base + "-killed")) << log("next.log");
+    ASSERT_TRUE(logShows("next.log", "start open a networkserver")) << log("next.log");
+    EXPECT_TRUE(allThere()) << joined(leftoversOf(base + "-live"));
+    EXPECT_TRUE(live.running());
+
+    // The two that live end by a signal, and take their files along.
+    for (ChildProcess* client : {&live, &next}) {
+        ::kill(client->pid(), SIGTERM);
+        EXPECT_TRUE(client->waitExit(kDeadline));
+    }
+    EXPECT_TRUE(waitUntil([&] { return leftoversOf(base + "-live").empty(); }, kDeadline))
+        << joined(leftoversOf(base + "-live"));
+    EXPECT_EQ("", joined(leftoversOf(base + "-next")));
 }
 
 // What scripts reach can carry secrets: a token in a query, a user name and
