@@ -23,6 +23,7 @@
 #include "platform/Window.h"
 #include "src/app-shell/LaunchRegistrations.h"
 #include "src/app-shell/SimulatorWin.h"
+#include "src/multi-window/cache/CacheManager.h"
 #include "src/multi-window/manager/ManagerMain.h"
 #include "src/multi-window/manager/ManagerSub.h"
 #include "src/multi-window/manager/ManagerWindows.h"
@@ -314,8 +315,10 @@ int AppDelegate::startMultiProcess(int port, int cacheSize) {
         return kRoleSub;
     }
 
-    // The main process: first, what ended processes of this user left in
-    // the lock folder goes (their shared memory goes when the cache starts).
+    // The main process: first, what ended processes of this user left goes:
+    // their shared memory while its hold files still tell whether another
+    // process holds it, then their lock files.
+    CCacheManager::removeAbandonedRegions();
     const std::vector<std::string> swept = platform::removeUnusedLockFiles();
     if (!swept.empty())
         engine::log("AppDelegate::startMultiProcess() - removed %d lock files of ended processes (%s%s)",

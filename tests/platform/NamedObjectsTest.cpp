@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <sstream>
 #include <thread>
@@ -387,4 +388,53 @@ TEST_F(NamedObjects, AWaiterWhoseLockFileWasRemovedLocksTheFileTheNameLeadsTo) {
     if (newcomer >= 0) ::close(newcomer);
     waiter.kill(SIGKILL);
     EXPECT_TRUE(waiter.waitExit(10s));
+}
+
+// A block whose creator has ended may still be held by another process
+// through another lock folder (the same user with another runtime folder):
+// a sweep that does not find the block's hold among its own lock files
+// leaves the block alone. A block left behind in its own lock folder goes.
+TEST_F(NamedObjects, TheSweepLeavesBlocksHeldThroughAnotherLockFolder) {
+    testing_support::TempDir folders;
+    std::filesystem::create_directories(folders.file("one"));
+    std::filesystem::create_directories(folders.file("two"));
+    ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", folders.file("one").c_str());
+    // A process id above the largest the kernel gives: the block's creator
+    // has ended.
+    long pidMax = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    const std::string name = "SweepTest_" + std::to_string(pidMax + 1);
+    platform::SharedMemory held;
+    ASSERT_TRUE(held.create(name, 4096));
+    held.data()[0] = 42;
+
+    env.set("XDG_RUNTIME_DIR", folders.file("two").c_str());
+    EXPECT_TRUE(platform::SharedMemory::removeAbandoned("SweepTest_").empty());
+    env.set("XDG_RUNTIME_DIR", folders.file("one").c_str());
+    platform::SharedMemory again;
+    ASSERT_TRUE(again.open(name));
+    EXPECT_EQ(42, again.data()[0]);
+    again.close();
+
+    // Left by a process of its own folder (the kernel let go of its hold),
+    // the next sweep there removes it.
+    held.close();
+    LinePipe pipe;
+    auto creator = ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        platform::SharedMemory m;
+        if (!m.create(name, 4096)) return 1;
+        pipe.writeLine("created");
+        for (;;) pause();
+    });
+    pipe.closeWriteEnd();
+    ASSERT_EQ("created", pipe.readLine(10s).value_or("none"));
+    creator.kill(SIGKILL);
+    ASSERT_TRUE(creator.waitExit(10s));
+    const std::vector<std::string> removed = platform::SharedMemory::removeAbandoned("SweepTest_");
+    ASSERT_EQ(1u, removed.size());
+    platform::Error error;
+    EXPECT_FALSE(again.open(name, &error));
+    EXPECT_EQ(ENOENT, error.code);
 }
