@@ -75,8 +75,12 @@ public:
     const std::string& mappingName() const { return _mappingName; }
     const std::string& mutexName() const { return _mutexName; }
 
-private:
+    /// Removes the regions that ended main processes of this user left
+    /// (a main process does it before its lock folder is swept, and again
+    /// when it makes its own region).
     static void removeAbandonedRegions();
+
+private:
     /// Writes the text into the region; false when refused (see above).
     bool writeData(const std::string& text);
     /// Bytes of the region this process may write: its size, never more
