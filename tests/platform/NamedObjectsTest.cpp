@@ -392,8 +392,8 @@ TEST_F(NamedObjects, AWaiterWhoseLockFileWasRemovedLocksTheFileTheNameLeadsTo) {
 
 // A block whose creator has ended may still be held by another process
 // through another lock folder (the same user with another runtime folder):
-// a sweep that does not find the block's hold among its own lock files
-// leaves the block alone. A block left behind in its own lock folder goes.
+// blocks are named per lock folder, so a sweep of another folder leaves it
+// alone. A block left behind in its own lock folder goes.
 TEST_F(NamedObjects, TheSweepLeavesBlocksHeldThroughAnotherLockFolder) {
     testing_support::TempDir folders;
     std::filesystem::create_directories(folders.file("one"));
