@@ -45,13 +45,11 @@ void Button::loadTextures(const std::string& normal, const std::string& selected
 
 void Button::loadImage(RefPtr<Scale9Sprite>* slot, ImageSource* source, const Rect& capInsets,
                        const std::string& name, TextureResType texType) {
-    if (*slot) removeChild(*slot, true);
-    *slot = makeSlicedImage(name, texType);
+    replaceImage(slot, makeSlicedImage(name, texType), -2);
     *source = *slot ? ImageSource{name, texType} : ImageSource{};
     if (!*slot) return;
     (*slot)->setCapInsets(capInsets);
     (*slot)->setScale9Enabled(_scale9Enabled);
-    addChild(*slot, -2);
 }
 
 void Button::loadTextureNormal(const std::string& normal, TextureResType texType) {

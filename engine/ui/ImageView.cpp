@@ -25,14 +25,10 @@ bool ImageView::init() {
 }
 
 void ImageView::loadTexture(const std::string& fileName, TextureResType texType) {
-    if (_image) removeChild(_image, true);
-    _image = makeSlicedImage(fileName, texType);
+    replaceImage(&_image, makeSlicedImage(fileName, texType), -1);
     _textureFile = _image ? fileName : std::string();
     _textureType = texType;
-    if (_image) {
-        _image->setCapInsets(_capInsets);
-        addChild(_image, -1);
-    }
+    if (_image) _image->setCapInsets(_capInsets);
     layOut();
 }
 

@@ -36,15 +36,10 @@ void LoadingBar::loadTexture(const std::string& texture, TextureResType texType)
     auto* sprite = dynamic_cast<Sprite*>(makeImage(texture, texType));
     ProgressTimer* bar = sprite ? ProgressTimer::create(sprite) : nullptr;
     if (bar) bar->setType(ProgressTimer::Type::BAR);
-    RefPtr<Node> slot(_bar.get());
-    replaceImage(&slot, bar, -1);
-    _bar = bar;
+    replaceImage(&_bar, bar, -1);
     _source = bar ? ImageSource{texture, texType} : ImageSource{};
-    slot = _slicedBar.get();
-    Scale9Sprite* sliced = bar ? makeSlicedImage(texture, texType) : nullptr;
-    replaceImage(&slot, sliced, -1);
-    _slicedBar = sliced;
-    if (sliced) sliced->setCapInsets(_capInsets);
+    replaceImage(&_slicedBar, bar ? makeSlicedImage(texture, texType) : nullptr, -1);
+    if (_slicedBar) _slicedBar->setCapInsets(_capInsets);
     layOut();
 }
 

@@ -32,19 +32,8 @@ bool Slider::init() {
 
 void Slider::emitEvent(EventType type) { emitWidgetEvent(_callback, static_cast<Ref*>(this), type); }
 
-namespace {
-
-// Puts a new picture (or none) in place of a child picture.
-void replacePicture(Node* owner, RefPtr<Scale9Sprite>* slot, Scale9Sprite* picture, int localZOrder) {
-    if (*slot) owner->removeChild(*slot, true);
-    *slot = picture;
-    if (picture) owner->addChild(picture, localZOrder);
-}
-
-}  // namespace
-
 void Slider::loadBarTexture(const std::string& fileName, TextureResType resType) {
-    replacePicture(this, &_bar, makeSlicedImage(fileName, resType), -1);
+    replaceImage(&_bar, makeSlicedImage(fileName, resType), -1);
     _barSource = _bar ? ImageSource{fileName, resType} : ImageSource{};
     if (_bar) {
         _bar->setCapInsets(_capInsetsBar);
@@ -56,7 +45,7 @@ void Slider::loadBarTexture(const std::string& fileName, TextureResType resType)
 }
 
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType resType) {
-    replacePicture(this, &_progressBar, makeSlicedImage(fileName, resType), 0);
+    replaceImage(&_progressBar, makeSlicedImage(fileName, resType), 0);
     _progressBarSource = _progressBar ? ImageSource{fileName, resType} : ImageSource{};
     if (_progressBar) _progressBar->setCapInsets(_capInsetsProgressBar);
     layOut();

@@ -322,12 +322,6 @@ Node* Widget::makeImage(const std::string& name, TextureResType type) {
     return type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
 }
 
-void Widget::replaceImage(RefPtr<Node>* slot, Node* image, int localZOrder) {
-    if (*slot) removeChild(*slot, true);
-    *slot = image;
-    if (image) addChild(image, localZOrder);
-}
-
 void Widget::centreImage(Node* image) const {
     if (!image) return;
     image->setAnchorPoint(Vec2(0.5f, 0.5f));

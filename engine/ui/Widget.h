@@ -287,7 +287,12 @@ protected:
     /// off: the whole image at its own size until it is sliced.
     static Scale9Sprite* makeSlicedImage(const std::string& name, TextureResType type);
     /// Replaces `*slot` (a child) by `image`.
-    void replaceImage(RefPtr<Node>* slot, Node* image, int localZOrder);
+    template <class T>
+    void replaceImage(RefPtr<T>* slot, T* image, int localZOrder) {
+        if (*slot) removeChild(*slot, true);
+        *slot = image;
+        if (image) addChild(image, localZOrder);
+    }
     /// Puts the image in the middle of the widget.
     void centreImage(Node* image) const;
     /// Draws the image scaled (1 is its own size).
