@@ -115,6 +115,14 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& cro
     return box;
 }
 
+CheckBox* CheckBox::create(const std::string& background, const std::string& backgroundSelected,
+                           const std::string& cross, const std::string& backgroundDisabled,
+                           const std::string& frontCrossDisabled, TextureResType texType) {
+    CheckBox* box = create();
+    box->loadTextures(background, backgroundSelected, cross, backgroundDisabled, frontCrossDisabled, texType);
+    return box;
+}
+
 void CheckBox::emitEvent(EventType type) { emitWidgetEvent(_callback, this, type); }
 
 void CheckBox::releaseUpEvent() {
@@ -140,6 +148,14 @@ RadioButton* RadioButton::create(const std::string& background, const std::strin
 
 RadioButton::~RadioButton() {
     if (_group) _group->removeRadioButton(this);
+}
+
+RadioButton* RadioButton::create(const std::string& background, const std::string& backgroundSelected,
+                                 const std::string& cross, const std::string& backgroundDisabled,
+                                 const std::string& frontCrossDisabled, TextureResType texType) {
+    RadioButton* button = create();
+    button->loadTextures(background, backgroundSelected, cross, backgroundDisabled, frontCrossDisabled, texType);
+    return button;
 }
 
 void RadioButton::emitEvent(EventType type) { emitWidgetEvent(_callback, this, type); }

@@ -64,6 +64,10 @@ public:
     static CheckBox* create();
     static CheckBox* create(const std::string& background, const std::string& cross,
                             TextureResType texType = TextureResType::LOCAL);
+    /// The five images: background, selected background, cross, and the disabled background and cross.
+    static CheckBox* create(const std::string& background, const std::string& backgroundSelected,
+                            const std::string& cross, const std::string& backgroundDisabled,
+                            const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     void addEventListener(const ccCheckBoxCallback& callback) { _callback = callback; }
     void emitEvent(EventType type);
 
@@ -86,6 +90,10 @@ public:
     static RadioButton* create();
     static RadioButton* create(const std::string& background, const std::string& cross,
                                TextureResType texType = TextureResType::LOCAL);
+    /// The five images: background, selected background, cross, and the disabled background and cross.
+    static RadioButton* create(const std::string& background, const std::string& backgroundSelected,
+                               const std::string& cross, const std::string& backgroundDisabled,
+                               const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     ~RadioButton() override;
     void addEventListener(const ccRadioButtonCallback& callback) { _callback = callback; }
     void emitEvent(EventType type);

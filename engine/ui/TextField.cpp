@@ -68,6 +68,11 @@ void TextField::setPasswordEnabled(bool enabled) {
     updateRenderer();
 }
 
+void TextField::setPasswordStyleText(char character) {
+    _passwordChar = character;
+    updateRenderer();
+}
+
 void TextField::setContentSize(const Size& size) {
     _sizeFollowsText = false;
     Widget::setContentSize(size);
@@ -166,6 +171,7 @@ void TextField::copySpecialProperties(Widget* model) {
     setPlaceHolderColor(field->_placeHolderColor);
     _maxLengthEnabled = field->_maxLengthEnabled;
     _maxLength = field->_maxLength;
+    _passwordChar = field->_passwordChar;
     setPasswordEnabled(field->_passwordEnabled);
     _cursorChar = field->_cursorChar;
     _cursorEnabled = field->_cursorEnabled;
@@ -183,7 +189,7 @@ void TextField::updateRenderer() {
         _renderer->setString(_placeHolder);
         _renderer->setTextColor(_placeHolderColor);
     } else {
-        _renderer->setString(_passwordEnabled ? std::string(platform::utf8Length(_text), '*') : _text);
+        _renderer->setString(_passwordEnabled ? std::string(platform::utf8Length(_text), _passwordChar) : _text);
         _renderer->setTextColor(_textColor);
     }
     if (_sizeFollowsText) Widget::setContentSize(_renderer->getContentSize());

@@ -58,6 +58,9 @@ public:
     int getMaxLength() const { return _maxLength; }
     void setPasswordEnabled(bool enabled);
     bool isPasswordEnabled() const { return _passwordEnabled; }
+    /// The character shown for each typed one in password mode ('*' by default).
+    void setPasswordStyleText(char character);
+    char getPasswordStyleText() const { return _passwordChar; }
     /// Whether the field has the keyboard.
     bool getAttachWithIME() const { return _attached; }
     /// The blinking cursor after the text while the field has the keyboard.
@@ -105,6 +108,7 @@ private:
     bool _maxLengthEnabled = false;
     int _maxLength = 10;
     bool _passwordEnabled = false;
+    char _passwordChar = '*';
     bool _attached = false;
     bool _sizeFollowsText = true;
     Color4B _textColor{255, 255, 255, 255};

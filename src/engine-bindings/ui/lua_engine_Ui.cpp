@@ -35,9 +35,19 @@ void buttonNormal(Button* self, Str file) { self->loadTextureNormal(file); }
 void buttonPressed(Button* self, Str file) { self->loadTexturePressed(file); }
 void buttonDisabled(Button* self, Str file) { self->loadTextureDisabled(file); }
 CheckBox* checkBoxOf(Str background, Str cross) { return CheckBox::create(background, cross); }
+CheckBox* checkBoxOfFive(Str background, Str selected, Str cross, Str backgroundDisabled, Str crossDisabled) {
+    return CheckBox::create(background, selected, cross, backgroundDisabled, crossDisabled);
+}
 RadioButton* radioButtonOf(Str background, Str cross) { return RadioButton::create(background, cross); }
+RadioButton* radioButtonOfFive(Str background, Str selected, Str cross, Str backgroundDisabled, Str crossDisabled) {
+    return RadioButton::create(background, selected, cross, backgroundDisabled, crossDisabled);
+}
 void checkTextures(AbstractCheckButton* self, Str background, Str selected, Str cross) {
     self->loadTextures(background, selected, cross);
+}
+void checkTexturesFive(AbstractCheckButton* self, Str background, Str selected, Str cross, Str backgroundDisabled,
+                       Str crossDisabled) {
+    self->loadTextures(background, selected, cross, backgroundDisabled, crossDisabled);
 }
 void checkBackground(AbstractCheckButton* self, Str file) { self->loadTextureBackGround(file); }
 void checkCross(AbstractCheckButton* self, Str file) { self->loadTextureFrontCross(file); }
@@ -110,6 +120,10 @@ void fieldCursorChar(TextField* self, Str cursor) {
     if (!cursor.empty()) self->setCursorChar(cursor[0]);
 }
 std::string fieldCursorCharOf(TextField* self) { return std::string(1, self->getCursorChar()); }
+void fieldPasswordChar(TextField* self, Str character) {
+    if (!character.empty()) self->setPasswordStyleText(character[0]);
+}
+std::string fieldPasswordCharOf(TextField* self) { return std::string(1, self->getPasswordStyleText()); }
 bool fieldAttach(TextField* self) { return self->attachWithIME(); }
 bool fieldDetach(TextField* self) { return self->detachWithIME(); }
 EditBox* editBoxOfSprite(const engine::Size& size, Scale9Sprite* normal) { return EditBox::create(size, normal); }
@@ -150,6 +164,7 @@ const luaL_Reg kWidgetFunctions[] = {
     {"setPropagateTouchEvents", bind<&Widget::setPropagateTouchEvents>},
     {"isPropagateTouchEvents", bind<&Widget::isPropagateTouchEvents>},
     {"hitTest", bind<&Widget::hitTest>},
+    {"isClippingParentContainsPoint", bind<&Widget::isClippingParentContainsPoint>},
     {"getWidgetParent", bind<&Widget::getWidgetParent>},
     {"getTouchBeganPosition", bind<&Widget::getTouchBeganPosition>},
     {"getTouchMovePosition", bind<&Widget::getTouchMovePosition>},
@@ -262,7 +277,8 @@ const luaL_Reg kButtonFunctions[] = {
 };
 
 const luaL_Reg kAbstractCheckButtonFunctions[] = {
-    {"loadTextures", forms<WithSelf<&checkTextures>, Member<&AbstractCheckButton::loadTextures>>},
+    {"loadTextures",
+     forms<WithSelf<&checkTextures>, WithSelf<&checkTexturesFive>, Member<&AbstractCheckButton::loadTextures>>},
     {"loadTextureBackGround", forms<WithSelf<&checkBackground>, Member<&AbstractCheckButton::loadTextureBackGround>>},
     {"loadTextureFrontCross", forms<WithSelf<&checkCross>, Member<&AbstractCheckButton::loadTextureFrontCross>>},
     {"loadTextureBackGroundSelected",
@@ -283,13 +299,17 @@ const luaL_Reg kAbstractCheckButtonFunctions[] = {
 
 const luaL_Reg kCheckBoxFunctions[] = {
     {"create", classForms<OnClass<Creator<CheckBox>(&CheckBox::create)>, OnClass<&checkBoxOf>,
-                          OnClass<Creator<CheckBox, Str, Str, TextureResType>(&CheckBox::create)>>},
+                          OnClass<Creator<CheckBox, Str, Str, TextureResType>(&CheckBox::create)>,
+                          OnClass<&checkBoxOfFive>,
+                          OnClass<Creator<CheckBox, Str, Str, Str, Str, Str, TextureResType>(&CheckBox::create)>>},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kRadioButtonFunctions[] = {
     {"create", classForms<OnClass<Creator<RadioButton>(&RadioButton::create)>, OnClass<&radioButtonOf>,
-                          OnClass<Creator<RadioButton, Str, Str, TextureResType>(&RadioButton::create)>>},
+                          OnClass<Creator<RadioButton, Str, Str, TextureResType>(&RadioButton::create)>,
+                          OnClass<&radioButtonOfFive>,
+                          OnClass<Creator<RadioButton, Str, Str, Str, Str, Str, TextureResType>(&RadioButton::create)>>},
     {nullptr, nullptr},
 };
 
@@ -337,6 +357,8 @@ const luaL_Reg kTextFieldFunctions[] = {
     {"getMaxLength", bind<&TextField::getMaxLength>},
     {"setPasswordEnabled", bind<&TextField::setPasswordEnabled>},
     {"isPasswordEnabled", bind<&TextField::isPasswordEnabled>},
+    {"setPasswordStyleText", bindSelf<&fieldPasswordChar>},
+    {"getPasswordStyleText", bindSelf<&fieldPasswordCharOf>},
     {"getAttachWithIME", bind<&TextField::getAttachWithIME>},
     {"setTextColor", bind<&TextField::setTextColor>},
     {"getTextColor", bind<&TextField::getTextColor>},

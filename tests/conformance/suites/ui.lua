@@ -171,6 +171,28 @@ T.test("buttons, sliders, layouts, image views and loading bars slice their imag
     T.raises("error in function 'lua_engine_LoadingBar_setCapInsets'", bar.setCapInsets, bar, "x")
 end)
 
+T.test("the pressed action zooms the pressed image and the title while pressed", function()
+    local scene = T.runningScene()
+    local button = ccui.Button:create("maps/green.png", "maps/tiles.png")
+    button:setTitleText("Bet")
+    scene:addChild(button)
+    button:setHighlighted(true)
+    T.frames(10)
+    T.near(button:getRendererClicked():getScale(), 1, 1e-4, "no zoom without the pressed action")
+    button:setHighlighted(false)
+    button:setPressedActionEnabled(true)
+    button:setZoomScale(0.2)
+    button:setHighlighted(true)
+    T.waitUntil(function() return math.abs(button:getRendererClicked():getScale() - 1.2) < 1e-3 end, 5,
+                "the pressed image's zoom")
+    T.near(button:getTitleRenderer():getScale(), 1.2, 1e-3)
+    button:setHighlighted(false)
+    T.waitUntil(function() return math.abs(button:getTitleRenderer():getScale() - 1) < 1e-3 end, 5,
+                "the title's way back")
+    T.near(button:getRendererClicked():getScale(), 1)
+    button:removeFromParent()
+end)
+
 T.test("edit boxes over sliced pictures", function()
     local picture = ccui.Scale9Sprite:create(rect(4, 4, 8, 8), "maps/green.png")
     local box = ccui.EditBox:create(size(200, 40), picture)
@@ -215,6 +237,9 @@ T.test("widgets follow their parent's size in percent", function()
     T.fields(child:getCustomSize(), {width = 400, height = 25})
     T.near(child:getLeftBoundary(), 200) T.near(child:getRightBoundary(), 600)
     T.near(child:getBottomBoundary(), 50) T.near(child:getTopBoundary(), 75)
+    T.truthy(child:isClippingParentContainsPoint(p(5, 5)), "no clipping parent")
+    parent:setClippingEnabled(true)
+    T.falsy(child:isClippingParentContainsPoint(p(900, 5)), "outside the clipping parent")
     child:setActionTag(17)
     T.eq(child:getActionTag(), 17)
     T.raises("error in function 'lua_engine_Widget_setSizePercent'", child.setSizePercent, child, 0.5)
@@ -438,6 +463,22 @@ T.test("text fields, texts, check boxes and radio groups", function()
     T.truthy(text:isShadowEnabled())
     T.truthy(text:getAutoRenderSize().width > 20)
     T.raises("error in function 'lua_engine_Text_enableGlow'", text.enableGlow, text, 5)
+
+    field:setPasswordEnabled(true)
+    field:setPasswordStyleText("#")
+    T.eq(field:getPasswordStyleText(), "#")
+    T.eq(field:getVirtualRenderer():getString(), "#####", "a mark per character")
+
+    -- The five images at once, as the editors write them.
+    local five = {"maps/green.png", "maps/tiles.png", "maps/green.png", "maps/tiles.png", "maps/green.png"}
+    for _, class in ipairs({ccui.CheckBox, ccui.RadioButton}) do
+        local made = class:create(unpack(five))
+        T.eq(tolua.type(made:getRendererBackgroundDisabled()), "cc.Sprite")
+        T.eq(tolua.type(made:getRendererFrontCrossDisabled()), "cc.Sprite")
+        made = class:create(five[1], five[2], five[3], five[4], five[5], 0)
+        T.eq(tolua.type(made:getRendererBackgroundSelected()), "cc.Sprite")
+        made:loadTextures(unpack(five))
+    end
 
     local box = ccui.CheckBox:create("maps/green.png", "maps/tiles.png")
     box:loadTextureBackGroundSelected("maps/tiles.png")
