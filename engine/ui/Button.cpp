@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/actions/ActionTransforms.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 
@@ -146,10 +147,13 @@ Label* Button::titleLabel() {
 
 void Button::setTitleLabel(Label* label) {
     if (label == _titleRenderer) return;
+    if (label && label->getParent()) {
+        log("Button::setTitleLabel: the label is in the scene already; the title stays");
+        return;
+    }
     if (_titleRenderer) removeChild(_titleRenderer, true);
     _titleRenderer = label;
     if (!label) return;
-    if (label->getParent()) label->removeFromParent();
     addChild(label, 1);
     centreImage(label);
 }

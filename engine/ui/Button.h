@@ -69,7 +69,8 @@ public:
     Label* getTitleRenderer() const { return _titleRenderer; }
     /// The title's label, made (empty) when the button has none yet.
     Label* getTitleLabel() { return titleLabel(); }
-    /// Another label as the title (null takes the title away).
+    /// Another label as the title (null takes the title away); a label
+    /// that has a parent already is refused (logged).
     void setTitleLabel(Label* label);
     void setTitleAlignment(TextHAlignment hAlignment);
     void setTitleAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);

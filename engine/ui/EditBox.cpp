@@ -104,6 +104,13 @@ void EditBox::loadTextures(const std::string& normal, const std::string& pressed
 void EditBox::setBackgrounds(Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled) {
     // Kept across the swap: a picture may be one the box shows already.
     RefPtr<Scale9Sprite> keep[] = {normal, pressed, disabled};
+    // A picture that stands elsewhere in the scene stays there: the box
+    // shows a copy of it.
+    for (Scale9Sprite** picture : {&normal, &pressed, &disabled}) {
+        Scale9Sprite* given = *picture;
+        if (given && given->getParent() && given->getParent() != this)
+            *picture = given->resizableSpriteWithCapInsets(given->getCapInsets());
+    }
     for (RefPtr<Scale9Sprite>* slot : {&_normal, &_pressed, &_disabled}) {
         if (*slot) removeChild(*slot, true);
         *slot = nullptr;

@@ -69,7 +69,8 @@ public:
     static EditBox* create(const Size& size, const std::string& normalImage, const std::string& pressedImage,
                            const std::string& disabledImage = "", TextureResType texType = TextureResType::LOCAL);
     /// A box of `size` over sliced pictures a script made (the pressed and
-    /// disabled ones may be null); the box takes them as its children.
+    /// disabled ones may be null); the box takes them as its children (a
+    /// copy of one that has a parent already).
     static EditBox* create(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed = nullptr,
                            Scale9Sprite* disabled = nullptr);
     bool init() override;
