@@ -1,4 +1,5 @@
-// Script classes of "ccui" (the widgets) and cc.EventListenerFocus.
+// Script classes of "ccui" (the widgets, the nine-slice picture, the layout
+// parameters, Helper, the constant tables) and cc.EventListenerFocus.
 #include "src/engine-bindings/ui/UiBindings.h"
 
 #include <initializer_list>
