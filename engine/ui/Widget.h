@@ -117,8 +117,20 @@ public:
     void setLayoutParameter(LayoutParameter* parameter) { _layoutParameter = parameter; }
     LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
+    /// A copy of the widget and of the widgets inside it (autoreleased).
+    Widget* clone();
+
 protected:
     Widget() = default;
+
+    /// A new widget of the same kind, to be given this one's properties.
+    virtual Widget* createCloneInstance() { return Widget::create(); }
+    /// Takes what a widget of this kind has of its own from `model`.
+    virtual void copySpecialProperties(Widget* model) {}
+    /// Takes what every widget has from `model`.
+    void copyProperties(Widget* model);
+    /// Adds copies of the widgets inside `model`.
+    void copyClonedWidgetChildren(Widget* model);
 
     // The look of each state; the base widget has none.
     virtual void onPressStateChangedToNormal() {}
