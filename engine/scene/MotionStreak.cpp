@@ -74,7 +74,10 @@ void MotionStreak::tintWithColor(const Color3B& colors) {
     setColor(colors);  // the vertices take the displayed colour as they are built
 }
 
-void MotionStreak::reset() { _points.clear(); }
+void MotionStreak::reset() {
+    _points.clear();
+    _hasLastPoint = false;
+}
 
 void MotionStreak::update(float delta) {
     if (!_startingPositionInitialized) return;
@@ -86,14 +89,18 @@ void MotionStreak::update(float delta) {
         if (point.life > 0) _points[kept++] = point;
     }
     _points.resize(kept);
-    // The head joins when it moved far enough from the last point.
+    // The head joins when it moved far enough from the last point it left
+    // (a head at rest leaves no new point once the ribbon has faded).
     bool append = _points.size() < kMostPoints;
-    if (append && !_points.empty()) {
-        const Vec2 last = _points.back().at;
-        const float dx = _head.x - last.x, dy = _head.y - last.y;
+    if (append && _hasLastPoint) {
+        const float dx = _head.x - _lastPoint.x, dy = _head.y - _lastPoint.y;
         if (dx * dx + dy * dy < _minSeg * _minSeg || (dx == 0 && dy == 0)) append = false;
     }
-    if (append) _points.push_back(Point{_head, 1.0f});
+    if (append) {
+        _points.push_back(Point{_head, 1.0f});
+        _lastPoint = _head;
+        _hasLastPoint = true;
+    }
 }
 
 void MotionStreak::buildVertices() {

@@ -77,6 +77,8 @@ private:
     };
     std::vector<Point> _points;
     Vec2 _head;
+    Vec2 _lastPoint;  // the head where it last left a point
+    bool _hasLastPoint = false;
     float _fadeDelta = 1.0f;  // life lost per second
     float _minSeg = 0.0f;
     float _stroke = 0.0f;

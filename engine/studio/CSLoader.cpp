@@ -52,8 +52,10 @@ Node* makeTextWidget(const std::string& className, const rapidjson::Value& item)
         return text;
     }
     if (className == "Button") {
-        auto* button = ui::Button::create(json::text(item, "normalFileName"), json::text(item, "pressedFileName"),
-                                          json::text(item, "disabledFileName"));
+        const std::string normal = json::text(item, "normalFileName");
+        auto* button = normal.empty() ? ui::Button::create()
+                                      : ui::Button::create(normal, json::text(item, "pressedFileName"),
+                                                           json::text(item, "disabledFileName"));
         if (!button) return nullptr;
         button->setTitleFontSize(json::number(item, "titleFontSize", button->getTitleFontSize()));
         button->setTitleFontName(json::text(item, "titleFontName", button->getTitleFontName()));
