@@ -265,6 +265,62 @@ TEST_F(ExtensionBindingsTest, TableRebuildsInsertsAndRemovesOneRowKeepingTheOthe
     host.run("view:release()");
 }
 
+// The wheel over a table (as the window hands it on, through the director's
+// dispatcher): a row a notch, reported as scrolls; at its edges a table that
+// bounces gives half a row and comes back, one that does not stays; a hidden
+// table or one whose touches are off leaves the wheel alone.
+TEST_F(ExtensionBindingsTest, TheWheelScrollsATableByARow) {
+    host.run(R"(
+        scene = cc.Scene:create()
+        cc.Director:getInstance():runWithScene(scene)
+        ROWS = 20
+    )");
+    host.run(kUsualTable);
+    host.run(R"(
+        scene:addChild(view)
+        scrolls = 0
+        view:registerScriptHandler(function() scrolls = scrolls + 1 end, 0)
+        function wheel(notches)
+            local event = cc.EventMouse:new(4)
+            event:setCursorPosition(100, 60)
+            event:setScrollData(0, notches)
+            cc.Director:getInstance():getEventDispatcher():dispatchEvent(event)
+        end
+        function offset() return view:getContentOffset().y end
+    )");
+    host.step(2);
+    auto offset = [&] { return std::stod(host.eval("offset()")); };
+    const double top = offset();
+    EXPECT_EQ(top, 120 - 800);
+    struct Case {
+        const char* setup;
+        int notches;
+        double lowest, settled;  // the offset's lowest on the way, and where it rests
+        bool reported;           // scrolls reported to the delegate
+    } cases[] = {
+        {"", 1, top, top + 40, true},            // a row down
+        {"", -1, top, top, true},                // and back
+        {"", -1, top - 20, top, true},           // past the top: half a row, then back
+        {"view:setBounceable(false)", -1, top, top, false},  // no bounce: stays
+        {"view:setBounceable(true) view:setVisible(false)", 1, top, top, false},
+        {"view:setVisible(true) view:setTouchEnabled(false)", 1, top, top, false},
+        {"view:setTouchEnabled(true)", 2, top, top + 80, true},
+    };
+    for (const Case& c : cases) {
+        host.run(std::string(c.setup) + " scrolls = 0");
+        host.run("wheel(" + std::to_string(c.notches) + ")");
+        double lowest = offset();
+        for (int i = 0; i < 60; ++i) {
+            host.step();
+            lowest = std::min(lowest, offset());
+        }
+        EXPECT_NEAR(lowest, c.lowest, 0.5) << c.setup << " " << c.notches;
+        EXPECT_NEAR(offset(), c.settled, 0.5) << c.setup << " " << c.notches;
+        EXPECT_EQ(number("scrolls") > 1, c.reported) << c.setup << " " << c.notches;
+    }
+    host.run("view:release()");
+}
+
 // A cell handler that answers a userdata of another library (its memory is
 // no engine object) gives no cell.
 TEST_F(ExtensionBindingsTest, CellHandlerAnsweringForeignUserdataGivesNoCell) {
