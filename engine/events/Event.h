@@ -255,6 +255,10 @@ public:
     void setScrollData(float scrollX, float scrollY) { _scrollX = scrollX; _scrollY = scrollY; }
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
+    /// A scroll view under the pointer moved for this wheel turn: the views
+    /// behind it leave it (the listeners of scripts still hear it).
+    void claimScroll() { _scrollClaimed = true; }
+    bool isScrollClaimed() const { return _scrollClaimed; }
 
 private:
     MouseEventType _mouseEventType;
@@ -265,6 +269,7 @@ private:
     float _viewY = 0.0f;
     float _scrollX = 0.0f;
     float _scrollY = 0.0f;
+    bool _scrollClaimed = false;
 };
 
 /// One accelerometer reading (in g) with its time stamp.

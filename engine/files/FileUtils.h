@@ -85,6 +85,15 @@ public:
     /// write leaves the old contents or the new ones, never a mix.
     virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
     virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
+    /// The dict (the array) as an XML property list file (PropertyList.h),
+    /// replaced in one step as above; getValueMapFromFile reads it back.
+    virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
+    virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath);
+    /// The same as writeValueMapToFile.
+    virtual bool writeToFile(const ValueMap& dict, const std::string& fullPath);
+    /// The extension of the path's last part, from its last dot, in lower
+    /// case (".png"); empty when it has none.
+    virtual std::string getFileExtension(const std::string& filePath) const;
     virtual bool removeFile(const std::string& filepath);
     /// Removes the folder and everything in it.
     virtual bool removeDirectory(const std::string& dirPath);

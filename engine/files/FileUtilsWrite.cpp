@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/PropertyList.h"
 
 namespace engine {
 
@@ -29,6 +31,38 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     std::string bytes;
     if (!data.isNull()) bytes.assign(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
     return writeStringToFile(bytes, fullPath);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
+    std::string text, error;
+    if (!plist::writeDictionary(dict, &text, &error)) {
+        log("FileUtils::writeValueMapToFile() - %s: %s", fullPath.c_str(), error.c_str());
+        return false;
+    }
+    return writeStringToFile(text, fullPath);
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath) {
+    std::string text, error;
+    if (!plist::writeArray(vecData, &text, &error)) {
+        log("FileUtils::writeValueVectorToFile() - %s: %s", fullPath.c_str(), error.c_str());
+        return false;
+    }
+    return writeStringToFile(text, fullPath);
+}
+
+bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) {
+    return writeValueMapToFile(dict, fullPath);
+}
+
+std::string FileUtils::getFileExtension(const std::string& filePath) const {
+    const size_t slash = filePath.find_last_of('/');
+    const size_t dot = filePath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string extension = filePath.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
 bool FileUtils::removeFile(const std::string& filepath) {

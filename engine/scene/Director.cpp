@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Console.h"
+#include "engine/scene/DisplayStats.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
@@ -37,6 +38,7 @@ Director::~Director() {
     if (_nextScene) _nextScene->release();
     if (_runningScene) _runningScene->release();
     if (_openGLView) _openGLView->release();
+    if (_stats) _stats->release();
     delete _renderer;
     if (_console) {
         _console->stop();
@@ -105,6 +107,7 @@ void Director::drawScene() {
         _renderer->setVisibleRect(Rect());
     }
     if (_runningScene) _runningScene->visit();
+    if (_displayStats) _stats->drawAt(_renderer, _openGLView ? _openGLView->getVisibleOrigin() : Vec2());
 
     _frameSignature.clear();
     if (_drawEveryFrame) {
@@ -118,6 +121,7 @@ void Director::drawScene() {
     if (_framePresented && !_redrawRequested && pictureChanges == _shownPictureChanges &&
         _frameSignature.matches(_shownSignature)) {
         _renderer->clean();  // the screen shows this frame already
+        if (_displayStats) _stats->frameEnded(false, 0, 0);
         return;
     }
     _redrawRequested = false;
@@ -126,6 +130,16 @@ void Director::drawScene() {
     _shownSignature.swap(_frameSignature);
     _renderer->render();
     _frameDrawn = true;
+    if (_displayStats) _stats->frameEnded(true, _renderer->getDrawnBatches(), _renderer->getDrawnVertices());
+}
+
+void Director::setDisplayStats(bool displayStats) {
+    if (displayStats && !_stats) {
+        _stats = DisplayStats::create();
+        _stats->retain();
+    }
+    if (displayStats != _displayStats) requestRedraw();
+    _displayStats = displayStats;
 }
 
 void Director::setAnimationInterval(float interval) {
@@ -297,6 +311,7 @@ void Director::mainLoop(float dt) {
     }
     if (!_invalid) {
         _deltaTime = dt;
+        if (_displayStats) _stats->frameStarted(dt);
         if (!_paused) {
             // Actions first: an action that a callback starts in this frame
             // takes its first step in the next one, so its time counts from

@@ -31,6 +31,7 @@ class EventDispatcher;
 class Renderer;
 class TextureCache;
 class Console;
+class DisplayStats;
 
 class Director : public Ref {
 public:
@@ -114,6 +115,12 @@ public:
     /// Ends the frame loop: the next mainLoop releases the scenes and closes the view.
     void end() { _purgeDirectorInNextLoop = true; }
     unsigned int getTotalFrames() const { return _totalFrames; }
+    /// Shows the frame statistics in the window's lower-left corner
+    /// (DisplayStats.h); off by default.
+    void setDisplayStats(bool displayStats);
+    bool isDisplayStats() const { return _displayStats; }
+    /// The statistics shown while they are on (null before the first time).
+    DisplayStats* getDisplayStatsNode() const { return _stats; }
 
     /// Whether the last mainLoop drew its frame; the loop shows it then.
     bool isFrameDrawn() const { return _frameDrawn; }
@@ -159,6 +166,8 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;  // owned
     Renderer* _renderer = nullptr;                // owned
     Console* _console = nullptr;                  // retained, made on first use
+    bool _displayStats = false;
+    DisplayStats* _stats = nullptr;               // retained, made when first shown
 
     // Drawing on change.
     bool _frameDrawn = false;

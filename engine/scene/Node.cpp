@@ -1,10 +1,12 @@
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 
 #include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Component.h"
@@ -201,36 +203,21 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
-namespace {
-// Depth first, in child order; true when the callback asked to stop.
-bool enumerateRecursively(const Node* node, const std::string& name, const std::function<bool(Node*)>& callback) {
-    Vector<Node*> children = node->getChildren();
-    for (Node* child : children) {
-        if (child->getName() == name && callback(child)) return true;
-        if (enumerateRecursively(child, name, callback)) return true;
-    }
-    return false;
-}
-}  // namespace
-
 void Node::enumerateChildren(const std::string& name, const std::function<bool(Node*)>& callback) const {
     if (name.empty() || !callback) {
         log("Node::enumerateChildren() - the name and the callback should not be empty");
         return;
     }
-    if (name.compare(0, 2, "//") == 0) {
-        std::string bare = name.substr(2);
-        if (bare.empty()) {
-            log("Node::enumerateChildren() - the name should not be empty");
-            return;
-        }
-        enumerateRecursively(this, bare, callback);
+    std::string error;
+    // Held while the callbacks run: a callback may take found nodes out of the tree.
+    Vector<Node*> found;
+    for (Node* node : findNodesByPath(this, name, &error)) found.pushBack(node);
+    if (!error.empty()) {
+        log("Node::enumerateChildren() - %s", error.c_str());
         return;
     }
-    Vector<Node*> children = _children;
-    for (Node* child : children) {
-        if (child->_name == name && callback(child)) return;
-    }
+    for (Node* node : found)
+        if (callback(node)) return;
 }
 
 void Node::setUserObject(Ref* userObject) {
@@ -489,6 +476,14 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
 }
 
 // Life in the scene -----------------------------------------------------

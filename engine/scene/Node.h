@@ -29,6 +29,7 @@ class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class Renderer;
+class Touch;
 
 /// The phases a node reports to the script engine (the value of its Node event).
 enum {
@@ -70,8 +71,10 @@ public:
     Node* getParent() const { return _parent; }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    /// Calls `callback` for each child named `name` until it returns true. A
-    /// name that starts with "//" searches every descendant.
+    /// Calls `callback` for each node that the search path `name` reaches
+    /// until it returns true: name patterns, "/" for the children of what
+    /// matched, "//" for every descendant, ".." for the parent
+    /// (NodeSearch.h). A path it cannot read is logged and reaches nothing.
     virtual void enumerateChildren(const std::string& name, const std::function<bool(Node*)>& callback) const;
 
     // Identity.
@@ -194,6 +197,9 @@ public:
     /// The same, measured from the anchor point.
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    /// A touch's location in the node's space (measured from the anchor point).
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
 
     // Life in the scene.
     virtual void onEnter();

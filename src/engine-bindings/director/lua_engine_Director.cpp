@@ -50,6 +50,8 @@ const luaL_Reg kDirectorFunctions[] = {
     {"getAnimationInterval", bind<&Director::getAnimationInterval>},
     {"getDeltaTime", bind<&Director::getDeltaTime>},
     {"getTotalFrames", bind<&Director::getTotalFrames>},
+    {"setDisplayStats", bind<&Director::setDisplayStats>},
+    {"isDisplayStats", bind<&Director::isDisplayStats>},
     {nullptr, nullptr},
 };
 

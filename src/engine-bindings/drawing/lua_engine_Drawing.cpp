@@ -1,5 +1,6 @@
 // Script classes of what scripts draw with: "cc.LayerColor",
-// "cc.LayerGradient", "cc.DrawNode", "cc.RenderTexture" and "cc.ClippingNode". The drawing
+// "cc.LayerGradient", "cc.DrawNode", "cc.RenderTexture", "cc.ClippingNode" and
+// "cc.MotionStreak". The drawing
 // node's point-list functions and the two-number "setBlendFunc" come from
 // the hand-written bindings.
 #include "src/engine-bindings/drawing/DrawingBindings.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -132,6 +134,24 @@ const luaL_Reg kClippingNodeFunctions[] = {
     {nullptr, nullptr},
 };
 
+using StreakOfFile = MotionStreak* (*)(float, float, float, const engine::Color3B&, const std::string&);
+using StreakOfTexture = MotionStreak* (*)(float, float, float, const engine::Color3B&, engine::Texture2D*);
+const luaL_Reg kMotionStreakFunctions[] = {
+    {"create", classForms<OnClass<StreakOfFile(&MotionStreak::create)>, OnClass<StreakOfTexture(&MotionStreak::create)>>},
+    {"tintWithColor", bind<&MotionStreak::tintWithColor>},
+    {"reset", bind<&MotionStreak::reset>},
+    {"getTexture", bind<&MotionStreak::getTexture>},
+    {"setTexture", bind<&MotionStreak::setTexture>},
+    {"getBlendFunc", bind<&MotionStreak::getBlendFunc>},
+    {"setFastMode", bind<&MotionStreak::setFastMode>},
+    {"isFastMode", bind<&MotionStreak::isFastMode>},
+    {"getStroke", bind<&MotionStreak::getStroke>},
+    {"setStroke", bind<&MotionStreak::setStroke>},
+    {"isStartingPositionInitialized", bind<&MotionStreak::isStartingPositionInitialized>},
+    {"setStartingPositionInitialized", bind<&MotionStreak::setStartingPositionInitialized>},
+    {nullptr, nullptr},
+};
+
 }  // namespace
 
 int register_engine_drawing_classes(lua_State* L) {
@@ -142,6 +162,7 @@ int register_engine_drawing_classes(lua_State* L) {
         {"DrawNode", "cc.DrawNode", "cc.Node", &typeid(DrawNode), kDrawNodeFunctions},
         {"RenderTexture", "cc.RenderTexture", "cc.Node", &typeid(RenderTexture), kRenderTextureFunctions},
         {"ClippingNode", "cc.ClippingNode", "cc.Node", &typeid(ClippingNode), kClippingNodeFunctions},
+        {"MotionStreak", "cc.MotionStreak", "cc.Node", &typeid(MotionStreak), kMotionStreakFunctions},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

@@ -10,6 +10,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "src/script-runtime/binding/ScriptCallbacks.h"
 #include "engine/scene/Component.h"
@@ -182,6 +183,8 @@ const luaL_Reg kNodeFunctions[] = {
     {"convertToNodeSpace", bind<&Node::convertToNodeSpace>},
     {"convertToWorldSpaceAR", bind<&Node::convertToWorldSpaceAR>},
     {"convertToNodeSpaceAR", bind<&Node::convertToNodeSpaceAR>},
+    {"convertTouchToNodeSpace", bind<&Node::convertTouchToNodeSpace>},
+    {"convertTouchToNodeSpaceAR", bind<&Node::convertTouchToNodeSpaceAR>},
     {"getNodeToParentTransform", bind<&Node::getNodeToParentTransform>},
     {"getNodeToWorldTransform", bind<&Node::getNodeToWorldTransform>},
     {"getWorldToNodeTransform", bind<&Node::getWorldToNodeTransform>},

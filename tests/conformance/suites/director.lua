@@ -40,6 +40,18 @@ T.test("sizes, services and the frame clock", function()
     T.raises("error in function 'lua_engine_Director_setAnimationInterval'", director.setAnimationInterval, director, "x")
 end)
 
+T.test("display statistics are switched on and off", function()
+    T.eq(director:isDisplayStats(), false)
+    T.eq(director:setDisplayStats(true), director)
+    T.eq(director:isDisplayStats(), true)
+    T.frames(2)  -- drawn over the running scene
+    director:setDisplayStats(false)
+    T.eq(director:isDisplayStats(), false)
+    T.raises("error in function 'lua_engine_Director_setDisplayStats'", director.setDisplayStats, director, {})
+    T.raises("cc.Director:isDisplayStats has wrong number of arguments: 1, was expecting 0",
+             director.isDisplayStats, director, true)
+end)
+
 T.test("run, push, pop and replace scenes", function()
     local log = {}
     local a, b, c = scene("a", log), scene("b", log), scene("c", log)

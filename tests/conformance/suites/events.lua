@@ -40,6 +40,27 @@ T.test("a custom event carries its user data to the listener", function()
     T.raises("error in function 'lua_engine_EventDispatcher_dispatchEvent'", dispatcher().dispatchEvent, dispatcher(), 5)
 end)
 
+T.test("custom listeners made by the dispatcher", function()
+    local heard = {}
+    local listener = dispatcher():addCustomEventListener("table.sit", function(event)
+        heard[#heard + 1] = event:getEventName() .. ":" .. tostring(event:getUserData())
+    end)
+    T.eq(tolua.type(listener), "cc.EventListenerCustom")
+    dispatcher():dispatchCustomEvent("table.sit", 4)
+    dispatcher():dispatchCustomEvent("table.sit")
+    dispatcher():dispatchCustomEvent("table.stand", 1)
+    T.eq(table.concat(heard, " "), "table.sit:4 table.sit:nil")
+    dispatcher():removeEventListener(listener)
+    dispatcher():dispatchCustomEvent("table.sit", 5)
+    T.eq(#heard, 2, "removed")
+    T.raises("error in function 'lua_engine_EventDispatcher_addCustomEventListener'",
+             dispatcher().addCustomEventListener, dispatcher(), "x", 5)
+    T.raises("cc.EventDispatcher:addCustomEventListener has wrong number of arguments: 1, was expecting 2",
+             dispatcher().addCustomEventListener, dispatcher(), "x")
+    T.raises("error in function 'lua_engine_EventDispatcher_dispatchCustomEvent'",
+             dispatcher().dispatchCustomEvent, dispatcher(), {})
+end)
+
 T.test("disabled listeners and removal by event name and by type", function()
     local calls = 0
     local a = cc.EventListenerCustom:create("ping", function() calls = calls + 1 end)

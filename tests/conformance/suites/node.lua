@@ -119,6 +119,52 @@ T.test("node and world spaces", function()
     T.eq(#m, 16)
 end)
 
+T.test("a touch in node space", function()
+    local node = cc.Node:create()
+    node:setPosition(100, 50)
+    node:setContentSize(T.size(40, 20))
+    node:setAnchorPoint(T.p(0.5, 0.5))
+    local touch = cc.Touch:new()
+    touch:setTouchInfo(0, 110, 480 - 65)
+    local at = touch:getLocation()
+    T.fields(node:convertTouchToNodeSpace(touch), node:convertToNodeSpace(at))
+    T.fields(node:convertTouchToNodeSpaceAR(touch), node:convertToNodeSpaceAR(at))
+    T.fields(node:convertTouchToNodeSpaceAR(touch), {x = at.x - 100, y = at.y - 50})
+    T.raises("error in function 'lua_engine_Node_convertTouchToNodeSpace'", node.convertTouchToNodeSpace, node, T.p(1, 2))
+    T.raises("cc.Node:convertTouchToNodeSpaceAR has wrong number of arguments: 0, was expecting 1",
+             node.convertTouchToNodeSpaceAR, node)
+end)
+
+T.test("children found by name patterns and paths", function()
+    local tableNode = cc.Node:create()
+    for i = 1, 6 do
+        local seat = cc.Node:create()
+        seat:setName("seat" .. i)
+        local name = cc.Node:create()
+        name:setName("name")
+        name:setTag(i)
+        seat:addChild(name)
+        tableNode:addChild(seat)
+    end
+    local function found(path)
+        local tags = {}
+        tableNode:enumerateChildren(path, function(node)
+            tags[#tags + 1] = node:getName() == "name" and node:getTag() or node:getName()
+            return false
+        end)
+        return table.concat(tags, ",")
+    end
+    T.eq(found("seat[0-9]"), "seat1,seat2,seat3,seat4,seat5,seat6")
+    T.eq(found("seat[2-4]/name"), "2,3,4")
+    T.eq(found("seat1/name"), "1")
+    T.eq(found("//name"), "1,2,3,4,5,6")
+    T.eq(found("seat6/name/.."), "seat6")
+    T.eq(found("seat[1"), "", "a pattern it cannot read finds nothing")
+    local first
+    tableNode:enumerateChildren("seat.", function(node) first = node:getName() return true end)
+    T.eq(first, "seat1", "true stops the search")
+end)
+
 T.test("actions from the node", function()
     local node = cc.Node:create()
     local move = cc.MoveBy:create(1, T.p(10, 0))

@@ -92,6 +92,21 @@ T.test("a timeline from a layout plays, pauses and jumps", function()
     T.eq(frame:getFrameIndex(), 0, "an event frame is a frame")
 end)
 
+T.test("a layout's text widgets take their keys without a language file", function()
+    local path = cc.FileUtils:getInstance():getWritablePath() .. "conformance-panel.json"
+    cc.FileUtils:getInstance():writeStringToFile([[{"children": [
+        {"classname": "Text", "name": "title", "text": "lobby.title", "isLocalized": true},
+        {"classname": "Button", "name": "join", "titleText": "Join now"},
+        {"classname": "TextField", "name": "nick", "placeHolder": "lobby.nick", "isLocalized": true}]}]], path)
+    local panel = cc.CSLoader:createNode(path)
+    T.eq(tolua.type(panel:getChildByName("title")), "ccui.Text")
+    T.eq(panel:getChildByName("title"):getString(), "lobby.title", "the key: no language data was loaded")
+    T.eq(panel:getChildByName("join"):getTitleText(), "Join now")
+    T.eq(tolua.type(panel:getChildByName("nick")), "ccui.TextField")
+    T.eq(panel:getChildByName("nick"):getPlaceHolder(), "lobby.nick")
+    cc.FileUtils:getInstance():removeFile(path)
+end)
+
 T.test("wrong arguments name the function and the argument", function()
     local animation = loadDealer():getAnimation()
     local timeline = ccs.ActionTimeline:create()
