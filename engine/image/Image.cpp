@@ -59,7 +59,8 @@ bool Image::adopt(unsigned char* pixels, size_t size, int width, int height, Pix
 }
 
 bool Image::hasAlpha() const {
-    return _renderFormat == PixelFormat::RGBA8888 || _renderFormat == PixelFormat::AI88 ||
+    return _renderFormat == PixelFormat::RGBA8888 || _renderFormat == PixelFormat::BGRA8888 ||
+           _renderFormat == PixelFormat::AI88 ||
            _renderFormat == PixelFormat::A8 || _renderFormat == PixelFormat::RGBA4444 ||
            _renderFormat == PixelFormat::RGB5A1;
 }
