@@ -1,7 +1,8 @@
 // Greyed cards and a share picture as a table script meets them: the real
 // client-host runs a table whose folded cards are greyed by the engine's
 // grey program (by name) and by a program compiled from source strings with
-// a uniform the script sets, and whose share picture is the image of a
+// a uniform the script sets (one of them while the table runs, with the
+// program kept in the program cache), and whose share picture is the image of a
 // render target saved as a PNG and shown as a thumbnail. The window is read
 // back from the X screen, the PNG by ImageMagick. With
 // TABLE_PICTURES_SCREENSHOT set to a file name, the window is written there
@@ -85,6 +86,10 @@ local function folded(x, amount)
 end
 folded(250, 1.0)
 folded(340, 0.5)
+-- Folded later in the hand: the program comes back from the cache by name.
+-- One kept only in a variable is gone by then, and refused aloud.
+local late = card(430)
+local unkept = cc.GLProgram:createWithByteArrays(vertex, fragment)
 director:runWithScene(scene)
 
 -- The share picture: the table as it stands, saved and shown as a thumbnail.
@@ -93,6 +98,11 @@ local frames, entry = 0, nil
 entry = scheduler:scheduleScriptFunc(function()
     frames = frames + 1
     if frames == 5 then
+        local ok, message = pcall(late.setGLProgram, late, unkept)
+        write("unkept " .. tostring(ok) .. " " .. tostring(message))
+        local state = cc.GLProgramState:create(cc.GLProgramCache:getInstance():getGLProgram("table.fold"))
+        state:setUniformFloat("u_amount", 1.0)
+        late:setGLProgramState(state)
         local target = cc.RenderTexture:create(480, 320, 2)
         target:begin()
         scene:visit()
@@ -179,7 +189,10 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
         << testing_support::readFile(results);
     const std::string said = testing_support::readFile(results);
     EXPECT_NE(said.find("saved true 480x320"), std::string::npos) << said;
-    EXPECT_EQ(said.find("error"), std::string::npos) << said;
+    EXPECT_NE(said.find("unkept false"), std::string::npos) << said;
+    EXPECT_NE(said.find("invalid 'cobj' of argument #2 in function 'lua_engine_Node_setGLProgram'"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("error "), std::string::npos) << said;
 
     const unsigned long window = testing_support::windowOfProcess(x.name(), host.pid(), 10s);
     ASSERT_NE(window, 0u);
@@ -197,6 +210,7 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
     // Half greyed: the uniform the script set changes what the program draws.
     const Rgba half{uint8_t((220 + kCardGrey) / 2), uint8_t((30 + kCardGrey) / 2), uint8_t((30 + kCardGrey) / 2), 255};
     EXPECT_TRUE(near(shot.at(340, 200), half, 3)) << "half greyed";
+    EXPECT_TRUE(grey(shot.at(430, 200), kCardGrey, 3)) << "folded while the table ran";
     EXPECT_TRUE(near(shot.at(160 - 28, 200), Rgba{255, 255, 255, 255}, 2)) << "white stays white in grey";
     EXPECT_TRUE(near(shot.at(20, 20), Rgba{0, 110, 50, 255}, 2)) << "the felt";
 
