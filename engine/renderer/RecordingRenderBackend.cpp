@@ -49,10 +49,15 @@ void RecordingRenderBackend::drawPrimitive(unsigned int mode, const Vec2* vertic
            "/" + number(color.b) + "/" + number(color.a) + ",size=" + number(pointSize) + ")");
 }
 
-unsigned int RecordingRenderBackend::createProgram(const std::string&, const std::string&, std::string*) {
+unsigned int RecordingRenderBackend::createProgram(const std::string&, const std::string&, ProgramLogs*) {
     unsigned int name = _nextName++;
     record("createProgram(" + number(name) + ")");
     return name;
+}
+
+bool RecordingRenderBackend::linkProgram(unsigned int program, std::string*) {
+    record("linkProgram(" + number(program) + ")");
+    return program != 0;
 }
 
 void RecordingRenderBackend::deleteProgram(unsigned int program) { record("deleteProgram(" + number(program) + ")"); }

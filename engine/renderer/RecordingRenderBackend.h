@@ -36,7 +36,8 @@ public:
     }
     void invalidateStateCache() override {}
     unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                               std::string* log) override;
+                               ProgramLogs* logs) override;
+    bool linkProgram(unsigned int program, std::string* log) override;
     void deleteProgram(unsigned int program) override;
     void useProgram(unsigned int program) override;
     std::vector<Uniform> activeUniforms(unsigned int program) override { return uniforms; }

@@ -80,6 +80,13 @@ struct TexturePixels {
     const void* pixels = nullptr;
 };
 
+/// GL's texts of a program's build: what compiling each shader and linking said.
+struct ProgramLogs {
+    std::string vertex;
+    std::string fragment;
+    std::string program;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -106,9 +113,13 @@ public:
     /// used GL directly): the next call sets every state it needs.
     virtual void invalidateStateCache() = 0;
 
-    /// Compiles and links a program; 0 when that fails (`log` gets GL's text).
+    /// Compiles and links a program; 0 when that fails. `logs` (may be
+    /// null) gets GL's texts, warnings of a build that worked included.
     virtual unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                                       std::string* log) = 0;
+                                       ProgramLogs* logs) = 0;
+    /// Links a program again (with the attribute locations bound since);
+    /// false when that fails. `log` (may be null) gets GL's text.
+    virtual bool linkProgram(unsigned int program, std::string* log) = 0;
     virtual void deleteProgram(unsigned int program) = 0;
     virtual void useProgram(unsigned int program) = 0;
     virtual std::vector<Uniform> activeUniforms(unsigned int program) = 0;

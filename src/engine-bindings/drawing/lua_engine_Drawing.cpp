@@ -29,6 +29,17 @@ RenderTexture* renderTexture(int width, int height) { return RenderTexture::crea
 RenderTexture* renderTextureOfFormat(int width, int height, PixelFormat format) {
     return RenderTexture::create(width, height, format);
 }
+// The depth-stencil format as a GL number (0: none).
+RenderTexture* renderTextureWithDepthStencil(int width, int height, PixelFormat format, unsigned int depthStencil) {
+    return RenderTexture::create(width, height, format, depthStencil != 0);
+}
+// The image is the script's for the frame (retain keeps it longer).
+Image* autoreleased(Image* image) {
+    if (image) image->autorelease();
+    return image;
+}
+Image* newImage(RenderTexture* self) { return autoreleased(self->newImage()); }
+Image* newImageFlipped(RenderTexture* self, bool flip) { return autoreleased(self->newImage(flip)); }
 bool saveToFile(RenderTexture* self, const std::string& file) { return self->saveToFile(file); }
 bool saveToFileRgba(RenderTexture* self, const std::string& file, bool rgba) { return self->saveToFile(file, rgba); }
 bool saveToFileAs(RenderTexture* self, const std::string& file, Image::Format format) {
@@ -92,7 +103,8 @@ const luaL_Reg kDrawNodeFunctions[] = {
 };
 
 const luaL_Reg kRenderTextureFunctions[] = {
-    {"create", classForms<OnClass<&renderTexture>, OnClass<&renderTextureOfFormat>, OnClass<&RenderTexture::create>>},
+    {"create", classForms<OnClass<&renderTexture>, OnClass<&renderTextureOfFormat>, OnClass<&RenderTexture::create>,
+                          OnClass<&renderTextureWithDepthStencil>>},
     {"begin", bind<&RenderTexture::begin>},
     {"beginWithClear",
      forms<Member<Method<RenderTexture, void, float, float, float, float>(&RenderTexture::beginWithClear)>,
@@ -109,15 +121,23 @@ const luaL_Reg kRenderTextureFunctions[] = {
                              &RenderTexture::saveToFile)>>},
     {"getTexture", bind<&RenderTexture::getTexture>},
     {"getSprite", bind<&RenderTexture::getSprite>},
+    {"setSprite", bind<&RenderTexture::setSprite>},
+    {"newImage", forms<WithSelf<&newImage>, WithSelf<&newImageFlipped>>},
+    {"setKeepMatrix", bind<&RenderTexture::setKeepMatrix>},
+    {"isKeepMatrix", bind<&RenderTexture::isKeepMatrix>},
+    {"setVirtualViewport", bind<&RenderTexture::setVirtualViewport>},
     {"getWidth", bind<&RenderTexture::getWidth>},
     {"getHeight", bind<&RenderTexture::getHeight>},
     {"setAutoDraw", bind<&RenderTexture::setAutoDraw>},
     {"isAutoDraw", bind<&RenderTexture::isAutoDraw>},
     {"setClearFlags", bind<&RenderTexture::setClearFlags>},
+    {"getClearFlags", bind<&RenderTexture::getClearFlags>},
     {"setClearColor", bind<&RenderTexture::setClearColor>},
     {"getClearColor", bind<&RenderTexture::getClearColor>},
     {"setClearDepth", bind<&RenderTexture::setClearDepth>},
+    {"getClearDepth", bind<&RenderTexture::getClearDepth>},
     {"setClearStencil", bind<&RenderTexture::setClearStencil>},
+    {"getClearStencil", bind<&RenderTexture::getClearStencil>},
     {nullptr, nullptr},
 };
 

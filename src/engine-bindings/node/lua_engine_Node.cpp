@@ -89,6 +89,30 @@ int lua_engine_Node_unschedule(lua_State* L) {
     return 1;
 }
 
+// setGLProgram(program) / setGLProgramState(state): a node always draws
+// with a program, so nil is refused, and so is an object the engine has
+// destroyed (a program made in an earlier frame and never retained): read
+// as null, either would leave the node drawing as before without a word.
+template <class T, void (Node::*Set)(T*)>
+int setShaderObject(lua_State* L) {
+    auto* self = static_cast<Node*>(selfPointer(L));
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1) return raiseArgumentCount(L, argc, 1);
+    tolua_Error err;
+    if (lua_isnil(L, 2)) {
+        err.index = 2;
+        err.array = 0;
+        err.type = argumentTypeOf<T>();
+        return raiseArgumentError(L, &err);
+    }
+    T* object = nullptr;
+    if (!Arg<T*>::test(L, 2, &err) || !Arg<T*>::get(L, 2, &object)) return raiseArgumentError(L, &err);
+    if (!object) return raiseArgumentObjectGone(L, 2);
+    (self->*Set)(object);
+    lua_settop(L, 1);
+    return 1;
+}
+
 const luaL_Reg kNodeFunctions[] = {
     {"create", bindClass<&Node::create>},
     // Children.
@@ -217,9 +241,9 @@ const luaL_Reg kNodeFunctions[] = {
     {"getEventDispatcher", bind<&Node::getEventDispatcher>},
     {"getScheduler", bind<&Node::getScheduler>},
     {"getActionManager", bind<&Node::getActionManager>},
-    {"setGLProgram", bind<&Node::setGLProgram>},
+    {"setGLProgram", setShaderObject<GLProgram, &Node::setGLProgram>},
     {"getGLProgram", bind<&Node::getGLProgram>},
-    {"setGLProgramState", bind<&Node::setGLProgramState>},
+    {"setGLProgramState", setShaderObject<GLProgramState, &Node::setGLProgramState>},
     {"getGLProgramState", bind<&Node::getGLProgramState>},
     {nullptr, nullptr},
 };

@@ -4,6 +4,7 @@
 // "addCommand", the view's "getAllTouches" and the cache's "addImageAsync".
 #include "src/engine-bindings/services/ServiceBindings.h"
 
+#include "engine/image/Image.h"
 #include "engine/scene/Console.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
@@ -57,7 +58,10 @@ const luaL_Reg kConsoleFunctions[] = {
 
 const luaL_Reg kTextureCacheFunctions[] = {
     {"getInstance", bindClass<&TextureCache::getInstance>},
-    {"addImage", bind<Method<TextureCache, Texture2D*, const std::string&>(&TextureCache::addImage)>},
+    {"addImage", forms<Member<Method<TextureCache, Texture2D*, const std::string&>(&TextureCache::addImage)>,
+                       Member<Method<TextureCache, Texture2D*, Image*, const std::string&>(&TextureCache::addImage)>>},
+    {"unbindImageAsync", bind<&TextureCache::unbindImageAsync>},
+    {"unbindAllImageAsync", bind<&TextureCache::unbindAllImageAsync>},
     {"getTextureForKey", bind<&TextureCache::getTextureForKey>},
     {"removeTexture", bind<&TextureCache::removeTexture>},
     {"removeTextureForKey", bind<&TextureCache::removeTextureForKey>},
