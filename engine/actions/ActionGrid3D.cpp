@@ -245,33 +245,36 @@ PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize) {
 
 PageTurn3D* PageTurn3D::clone() const { return create(_duration, _gridSize); }
 
-// The page wraps around a cone whose apex lies below it: as time goes on the
-// apex drops and the cone narrows, so the page curls from its bottom-right
-// corner, and the curled page turns about its left edge until it lies
-// beyond it.
+// The page curls over a cylinder lying on it, whose axis runs up and to the
+// left at 30 degrees from the bottom-right corner. The fold line sweeps
+// from that corner over the whole page: before it the page lies flat, on
+// the cylinder it rises, and past the cylinder it lies face down on top,
+// folded back. At the end the page has folded away beyond its top-left
+// corner.
 void PageTurn3D::update(float time) {
-    const float late = std::max(0.0f, time - 0.25f);
-    const float apex = -100.0f - late * late * 500.0f;
-    const float open = std::sqrt(time);
-    const float theta = kPi / 2 * (open > 0.5f ? open : 1.0f - open);  // the cone's half angle
-    const float sinTheta = std::sin(theta), cosTheta = std::cos(theta);
-    const float turn = time * kPi;
-    const float left = getGridRect().origin.x;
+    const Rect rect = getGridRect();
+    const float w = rect.size.width, h = rect.size.height;
+    const float radius = std::max(1.0f, 0.1f * std::min(w, h));
+    const Vec2 across(std::cos(kPi / 6), -std::sin(kPi / 6));  // from the fold towards the lifted part
+    const float nearest = h * across.y;  // the top-left corner
+    const float farthest = w * across.x;  // the bottom-right one
+    const float fold = farthest + (nearest - kPi * radius - farthest) * time;
     forEachVertex([&](int, int, Vec3& v) {
-        const float x = v.x - left;
-        const float radius = std::hypot(x, v.y - apex);  // from the apex, on the flat page
-        const float onCone = radius * sinTheta;           // around the cone's axis
-        const float alpha = radius > 0 ? std::asin(std::min(1.0f, std::max(-1.0f, x / radius))) : 0.0f;
-        const float beta = alpha / sinTheta;
-        const float cosBeta = std::cos(beta);
-        const float curledX = beta <= kPi ? onCone * std::sin(beta) : 0.0f;
-        const float curledY = radius + apex - onCone * (1.0f - cosBeta) * sinTheta;
-        const float curledZ = onCone * (1.0f - cosBeta) * cosTheta;
-        const float turnedX = curledX * std::cos(turn) - curledZ * std::sin(turn);
-        const float turnedZ = curledZ * std::cos(turn) + curledX * std::sin(turn);
-        // Scaled down against the perspective, and always just above the
-        // page below it.
-        v = Vec3(turnedX + left, curledY, std::max(turnedZ / 7.0f, 0.5f));
+        const float along = (v.x - rect.origin.x) * across.x + (v.y - rect.origin.y) * across.y;
+        const float past = along - fold;
+        if (past <= 0.0f) return;
+        float lifted, height;
+        if (past < kPi * radius) {
+            const float angle = past / radius;
+            lifted = radius * std::sin(angle);
+            height = radius * (1.0f - std::cos(angle));
+        } else {
+            lifted = -(past - kPi * radius);
+            height = 2.0f * radius;
+        }
+        v.x += (lifted - past) * across.x;
+        v.y += (lifted - past) * across.y;
+        v.z += height;
     });
 }
 

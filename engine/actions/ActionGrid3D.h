@@ -156,7 +156,8 @@ protected:
     unsigned int _twirls = 0;
 };
 
-/// A page turned from its bottom-right corner, curling over its left edge.
+/// A page turned from its bottom-right corner: it curls up and folds back
+/// over itself until it has folded away beyond its top-left corner.
 class PageTurn3D : public Grid3DAction {
 public:
     static PageTurn3D* create(float duration, const Size& gridSize);

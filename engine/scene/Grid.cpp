@@ -248,9 +248,7 @@ void Grid3D::setVertex(const Vec2& position, const Vec3& vertex) {
     if (i >= 0) _vertices[static_cast<size_t>(i)] = vertex;
 }
 
-void Grid3D::reuse() {
-    if (_reuseGrid > 0) _originalVertices = _vertices;
-}
+void Grid3D::reuse() { _originalVertices = _vertices; }
 
 void Grid3D::buildMesh(std::vector<V3F_C4B_T2F>* vertices, std::vector<unsigned short>* indices) const {
     const int columns = static_cast<int>(_gridSize.width), rows = static_cast<int>(_gridSize.height);
@@ -333,9 +331,7 @@ void TiledGrid3D::setTile(const Vec2& position, const Quad3& tile) {
     if (i >= 0) _tiles[static_cast<size_t>(i)] = tile;
 }
 
-void TiledGrid3D::reuse() {
-    if (_reuseGrid > 0) _originalTiles = _tiles;
-}
+void TiledGrid3D::reuse() { _originalTiles = _tiles; }
 
 void TiledGrid3D::buildMesh(std::vector<V3F_C4B_T2F>* vertices, std::vector<unsigned short>* indices) const {
     const int columns = static_cast<int>(_gridSize.width), rows = static_cast<int>(_gridSize.height);
