@@ -30,18 +30,27 @@ ActionObject::~ActionObject() {
     if (_root) _root->release();
 }
 
+namespace {
+// Each action's timeline carries a tag of its own: whether the tree still
+// runs it is a question its action manager answers.
+int s_lastTag = 0x41c70000;
+}  // namespace
+
+bool ActionObject::running() const { return _timeline && _root && _root->getActionByTag(_timeline->getTag()) == _timeline; }
+
 void ActionObject::play(engine::CallFuncN* done) {
     if (!_root) return;
     if (!_timeline) {
         _timeline = timeline::ActionTimelineCache::getInstance()->createAction(_file);
         if (!_timeline) return;
         _timeline->retain();
+        _timeline->setTag(++s_lastTag);
         _timeline->setLastFrameCallFunc([this] { finished(); });
     }
     if (done) done->retain();
     if (_done) _done->release();
     _done = done;
-    if (_timeline->getTarget() != _root) _root->runAction(_timeline);
+    if (!running()) _root->runAction(_timeline);
     _timeline->play(_name, _loop);
 }
 
@@ -62,14 +71,14 @@ void ActionObject::pause() {
 }
 
 void ActionObject::stop() {
-    if (_timeline && _root && _timeline->getTarget() == _root) _root->stopAction(_timeline);
+    if (running()) _root->stopAction(_timeline);
     if (_done) {
         _done->release();
         _done = nullptr;
     }
 }
 
-bool ActionObject::isPlaying() const { return _timeline && _timeline->getTarget() && _timeline->isPlaying(); }
+bool ActionObject::isPlaying() const { return running() && _timeline->isPlaying(); }
 
 // The manager --------------------------------------------------------------
 

@@ -44,6 +44,8 @@ public:
 private:
     ActionObject() = default;
     void finished();
+    /// The tree runs the timeline.
+    bool running() const;
 
     std::string _name;
     std::string _file;
