@@ -246,6 +246,10 @@ TEST_F(StudioBindingsTest, NamedUiActionsPlayOnTheLoadedTree) {
     frames(8);
     EXPECT_EQ(host.eval("chip:getPositionX() .. ' ' .. tostring(action:isPlaying()) .. ' ' .. done"), "40 false 15 table");
 
+    host.run("action:setLoop(true) action:play() action:pause() action:stop() action:setLoop(false)");
+    host.run("ended = false manager:playActionByName('table.json', 'out', cc.CallFunc:create(function() ended = true end))");
+    frames(20);
+    EXPECT_EQ(host.eval("tostring(ended)"), "true");
     host.run("action:setLoop(true) action:play()");
     frames(20);
     EXPECT_EQ(host.eval("tostring(action:isPlaying()) .. ' ' .. tostring(action:getLoop())"), "true true");
