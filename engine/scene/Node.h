@@ -183,8 +183,9 @@ public:
     unsigned short getCameraMask() const { return _cameraMask; }
 
     /// The content rectangle in the parent's space (the axis-aligned box
-    /// around it when rotated or skewed).
-    Rect getBoundingBox() const;
+    /// around it when rotated or skewed). Nodes that draw beyond their
+    /// content size (skeletons, armatures) give the box of what they draw.
+    virtual Rect getBoundingBox() const;
 
     // Transforms.
     /// Position, rotation, skew and scale about the anchor point, then the

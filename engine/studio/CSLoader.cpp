@@ -5,6 +5,7 @@
 #include "engine/files/JsonFields.h"
 #include "engine/files/JsonParse.h"
 #include "engine/scene/Sprite.h"
+#include "engine/studio/ActionManagerEx.h"
 #include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/GUIReader.h"
 #include "engine/studio/LocalizationManager.h"
@@ -135,7 +136,12 @@ Node* CSLoader::createNode(const std::string& filename, const std::function<void
         log("CSLoader: cannot parse %s", filename.c_str());
         return nullptr;
     }
-    return makeNode(layout, callback);
+    Node* root = makeNode(layout, callback);
+    // A layout with named animations: they play on this tree by name.
+    const rapidjson::Value* animation = json::member(layout, "animation");
+    const rapidjson::Value* names = animation ? json::array(*animation, "animationList") : nullptr;
+    if (root && names && !names->Empty()) studio::ActionManagerEx::getInstance()->addLayout(filename, root);
+    return root;
 }
 
 studio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {

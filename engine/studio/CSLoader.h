@@ -18,7 +18,9 @@
 //   "customProperty": an object, or JSON text, handed to the layout
 //       reader's callback of its class
 //   "children": [node objects]
-// and the root's "animation" is its timeline (TimelineJson.h).
+// and the root's "animation" is its timeline (TimelineJson.h). The named
+// animations of a tree made by createNode play on it through the studio's
+// action manager (ActionManagerEx.h).
 #include <functional>
 #include <string>
 
