@@ -85,6 +85,15 @@ ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) con
     return it == _targets.end() ? 0 : it->second->actions.size();
 }
 
+ssize_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const {
+    auto it = _targets.find(target);
+    if (it == _targets.end()) return 0;
+    ssize_t count = 0;
+    for (Action* action : it->second->actions)
+        if (action->getTag() == tag) ++count;
+    return count;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = _targets.find(target);
     if (it != _targets.end()) it->second->paused = true;

@@ -27,6 +27,8 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// The target's running actions of that tag.
+    ssize_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
