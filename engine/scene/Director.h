@@ -128,8 +128,9 @@ public:
     /// The colour the window shows where nothing is drawn (opaque black by default).
     void setClearColor(const Color4F& color);
     const Color4F& getClearColor() const { return _clearColor; }
-    /// Points per unit of the resources' pixels (1 by default): read by the
-    /// code that sizes things in pixels; values of 0 or less are refused.
+    /// The factor scripts size pixel buffers by (pixels per point; 1 by
+    /// default, as on every desktop window). Textures keep one point a pixel
+    /// whatever it is. Values of 0 or less are refused (logged).
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return _contentScaleFactor; }
 

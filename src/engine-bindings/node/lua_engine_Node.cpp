@@ -37,6 +37,7 @@ void stopActionsByTag(Node* self, int tag) {
     while (self->getActionByTag(tag)) self->stopActionByTag(tag);
 }
 bool hasChildren(Node* self) { return self->getChildrenCount() > 0; }
+bool isScheduled(Node* self, const std::string& key) { return self->getScheduler()->isScheduled(key, self); }
 std::string describeNode(Node* self) { return "<Node | Tag = " + std::to_string(self->getTag()) + ">"; }
 bool isVisitableByVisitingCamera(Node* self) { return (self->getCameraMask() & Camera::getVisitingCameraMask()) != 0; }
 
@@ -285,6 +286,7 @@ const luaL_Reg kNodeFunctions[] = {
     {"schedule", lua_engine_Node_schedule},
     {"unschedule", lua_engine_Node_unschedule},
     {"unscheduleAllCallbacks", bind<&Node::unscheduleAllCallbacks>},
+    {"isScheduled", bindSelf<&isScheduled>},
     // Components.
     {"addComponent", bind<&Node::addComponent>},
     {"removeComponent", forms<Member<&Node::removeComponent>, WithSelf<&removeComponentObject>>},

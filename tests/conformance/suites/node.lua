@@ -149,8 +149,11 @@ T.test("schedule and unschedule call back while the node runs", function()
     scene:addChild(node)
     local calls, deltas = 0, 0
     node:schedule(function(dt) calls = calls + 1 deltas = deltas + dt end, 0, "tick")
+    T.truthy(node:isScheduled("tick"))
+    T.falsy(node:isScheduled("tock"))
     T.waitUntil(function() return calls >= 3 end, 5, "three ticks")
     node:unschedule("tick")
+    T.falsy(node:isScheduled("tick"))
     local after = calls
     T.frames(3)
     T.eq(calls, after, "no call after unschedule")
