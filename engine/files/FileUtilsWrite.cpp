@@ -98,26 +98,38 @@ long FileUtils::getFileSize(const std::string& filepath) {
     return static_cast<long>(st.st_size);
 }
 
-std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
-    std::vector<std::string> files;
-    std::string folder = isAbsolutePath(dirPath) ? dirPath : std::string();
-    if (folder.empty()) {
-        for (const std::string& dir : _searchPathArray) {
-            if (isDirectoryExistInternal(dir + dirPath)) {
-                folder = dir + dirPath;
-                break;
-            }
-        }
+std::string FileUtils::listedFolder(const std::string& dirPath) const {
+    if (isAbsolutePath(dirPath)) return isDirectoryExistInternal(dirPath) ? dirPath : std::string();
+    for (const std::string& dir : _searchPathArray) {
+        if (isDirectoryExistInternal(dir + dirPath)) return dir + dirPath;
     }
+    return std::string();
+}
+
+namespace {
+// A listing's entry: its full path, a folder's with a trailing "/".
+template <class Iterator>
+std::vector<std::string> listed(const std::string& folder) {
+    std::vector<std::string> files;
+    if (folder.empty()) return files;
     std::error_code ec;
-    if (folder.empty() || !isDirectoryExistInternal(folder)) return files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        std::string path = entry.path().string();
-        if (entry.is_directory(ec)) path += "/";
+    for (Iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string path = it->path().string();
+        std::error_code kind;
+        if (it->is_directory(kind)) path += "/";
         files.push_back(path);
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+}  // namespace
+
+std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
+    return listed<fs::directory_iterator>(listedFolder(dirPath));
+}
+
+std::vector<std::string> FileUtils::listFilesRecursively(const std::string& dirPath) const {
+    return listed<fs::recursive_directory_iterator>(listedFolder(dirPath));
 }
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {

@@ -352,6 +352,17 @@ public:
         glStencilOp(s.fail, GL_KEEP, s.pass);
     }
 
+    void depthTest(bool on) override {
+        if (!glLoaded()) return;
+        if (!on) {
+            glDisable(GL_DEPTH_TEST);
+            return;
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+    }
+
     void getViewport(int out[4]) override {
         out[0] = out[1] = out[2] = out[3] = 0;
         if (glLoaded()) glGetIntegerv(GL_VIEWPORT, out);

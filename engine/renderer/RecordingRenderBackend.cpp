@@ -139,6 +139,8 @@ void RecordingRenderBackend::scissor(bool on, int x, int y, int width, int heigh
               : std::string("scissor(off)"));
 }
 
+void RecordingRenderBackend::depthTest(bool on) { record(on ? "depthTest(on)" : "depthTest(off)"); }
+
 void RecordingRenderBackend::stencil(const StencilState& s) {
     record(s.enabled ? "stencil(" + number(s.func) + "," + number(s.ref) + "," + number(s.valueMask) + "," +
                            number(s.writeMask) + "," + number(s.fail) + "," + number(s.pass) + ")"

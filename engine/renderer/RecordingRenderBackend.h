@@ -31,6 +31,7 @@ public:
     void viewport(int x, int y, int width, int height) override;
     void scissor(bool on, int x, int y, int width, int height) override;
     void stencil(const StencilState& state) override;
+    void depthTest(bool on) override;
     void getViewport(int out[4]) override {
         for (int i = 0; i < 4; ++i) out[i] = _viewport[i];
     }

@@ -107,6 +107,9 @@ public:
     /// frame buffer (origin bottom-left); off: no limit.
     virtual void scissor(bool on, int x, int y, int width, int height) = 0;
     virtual void stencil(const StencilState& state) = 0;
+    /// Draws only where nothing nearer was drawn (depth less or equal),
+    /// writing the depth of what it draws; off: every draw lands.
+    virtual void depthTest(bool on) = 0;
     /// The viewport in use: x, y, width, height.
     virtual void getViewport(int out[4]) = 0;
     /// Forgets what the back end believes GL's state to be (after code that

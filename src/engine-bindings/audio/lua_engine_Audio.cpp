@@ -112,6 +112,8 @@ const luaL_Reg kAudioEngineFunctions[] = {
     {"resumeAll", bindClass<&AE::resumeAll>},
     {"stop", bindClass<&AE::stop>},
     {"stopAll", bindClass<&AE::stopAll>},
+    {"setEnabled", bindClass<&AE::setEnabled>},
+    {"isEnabled", bindClass<&AE::isEnabled>},
     {"setLoop", bindClass<&AE::setLoop>},
     {"isLoop", bindClass<&AE::isLoop>},
     {"setVolume", bindClass<&AE::setVolume>},

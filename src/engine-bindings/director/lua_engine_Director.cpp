@@ -17,6 +17,8 @@ namespace {
 
 // The script form that ends the program: the frame loop ends at the next frame.
 void endToLua(Director* self) { self->end(); }
+// The part of the window nothing covers: all of what it shows, on a desktop.
+Rect safeAreaRect(Director* self) { return Rect(self->getVisibleOrigin(), self->getVisibleSize()); }
 
 const luaL_Reg kDirectorFunctions[] = {
     {"getInstance", bindClass<&Director::getInstance>},
@@ -33,6 +35,18 @@ const luaL_Reg kDirectorFunctions[] = {
     {"getVisibleSize", bind<&Director::getVisibleSize>},
     {"getVisibleOrigin", bind<&Director::getVisibleOrigin>},
     {"convertToGL", bind<&Director::convertToGL>},
+    {"convertToUI", bind<&Director::convertToUI>},
+    {"getSafeAreaRect", bindSelf<&safeAreaRect>},
+    {"setNotificationNode", bind<&Director::setNotificationNode>},
+    {"getNotificationNode", bind<&Director::getNotificationNode>},
+    {"setProjection", bind<&Director::setProjection>},
+    {"getProjection", bind<&Director::getProjection>},
+    {"getZEye", bind<&Director::getZEye>},
+    {"setDepthTest", bind<&Director::setDepthTest>},
+    {"setClearColor", bind<&Director::setClearColor>},
+    {"setContentScaleFactor", bind<&Director::setContentScaleFactor>},
+    {"getContentScaleFactor", bind<&Director::getContentScaleFactor>},
+    {"purgeCachedData", bind<&Director::purgeCachedData>},
     {"getScheduler", bind<&Director::getScheduler>},
     {"getActionManager", bind<&Director::getActionManager>},
     {"getEventDispatcher", bind<&Director::getEventDispatcher>},
@@ -48,6 +62,10 @@ const luaL_Reg kDirectorFunctions[] = {
     {"setAnimationInterval", bind<&Director::setAnimationInterval>},
     {"getAnimationInterval", bind<&Director::getAnimationInterval>},
     {"getDeltaTime", bind<&Director::getDeltaTime>},
+    {"getSecondsPerFrame", bind<&Director::getDeltaTime>},
+    {"getFrameRate", bind<&Director::getFrameRate>},
+    {"setNextDeltaTimeZero", bind<&Director::setNextDeltaTimeZero>},
+    {"isNextDeltaTimeZero", bind<&Director::isNextDeltaTimeZero>},
     {"getTotalFrames", bind<&Director::getTotalFrames>},
     {"setDisplayStats", bind<&Director::setDisplayStats>},
     {"isDisplayStats", bind<&Director::isDisplayStats>},

@@ -210,6 +210,16 @@ const luaL_Reg kEventMouseFunctions[] = {
     {"setCursorPosition", bind<&EventMouse::setCursorPosition>},
     {"getCursorX", bind<&EventMouse::getCursorX>},
     {"getCursorY", bind<&EventMouse::getCursorY>},
+    // Where the cursor is, was at the view's previous mouse event, and was
+    // when the latest press began: GL points (origin bottom left), and view
+    // points (origin top left).
+    {"getLocation", bind<&EventMouse::getLocation>},
+    {"getLocationInView", bind<&EventMouse::getLocationInView>},
+    {"getPreviousLocation", bind<&EventMouse::getPreviousLocation>},
+    {"getPreviousLocationInView", bind<&EventMouse::getPreviousLocationInView>},
+    {"getStartLocation", bind<&EventMouse::getStartLocation>},
+    {"getStartLocationInView", bind<&EventMouse::getStartLocationInView>},
+    {"getDelta", bind<&EventMouse::getDelta>},
     {"setMouseButton", bind<&EventMouse::setMouseButton>},
     {"getMouseButton", bind<&EventMouse::getMouseButton>},
     {"setScrollData", bind<&EventMouse::setScrollData>},

@@ -19,6 +19,9 @@ using namespace engine::lua;
 namespace {
 
 Console* directorConsole(Director* self) { return self->getConsole(); }
+// A desktop window has no retina display: one pixel a point.
+bool isRetinaDisplay(GLView*) { return false; }
+float retinaFactor(GLView*) { return 1.0f; }
 
 const luaL_Reg kApplicationFunctions[] = {
     {"getInstance", bindClass<&Application::getInstance>},
@@ -26,6 +29,7 @@ const luaL_Reg kApplicationFunctions[] = {
     {"getCurrentLanguage", bind<&Application::getCurrentLanguage>},
     {"getCurrentLanguageCode", bind<&Application::getCurrentLanguageCode>},
     {"openURL", bind<&Application::openURL>},
+    {"getVersion", bind<&Application::getVersion>},
     {nullptr, nullptr},
 };
 
@@ -46,6 +50,10 @@ const luaL_Reg kGLViewFunctions[] = {
     {"setViewPortInPoints", bind<&GLView::setViewPortInPoints>},
     {"getViewName", bind<&GLView::getViewName>},
     {"isOpenGLReady", bind<&GLView::isOpenGLReady>},
+    {"setCursorVisible", bind<&GLView::setCursorVisible>},
+    {"windowShouldClose", bind<&GLView::windowShouldClose>},
+    {"isRetinaDisplay", bindSelf<&isRetinaDisplay>},
+    {"getRetinaFactor", bindSelf<&retinaFactor>},
     {nullptr, nullptr},
 };
 

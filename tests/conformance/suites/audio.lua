@@ -93,6 +93,19 @@ T.test("the older interface: music and effects", function()
     audio:setMusicVolume(1)
 end)
 
+T.test("a disabled engine plays nothing until it is enabled again", function()
+    T.truthy(engine:isEnabled())
+    T.eq(engine:setEnabled(false), nil, "a class function answers nothing")
+    T.falsy(engine:isEnabled())
+    T.eq(engine:play2d("none.wav"), -1)
+    T.eq(engine:getPlayingAudioCount(), 0)
+    engine:setEnabled(true)
+    T.truthy(engine:isEnabled())
+    T.raises("error in function 'lua_engine_AudioEngine_setEnabled'", engine.setEnabled, engine, "off")
+    T.raises("ccexp.AudioEngine:isEnabled has wrong number of arguments: 1, was expecting 0", engine.isEnabled, engine,
+             1)
+end)
+
 T.test("argument errors name the function and the argument", function()
     local cases = {
         {"setVolume", {1, {}}, "argument #3 is 'table'; 'number' expected"},

@@ -133,6 +133,38 @@ T.test("search paths and resolutions find files", function()
     fu:removeDirectory(root)
 end)
 
+T.test("a file written into a search path is found at once, and folders are listed to the bottom", function()
+    local fu = files()
+    local root = fu:getWritablePath() .. "updates/"
+    fu:createDirectory(root .. "res/cards")
+    local saved = fu:getSearchPaths()
+    fu:addSearchPath(root .. "res", true)
+    T.eq(fu:getOriginalSearchPaths()[1], root .. "res", "as it was given")
+    T.eq(fu:getSearchPaths()[1], root .. "res/")
+    T.eq(fu:fullPathForFilename("cards/ace.txt"), "")
+    -- An update lands; the lookup that found nothing a moment ago finds it.
+    T.truthy(fu:writeStringToFile("ace", root .. "res/cards/ace.txt"))
+    T.eq(fu:purgeCachedEntries(), fu)
+    T.eq(fu:fullPathForFilename("cards/ace.txt"), root .. "res/cards/ace.txt")
+    T.eq(fu:fullPathFromRelativeFile("king.txt", root .. "res/cards/ace.txt"), root .. "res/cards/king.txt")
+    T.eq(fu:fullPathFromRelativeFile("/abs/king.txt", root .. "res/cards/ace.txt"), "/abs/king.txt")
+    T.eq(fu:fullPathFromRelativeFile("king.txt", "ace.txt"), "king.txt")
+    local listed = fu:listFilesRecursively(root)
+    T.eq(table.concat(listed, "|"), root .. "res/|" .. root .. "res/cards/|" .. root .. "res/cards/ace.txt")
+    T.eq(table.concat(fu:listFilesRecursively("cards"), "|"), root .. "res/cards/ace.txt", "through the search paths")
+    T.eq(#fu:listFilesRecursively(root .. "missing"), 0)
+    fu:setSearchPaths(saved)
+    fu:removeDirectory(root)
+    local map = fu:getValueMapFromData([[<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>seats</key><integer>6</integer><key>name</key><string>table</string></dict></plist>]])
+    T.eq(map.seats, 6) T.eq(map.name, "table")
+    T.eq(next(fu:getValueMapFromData("no plist")), nil)
+    T.raises("error in function 'lua_engine_FileUtils_fullPathFromRelativeFile'", fu.fullPathFromRelativeFile, fu,
+             "x", {})
+    T.raises("cc.FileUtils:purgeCachedEntries has wrong number of arguments: 1, was expecting 0",
+             fu.purgeCachedEntries, fu, 1)
+end)
+
 T.test("wrong arguments never end the program", function()
     T.everyFunctionSurvivesWrongArguments("cc.UserDefault", defaults())
     T.everyFunctionSurvivesWrongArguments("cc.FileUtils", files(),
