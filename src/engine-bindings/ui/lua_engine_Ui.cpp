@@ -406,6 +406,7 @@ int register_engine_ui_classes(lua_State* L) {
         {"LoadingBar", "ccui.LoadingBar", "ccui.Widget", &typeid(LoadingBar), kLoadingBarFunctions},
     };
     registerClasses(L, "ccui", classes, sizeof(classes) / sizeof(classes[0]));
+    register_engine_ui_rich_text_classes(L);
     const ClassBinding focus[] = {
         {"EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", &typeid(engine::EventListenerFocus),
          kNoFunctions},
