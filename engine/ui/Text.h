@@ -40,9 +40,25 @@ public:
     TextHAlignment getTextHorizontalAlignment() const;
     void setTextVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getTextVerticalAlignment() const;
+    enum class Type { SYSTEM = 0, TTF = 1 };
+    /// TTF when the font name is a font file, else SYSTEM.
+    Type getType() const;
     void enableOutline(const Color4B& color, int size);
     void enableShadow(const Color4B& color, const Size& offset);
+    void enableGlow(const Color4B& color);
     void disableEffect();
+    /// Turns one effect off (Label::LabelEffect's values).
+    void disableEffect(int effect);
+    // The label's effects, as Label reports them.
+    int getLabelEffectType() const;
+    Color4B getEffectColor() const;
+    int getOutlineSize() const;
+    bool isShadowEnabled() const;
+    Size getShadowOffset() const;
+    float getShadowBlurRadius() const;
+    Color4F getShadowColor() const;
+    /// The size of the text as drawn (the widget's size until one is set).
+    Size getAutoRenderSize() const;
     Label* getVirtualRenderer() const { return _renderer; }
 
 protected:
