@@ -508,12 +508,11 @@ Sprite* Label::getLetter(int letterIndex) {
         if (!letter) return nullptr;
         _letters[letterIndex] = letter;
     }
-    if (letter->getParent() != this) {
-        if (letter->getParent()) letter->removeFromParent();
-        addChild(letter);
-        letter->updateDisplayedColor(_displayedColor);
-        letter->updateDisplayedOpacity(_displayedOpacity);
-    }
+    if (known != _letters.end() && letter->getParent() == this) return letter;
+    if (letter->getParent()) letter->removeFromParent();
+    addChild(letter);
+    letter->updateDisplayedColor(_displayedColor);
+    letter->updateDisplayedOpacity(_displayedOpacity);
     // The letter takes its character's rectangles now, so that its place can be read at once.
     rebuildQuads();
     return letter;

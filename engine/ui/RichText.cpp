@@ -124,6 +124,7 @@ bool RichText::init() {
     _container = Node::create();
     addChild(_container);
     // Fading the rich text fades what it shows.
+    _container->setCascadeOpacityEnabled(true);
     setCascadeOpacityEnabled(true);
     return true;
 }

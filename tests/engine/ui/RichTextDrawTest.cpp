@@ -125,6 +125,9 @@ TEST_F(RichTextDrawTest, ElementsChangeWhatIsDrawnAtTheNextFormat) {
     frame = draw();
     EXPECT_EQ(frame.count(colour(255, 255, 255)), 0);
     EXPECT_NEAR(frame.boxOf(colour(0, 255, 255)).right, 170, 2);  // right-aligned in 150 from x = 20
+    // Faded out, nothing of it shows.
+    chat->setOpacity(0);
+    EXPECT_EQ(draw().count(inked), 0);
 }
 
 }  // namespace rich_text_draw_test
