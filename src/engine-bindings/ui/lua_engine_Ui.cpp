@@ -519,12 +519,17 @@ const luaL_Reg kTextFunctions[] = {
     {"getTextVerticalAlignment", bind<&Text::getTextVerticalAlignment>},
     {"enableOutline", forms<WithSelf<&textOutline>, Member<&Text::enableOutline>>},
     {"enableShadow", forms<WithSelf<&textShadow>, WithSelf<&textShadowOffset>, Member<&Text::enableShadow>>},
-    {"disableEffect", bind<&Text::disableEffect>},
     {"enableGlow", bind<&Text::enableGlow>},
+    {"disableEffect", forms<Member<Method<Text, void>(&Text::disableEffect)>,
+                            Member<Method<Text, void, int>(&Text::disableEffect)>>},
+    {"getType", bind<&Text::getType>},
     {"getLabelEffectType", bind<&Text::getLabelEffectType>},
     {"getEffectColor", bind<&Text::getEffectColor>},
-    {"isShadowEnabled", bind<&Text::isShadowEnabled>},
     {"getOutlineSize", bind<&Text::getOutlineSize>},
+    {"isShadowEnabled", bind<&Text::isShadowEnabled>},
+    {"getShadowOffset", bind<&Text::getShadowOffset>},
+    {"getShadowBlurRadius", bind<&Text::getShadowBlurRadius>},
+    {"getShadowColor", bind<&Text::getShadowColor>},
     {"getAutoRenderSize", bind<&Text::getAutoRenderSize>},
     {"getVirtualRenderer", bind<&Text::getVirtualRenderer>},
     {nullptr, nullptr},
@@ -805,6 +810,7 @@ int register_engine_ui_classes(lua_State* L) {
         {"LoadingBar", "ccui.LoadingBar", "ccui.Widget", &typeid(LoadingBar), kLoadingBarFunctions},
     };
     registerClasses(L, "ccui", classes, sizeof(classes) / sizeof(classes[0]));
+    register_engine_ui_rich_text_classes(L);
     const ClassBinding focus[] = {
         {"EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", &typeid(engine::EventListenerFocus),
          kNoFunctions},
