@@ -131,6 +131,7 @@ bool Text::isShadowEnabled() const { return _renderer && _renderer->isShadowEnab
 Size Text::getShadowOffset() const { return _renderer ? _renderer->getShadowOffset() : Size(); }
 float Text::getShadowBlurRadius() const { return _renderer ? _renderer->getShadowBlurRadius() : 0.0f; }
 Color4F Text::getShadowColor() const { return _renderer ? _renderer->getShadowColor() : Color4F(); }
+Node* Text::getVirtualRenderer() { return _renderer; }
 Size Text::getVirtualRendererSize() const { return _renderer ? _renderer->getContentSize() : Size(); }
 
 

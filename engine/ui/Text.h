@@ -57,7 +57,7 @@ public:
     Size getShadowOffset() const;
     float getShadowBlurRadius() const;
     Color4F getShadowColor() const;
-    Label* getVirtualRenderer() override { return _renderer; }
+    Node* getVirtualRenderer() override;
     Label* getLabel() const { return _renderer; }
     Size getVirtualRendererSize() const override;
     /// The size of the text as drawn (the widget's size until one is set).
