@@ -82,7 +82,8 @@ end)
 T.test("an explosion bursts once and, with auto-remove on, leaves its parent by the engine's clock", function()
     local scene = T.runningScene()
     local boom = cc.ParticleExplosion:createWithTotalParticles(60)
-    boom:setLife(0.3)
+    -- Particles outlive the burst by far, so a slow frame cannot hide them.
+    boom:setLife(3)
     boom:setLifeVar(0)
     boom:setAutoRemoveOnFinish(true)
     T.truthy(boom:isAutoRemoveOnFinish())
@@ -90,7 +91,7 @@ T.test("an explosion bursts once and, with auto-remove on, leaves its parent by 
     scene:addChild(boom)
     T.waitUntil(function() return not boom:isActive() end, 5, "the burst to end")
     T.eq(boom:getParticleCount(), 60, "all of it at once")
-    T.waitUntil(function() return boom:getParent() == nil end, 5, "the explosion to leave")
+    T.waitUntil(function() return boom:getParent() == nil end, 15, "the explosion to leave")
     T.eq(boom:getParticleCount(), 0)
     boom:release()
     -- Without auto-remove it stays, empty.
