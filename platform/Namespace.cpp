@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -228,7 +230,19 @@ int lockAgainstSweeps(int operation) {
     return fd;
 }
 
-std::string sharedMemoryUserPrefix() { return "client-host-" + std::to_string(getuid()) + "-"; }
+std::string sharedMemoryUserPrefix() {
+    // The blocks of one lock folder: a block is held through the hold files
+    // of the folder it was made in, so a process of another folder (the same
+    // user under another runtime folder) neither finds nor sweeps it.
+    std::string folder;
+    Error ignored;
+    if (!lockFolder(folder, ignored)) folder.clear();
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : folder) hash = (hash ^ c) * 16777619u;
+    char tag[9];
+    std::snprintf(tag, sizeof tag, "%08x", hash);
+    return "client-host-" + std::to_string(getuid()) + "-" + tag + "-";
+}
 
 std::string sharedMemoryName(const std::string& name) {
     return "/" + sharedMemoryUserPrefix() + objectNamespace() + "-" + encodeObjectName(name);

@@ -86,8 +86,9 @@ constexpr const char* kSweepLockName = ".sweep";
 
 /// POSIX shared-memory object name ("/client-host-<uid>-<namespace>-<name>").
 std::string sharedMemoryName(const std::string& name);
-/// What every shared-memory object name of this user starts with
-/// ("client-host-<uid>-", without the leading slash).
+/// What every shared-memory object name of this user and lock folder
+/// starts with ("client-host-<uid>-<folder tag>-", without the leading
+/// slash; the tag is a hash of the lock folder's path).
 std::string sharedMemoryUserPrefix();
 
 }  // namespace platform

@@ -223,11 +223,8 @@ std::vector<std::string> SharedMemory::removeAbandoned(const std::string& prefix
         Guard guard(guardPath, e);
         if (!guard.ok()) continue;
         const std::string holdPath = lockHoldPath(guardPath);
-        // Its holders keep a lock on the hold file of their lock folder: a
-        // block with none here was held through another folder (the same
-        // user under another runtime folder), which may hold it still.
         const int hold = openAndLock(holdPath, LOCK_EX | LOCK_NB, e, false);
-        if (hold < 0) continue;  // held, unreadable, or not held through this folder: left alone
+        if (hold < 0 && e.code != ENOENT) continue;  // held (or unreadable): left alone
         if (shm_unlink(("/" + entry).c_str()) == 0) removed.push_back(entry);
         guard.removeFiles(hold, holdPath);
         if (hold >= 0) ::close(hold);

@@ -15,17 +15,23 @@ void AbstractCheckButton::loadTextures(const std::string& background, const std:
                                        const std::string& cross, const std::string& backgroundDisabled,
                                        const std::string& frontCrossDisabled, TextureResType texType) {
     loadTextureBackGround(background, texType);
-    replaceImage(&_backgroundSelected, makeImage(backgroundSelected, texType), -2);
+    loadTextureBackGroundSelected(backgroundSelected, texType);
     loadTextureFrontCross(cross, texType);
-    replaceImage(&_backgroundDisabled, makeImage(backgroundDisabled, texType), -2);
-    replaceImage(&_frontCrossDisabled, makeImage(frontCrossDisabled, texType), -1);
-    for (Node* image : {_background, _backgroundSelected, _frontCross, _backgroundDisabled, _frontCrossDisabled})
-        centreImage(image);
+    loadTextureBackGroundDisabled(backgroundDisabled, texType);
+    loadTextureFrontCrossDisabled(frontCrossDisabled, texType);
+}
+
+void AbstractCheckButton::loadImage(RefPtr<Node>* slot, ImageSource* source, const std::string& name,
+                                    TextureResType texType, int localZOrder) {
+    replaceImage(slot, makeImage(name, texType), localZOrder);
+    *source = *slot ? ImageSource{name, texType} : ImageSource{};
+    centreImage(*slot);
     updateLook();
 }
 
 void AbstractCheckButton::loadTextureBackGround(const std::string& name, TextureResType texType) {
     replaceImage(&_background, makeImage(name, texType), -2);
+    _backgroundSource = _background ? ImageSource{name, texType} : ImageSource{};
     if (_background) setContentSize(_background->getContentSize());
     for (Node* image : {_background, _backgroundSelected, _frontCross, _backgroundDisabled, _frontCrossDisabled})
         centreImage(image);
@@ -33,9 +39,34 @@ void AbstractCheckButton::loadTextureBackGround(const std::string& name, Texture
 }
 
 void AbstractCheckButton::loadTextureFrontCross(const std::string& name, TextureResType texType) {
-    replaceImage(&_frontCross, makeImage(name, texType), -1);
-    centreImage(_frontCross);
-    updateLook();
+    loadImage(&_frontCross, &_frontCrossSource, name, texType, -1);
+}
+
+void AbstractCheckButton::loadTextureBackGroundSelected(const std::string& name, TextureResType texType) {
+    loadImage(&_backgroundSelected, &_backgroundSelectedSource, name, texType, -2);
+}
+
+void AbstractCheckButton::loadTextureBackGroundDisabled(const std::string& name, TextureResType texType) {
+    loadImage(&_backgroundDisabled, &_backgroundDisabledSource, name, texType, -2);
+}
+
+void AbstractCheckButton::loadTextureFrontCrossDisabled(const std::string& name, TextureResType texType) {
+    loadImage(&_frontCrossDisabled, &_frontCrossDisabledSource, name, texType, -1);
+}
+
+Size AbstractCheckButton::getVirtualRendererSize() const {
+    return _background ? _background->getContentSize() : Size();
+}
+
+void AbstractCheckButton::copySpecialProperties(Widget* model) {
+    auto* button = dynamic_cast<AbstractCheckButton*>(model);
+    if (!button) return;
+    loadTextureBackGround(button->_backgroundSource.name, button->_backgroundSource.type);
+    loadTextureBackGroundSelected(button->_backgroundSelectedSource.name, button->_backgroundSelectedSource.type);
+    loadTextureFrontCross(button->_frontCrossSource.name, button->_frontCrossSource.type);
+    loadTextureBackGroundDisabled(button->_backgroundDisabledSource.name, button->_backgroundDisabledSource.type);
+    loadTextureFrontCrossDisabled(button->_frontCrossDisabledSource.name, button->_frontCrossDisabledSource.type);
+    setSelected(button->_isSelected);
 }
 
 void AbstractCheckButton::setSelected(bool selected) {
@@ -84,6 +115,14 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& cro
     return box;
 }
 
+CheckBox* CheckBox::create(const std::string& background, const std::string& backgroundSelected,
+                           const std::string& cross, const std::string& backgroundDisabled,
+                           const std::string& frontCrossDisabled, TextureResType texType) {
+    CheckBox* box = create();
+    box->loadTextures(background, backgroundSelected, cross, backgroundDisabled, frontCrossDisabled, texType);
+    return box;
+}
+
 void CheckBox::emitEvent(EventType type) { emitWidgetEvent(_callback, this, type); }
 
 void CheckBox::releaseUpEvent() {
@@ -111,6 +150,14 @@ RadioButton::~RadioButton() {
     if (_group) _group->removeRadioButton(this);
 }
 
+RadioButton* RadioButton::create(const std::string& background, const std::string& backgroundSelected,
+                                 const std::string& cross, const std::string& backgroundDisabled,
+                                 const std::string& frontCrossDisabled, TextureResType texType) {
+    RadioButton* button = create();
+    button->loadTextures(background, backgroundSelected, cross, backgroundDisabled, frontCrossDisabled, texType);
+    return button;
+}
+
 void RadioButton::emitEvent(EventType type) { emitWidgetEvent(_callback, this, type); }
 
 void RadioButton::releaseUpEvent() {
@@ -120,6 +167,9 @@ void RadioButton::releaseUpEvent() {
         setSelected(true);
         emitEvent(EventType::SELECTED);
         if (_group) _group->onChangedRadioButtonSelect(this);
+    } else if (_group && _group->isAllowedNoSelection()) {
+        // The group lets the selected button go off: none is selected.
+        _group->onChangedRadioButtonSelect(nullptr);
     }
     release();
 }
@@ -176,6 +226,24 @@ void RadioButtonGroup::setSelectedButton(int index) {
 void RadioButtonGroup::setSelectedButton(RadioButton* button) {
     auto it = std::find(_buttons.begin(), _buttons.end(), button);
     if (it != _buttons.end()) setSelectedButton(static_cast<int>(it - _buttons.begin()));
+}
+
+void RadioButtonGroup::removeAllRadioButtons() {
+    while (!_buttons.empty()) removeRadioButton(_buttons.back());
+}
+
+void RadioButtonGroup::setSelectedButtonWithoutEvent(int index) {
+    RadioButton* button = getRadioButtonByIndex(index);
+    if (!button) return;
+    for (RadioButton* each : _buttons)
+        if (each != button) each->setSelected(false);
+    button->setSelected(true);
+    _selected = button;
+}
+
+void RadioButtonGroup::setSelectedButtonWithoutEvent(RadioButton* button) {
+    auto it = std::find(_buttons.begin(), _buttons.end(), button);
+    if (it != _buttons.end()) setSelectedButtonWithoutEvent(static_cast<int>(it - _buttons.begin()));
 }
 
 void RadioButtonGroup::onChangedRadioButtonSelect(RadioButton* button) {

@@ -20,24 +20,39 @@ public:
                       const std::string& frontCrossDisabled = "", TextureResType texType = TextureResType::LOCAL);
     void loadTextureBackGround(const std::string& name, TextureResType texType = TextureResType::LOCAL);
     void loadTextureFrontCross(const std::string& name, TextureResType texType = TextureResType::LOCAL);
+    void loadTextureBackGroundSelected(const std::string& name, TextureResType texType = TextureResType::LOCAL);
+    void loadTextureBackGroundDisabled(const std::string& name, TextureResType texType = TextureResType::LOCAL);
+    void loadTextureFrontCrossDisabled(const std::string& name, TextureResType texType = TextureResType::LOCAL);
 
     virtual void setSelected(bool selected);
     bool isSelected() const { return _isSelected; }
 
     Node* getRendererBackground() const { return _background; }
+    Node* getRendererBackgroundSelected() const { return _backgroundSelected; }
     Node* getRendererFrontCross() const { return _frontCross; }
+    Node* getRendererBackgroundDisabled() const { return _backgroundDisabled; }
+    Node* getRendererFrontCrossDisabled() const { return _frontCrossDisabled; }
+    /// The background's own size (zero without one).
+    Size getVirtualRendererSize() const override;
+    Node* getVirtualRenderer() override { return _background; }
 
 protected:
     AbstractCheckButton() = default;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;
+    void copySpecialProperties(Widget* model) override;
+    /// Loads one image of the five into its slot.
+    void loadImage(RefPtr<Node>* slot, ImageSource* source, const std::string& name, TextureResType texType,
+                   int localZOrder);
 
     RefPtr<Node> _background;
     RefPtr<Node> _backgroundSelected;
     RefPtr<Node> _frontCross;
     RefPtr<Node> _backgroundDisabled;
     RefPtr<Node> _frontCrossDisabled;
+    ImageSource _backgroundSource, _backgroundSelectedSource, _frontCrossSource, _backgroundDisabledSource,
+        _frontCrossDisabledSource;
     bool _isSelected = false;
 };
 
@@ -49,12 +64,17 @@ public:
     static CheckBox* create();
     static CheckBox* create(const std::string& background, const std::string& cross,
                             TextureResType texType = TextureResType::LOCAL);
+    /// The five images: background, selected background, cross, and the disabled background and cross.
+    static CheckBox* create(const std::string& background, const std::string& backgroundSelected,
+                            const std::string& cross, const std::string& backgroundDisabled,
+                            const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     void addEventListener(const ccCheckBoxCallback& callback) { _callback = callback; }
     void emitEvent(EventType type);
 
 protected:
     CheckBox() = default;
     void releaseUpEvent() override;
+    Widget* createCloneInstance() override { return CheckBox::create(); }
 
 private:
     ccCheckBoxCallback _callback;
@@ -70,6 +90,10 @@ public:
     static RadioButton* create();
     static RadioButton* create(const std::string& background, const std::string& cross,
                                TextureResType texType = TextureResType::LOCAL);
+    /// The five images: background, selected background, cross, and the disabled background and cross.
+    static RadioButton* create(const std::string& background, const std::string& backgroundSelected,
+                               const std::string& cross, const std::string& backgroundDisabled,
+                               const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     ~RadioButton() override;
     void addEventListener(const ccRadioButtonCallback& callback) { _callback = callback; }
     void emitEvent(EventType type);
@@ -79,6 +103,7 @@ protected:
     friend class RadioButtonGroup;
     RadioButton() = default;
     void releaseUpEvent() override;
+    Widget* createCloneInstance() override { return RadioButton::create(); }
 
 private:
     ccRadioButtonCallback _callback;
@@ -102,6 +127,15 @@ public:
     int getSelectedButtonIndex() const;
     int getNumberOfRadioButtons() const { return static_cast<int>(_buttons.size()); }
     RadioButton* getRadioButtonByIndex(int index) const;
+    /// Takes every button out of the group.
+    void removeAllRadioButtons();
+    /// Selects like setSelectedButton without telling the listeners.
+    void setSelectedButtonWithoutEvent(int index);
+    void setSelectedButtonWithoutEvent(RadioButton* button);
+    /// Whether a click on the selected button may leave none selected (no
+    /// by default: a selected radio button stays on).
+    void setAllowedNoSelection(bool allowed) { _allowedNoSelection = allowed; }
+    bool isAllowedNoSelection() const { return _allowedNoSelection; }
 
 private:
     friend class RadioButton;
@@ -110,6 +144,7 @@ private:
 
     std::vector<RadioButton*> _buttons;  // retained
     RadioButton* _selected = nullptr;
+    bool _allowedNoSelection = false;
     ccRadioButtonGroupCallback _callback;
 };
 

@@ -55,6 +55,13 @@ EditBox* EditBox::create(const Size& size, const std::string& normalImage, const
     return box;
 }
 
+EditBox* EditBox::create(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled) {
+    EditBox* box = create();
+    box->setBackgrounds(normal, pressed, disabled);
+    box->setContentSize(size);
+    return box;
+}
+
 bool EditBox::init() {
     if (!Widget::init()) return false;
     _label = Label::createWithSystemFont("", _fontName, static_cast<float>(_fontSize));
@@ -87,9 +94,36 @@ EditBoxEditor* EditBox::getEditor() { return s_editor; }
 
 void EditBox::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                            TextureResType texType) {
-    replaceImage(&_normal, makeImage(normal, texType), -2);
-    replaceImage(&_pressed, makeImage(pressed, texType), -2);
-    replaceImage(&_disabled, makeImage(disabled, texType), -2);
+    setBackgrounds(makeSlicedImage(normal, texType), makeSlicedImage(pressed, texType),
+                   makeSlicedImage(disabled, texType));
+    _normalSource = _normal ? ImageSource{normal, texType} : ImageSource{};
+    _pressedSource = _pressed ? ImageSource{pressed, texType} : ImageSource{};
+    _disabledSource = _disabled ? ImageSource{disabled, texType} : ImageSource{};
+}
+
+void EditBox::setBackgrounds(Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled) {
+    // Kept across the swap: a picture may be one the box shows already.
+    RefPtr<Scale9Sprite> keep[] = {normal, pressed, disabled};
+    // A picture that stands elsewhere in the scene stays there: the box
+    // shows a copy of it.
+    for (Scale9Sprite** picture : {&normal, &pressed, &disabled}) {
+        Scale9Sprite* given = *picture;
+        if (given && given->getParent() && given->getParent() != this)
+            *picture = given->resizableSpriteWithCapInsets(given->getCapInsets());
+    }
+    for (RefPtr<Scale9Sprite>* slot : {&_normal, &_pressed, &_disabled}) {
+        if (*slot) removeChild(*slot, true);
+        *slot = nullptr;
+    }
+    _normalSource = _pressedSource = _disabledSource = ImageSource{};
+    _normal = normal;
+    _pressed = pressed;
+    _disabled = disabled;
+    for (Scale9Sprite* image : {normal, pressed, disabled}) {
+        if (!image) continue;
+        image->setScale9Enabled(true);
+        addChild(image, -2);
+    }
     layOut();
     updateLook();
 }
@@ -100,31 +134,39 @@ void EditBox::setContentSize(const Size& size) {
 }
 
 void EditBox::layOut() {
-    for (Node* image : {_normal.get(), _pressed.get(), _disabled.get()}) {
+    for (Scale9Sprite* image : {_normal.get(), _pressed.get(), _disabled.get()}) {
         if (!image) continue;
         centreImage(image);
-        const Size& own = image->getContentSize();
-        if (own.width > 0 && own.height > 0)
-            scaleImage(image, _contentSize.width / own.width, _contentSize.height / own.height);
+        image->setPreferredSize(_contentSize);
     }
-    if (_label) _label->setPosition(kInset, _contentSize.height / 2);
+    if (_label) {
+        const float ax = _alignment == TextHAlignment::CENTER ? 0.5f : _alignment == TextHAlignment::RIGHT ? 1.0f : 0.0f;
+        _label->setAnchorPoint(Vec2(ax, 0.5f));
+        const float x = kInset + ax * std::max(0.0f, _contentSize.width - 2 * kInset);
+        _label->setPosition(x, _contentSize.height / 2);
+    }
     updateLabel();
 }
 
+void EditBox::setTextHorizontalAlignment(TextHAlignment alignment) {
+    _alignment = alignment;
+    layOut();
+}
+
 void EditBox::onPressStateChangedToNormal() {
-    for (Node* image : {_normal.get(), _pressed.get(), _disabled.get()})
+    for (Scale9Sprite* image : {_normal.get(), _pressed.get(), _disabled.get()})
         if (image) image->setVisible(image == _normal.get());
 }
 
 void EditBox::onPressStateChangedToPressed() {
-    Node* shown = _pressed ? _pressed.get() : _normal.get();
-    for (Node* image : {_normal.get(), _pressed.get(), _disabled.get()})
+    Scale9Sprite* shown = _pressed ? _pressed.get() : _normal.get();
+    for (Scale9Sprite* image : {_normal.get(), _pressed.get(), _disabled.get()})
         if (image) image->setVisible(image == shown);
 }
 
 void EditBox::onPressStateChangedToDisabled() {
-    Node* shown = _disabled ? _disabled.get() : _normal.get();
-    for (Node* image : {_normal.get(), _pressed.get(), _disabled.get()})
+    Scale9Sprite* shown = _disabled ? _disabled.get() : _normal.get();
+    for (Scale9Sprite* image : {_normal.get(), _pressed.get(), _disabled.get()})
         if (image) image->setVisible(image == shown);
 }
 
@@ -229,7 +271,7 @@ Rect EditBox::windowRect() const {
 
 void EditBox::openKeyboard() {
     if (!s_editor || isEditing() || !isRunning() || !isReachable()) return;
-    if (s_editing) s_editing->endEditing(true);
+    if (s_editing) s_editing->endEditing(true);  // "ended": the other box lost the entry
     if (s_editing || !isRunning()) return;  // a handler of the other box began another edit, or removed this box
 
     GLView* view = Director::getInstance()->getOpenGLView();
@@ -243,7 +285,7 @@ void EditBox::openKeyboard() {
     s_editing = this;
     s_editor->open(
         windowRect(), _text, style, [this](const std::string& text) { textChanged(text); },
-        [this]() { endEditing(true); });
+        [this]() { endEditing(true, true); });
 
     // A press anywhere else ends the edit first.
     _outsideListener = EventListenerTouchOneByOne::create();
@@ -266,7 +308,7 @@ void EditBox::textChanged(const std::string& text) {
     sendScriptEvent("changed");
 }
 
-void EditBox::endEditing(bool report) {
+void EditBox::endEditing(bool report, bool returned) {
     if (!isEditing()) return;
     s_editing = nullptr;
     if (_outsideListener) {
@@ -278,7 +320,7 @@ void EditBox::endEditing(bool report) {
     if (!report) return;
     retain();  // the handler may let the box go
     sendScriptEvent("ended");
-    sendScriptEvent("return");
+    if (returned) sendScriptEvent("return");
     release();
 }
 
@@ -307,6 +349,35 @@ void EditBox::unregisterScriptEditBoxHandler() {
         engine->removeScriptHandler(_scriptEditBoxHandler);
     }
     _scriptEditBoxHandler = 0;
+}
+
+void EditBox::copySpecialProperties(Widget* model) {
+    auto* box = dynamic_cast<EditBox*>(model);
+    if (!box) return;
+    // Pictures from files load again; pictures a script gave are copied.
+    auto copyOf = [](Scale9Sprite* picture, const ImageSource& source) -> Scale9Sprite* {
+        if (!source.name.empty()) return makeSlicedImage(source.name, source.type);
+        return picture ? picture->resizableSpriteWithCapInsets(picture->getCapInsets()) : nullptr;
+    };
+    setBackgrounds(copyOf(box->_normal, box->_normalSource), copyOf(box->_pressed, box->_pressedSource),
+                   copyOf(box->_disabled, box->_disabledSource));
+    _normalSource = box->_normalSource;
+    _pressedSource = box->_pressedSource;
+    _disabledSource = box->_disabledSource;
+    _placeHolder = box->_placeHolder;
+    _fontName = box->_fontName;
+    _fontSize = box->_fontSize;
+    _fontColor = box->_fontColor;
+    _placeholderFontName = box->_placeholderFontName;
+    _placeholderFontSize = box->_placeholderFontSize;
+    _placeholderFontColor = box->_placeholderFontColor;
+    _maxLength = box->_maxLength;
+    _inputMode = box->_inputMode;
+    _inputFlag = box->_inputFlag;
+    _returnType = box->_returnType;
+    _alignment = box->_alignment;
+    _text = box->_text;
+    layOut();
 }
 
 }  // namespace ui

@@ -1,16 +1,22 @@
 #pragma once
 // An edit box: a field for one text that the player types into. It shows a
-// background image stretched to its size and, inside it, its text (a star
-// per character in password mode) or, while it has none, the placeholder in
-// its own font and colour. A click on it opens the window's native text
-// entry over it (the editor the shell installs) and reports "began" to the
-// script handler; each change the player makes is cut to the maximum length
-// and reported as "changed"; Enter, or a press anywhere outside the box,
-// closes the entry and reports "ended" and then "return".
+// background image sliced at its cap insets (its middle third unless a
+// sliced picture with other insets was given) and drawn at its size, so that
+// rounded ends keep their shape; inside it, its text (a star per character
+// in password mode) or, while it has none, the placeholder in its own font
+// and colour, aligned left (the default), centred or right. A click on it
+// opens the window's native text entry over it (the editor the shell
+// installs) and reports "began" to the script handler; each change the
+// player makes is cut to the maximum length and reported as "changed".
+// Enter closes the entry and reports "ended" and then "return"; a press
+// anywhere outside the box, or another box taking the entry, closes it
+// with "ended" alone: "return" is the player's Enter, so that a form that
+// sends on "return" never sends a half-typed text.
 #include <functional>
 #include <string>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/TextAlignment.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -62,6 +68,11 @@ public:
                            TextureResType texType = TextureResType::LOCAL);
     static EditBox* create(const Size& size, const std::string& normalImage, const std::string& pressedImage,
                            const std::string& disabledImage = "", TextureResType texType = TextureResType::LOCAL);
+    /// A box of `size` over sliced pictures a script made (the pressed and
+    /// disabled ones may be null); the box takes them as its children (a
+    /// copy of one that has a parent already).
+    static EditBox* create(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed = nullptr,
+                           Scale9Sprite* disabled = nullptr);
     bool init() override;
     ~EditBox() override;
 
@@ -73,6 +84,9 @@ public:
 
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                       TextureResType texType = TextureResType::LOCAL);
+    /// Takes sliced pictures as the backgrounds (null: none).
+    void setBackgrounds(Scale9Sprite* normal, Scale9Sprite* pressed, Scale9Sprite* disabled);
+    Scale9Sprite* getBackgroundSprite() const { return _normal; }
 
     /// Cut to the maximum length; an open entry shows it too.
     void setText(const std::string& text);
@@ -103,6 +117,9 @@ public:
     /// PASSWORD shows a star per character, in the box and in the entry.
     void setInputFlag(InputFlag flag);
     InputFlag getInputFlag() const { return _inputFlag; }
+    /// Where the text and the placeholder sit across the box.
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getTextHorizontalAlignment() const { return _alignment; }
     /// Kept for the scripts; a desktop keyboard has one Enter key.
     void setReturnType(KeyboardReturnType type) { _returnType = type; }
     KeyboardReturnType getReturnType() const { return _returnType; }
@@ -125,6 +142,8 @@ public:
 
 protected:
     EditBox() = default;
+    Widget* createCloneInstance() override { return EditBox::create(); }
+    void copySpecialProperties(Widget* model) override;
     void releaseUpEvent() override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
@@ -136,8 +155,9 @@ private:
     void layOut();
     /// The player changed the entry's text.
     void textChanged(const std::string& text);
-    /// Closes the entry; `report` sends "ended" and "return".
-    void endEditing(bool report);
+    /// Closes the entry; `report` sends "ended", and `returned` (the
+    /// player's Enter) "return" after it.
+    void endEditing(bool report, bool returned = false);
     /// The box in window pixels.
     Rect windowRect() const;
     void sendScriptEvent(const char* name);
@@ -160,9 +180,11 @@ private:
     KeyboardReturnType _returnType = KeyboardReturnType::DEFAULT;
     int _scriptEditBoxHandler = 0;
 
-    RefPtr<Node> _normal;    // background images: children, held as well
-    RefPtr<Node> _pressed;
-    RefPtr<Node> _disabled;
+    TextHAlignment _alignment = TextHAlignment::LEFT;
+    RefPtr<Scale9Sprite> _normal;    // background images: children, held as well
+    RefPtr<Scale9Sprite> _pressed;
+    RefPtr<Scale9Sprite> _disabled;
+    ImageSource _normalSource, _pressedSource, _disabledSource;
     RefPtr<Label> _label;    // a child, held as well
     EventListenerTouchOneByOne* _outsideListener = nullptr;  // retained while editing
 };

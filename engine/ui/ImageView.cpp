@@ -1,5 +1,7 @@
 #include "engine/ui/ImageView.h"
 
+#include "engine/ui/Scale9Sprite.h"
+
 namespace engine {
 namespace ui {
 
@@ -23,16 +25,23 @@ bool ImageView::init() {
 }
 
 void ImageView::loadTexture(const std::string& fileName, TextureResType texType) {
-    replaceImage(&_image, makeImage(fileName, texType), -1);
+    replaceImage(&_image, makeSlicedImage(fileName, texType), -1);
     _textureFile = _image ? fileName : std::string();
+    _textureType = texType;
+    if (_image) _image->setCapInsets(_capInsets);
     layOut();
 }
 
-Size ImageView::getVirtualRendererSize() const { return _image ? _image->getContentSize() : Size(); }
+Size ImageView::getVirtualRendererSize() const { return _image ? _image->getOriginalSize() : Size(); }
 
 void ImageView::setScale9Enabled(bool enabled) {
     _scale9Enabled = enabled;
     ignoreContentAdaptWithSize(!enabled);
+}
+
+void ImageView::setCapInsets(const Rect& capInsets) {
+    _capInsets = capInsets;
+    if (_image) _image->setCapInsets(capInsets);
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore) {
@@ -50,10 +59,18 @@ void ImageView::layOut() {
     Widget::setContentSize(_ignoreSize ? own : _customSize);
     if (!_image) return;
     centreImage(_image);
-    if (_ignoreSize || own.width <= 0 || own.height <= 0)
-        scaleImage(_image, 1.0f, 1.0f);
-    else
-        scaleImage(_image, _customSize.width / own.width, _customSize.height / own.height);
+    // Own size; else stretched whole or sliced to the size set.
+    _image->setScale9Enabled(_scale9Enabled && !_ignoreSize);
+    _image->setPreferredSize(_ignoreSize ? own : _customSize);
+}
+
+void ImageView::copySpecialProperties(Widget* model) {
+    auto* view = dynamic_cast<ImageView*>(model);
+    if (!view) return;
+    _capInsets = view->_capInsets;
+    _scale9Enabled = view->_scale9Enabled;
+    _customSize = view->_customSize;
+    loadTexture(view->_textureFile, view->_textureType);
 }
 
 }  // namespace ui

@@ -1,9 +1,20 @@
 #pragma once
 // A layout: the widget that holds other widgets. It may fill its rectangle
-// with a colour, a gradient or an image (under its children), stack its
-// widgets one below the other or side by side (their layout parameters'
-// margins between them), and clip its children to its rectangle. Its
-// anchor point is its bottom-left corner.
+// with a colour, a gradient or an image (under its children; the image at
+// its own size in the middle, or sliced at its cap insets and drawn over
+// the whole rectangle), place its widgets (below), and clip its children to
+// its rectangle. Its anchor point is its bottom-left corner.
+//
+// Placing: the absolute type leaves the widgets where they are. The
+// vertical type stacks them downwards from the top and the horizontal type
+// rightwards from the left, in the order they were added, each with its
+// layout parameter's margins around it and put across the direction by its
+// linear gravity (left, right or centred; top, bottom or centred). The
+// relative type puts each widget by its relative parameter: at a corner, an
+// edge's middle or the middle of the layout, or beside (above, below, left
+// or right of, aligned at an edge or centred) the widget whose relative name
+// it names, with its margins; a widget beside one that is not there stays
+// where it is.
 //
 // Clipping: with the scissor type the children are cut to the rectangle's
 // box on the screen; with the stencil type (the default) to the rectangle
@@ -49,15 +60,25 @@ public:
     void removeBackGroundImage();
     /// The image's own size (zero without one).
     Size getBackGroundImageTextureSize() const;
+    /// Slices the image at its cap insets and draws it over the whole layout.
+    void setBackGroundImageScale9Enabled(bool enabled);
+    bool isBackGroundImageScale9Enabled() const { return _imageScale9Enabled; }
+    void setBackGroundImageCapInsets(const Rect& capInsets);
+    const Rect& getBackGroundImageCapInsets() const { return _imageCapInsets; }
+    /// The image's colour and opacity (white and opaque by default).
+    void setBackGroundImageColor(const Color3B& color);
+    const Color3B& getBackGroundImageColor() const { return _imageColor; }
+    void setBackGroundImageOpacity(uint8_t opacity);
+    uint8_t getBackGroundImageOpacity() const { return _imageOpacity; }
+    /// The image's node (null without one).
+    Scale9Sprite* getBackGroundImage() const { return _imageBackground; }
 
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const override { return _clippingEnabled; }
     void setClippingType(ClippingType type) { _clippingType = type; }
     ClippingType getClippingType() const { return _clippingType; }
 
-    /// How the child widgets are placed: where they are (absolute, and
-    /// relative, whose rules are not kept), stacked downwards from the top
-    /// (vertical) or rightwards from the left (horizontal).
+    /// How the child widgets are placed (above).
     void setLayoutType(Type type) { _layoutType = type; }
     Type getLayoutType() const { return _layoutType; }
     /// Places the child widgets now (they are placed before each drawing anyway).
@@ -70,10 +91,14 @@ public:
 protected:
     Layout() = default;
     ~Layout() override;
+    Widget* createCloneInstance() override { return Layout::create(); }
+    void copySpecialProperties(Widget* model) override;
 
 private:
     void updateColorBackground();
     void placeImageBackground();
+    void doLinearLayout(bool vertical);
+    void doRelativeLayout();
 
     bool _clippingEnabled = false;
     ClippingType _clippingType = ClippingType::STENCIL;
@@ -87,7 +112,12 @@ private:
     Vec2 _colorVector = Vec2(0, -1);
     // Drawn in the layout's place, no children of it.
     RefPtr<Node> _colorBackground;  // a LayerColor or LayerGradient
-    RefPtr<Node> _imageBackground;  // a Sprite
+    RefPtr<Scale9Sprite> _imageBackground;
+    ImageSource _imageSource;
+    bool _imageScale9Enabled = false;
+    Rect _imageCapInsets;
+    Color3B _imageColor = Color3B::WHITE;
+    uint8_t _imageOpacity = 255;
 
     ScissorClip _scissorClip;
     StencilClip _stencilClip;

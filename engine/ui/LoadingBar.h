@@ -1,8 +1,10 @@
 #pragma once
 // A progress bar: the part of its image up to the percentage shows, growing
 // from the left end (or from the right end). It takes the image's size;
-// with size adaptation off (as the stretchable mode sets it) the image is
-// stretched to the size set for the widget.
+// with size adaptation off the image is stretched to the size set for the
+// widget. With nine-slice on (which turns size adaptation off) the whole
+// image is sliced at its cap insets and drawn as long as the percentage of
+// the bar: its rounded ends keep their shape at any percentage.
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -33,17 +35,29 @@ public:
     Direction getDirection() const { return _direction; }
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
+    /// The stretched middle of the image when sliced (zero: its middle third).
+    void setCapInsets(const Rect& capInsets);
+    const Rect& getCapInsets() const { return _capInsets; }
 
     void ignoreContentAdaptWithSize(bool ignore) override;
     void setContentSize(const Size& size) override;
-    /// The node that draws the shown part (null without an image).
-    ProgressTimer* getVirtualRenderer() const { return _bar; }
+    Size getCustomSize() const override { return _customSize; }
+    /// The node that draws the shown part: the progress timer, or the sliced
+    /// image with nine-slice on (null without an image).
+    Node* getVirtualRenderer() override;
+    /// The image's own size (zero without one).
+    Size getVirtualRendererSize() const override;
 
 protected:
     LoadingBar() = default;
     void layOut();
+    Widget* createCloneInstance() override { return LoadingBar::create(); }
+    void copySpecialProperties(Widget* model) override;
 
     RefPtr<ProgressTimer> _bar;  // a child, held as well
+    RefPtr<Scale9Sprite> _slicedBar;  // a child, held as well
+    ImageSource _source;
+    Rect _capInsets;
     float _percent = 0;
     Direction _direction = Direction::LEFT;
     bool _scale9Enabled = false;

@@ -68,10 +68,119 @@ void TextField::setPasswordEnabled(bool enabled) {
     updateRenderer();
 }
 
+void TextField::setPasswordStyleText(char character) {
+    _passwordChar = character;
+    updateRenderer();
+}
+
 void TextField::setContentSize(const Size& size) {
     _sizeFollowsText = false;
     Widget::setContentSize(size);
     centreImage(_renderer);
+    updateCursor();
+}
+
+namespace {
+
+// The cursor blinks on and off at this many seconds each.
+constexpr float kBlinkSeconds = 0.5f;
+const char* const kBlinkKey = "TextField cursor";
+
+}  // namespace
+
+void TextField::setCursorEnabled(bool enabled) {
+    _cursorEnabled = enabled;
+    updateCursor();
+}
+
+void TextField::setCursorChar(char cursor) {
+    _cursorChar = cursor;
+    if (_cursor) _cursor->setString(std::string(1, cursor));
+    updateCursor();
+}
+
+void TextField::updateCursor() {
+    const bool on = _cursorEnabled && _attached && _renderer;
+    if (!on) {
+        if (_blinking) unschedule(kBlinkKey);
+        _blinking = false;
+        if (_cursor) _cursor->setVisible(false);
+        return;
+    }
+    if (!_blinking) {
+        _blinking = true;
+        _cursorShown = true;
+        schedule([this](float) {
+            _cursorShown = !_cursorShown;
+            updateCursor();
+        }, kBlinkSeconds, kBlinkKey);
+    }
+    if (!_cursor) {
+        _cursor = Label::createWithSystemFont(std::string(1, _cursorChar), _fontName, static_cast<float>(_fontSize));
+        if (!_cursor) return;
+        _cursor->setAnchorPoint(Vec2(0.0f, 0.5f));
+        addChild(_cursor, 1);
+    }
+    if (_cursor->getSystemFontName() != _fontName) _cursor->setSystemFontName(_fontName);
+    if (_cursor->getSystemFontSize() != static_cast<float>(_fontSize))
+        _cursor->setSystemFontSize(static_cast<float>(_fontSize));
+    _cursor->setTextColor(_textColor);
+    // After the text; at the start of an empty field (before the placeholder).
+    const Rect box = _renderer->getBoundingBox();
+    _cursor->setPosition(_text.empty() ? box.getMinX() : box.getMaxX(), box.getMidY());
+    _cursor->setVisible(_cursorShown);
+}
+
+int TextField::getStringLength() const { return static_cast<int>(platform::utf8Length(_text)); }
+
+Node* TextField::getVirtualRenderer() { return _renderer; }
+
+Size TextField::getVirtualRendererSize() const { return _renderer ? _renderer->getContentSize() : Size(); }
+
+void TextField::setTextAreaSize(const Size& size) {
+    if (_renderer) _renderer->setDimensions(size.width, size.height);
+    setContentSize(size);
+}
+
+void TextField::setTextHorizontalAlignment(TextHAlignment alignment) {
+    if (_renderer) _renderer->setHorizontalAlignment(alignment);
+    updateCursor();
+}
+
+TextHAlignment TextField::getTextHorizontalAlignment() const {
+    return _renderer ? _renderer->getHorizontalAlignment() : TextHAlignment::LEFT;
+}
+
+void TextField::setTextVerticalAlignment(TextVAlignment alignment) {
+    if (_renderer) _renderer->setVerticalAlignment(alignment);
+    updateCursor();
+}
+
+TextVAlignment TextField::getTextVerticalAlignment() const {
+    return _renderer ? _renderer->getVerticalAlignment() : TextVAlignment::TOP;
+}
+
+void TextField::copySpecialProperties(Widget* model) {
+    auto* field = dynamic_cast<TextField*>(model);
+    if (!field) return;
+    _sizeFollowsText = field->_sizeFollowsText;
+    setPlaceHolder(field->_placeHolder);
+    setFontName(field->_fontName);
+    setFontSize(field->_fontSize);
+    setTextColor(field->_textColor);
+    setPlaceHolderColor(field->_placeHolderColor);
+    _maxLengthEnabled = field->_maxLengthEnabled;
+    _maxLength = field->_maxLength;
+    _passwordChar = field->_passwordChar;
+    setPasswordEnabled(field->_passwordEnabled);
+    _cursorChar = field->_cursorChar;
+    _cursorEnabled = field->_cursorEnabled;
+    if (_renderer && field->_renderer) {
+        const Size& area = field->_renderer->getDimensions();
+        _renderer->setDimensions(area.width, area.height);
+        _renderer->setAlignment(field->_renderer->getHorizontalAlignment(), field->_renderer->getVerticalAlignment());
+    }
+    setString(field->_text);
 }
 
 void TextField::updateRenderer() {
@@ -80,11 +189,12 @@ void TextField::updateRenderer() {
         _renderer->setString(_placeHolder);
         _renderer->setTextColor(_placeHolderColor);
     } else {
-        _renderer->setString(_passwordEnabled ? std::string(platform::utf8Length(_text), '*') : _text);
+        _renderer->setString(_passwordEnabled ? std::string(platform::utf8Length(_text), _passwordChar) : _text);
         _renderer->setTextColor(_textColor);
     }
     if (_sizeFollowsText) Widget::setContentSize(_renderer->getContentSize());
     centreImage(_renderer);
+    updateCursor();
 }
 
 bool TextField::onTouchBegan(Touch* touch, Event* event) {
@@ -98,11 +208,13 @@ bool TextField::onTouchBegan(Touch* touch, Event* event) {
 
 void TextField::didAttachWithIME() {
     _attached = true;
+    updateCursor();
     emitEvent(EventType::ATTACH_WITH_IME);
 }
 
 void TextField::didDetachWithIME() {
     _attached = false;
+    updateCursor();
     emitEvent(EventType::DETACH_WITH_IME);
 }
 

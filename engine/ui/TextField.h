@@ -4,12 +4,15 @@
 // backspace takes the last character off, and enter lets the keyboard go.
 // Each step is reported to the listener. A label shows the text (stars in
 // password mode) or, while there is none, the placeholder in its own colour.
-// The field takes the label's size until a size is set for it; the label
-// sits in its middle.
+// The field takes the label's size until a size is set for it (or a text
+// area, in which the label is aligned); the label sits in its middle. With
+// the cursor on, a cursor character blinks after the text while the field
+// has the keyboard.
 #include "engine/base/RefPtr.h"
 #include <functional>
 #include <string>
 
+#include "engine/base/TextAlignment.h"
 #include "engine/events/IMEDispatcher.h"
 #include "engine/ui/Widget.h"
 
@@ -55,8 +58,27 @@ public:
     int getMaxLength() const { return _maxLength; }
     void setPasswordEnabled(bool enabled);
     bool isPasswordEnabled() const { return _passwordEnabled; }
+    /// The character shown for each typed one in password mode ('*' by default).
+    void setPasswordStyleText(char character);
+    char getPasswordStyleText() const { return _passwordChar; }
     /// Whether the field has the keyboard.
     bool getAttachWithIME() const { return _attached; }
+    /// The blinking cursor after the text while the field has the keyboard.
+    void setCursorEnabled(bool enabled);
+    bool isCursorEnabled() const { return _cursorEnabled; }
+    /// The cursor's character ('|' by default).
+    void setCursorChar(char cursor);
+    char getCursorChar() const { return _cursorChar; }
+    /// A fixed box for the text (lines wrap at its width), the field's size.
+    void setTextAreaSize(const Size& size);
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getTextHorizontalAlignment() const;
+    void setTextVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getTextVerticalAlignment() const;
+    /// Characters, not bytes.
+    int getStringLength() const;
+    Node* getVirtualRenderer() override;
+    Size getVirtualRendererSize() const override;
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     bool attachWithIME() override { return IMEDelegate::attachWithIME(); }
@@ -70,9 +92,14 @@ protected:
     void deleteBackward() override;
     const std::string& getContentText() override { return _text; }
 
+    Widget* createCloneInstance() override { return TextField::create(); }
+    void copySpecialProperties(Widget* model) override;
+
 private:
     /// Shows the text or the placeholder after a change.
     void updateRenderer();
+    /// Puts the cursor after the text and starts or stops its blinking.
+    void updateCursor();
 
     std::string _text;
     std::string _placeHolder;
@@ -81,11 +108,17 @@ private:
     bool _maxLengthEnabled = false;
     int _maxLength = 10;
     bool _passwordEnabled = false;
+    char _passwordChar = '*';
     bool _attached = false;
     bool _sizeFollowsText = true;
     Color4B _textColor{255, 255, 255, 255};
     Color4B _placeHolderColor{166, 166, 166, 255};
+    bool _cursorEnabled = false;
+    char _cursorChar = '|';
+    bool _cursorShown = false;  // the blink's phase
+    bool _blinking = false;     // the blink is scheduled
     RefPtr<Label> _renderer;  // a child, held as well
+    RefPtr<Label> _cursor;    // a child while the cursor is on, held as well
     ccTextFieldCallback _callback;
 };
 

@@ -1,9 +1,13 @@
 #include "engine/ui/Widget.h"
 
+#include <typeinfo>
+
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/extension/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Scale9Sprite.h"
 
 namespace engine {
 namespace ui {
@@ -18,6 +22,9 @@ Widget* Widget::create() {
 bool Widget::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // A widget's pictures and labels take its colour and opacity.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return true;
 }
 
@@ -36,6 +43,13 @@ void Widget::requestFocus() {
     RefPtr<Widget> keepLost(lost), keepGained(this);
     EventFocus event(lost, this);
     getEventDispatcher()->dispatchEvent(&event);
+}
+
+void Widget::setFocused(bool focused) {
+    if (focused)
+        s_focused = this;
+    else if (s_focused == this)
+        s_focused = nullptr;
 }
 
 void Widget::emitTouchEvent(TouchEventType type) {
@@ -181,15 +195,131 @@ void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* to
     if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
 }
 
+// Size and position from the parent -----------------------------------------
+
+void Widget::setSizeType(SizeType type) {
+    _sizeType = type;
+    updateSizeAndPosition();
+}
+
+void Widget::setSizePercent(const Vec2& percent) {
+    _sizePercent = percent;
+    updateSizeAndPosition();
+}
+
+void Widget::setPositionType(PositionType type) {
+    _positionType = type;
+    updateSizeAndPosition();
+}
+
+void Widget::setPositionPercent(const Vec2& percent) {
+    _positionPercent = percent;
+    updateSizeAndPosition();
+}
+
+void Widget::updateSizeAndPosition() {
+    if (_parent) updateSizeAndPosition(_parent->getContentSize());
+}
+
+void Widget::updateSizeAndPosition(const Size& parentSize) {
+    if (_sizeType == SizeType::PERCENT) {
+        const Size size(parentSize.width * _sizePercent.x, parentSize.height * _sizePercent.y);
+        if (size.width != getCustomSize().width || size.height != getCustomSize().height) setContentSize(size);
+    }
+    if (_positionType == PositionType::PERCENT) {
+        const Vec2 at(parentSize.width * _positionPercent.x, parentSize.height * _positionPercent.y);
+        if (at != _position) setPosition(at);
+    }
+}
+
+void Widget::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    // Widgets sized or placed by fractions of this one follow it.
+    Vector<Node*> children = _children;
+    for (Node* child : children)
+        if (auto* widget = dynamic_cast<Widget*>(child)) widget->updateSizeAndPosition(_contentSize);
+}
+
+void Widget::onEnter() {
+    updateSizeAndPosition();
+    Node::onEnter();
+}
+
+// Copies ----------------------------------------------------------------------
+
+Widget* Widget::clone() {
+    Widget* copy = createCloneInstance();
+    if (!copy || typeid(*copy) != typeid(*this)) {
+        log("Widget: clone: this kind of widget (\"%s\") cannot be copied", getName().c_str());
+        return nullptr;
+    }
+    copy->copyProperties(this);
+    copy->copyClonedWidgetChildren(this);
+    return copy;
+}
+
+void Widget::copyProperties(Widget* model) {
+    setName(model->getName());
+    setTag(model->getTag());
+    setActionTag(model->_actionTag);
+    setVisible(model->isVisible());
+    setLocalZOrder(model->getLocalZOrder());
+    setGlobalZOrder(model->getGlobalZOrder());
+    setTouchEnabled(model->_touchEnabled);
+    setSwallowTouches(model->_swallowTouches);
+    setPropagateTouchEvents(model->_propagateTouchEvents);
+    setFocusEnabled(model->_focusEnabled);
+    setAnchorPoint(model->getAnchorPoint());
+    ignoreAnchorPointForPosition(model->isIgnoreAnchorPointForPosition());
+    setCascadeColorEnabled(model->isCascadeColorEnabled());
+    setCascadeOpacityEnabled(model->isCascadeOpacityEnabled());
+    setColor(model->getColor());
+    setOpacity(model->getOpacity());
+    _sizeType = model->_sizeType;
+    _sizePercent = model->_sizePercent;
+    _positionType = model->_positionType;
+    _positionPercent = model->_positionPercent;
+    // The look and size of its own kind first: a size set before the
+    // pictures are loaded would be taken back by them.
+    copySpecialProperties(model);
+    ignoreContentAdaptWithSize(model->_ignoreSize);
+    const Size size = model->getCustomSize(), own = getCustomSize();
+    if (size.width != own.width || size.height != own.height) setContentSize(size);
+    setPosition(model->getPosition());
+    setScale(model->getScaleX(), model->getScaleY());
+    setRotationSkewX(model->getRotationSkewX());
+    setRotationSkewY(model->getRotationSkewY());
+    setSkewX(model->getSkewX());
+    setSkewY(model->getSkewY());
+    setEnabled(model->_enabled);
+    setHighlighted(false);
+    if (LayoutParameter* parameter = model->getLayoutParameter()) setLayoutParameter(parameter->clone());
+    _touchEventCallback = model->_touchEventCallback;
+    _clickEventCallback = model->_clickEventCallback;
+}
+
+void Widget::copyClonedWidgetChildren(Widget* model) {
+    Vector<Node*> children = model->getChildren();
+    for (Node* child : children) {
+        auto* widget = dynamic_cast<Widget*>(child);
+        if (!widget) continue;  // pictures and labels are made by the copy itself
+        if (Widget* copy = widget->clone()) addChild(copy, widget->getLocalZOrder(), widget->getName());
+    }
+}
+
+// Images ----------------------------------------------------------------------
+
+Scale9Sprite* Widget::makeSlicedImage(const std::string& name, TextureResType type) {
+    if (name.empty()) return nullptr;
+    Scale9Sprite* image = type == TextureResType::PLIST ? Scale9Sprite::createWithSpriteFrameName(name)
+                                                         : Scale9Sprite::create(name);
+    if (image) image->setScale9Enabled(false);
+    return image;
+}
+
 Node* Widget::makeImage(const std::string& name, TextureResType type) {
     if (name.empty()) return nullptr;
     return type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
-}
-
-void Widget::replaceImage(RefPtr<Node>* slot, Node* image, int localZOrder) {
-    if (*slot) removeChild(*slot, true);
-    *slot = image;
-    if (image) addChild(image, localZOrder);
 }
 
 void Widget::centreImage(Node* image) const {
@@ -206,6 +336,40 @@ LayoutParameter* LayoutParameter::create() {
     auto* parameter = new LayoutParameter();
     parameter->autorelease();
     return parameter;
+}
+
+LayoutParameter* LayoutParameter::clone() const {
+    LayoutParameter* copy = create();
+    copy->_margin = _margin;
+    return copy;
+}
+
+LinearLayoutParameter* LinearLayoutParameter::create() {
+    auto* parameter = new LinearLayoutParameter();
+    parameter->autorelease();
+    return parameter;
+}
+
+LayoutParameter* LinearLayoutParameter::clone() const {
+    LinearLayoutParameter* copy = create();
+    copy->_margin = _margin;
+    copy->_gravity = _gravity;
+    return copy;
+}
+
+RelativeLayoutParameter* RelativeLayoutParameter::create() {
+    auto* parameter = new RelativeLayoutParameter();
+    parameter->autorelease();
+    return parameter;
+}
+
+LayoutParameter* RelativeLayoutParameter::clone() const {
+    RelativeLayoutParameter* copy = create();
+    copy->_margin = _margin;
+    copy->_align = _align;
+    copy->_relativeName = _relativeName;
+    copy->_relativeToWidgetName = _relativeToWidgetName;
+    return copy;
 }
 
 }  // namespace ui

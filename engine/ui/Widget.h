@@ -16,6 +16,7 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Scale9Sprite.h"
 
 namespace engine {
 
@@ -26,20 +27,101 @@ namespace ui {
 /// Where a widget's image comes from: a file, or a frame of the sprite-frame cache.
 enum class TextureResType { LOCAL = 0, PLIST = 1 };
 
+/// Where a widget's image came from (an empty name: none), so that a copy
+/// of the widget loads it again.
+struct ImageSource {
+    std::string name;
+    TextureResType type = TextureResType::LOCAL;
+};
+
 struct Margin {
     float left = 0, top = 0, right = 0, bottom = 0;
     Margin() = default;
     Margin(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
 };
 
+/// How a layout places a widget: the room around it, and for the linear
+/// and relative layouts where it goes.
 class LayoutParameter : public Ref {
 public:
+    enum class Type { NONE, LINEAR, RELATIVE };
+
     static LayoutParameter* create();
     void setMargin(const Margin& margin) { _margin = margin; }
     const Margin& getMargin() const { return _margin; }
+    Type getLayoutType() const { return _layoutType; }
+    /// A copy of the same kind (autoreleased).
+    virtual LayoutParameter* clone() const;
+
+protected:
+    LayoutParameter() = default;
+    explicit LayoutParameter(Type type) : _layoutType(type) {}
+
+    Margin _margin;
+    Type _layoutType = Type::NONE;
+};
+
+/// Where a vertical (horizontal) layout puts a widget across its direction.
+class LinearLayoutParameter : public LayoutParameter {
+public:
+    enum class LinearGravity { NONE, LEFT, TOP, RIGHT, BOTTOM, CENTER_VERTICAL, CENTER_HORIZONTAL };
+
+    static LinearLayoutParameter* create();
+    void setGravity(LinearGravity gravity) { _gravity = gravity; }
+    LinearGravity getGravity() const { return _gravity; }
+    LayoutParameter* clone() const override;
 
 private:
-    Margin _margin;
+    LinearLayoutParameter() : LayoutParameter(Type::LINEAR) {}
+    LinearGravity _gravity = LinearGravity::NONE;
+};
+
+/// Where a relative layout puts a widget: at a side or corner of the layout,
+/// or beside another widget of it (the one whose relative name is the
+/// widget's "relative to" name).
+class RelativeLayoutParameter : public LayoutParameter {
+public:
+    enum class RelativeAlign {
+        NONE,
+        PARENT_TOP_LEFT,
+        PARENT_TOP_CENTER_HORIZONTAL,
+        PARENT_TOP_RIGHT,
+        PARENT_LEFT_CENTER_VERTICAL,
+        CENTER_IN_PARENT,
+        PARENT_RIGHT_CENTER_VERTICAL,
+        PARENT_LEFT_BOTTOM,
+        PARENT_BOTTOM_CENTER_HORIZONTAL,
+        PARENT_RIGHT_BOTTOM,
+        LOCATION_ABOVE_LEFTALIGN,
+        LOCATION_ABOVE_CENTER,
+        LOCATION_ABOVE_RIGHTALIGN,
+        LOCATION_LEFT_OF_TOPALIGN,
+        LOCATION_LEFT_OF_CENTER,
+        LOCATION_LEFT_OF_BOTTOMALIGN,
+        LOCATION_RIGHT_OF_TOPALIGN,
+        LOCATION_RIGHT_OF_CENTER,
+        LOCATION_RIGHT_OF_BOTTOMALIGN,
+        LOCATION_BELOW_LEFTALIGN,
+        LOCATION_BELOW_CENTER,
+        LOCATION_BELOW_RIGHTALIGN,
+    };
+
+    static RelativeLayoutParameter* create();
+    void setAlign(RelativeAlign align) { _align = align; }
+    RelativeAlign getAlign() const { return _align; }
+    /// The relative name of the widget this one is placed beside.
+    void setRelativeToWidgetName(const std::string& name) { _relativeToWidgetName = name; }
+    const std::string& getRelativeToWidgetName() const { return _relativeToWidgetName; }
+    /// The name other widgets of the layout place themselves beside.
+    void setRelativeName(const std::string& name) { _relativeName = name; }
+    const std::string& getRelativeName() const { return _relativeName; }
+    LayoutParameter* clone() const override;
+
+private:
+    RelativeLayoutParameter() : LayoutParameter(Type::RELATIVE) {}
+    RelativeAlign _align = RelativeAlign::NONE;
+    std::string _relativeToWidgetName;
+    std::string _relativeName;
 };
 
 /// Calls a copy of `callback`: a callback may replace itself while it runs.
@@ -52,6 +134,10 @@ void callWidgetCallback(const Callback& callback, Args... args) {
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
+    /// Whether the size (position) is set in points or follows the parent's
+    /// size as fractions of it.
+    enum class SizeType { ABSOLUTE, PERCENT };
+    enum class PositionType { ABSOLUTE, PERCENT };
     using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
     using ccWidgetClickCallback = std::function<void(Ref*)>;
 
@@ -82,6 +168,9 @@ public:
     void setFocusEnabled(bool enabled) { _focusEnabled = enabled; }
     bool isFocusEnabled() const { return _focusEnabled; }
     bool isFocused() const { return s_focused == this; }
+    /// Gives the widget the focus (true) or takes it away when it has it
+    /// (false), without telling the focus listeners.
+    void setFocused(bool focused);
     /// Gives the widget the focus; the focus listeners hear (the widget that
     /// had it, this one).
     void requestFocus();
@@ -117,6 +206,47 @@ public:
     void setLayoutParameter(LayoutParameter* parameter) { _layoutParameter = parameter; }
     LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
+    /// With the percent type the size is the parent's size times the size
+    /// percent (x of the width, y of the height), kept so while the parent
+    /// changes size; the same for the position.
+    void setSizeType(SizeType type);
+    SizeType getSizeType() const { return _sizeType; }
+    void setSizePercent(const Vec2& percent);
+    const Vec2& getSizePercent() const { return _sizePercent; }
+    void setPositionType(PositionType type);
+    PositionType getPositionType() const { return _positionType; }
+    void setPositionPercent(const Vec2& percent);
+    const Vec2& getPositionPercent() const { return _positionPercent; }
+    /// Takes the percent size and position from the parent's size now.
+    void updateSizeAndPosition();
+    void updateSizeAndPosition(const Size& parentSize);
+    /// The size set for the widget (its content size unless the widget
+    /// shows a picture at the picture's own size).
+    virtual Size getCustomSize() const { return _contentSize; }
+    /// The size of what draws the widget (its picture or label; the
+    /// content size for a widget without one).
+    virtual Size getVirtualRendererSize() const { return _contentSize; }
+    /// The node that draws the widget (the widget itself without one).
+    virtual Node* getVirtualRenderer() { return this; }
+    /// Edges of the widget's box in the parent's space.
+    float getLeftBoundary() const { return getBoundingBox().getMinX(); }
+    float getBottomBoundary() const { return getBoundingBox().getMinY(); }
+    float getRightBoundary() const { return getBoundingBox().getMaxX(); }
+    float getTopBoundary() const { return getBoundingBox().getMaxY(); }
+    /// The widget's anchor point in world space.
+    Vec2 getWorldPosition() const { return convertToWorldSpace(_anchorPointInPoints); }
+    /// The tag the animation editor's actions find the widget by.
+    void setActionTag(int tag) { _actionTag = tag; }
+    int getActionTag() const { return _actionTag; }
+
+    /// A copy of the widget and of the widgets inside it (autoreleased):
+    /// the same pictures, texts, look, geometry, listeners and layout
+    /// parameter. Null (logged) for a kind of widget that cannot be copied.
+    Widget* clone();
+
+    void setContentSize(const Size& size) override;
+    void onEnter() override;
+
 protected:
     Widget() = default;
 
@@ -141,10 +271,28 @@ protected:
         release();
     }
 
+    /// A new widget of the same kind, to be given this one's properties.
+    virtual Widget* createCloneInstance() { return Widget::create(); }
+    /// Takes what a widget of this kind has of its own from `model` (a
+    /// widget of the same kind).
+    virtual void copySpecialProperties(Widget* model) {}
+    /// Takes what every widget has from `model`.
+    void copyProperties(Widget* model);
+    /// Adds copies of the widgets inside `model`.
+    void copyClonedWidgetChildren(Widget* model);
+
     /// A sprite for an image (null when it cannot be made), centred in the widget.
     static Node* makeImage(const std::string& name, TextureResType type);
+    /// A nine-slice picture of an image (null when it cannot be made), slicing
+    /// off: the whole image at its own size until it is sliced.
+    static Scale9Sprite* makeSlicedImage(const std::string& name, TextureResType type);
     /// Replaces `*slot` (a child) by `image`.
-    void replaceImage(RefPtr<Node>* slot, Node* image, int localZOrder);
+    template <class T>
+    void replaceImage(RefPtr<T>* slot, T* image, int localZOrder) {
+        if (*slot) removeChild(*slot, true);
+        *slot = image;
+        if (image) addChild(image, localZOrder);
+    }
     /// Puts the image in the middle of the widget.
     void centreImage(Node* image) const;
     /// Draws the image scaled (1 is its own size).
@@ -167,6 +315,11 @@ private:
     static Widget* s_focused;  // not retained: a widget lets it go when destroyed
 
     RefPtr<LayoutParameter> _layoutParameter;
+    SizeType _sizeType = SizeType::ABSOLUTE;
+    Vec2 _sizePercent;
+    PositionType _positionType = PositionType::ABSOLUTE;
+    Vec2 _positionPercent;
+    int _actionTag = 0;
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
 };

@@ -37,6 +37,22 @@ protected:
     PrivateNamespace _namespace;
 };
 
+// A block `name` made by a process that is then killed while it holds it.
+void createInAKilledProcess(const std::string& name) {
+    LinePipe pipe;
+    auto creator = ChildProcess::fork([&] {
+        pipe.closeReadEnd();
+        platform::SharedMemory m;
+        if (!m.create(name, 4096)) return 1;
+        pipe.writeLine("created");
+        for (;;) pause();
+    });
+    pipe.closeWriteEnd();
+    ASSERT_EQ("created", pipe.readLine(10s).value_or("none"));
+    creator.kill(SIGKILL);
+    ASSERT_TRUE(creator.waitExit(10s));
+}
+
 }  // namespace
 
 TEST(ObjectNames, EncodingKeepsNamesDistinctAndInsideTheFolder) {
@@ -166,18 +182,7 @@ TEST_F(NamedObjects, SharedMemoryNameIsFreedWhenTheLastHolderGoesOrDies) {
     EXPECT_EQ(ENOENT, error.code);
 
     // A creator killed while holding the block leaves no taken name behind.
-    LinePipe pipe;
-    auto creator = ChildProcess::fork([&] {
-        pipe.closeReadEnd();
-        platform::SharedMemory m;
-        if (!m.create("MemoryShare_2", 4096)) return 1;
-        pipe.writeLine("created");
-        for (;;) pause();
-    });
-    pipe.closeWriteEnd();
-    ASSERT_EQ("created", pipe.readLine(10s).value_or("none"));
-    creator.kill(SIGKILL);
-    ASSERT_TRUE(creator.waitExit(10s));
+    ASSERT_NO_FATAL_FAILURE(createInAKilledProcess("MemoryShare_2"));
     EXPECT_FALSE(none.open("MemoryShare_2", &error));
     EXPECT_EQ(ENOENT, error.code);
     platform::SharedMemory fresh;
@@ -392,8 +397,8 @@ TEST_F(NamedObjects, AWaiterWhoseLockFileWasRemovedLocksTheFileTheNameLeadsTo) {
 
 // A block whose creator has ended may still be held by another process
 // through another lock folder (the same user with another runtime folder):
-// a sweep that does not find the block's hold among its own lock files
-// leaves the block alone. A block left behind in its own lock folder goes.
+// blocks are named per lock folder, so a sweep of another folder leaves it
+// alone. A block left behind in its own lock folder goes.
 TEST_F(NamedObjects, TheSweepLeavesBlocksHeldThroughAnotherLockFolder) {
     testing_support::TempDir folders;
     std::filesystem::create_directories(folders.file("one"));
@@ -420,18 +425,7 @@ TEST_F(NamedObjects, TheSweepLeavesBlocksHeldThroughAnotherLockFolder) {
     // Left by a process of its own folder (the kernel let go of its hold),
     // the next sweep there removes it.
     held.close();
-    LinePipe pipe;
-    auto creator = ChildProcess::fork([&] {
-        pipe.closeReadEnd();
-        platform::SharedMemory m;
-        if (!m.create(name, 4096)) return 1;
-        pipe.writeLine("created");
-        for (;;) pause();
-    });
-    pipe.closeWriteEnd();
-    ASSERT_EQ("created", pipe.readLine(10s).value_or("none"));
-    creator.kill(SIGKILL);
-    ASSERT_TRUE(creator.waitExit(10s));
+    ASSERT_NO_FATAL_FAILURE(createInAKilledProcess(name));
     const std::vector<std::string> removed = platform::SharedMemory::removeAbandoned("SweepTest_");
     ASSERT_EQ(1u, removed.size());
     platform::Error error;

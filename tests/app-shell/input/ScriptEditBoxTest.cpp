@@ -1,8 +1,9 @@
 // Edit boxes and text fields of a script in the real client-host, typed into
 // and clicked with real input: a click on a box opens the window's text
 // entry over it, typed keys reach getText and the script handler hears
-// "began", one "changed" per change, then "ended" and "return" (after Enter
-// or a press elsewhere); the maximum length cuts what is typed; a password
+// "began", one "changed" per change, then "ended" and, after Enter only,
+// "return" (a press elsewhere, or a click into another box, ends the edit
+// without it); the maximum length cuts what is typed; a password
 // box shows stars, in the entry and in the box, pixel for pixel as the
 // stars typed into a plain box. Each click on a box or a text field moves
 // the focus, and the script's focus listener hears (lost, gained).
@@ -67,6 +68,15 @@ local field = ccui.TextField:create('type here', 'DejaVu Sans', 20)
 field:setName('field')
 field:setPosition(380, 260)
 scene:addChild(field)
+
+-- A field whose cursor blinks in yellow while it has the keyboard.
+local cursorField = ccui.TextField:create('', 'DejaVu Sans', 20)
+cursorField:setName('cursor field')
+cursorField:setContentSize({width = 160, height = 30})
+cursorField:setTextColor({r = 255, g = 255, b = 0, a = 255})
+cursorField:setCursorEnabled(true)
+cursorField:setPosition(380, 120)
+scene:addChild(cursorField)
 
 local focus = cc.EventListenerFocus:create()
 focus:registerScriptHandler(function(lost, gained)
@@ -162,7 +172,7 @@ TEST_F(ScriptEditBoxTest, TypedTextReachesTheScriptWithEachEventInOrderAndPasswo
                                                               "plain return ***"}));
 
     // "abc" typed into the password box shows as stars in the entry; a press
-    // beside the boxes ends the edit.
+    // beside the boxes ends the edit, with no "return".
     input.click(ScreenPoint{origin.x + password.middleX(), origin.y + password.middleY()});
     waitFor("event", 7);
     input.type("abc");
@@ -173,10 +183,10 @@ TEST_F(ScriptEditBoxTest, TypedTextReachesTheScriptWithEachEventInOrderAndPasswo
                                          << maskedInEntry << "the plain entry with stars:\n"
                                          << typedStars;
     input.click(screenAt(300, 40));
-    const std::vector<std::string> events = waitFor("event", 12);
+    const std::vector<std::string> events = waitFor("event", 11);
     EXPECT_EQ(std::vector<std::string>(events.begin() + 6, events.end()),
               (std::vector<std::string>{"password began ", "password changed a", "password changed ab",
-                                        "password changed abc", "password ended abc", "password return abc"}));
+                                        "password changed abc", "password ended abc"}));
 
     // The boxes draw their texts: the same three stars in both.
     std::string shownPlain, shownPassword;
@@ -190,13 +200,59 @@ TEST_F(ScriptEditBoxTest, TypedTextReachesTheScriptWithEachEventInOrderAndPasswo
 
     // The maximum length cuts what is typed; keys past it change nothing.
     input.click(ScreenPoint{origin.x + shortBox.middleX(), origin.y + shortBox.middleY()});
-    waitFor("event", 13);
+    waitFor("event", 12);
     input.type("abcdef");
     input.tap(XK_Return);
-    const std::vector<std::string> cut = waitFor("event", 19);
-    EXPECT_EQ(std::vector<std::string>(cut.begin() + 12, cut.end()),
+    const std::vector<std::string> cut = waitFor("event", 18);
+    EXPECT_EQ(std::vector<std::string>(cut.begin() + 11, cut.end()),
               (std::vector<std::string>{"short began ", "short changed a", "short changed ab", "short changed abc",
                                         "short changed abcd", "short ended abcd", "short return abcd"}));
+}
+
+// "return" is the player's Enter: a form that sends on "return" must not
+// send a text the player only left. Typing into one box and clicking into
+// the next ends the first with "ended" alone; a click beside the boxes the
+// same; Enter ends with "ended" and then "return".
+TEST_F(ScriptEditBoxTest, OnlyEnterSendsReturnAndAClickElsewhereEndsWithoutIt) {
+    const PixelRegion plain = boxOf(kPlainBox), shortBox = boxOf(kShortBox);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(shortBox.empty());
+    const ScreenPoint plainAt{origin.x + plain.middleX(), origin.y + plain.middleY()};
+    const ScreenPoint shortAt{origin.x + shortBox.middleX(), origin.y + shortBox.middleY()};
+
+    input.click(plainAt);
+    waitFor("event", 1);
+    input.type("an");
+    waitFor("event", 3);
+    input.click(shortAt);  // into the next box: the first ends, the second begins
+    waitFor("event", 5);
+    input.type("x");
+    waitFor("event", 6);
+    input.click(screenAt(300, 40));  // beside every box
+    waitFor("event", 7);
+    input.click(plainAt);
+    waitFor("event", 8);
+    input.type("n");
+    waitFor("event", 9);
+    input.tap(XK_Return);
+    EXPECT_EQ(waitFor("event", 11),
+              (std::vector<std::string>{"plain began ", "plain changed a", "plain changed an", "plain ended an",
+                                        "short began ", "short changed x", "short ended x", "plain began an",
+                                        "plain changed ann", "plain ended ann", "plain return ann"}));
+}
+
+// The text field's cursor shows and hides by itself while the field has
+// the keyboard, frame after frame, and goes once the keyboard does.
+TEST_F(ScriptEditBoxTest, ATextFieldsCursorBlinksWhileItHasTheKeyboard) {
+    const PixelRegion around{380 - 80, kFrameHeight - 120 - 15, 380 + 80, kFrameHeight - 120 + 15};
+    auto cursorShown = [&] { return !windowImage(input, window).regionOf(kYellow, around).empty(); };
+    EXPECT_FALSE(cursorShown()) << "a cursor before the field has the keyboard";
+    input.click(screenAt(380, 120));
+    ASSERT_TRUE(waitUntil(cursorShown, 5s)) << "no cursor";
+    ASSERT_TRUE(waitUntil([&] { return !cursorShown(); }, 5s)) << "the cursor never went off";
+    ASSERT_TRUE(waitUntil(cursorShown, 5s)) << "the cursor never came back";
+    input.click(screenAt(300, 40));  // elsewhere: the field lets the keyboard go
+    ASSERT_TRUE(waitUntil([&] { return !cursorShown(); }, 5s));
 }
 
 TEST_F(ScriptEditBoxTest, ClicksIntoBoxesAndTextFieldsMoveTheFocus) {

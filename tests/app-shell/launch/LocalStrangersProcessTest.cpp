@@ -77,7 +77,7 @@ int modeOf(const std::string& path) {
 std::vector<std::string> leftoversOf(const std::string& ns) {
     std::vector<std::string> found;
     const std::string encoded = platform::encodeObjectName(ns);
-    const std::string blocks = "client-host-" + std::to_string(::getuid()) + "-" + encoded + "-";
+    const std::string blocks = platform::sharedMemoryUserPrefix() + encoded + "-";
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
         if (entry.path().filename().string().rfind(blocks, 0) == 0) found.push_back(entry.path());
@@ -301,7 +301,7 @@ TEST_F(SharedMemoryLeftovers, AMainProcessRemovesOnlyWhatEndedProcessesLeft) {
     std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
     ASSERT_GT(pidMax, 0);
     const std::string ended = std::to_string(pidMax + 1), endedToo = std::to_string(pidMax + 2);
-    const std::string mine = "client-host-" + std::to_string(::getuid()) + "-";
+    const std::string mine = platform::sharedMemoryUserPrefix();
     const std::string gone = mine + ns + "-MemoryShare_" + ended;                             // removed
     const std::string goneElsewhere = mine + ns + "-another-display-MemoryShare_" + endedToo;  // removed
     const std::string running = mine + ns + "-MemoryShare_" + std::to_string(::getpid());
@@ -549,7 +549,7 @@ TEST_F(LocalStrangers, WhatKilledProcessesLeftGoesWhenTheNextMainStartsAndALiveM
     platform::Error error;
     ASSERT_TRUE(platform::lockFolder(folder, error)) << error.message;
     const std::vector<std::string> held = {
-        "/dev/shm/client-host-" + std::to_string(::getuid()) + "-" + liveNs + "-MemoryShare_" + livePid,
+        "/dev/shm/" + platform::sharedMemoryUserPrefix() + liveNs + "-MemoryShare_" + livePid,
         folder + "/" + liveNs + ".Vantore_main_process.lock",
         folder + "/" + liveNs + ".MemoryShare_" + livePid + ".shm-hold",
         folder + "/" + liveNs + ".MemoryShareMutex_" + livePid + ".mutex-hold",

@@ -131,6 +131,29 @@ TEST_F(UiEventBindingsTest, SecondListenerReplacesTheFirstButBothStayRecorded) {
     EXPECT_EQ(keptFunctionCount(), kept);
 }
 
+// A copy of a widget (a list's row made from a model row) calls the
+// listeners its model had, with itself as the sender; once the model is gone
+// its functions are, and the copy's touches call nothing and end nothing.
+TEST_F(UiEventBindingsTest, ACopyOfAWidgetCallsTheListenersOfItsModel) {
+    host.run(R"(
+        local model = ccui.Button:create()
+        calls = {}
+        model:addTouchEventListener(function(sender, type) calls[#calls + 1] = sender:getName() .. type end)
+        model:addClickEventListener(function(sender) calls[#calls + 1] = "click " .. sender:getName() end)
+        copy = model:clone()
+        copy:setName("copy")
+        copy:retain()
+    )");
+    auto* copy = native<Button>("copy");
+    copy->emitTouchEvent(Widget::TouchEventType::BEGAN);
+    copy->emitTouchEvent(Widget::TouchEventType::ENDED);
+    EXPECT_EQ(host.eval("table.concat(calls, ',')"), "copy0,copy2,click copy");
+    host.step();  // the model goes with the frame's pool drain
+    copy->emitTouchEvent(Widget::TouchEventType::ENDED);
+    EXPECT_EQ(host.eval("#calls"), "3");
+    host.run("copy:release()");
+}
+
 TEST_F(UiEventBindingsTest, MarginsReadAndWrite) {
     host.run(R"(
         p = ccui.LayoutParameter:create()
