@@ -422,11 +422,7 @@ void TableView::insertCellAtIndex(ssize_t idx) {
     readRowSizes();
     if (reloads != _reloads) return;
     // A data source that does not count the new row: drop what lies past its rows.
-    while (!_cellsUsed.empty() && _cellsUsed.rbegin()->first >= numberOfCells()) {
-        TableViewCell* cell = _cellsUsed.rbegin()->second;
-        _cellsUsed.erase(std::prev(_cellsUsed.end()));
-        recycle(cell);
-    }
+    dropCellsPastLastRow();
     layOutRows(true);
 }
 
@@ -450,12 +446,16 @@ void TableView::removeCellAtIndex(ssize_t idx) {
     _cellsUsed.swap(moved);
     readRowSizes();
     if (reloads != _reloads) return;
+    dropCellsPastLastRow();
+    layOutRows(true);
+}
+
+void TableView::dropCellsPastLastRow() {
     while (!_cellsUsed.empty() && _cellsUsed.rbegin()->first >= numberOfCells()) {
         TableViewCell* cell = _cellsUsed.rbegin()->second;
         _cellsUsed.erase(std::prev(_cellsUsed.end()));
         recycle(cell);
     }
-    layOutRows(true);
 }
 
 float TableView::wheelStep(bool vertical) const {
