@@ -19,6 +19,7 @@
 #include "support/TestImages.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
+#include "tests/app-shell/input/ScreenPixels.h"
 
 namespace {
 
@@ -532,13 +533,7 @@ AttachedScreen readAttachedScreen(const std::vector<uint32_t>& pixels, int width
 
 // The picture as a PNG when ANIMATION_SCREENSHOT names a file.
 void saveScreenshot(const std::vector<uint32_t>& pixels, int width, int height) {
-    const char* shot = std::getenv("ANIMATION_SCREENSHOT");
-    if (!shot) return;
-    std::vector<testing_support::Rgba> rgba;
-    for (uint32_t p : pixels) {
-        rgba.push_back({static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
-    }
-    EXPECT_FALSE(testing_support::writePng(shot, width, height, rgba).empty());
+    input_tests::writeScreenshotIfAsked("ANIMATION_SCREENSHOT", input_tests::WindowImage(pixels, width, height));
 }
 
 // The yellow card, 100 along the arm's y axis from the red card on the
