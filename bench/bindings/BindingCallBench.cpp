@@ -33,6 +33,7 @@
 #define BENCH_HAVE_CALLGRIND 0
 #endif
 
+#include "bench/support/Repetitions.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/scene/Node.h"
 #include "src/app-shell/LaunchRegistrations.h"
@@ -282,14 +283,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--instructions") == 0) return countInstructions();
     }
-    // The repetitions of all cases run in a random order, so that a drift of
-    // the machine's speed during the run (a busy neighbour, a clock change)
-    // lands on both sides of each ratio instead of on one case.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench_support::initializeInterleaved(argc, argv);
     registerBenchmarks();
     LeastTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

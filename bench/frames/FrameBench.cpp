@@ -196,20 +196,6 @@ function love.draw()
 end
 )";
 
-const char* const kLoveConf = R"(
-function love.conf(t)
-    t.window.width = 960
-    t.window.height = 640
-    t.window.x = 0
-    t.window.y = 0
-    t.window.vsync = 0
-    t.modules.audio = false
-    t.modules.sound = false
-    t.modules.joystick = false
-    t.modules.physics = false
-end
-)";
-
 const std::string kFelt = std::string(CLIENT_SAMPLE_DIR) + "/res/table/felt.png";
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -281,7 +267,7 @@ struct StartStage {
         dir.write("client/src/ignore_update/main.lua", kClientMain);
         std::filesystem::copy_file(kFelt, dir.file("client/felt.png"));
         dir.write("love/main.lua", kLoveMain);
-        dir.write("love/conf.lua", kLoveConf);
+        dir.write("love/conf.lua", bench_support::loveConf(960, 640, true));
         std::filesystem::copy_file(kFelt, dir.file("love/felt.png"));
         std::filesystem::copy_file(kFont, dir.file("love/DejaVuSans.ttf"));
     }

@@ -26,7 +26,9 @@
 #include <cstdlib>
 
 #include "bench/support/Love.h"
+#include "bench/support/BenchWindow.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Repetitions.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
@@ -38,6 +40,7 @@
 
 namespace {
 
+using bench_support::leastOf;
 using testing_support::ChildProcess;
 using testing_support::TempDir;
 
@@ -68,7 +71,6 @@ void BM_LabelRebuiltEveryFrame(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(label->getQuads().size());
     label->release();
 }
-double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 // The machine is shared: each figure is the least disturbed of its runs, the
 // runs of every benchmark interleaved (see main).
@@ -81,14 +83,12 @@ void BM_LabelFrameRebuiltEveryFrame(benchmark::State& state) {
         state.SkipWithError("needs an X display (run under xvfb-run)");
         return;
     }
-    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect("label-bench", engine::Rect(0, 0, 640, 360));
+    engine::GLViewImpl* view = bench_support::openBenchWindow("label-bench", 640, 360);
     if (!view) {
         state.SkipWithError("no GL window");
         return;
     }
-    view->retain();
     engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(view);
     engine::GLProgramCache::getInstance()->loadDefaultGLPrograms();
     engine::Scene* scene = engine::Scene::create();
     director->runWithScene(scene);
@@ -140,22 +140,10 @@ function love.load(arg)
 end
 )";
 
-const char* const kLoveConf = R"(
-function love.conf(t)
-    t.window.width = 640
-    t.window.height = 360
-    t.window.vsync = 0
-    t.modules.audio = false
-    t.modules.sound = false
-    t.modules.joystick = false
-    t.modules.physics = false
-end
-)";
-
 struct LoveStage {
     LoveStage() {
         dir.write("game/main.lua", kLoveMain);
-        dir.write("game/conf.lua", kLoveConf);
+        dir.write("game/conf.lua", bench_support::loveConf(640, 360, false));
         dir.write("game/text1.txt", tableLog(1));
         dir.write("game/text2.txt", tableLog(2));
         std::filesystem::copy_file(engine::text::findSystemFont("DejaVu Sans").path, dir.file("game/DejaVuSans.ttf"));
@@ -247,11 +235,7 @@ REPEATED(BM_LoveFrameTextChanged)->Iterations(1)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench_support::initializeInterleaved(argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string least = "/repeats:7_min";

@@ -11,25 +11,21 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Repetitions.h"
+#include "bench/support/ScriptBench.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/ScriptSupport.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/ListView.h"
-#include "engine/view/GLViewImpl.h"
-#include "src/script-registry/ScriptBindingRegistry.h"
-#include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/LuaStack.h"
 
 namespace {
+
+using bench_support::leastOf;
 
 constexpr float kViewHeight = 120;  // three rows in sight
 constexpr float kStep = 13;         // points a drag moves the content in a frame
@@ -38,21 +34,6 @@ bool s_drawn = false;
 
 lua_State* lua() {
     static lua_State* L = [] {
-        if (std::getenv("DISPLAY")) {
-            auto* view = engine::GLViewImpl::createWithRect("listview-bench", engine::Rect(0, 0, 320, 320));
-            if (view) {
-                view->retain();
-                engine::Director::getInstance()->setOpenGLView(view);
-                s_drawn = true;
-            }
-        }
-        installStartupBindings();
-        engine::LuaEngine* engine = engine::LuaEngine::getInstance();
-        engine::ScriptEngineManager::getInstance()->setScriptEngine(engine);
-        lua_State* s = engine->getLuaStack()->getLuaState();
-        registerScriptModules(s);
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
-        engine::Director::getInstance()->mainLoop(0.0f);
         const char* setup = R"(
             function makeList(rows)
                 local list = ccui.ListView:create()
@@ -72,24 +53,13 @@ lua_State* lua() {
                 return list
             end
         )";
-        if (luaL_dostring(s, setup) != 0) std::fprintf(stderr, "set-up: %s\n", lua_tostring(s, -1));
-        return s;
+        return bench_support::startScriptBench("listview-bench", setup, &s_drawn);
     }();
     return L;
 }
 
 engine::ui::ListView* makeList(int rows) {
-    lua_State* L = lua();
-    lua_getglobal(L, "makeList");
-    lua_pushinteger(L, rows);
-    if (lua_pcall(L, 1, 1, 0) != 0) {
-        std::fprintf(stderr, "makeList: %s\n", lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return nullptr;
-    }
-    auto* list = static_cast<engine::ui::ListView*>(tolua_tousertype(L, -1, nullptr));
-    lua_pop(L, 1);
-    return list;
+    return bench_support::callMaker<engine::ui::ListView>(lua(), "makeList", rows);
 }
 
 // Each frame moves the content on by a drag's step (back to the top at the
@@ -134,8 +104,6 @@ void BM_Build(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
 // The machine is shared: each figure is the least disturbed of several runs,
 // the runs of all sizes interleaved (see main).
 BENCHMARK(BM_ScrollStep)
@@ -157,11 +125,7 @@ BENCHMARK(BM_Build)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench_support::initializeInterleaved(argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* rows : {"10", "20"}) {

@@ -18,7 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/BenchWindow.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Repetitions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/image/Image.h"
 #include "engine/image/PngCodec.h"
@@ -41,18 +43,7 @@ constexpr int kSpriteSide = 32;
 
 // One GL window for every sprite run.
 engine::GLViewImpl* window() {
-    static engine::GLViewImpl* view = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        if (std::getenv("DISPLAY")) {
-            view = engine::GLViewImpl::createWithRect("render-bench", engine::Rect(0, 0, kWidth, kHeight));
-            if (view) {
-                view->retain();
-                engine::Director::getInstance()->setOpenGLView(view);
-            }
-        }
-    }
+    static engine::GLViewImpl* view = bench_support::openBenchWindow("render-bench", kWidth, kHeight);
     return view;
 }
 
@@ -136,7 +127,7 @@ void BM_EngineSprites(benchmark::State& state) {
 }
 // This machine is shared: each figure is the least disturbed of several
 // runs, the runs of all benchmarks interleaved (see main).
-double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using bench_support::leastOf;
 #define REPEATED ->Repetitions(5)->ComputeStatistics("min", leastOf)->ReportAggregatesOnly(true)
 
 BENCHMARK(BM_EngineSprites)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond) REPEATED;
@@ -266,11 +257,7 @@ BENCHMARK(BM_LibpngReadsPng)->Unit(benchmark::kMillisecond) REPEATED;
 int main(int argc, char** argv) {
     // Runs of the engine and of its baseline take turns, so that a busy
     // moment of the machine does not fall on one side only.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench_support::initializeInterleaved(argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* n : {"2000", "10000"}) {

@@ -20,6 +20,23 @@ inline std::string lovePath() {
     return "";
 }
 
+/// A conf.lua for a game in a `width` x `height` window without vsync and
+/// without the modules a benchmark has no use for; `atOrigin` places the
+/// window at the screen's top-left corner.
+inline std::string loveConf(int width, int height, bool atOrigin) {
+    std::string conf = "\nfunction love.conf(t)\n";
+    conf += "    t.window.width = " + std::to_string(width) + "\n";
+    conf += "    t.window.height = " + std::to_string(height) + "\n";
+    if (atOrigin) conf += "    t.window.x = 0\n    t.window.y = 0\n";
+    conf += "    t.window.vsync = 0\n"
+            "    t.modules.audio = false\n"
+            "    t.modules.sound = false\n"
+            "    t.modules.joystick = false\n"
+            "    t.modules.physics = false\n"
+            "end\n";
+    return conf;
+}
+
 /// Starts `path` with its standard output and error on /dev/null: it
 /// inherits this process's, which point there while it starts.
 inline testing_support::ChildProcess spawnQuietly(const std::string& path, const std::vector<std::string>& argv,

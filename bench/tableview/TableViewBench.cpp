@@ -10,24 +10,20 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Repetitions.h"
+#include "bench/support/ScriptBench.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/ScriptSupport.h"
 #include "engine/extension/ScrollView.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/view/GLViewImpl.h"
-#include "src/script-registry/ScriptBindingRegistry.h"
-#include "src/script-runtime/LuaEngine.h"
-#include "src/script-runtime/LuaStack.h"
 
 namespace {
+
+using bench_support::leastOf;
 
 // Three rows in sight: ten rows are a few screens, so both tables scroll.
 constexpr float kViewHeight = 120;
@@ -36,21 +32,6 @@ bool s_drawn = false;
 
 lua_State* lua() {
     static lua_State* L = [] {
-        if (std::getenv("DISPLAY")) {
-            auto* view = engine::GLViewImpl::createWithRect("tableview-bench", engine::Rect(0, 0, 320, 320));
-            if (view) {
-                view->retain();
-                engine::Director::getInstance()->setOpenGLView(view);
-                s_drawn = true;
-            }
-        }
-        installStartupBindings();
-        engine::LuaEngine* engine = engine::LuaEngine::getInstance();
-        engine::ScriptEngineManager::getInstance()->setScriptEngine(engine);
-        lua_State* s = engine->getLuaStack()->getLuaState();
-        registerScriptModules(s);
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
-        engine::Director::getInstance()->mainLoop(0.0f);
         const char* setup = R"(
             function makeTable(rows)
                 local view = cc.TableView:create({width = 320, height = 120})
@@ -75,24 +56,13 @@ lua_State* lua() {
                 return view
             end
         )";
-        if (luaL_dostring(s, setup) != 0) std::fprintf(stderr, "set-up: %s\n", lua_tostring(s, -1));
-        return s;
+        return bench_support::startScriptBench("tableview-bench", setup, &s_drawn);
     }();
     return L;
 }
 
 engine::extension::TableView* makeTable(int rows) {
-    lua_State* L = lua();
-    lua_getglobal(L, "makeTable");
-    lua_pushinteger(L, rows);
-    if (lua_pcall(L, 1, 1, 0) != 0) {
-        std::fprintf(stderr, "makeTable: %s\n", lua_tostring(L, -1));
-        lua_pop(L, 1);
-        return nullptr;
-    }
-    auto* view = static_cast<engine::extension::TableView*>(tolua_tousertype(L, -1, nullptr));
-    lua_pop(L, 1);
-    return view;
+    return bench_support::callMaker<engine::extension::TableView>(lua(), "makeTable", rows);
 }
 
 // Each frame moves the content one screen on (round to the start at the
@@ -119,8 +89,6 @@ void BM_ScrollTable(benchmark::State& state) {
     director->mainLoop(0.0f);
 }
 
-double leastOf(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
 // The machine is shared: each figure is the least disturbed of several runs,
 // the runs of both sizes interleaved (see main).
 BENCHMARK(BM_ScrollTable)
@@ -134,11 +102,7 @@ BENCHMARK(BM_ScrollTable)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench_support::initializeInterleaved(argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double r = reporter.ratio("BM_ScrollTable/10000/repeats:7_min", "BM_ScrollTable/10/repeats:7_min");

@@ -55,4 +55,13 @@ public:
     static const Rect ZERO;
 };
 
+class Mat4;
+
+/// The axis-aligned box around the rectangle (minX, minY) to (maxX, maxY)
+/// after `m` moves its corners.
+Rect transformedBox(const Mat4& m, float minX, float minY, float maxX, float maxY);
+inline Rect transformedBox(const Mat4& m, const Rect& r) {
+    return transformedBox(m, r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY());
+}
+
 }  // namespace engine

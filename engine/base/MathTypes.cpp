@@ -3,6 +3,7 @@
 
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Mat4.h"
 #include "engine/base/Types.h"
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
@@ -53,6 +54,19 @@ Rect Rect::unionWithRect(const Rect& r) const {
     float maxX = std::max(getMaxX(), r.getMaxX());
     float maxY = std::max(getMaxY(), r.getMaxY());
     return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+Rect transformedBox(const Mat4& m, float minX, float minY, float maxX, float maxY) {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p(i & 1 ? maxX : minX, i & 2 ? maxY : minY, 0.0f);
+        m.transformPoint(&p);
+        if (i == 0 || p.x < left) left = p.x;
+        if (i == 0 || p.x > right) right = p.x;
+        if (i == 0 || p.y < bottom) bottom = p.y;
+        if (i == 0 || p.y > top) top = p.y;
+    }
+    return Rect(left, bottom, right - left, top - bottom);
 }
 
 }  // namespace engine

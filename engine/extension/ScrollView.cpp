@@ -6,6 +6,7 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/WheelScroll.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -21,9 +22,6 @@ constexpr float kDeaccelerateStop = 1.0f;
 // How long content past its edges takes to spring back, and the default glide.
 constexpr float kBounceDuration = 0.15f;
 constexpr float kAnimatedScrollDuration = 0.15f;
-// A notch of the wheel glides this long; a plain view moves a tenth of itself.
-constexpr float kWheelGlideDuration = 0.1f;
-constexpr float kWheelShare = 0.1f;
 
 constexpr const char* kGlideKey = "extension.ScrollView.glide";
 constexpr const char* kAnimationKey = "extension.ScrollView.animation";
@@ -313,27 +311,15 @@ void ScrollView::deaccelerateScrolling(float) {
 }
 
 float ScrollView::wheelStep(bool vertical) const {
-    return std::max(1.0f, (vertical ? _viewSize.height : _viewSize.width) * kWheelShare);
+    return wheel::step(vertical ? _viewSize.height : _viewSize.width);
 }
 
 bool ScrollView::scrollByWheel(const Vec2& notches) {
     if (_dragging) return false;
-    Vec2 move;
-    switch (_direction) {
-        case Direction::NONE:
-            return false;
-        case Direction::VERTICAL:
-            // A notch towards the user shows later content: the content moves up.
-            move.y = notches.y * wheelStep(true);
-            break;
-        case Direction::HORIZONTAL:
-            // Either wheel moves a horizontal view; later content is to the right.
-            move.x = -(notches.x + notches.y) * wheelStep(false);
-            break;
-        case Direction::BOTH:
-            move = Vec2(-notches.x * wheelStep(false), notches.y * wheelStep(true));
-            break;
-    }
+    if (_direction == Direction::NONE) return false;
+    const Vec2 move = wheel::contentMove(notches, _direction != Direction::VERTICAL,
+                                         _direction != Direction::HORIZONTAL,
+                                         [this](bool vertical) { return wheelStep(vertical); });
     // Notches that arrive during a glide add to where it was going.
     Vec2 target = (_animating && _wheelGlide ? _animationTo : _contentOffset) + move;
     const Vec2 inside = clampedOffset(target);
@@ -341,7 +327,7 @@ bool ScrollView::scrollByWheel(const Vec2& notches) {
     target = _bounceable ? inside + (target - inside) * 0.5f : inside;
     if (length(target - _contentOffset) < 0.01f) return false;
     getScheduler()->unschedule(kGlideKey, this);
-    setContentOffsetInDuration(target, kWheelGlideDuration);
+    setContentOffsetInDuration(target, wheel::kGlideSeconds);
     _wheelGlide = true;
     return true;
 }
@@ -436,11 +422,7 @@ void TableView::insertCellAtIndex(ssize_t idx) {
     readRowSizes();
     if (reloads != _reloads) return;
     // A data source that does not count the new row: drop what lies past its rows.
-    while (!_cellsUsed.empty() && _cellsUsed.rbegin()->first >= numberOfCells()) {
-        TableViewCell* cell = _cellsUsed.rbegin()->second;
-        _cellsUsed.erase(std::prev(_cellsUsed.end()));
-        recycle(cell);
-    }
+    dropCellsPastLastRow();
     layOutRows(true);
 }
 
@@ -464,12 +446,16 @@ void TableView::removeCellAtIndex(ssize_t idx) {
     _cellsUsed.swap(moved);
     readRowSizes();
     if (reloads != _reloads) return;
+    dropCellsPastLastRow();
+    layOutRows(true);
+}
+
+void TableView::dropCellsPastLastRow() {
     while (!_cellsUsed.empty() && _cellsUsed.rbegin()->first >= numberOfCells()) {
         TableViewCell* cell = _cellsUsed.rbegin()->second;
         _cellsUsed.erase(std::prev(_cellsUsed.end()));
         recycle(cell);
     }
-    layOutRows(true);
 }
 
 float TableView::wheelStep(bool vertical) const {

@@ -257,6 +257,8 @@ private:
     /// Recycles the cells of rows out of sight and asks for the rows in sight.
     void updateCells();
     void recycle(TableViewCell* cell);
+    /// Recycles the cells of rows that the data source no longer counts.
+    void dropCellsPastLastRow();
     void unhighlightTouchedCell();
 
     VerticalFillOrder _fillOrder = VerticalFillOrder::BOTTOM_UP;

@@ -469,19 +469,7 @@ const Mat4& Node::getNodeToParentTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    const Mat4& m = getNodeToParentTransform();
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    const float xs[2] = {0.0f, _contentSize.width};
-    const float ys[2] = {0.0f, _contentSize.height};
-    for (int i = 0; i < 4; ++i) {
-        Vec3 p(xs[i & 1], ys[i >> 1], 0.0f);
-        m.transformPoint(&p);
-        if (i == 0 || p.x < minX) minX = p.x;
-        if (i == 0 || p.x > maxX) maxX = p.x;
-        if (i == 0 || p.y < minY) minY = p.y;
-        if (i == 0 || p.y > maxY) maxY = p.y;
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return transformedBox(getNodeToParentTransform(), 0.0f, 0.0f, _contentSize.width, _contentSize.height);
 }
 
 Mat4 Node::getNodeToWorldTransform() const {

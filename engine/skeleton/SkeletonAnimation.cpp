@@ -312,17 +312,7 @@ engine::Rect SkeletonAnimation::getBoundingBox() const {
     }
     if (!any) return Node::getBoundingBox();
     // The box's corners into the parent's space, and the box around them.
-    const engine::Mat4& m = getNodeToParentTransform();
-    float left = 0, bottom = 0, right = 0, top = 0;
-    for (int i = 0; i < 4; ++i) {
-        engine::Vec3 p(i & 1 ? maxX : minX, i & 2 ? maxY : minY, 0.0f);
-        m.transformPoint(&p);
-        if (i == 0 || p.x < left) left = p.x;
-        if (i == 0 || p.x > right) right = p.x;
-        if (i == 0 || p.y < bottom) bottom = p.y;
-        if (i == 0 || p.y > top) top = p.y;
-    }
-    return engine::Rect(left, bottom, right - left, top - bottom);
+    return engine::transformedBox(getNodeToParentTransform(), minX, minY, maxX, maxY);
 }
 
 }  // namespace spine

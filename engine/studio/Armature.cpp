@@ -48,20 +48,6 @@ engine::Sprite* frameSprite(const std::string& frameName) {
     return sprite;
 }
 
-// The axis-aligned box around a rectangle's corners after a transform.
-engine::Rect transformedBox(const engine::Mat4& m, const engine::Rect& r) {
-    float left = 0, right = 0, bottom = 0, top = 0;
-    for (int i = 0; i < 4; ++i) {
-        engine::Vec3 p(i & 1 ? r.getMaxX() : r.getMinX(), i & 2 ? r.getMaxY() : r.getMinY(), 0.0f);
-        m.transformPoint(&p);
-        if (i == 0 || p.x < left) left = p.x;
-        if (i == 0 || p.x > right) right = p.x;
-        if (i == 0 || p.y < bottom) bottom = p.y;
-        if (i == 0 || p.y > top) top = p.y;
-    }
-    return engine::Rect(left, bottom, right - left, top - bottom);
-}
-
 }  // namespace
 
 // Matrices -----------------------------------------------------------------
@@ -468,7 +454,7 @@ engine::Rect Armature::getBoundingBox() const {
     for (Bone* bone : shown) {
         // The display's box in its bone's place, then into the parent's space.
         const engine::Rect own = bone->getDisplayRenderNode()->getBoundingBox();
-        const engine::Rect placed = transformedBox(toParent * bone->getDisplayMatrix().toMat4(), own);
+        const engine::Rect placed = engine::transformedBox(toParent * bone->getDisplayMatrix().toMat4(), own);
         box = any ? box.unionWithRect(placed) : placed;
         any = true;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/WheelScroll.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Scheduler.h"
 
@@ -24,9 +25,6 @@ constexpr std::size_t kMoveSamples = 5;
 constexpr float kShortestMoveTime = 1.0f / 60.0f;
 constexpr const char* kAutoScrollKey = "ui.ScrollView.autoScroll";
 constexpr const char* kScrollBarKey = "ui.ScrollView.scrollBar";
-// A notch of the wheel glides this long; a plain view moves a tenth of itself.
-constexpr float kWheelGlideTime = 0.1f;
-constexpr float kWheelShare = 0.1f;
 
 float length(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -316,27 +314,15 @@ void ScrollView::onMouseScroll(EventMouse* event) {
 }
 
 float ScrollView::wheelStep(bool vertical) const {
-    return std::max(1.0f, (vertical ? _contentSize.height : _contentSize.width) * kWheelShare);
+    return wheel::step(vertical ? _contentSize.height : _contentSize.width);
 }
 
 bool ScrollView::handleWheel(const Vec2& notches) {
     placePendingContent();
-    Vec2 move;
-    switch (_direction) {
-        case Direction::NONE:
-            return false;
-        case Direction::VERTICAL:
-            // A notch towards the user shows later content: the content moves up.
-            move.y = notches.y * wheelStep(true);
-            break;
-        case Direction::HORIZONTAL:
-            // Either wheel moves a horizontal view; later content is to the right.
-            move.x = -(notches.x + notches.y) * wheelStep(false);
-            break;
-        case Direction::BOTH:
-            move = Vec2(-notches.x * wheelStep(false), notches.y * wheelStep(true));
-            break;
-    }
+    if (_direction == Direction::NONE) return false;
+    const Vec2 move = wheel::contentMove(notches, _direction != Direction::VERTICAL,
+                                         _direction != Direction::HORIZONTAL,
+                                         [this](bool vertical) { return wheelStep(vertical); });
     // Notches that arrive during a glide add to where it was going.
     const Vec2 from = _wheelScrolling && _autoScrolling ? _autoScrollStart + _autoScrollDelta
                                                         : _innerContainer->getPosition();
@@ -358,7 +344,7 @@ void ScrollView::startWheelGlide(const Vec2& delta) {
     const bool continuing = _wheelScrolling && _autoScrolling;
     _wheelScrolling = false;  // a glide that goes on does not end here
     if (!continuing) emitScrollEvent(EventType::SCROLLING_BEGAN);
-    startAutoScroll(delta, kWheelGlideTime, true);
+    startAutoScroll(delta, wheel::kGlideSeconds, true);
     if (_autoScrolling) {
         _wheelScrolling = true;
     } else {

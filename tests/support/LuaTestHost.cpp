@@ -1,5 +1,7 @@
 #include "support/LuaTestHost.h"
 
+#include <chrono>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/files/FileUtils.h"
@@ -92,6 +94,31 @@ int LuaTestHost::runFile(const std::string& path) { return _engine->executeScrip
 
 void LuaTestHost::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(dt);
+}
+
+int registryTableSize(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    int count = 0;
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            ++count;
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return count;
+}
+
+void expectRefusedAtOnce(LuaTestHost& host, const std::vector<const char*>& calls) {
+    for (const char* code : calls) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string message = host.runExpectingError(code);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(message.find("error in function"), std::string::npos) << code << " -> " << message;
+        EXPECT_LT(seconds, 0.5) << code;
+    }
 }
 
 }  // namespace testing_support

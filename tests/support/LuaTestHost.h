@@ -23,6 +23,7 @@
 // carries into the next test. Handler ids come from a process-wide counter
 // that never restarts: never assert an absolute handler id.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,15 @@ private:
     LogCapture _log;
     engine::LuaEngine* _engine = nullptr;
 };
+
+/// Runs each piece of Lua in `calls` expecting an argument error ("error in
+/// function ...") within half a second: refused before any work is done,
+/// not after a long one.
+void expectRefusedAtOnce(LuaTestHost& host, const std::vector<const char*>& calls);
+
+/// The number of entries of the table the registry holds under `name`; 0
+/// when it holds no table there.
+int registryTableSize(lua_State* L, const char* name);
 
 /// Fixture with one host per test.
 class LuaTest : public ::testing::Test {

@@ -15,6 +15,18 @@
 
 namespace testing_support {
 
+::testing::AssertionResult nearRgb(Rgba got, Rgba want, int tolerance) {
+    const int d[3] = {got.r - want.r, got.g - want.g, got.b - want.b};
+    for (int v : d) {
+        if (std::abs(v) > tolerance) {
+            return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                                 << ") want (" << int(want.r) << "," << int(want.g) << ","
+                                                 << int(want.b) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::string writePng(const std::string& path, int width, int height, const std::vector<Rgba>& pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return std::string();
     std::vector<unsigned char> bytes;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 struct Rgba {
@@ -18,6 +20,10 @@ struct Rgba {
 std::string writePng(const std::string& path, int width, int height, const std::vector<Rgba>& pixels);
 /// The same filled with one colour.
 std::string writeSolidPng(const std::string& path, int width, int height, Rgba colour);
+
+/// Whether `got` is within `tolerance` of `want` on red, green and blue
+/// (alpha aside: a window's alpha is not what anyone sees).
+::testing::AssertionResult nearRgb(Rgba got, Rgba want, int tolerance = 2);
 
 /// A small JPEG of stripes written by libjpeg: `components` 1 (grey), 3
 /// (colour) or 4 (CMYK), baseline or progressive.

@@ -155,48 +155,55 @@ engine::PointArray* pointArrayOf(const engine::Vec2* points, int count) {
     return array;
 }
 
-template <class T>
-int createBezier(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
+// The create of an action along points: (duration, {points...}) and, for
+// `argumentCount` 3, one more argument that `make` reads itself. `make` is
+// given the duration and the points and answers the action; null with
+// `*quiet` set answers nothing, null without it raises the argument-count
+// error.
+template <class Make>
+int createAlongPoints(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding,
+                      int argumentCount, Make make) {
     if (!L) return 0;
     checkClassTable(L, scriptClass, binding);
     int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raiseCount(L, scriptName, argc, 2, Count::Manual);
+    if (argc != argumentCount) return raiseCount(L, scriptName, argc, argumentCount, Count::Manual);
     double duration = 0;
     if (!luaToNumber(L, 2, &duration, scriptName)) return 0;
     std::unique_ptr<engine::Vec2[]> points;
     int count = 0;
     if (!readPoints(L, 3, scriptName, &points, &count)) return 0;
-    if (count < 3) return 0;
-    engine::ccBezierConfig config;
-    config.controlPoint_1 = points[0];
-    config.controlPoint_2 = points[1];
-    config.endPosition = points[2];
-    points.reset();
-    T* action = T::create(static_cast<float>(duration), config);
-    if (!action) return raiseCount(L, scriptName, argc, 2, Count::Manual);
+    bool quiet = false;
+    auto* action = make(static_cast<float>(duration), std::move(points), count, &quiet);
+    if (!action) return quiet ? 0 : raiseCount(L, scriptName, argc, argumentCount, Count::Manual);
     pushObject(L, action, scriptClass);
     return 1;
 }
 
 template <class T>
+int createBezier(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
+    return createAlongPoints(L, scriptClass, scriptName, binding, 2,
+                             [](float duration, std::unique_ptr<engine::Vec2[]> points, int count, bool* quiet) -> T* {
+                                 *quiet = count < 3;
+                                 if (*quiet) return nullptr;
+                                 engine::ccBezierConfig config;
+                                 config.controlPoint_1 = points[0];
+                                 config.controlPoint_2 = points[1];
+                                 config.endPosition = points[2];
+                                 points.reset();
+                                 return T::create(duration, config);
+                             });
+}
+
+template <class T>
 int createCatmullRom(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
-    if (!L) return 0;
-    checkClassTable(L, scriptClass, binding);
-    int argc = lua_gettop(L) - 1;
-    if (argc != 2) return raiseCount(L, scriptName, argc, 2, Count::Manual);
-    double duration = 0;
-    if (!luaToNumber(L, 2, &duration, scriptName)) return 0;
-    std::unique_ptr<engine::Vec2[]> points;
-    int count = 0;
-    if (!readPoints(L, 3, scriptName, &points, &count)) return 0;
-    if (count < 1) return raiseCount(L, scriptName, argc, 2, Count::Manual);
-    engine::PointArray* array = pointArrayOf(points.get(), count);
-    points.reset();
-    if (!array) return 0;
-    T* action = T::create(static_cast<float>(duration), array);
-    if (!action) return raiseCount(L, scriptName, argc, 2, Count::Manual);
-    pushObject(L, action, scriptClass);
-    return 1;
+    return createAlongPoints(L, scriptClass, scriptName, binding, 2,
+                             [](float duration, std::unique_ptr<engine::Vec2[]> points, int count, bool* quiet) -> T* {
+                                 if (count < 1) return nullptr;
+                                 engine::PointArray* array = pointArrayOf(points.get(), count);
+                                 points.reset();
+                                 *quiet = !array;
+                                 return array ? T::create(duration, array) : nullptr;
+                             });
 }
 
 int tolua_engine_BezierBy_create(lua_State* L) {
@@ -219,25 +226,17 @@ int tolua_engine_CatmullRomTo_create(lua_State* L) {
 
 template <class T>
 int createCardinalSpline(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
-    if (!L) return 0;
-    checkClassTable(L, scriptClass, binding);
-    int argc = lua_gettop(L) - 1;
-    if (argc != 3) return raiseCount(L, scriptName, argc, 3, Count::Manual);
-    double duration = 0;
-    if (!luaToNumber(L, 2, &duration, scriptName)) return 0;
-    std::unique_ptr<engine::Vec2[]> points;
-    int count = 0;
-    if (!readPoints(L, 3, scriptName, &points, &count)) return 0;
-    double tension = 0;
-    if (!luaToNumber(L, 4, &tension, scriptName)) return 0;
-    if (count < 1) return raiseCount(L, scriptName, argc, 3, Count::Manual);
-    engine::PointArray* array = pointArrayOf(points.get(), count);
-    points.reset();
-    if (!array) return 0;
-    T* action = T::create(static_cast<float>(duration), array, static_cast<float>(tension));
-    if (!action) return raiseCount(L, scriptName, argc, 3, Count::Manual);
-    pushObject(L, action, scriptClass);
-    return 1;
+    return createAlongPoints(
+        L, scriptClass, scriptName, binding, 3,
+        [L, scriptName](float duration, std::unique_ptr<engine::Vec2[]> points, int count, bool* quiet) -> T* {
+            double tension = 0;
+            *quiet = !luaToNumber(L, 4, &tension, scriptName);
+            if (*quiet || count < 1) return nullptr;
+            engine::PointArray* array = pointArrayOf(points.get(), count);
+            points.reset();
+            *quiet = !array;
+            return array ? T::create(duration, array, static_cast<float>(tension)) : nullptr;
+        });
 }
 
 int lua_engine_CardinalSplineBy_create(lua_State* L) {

@@ -241,10 +241,13 @@ BIND_INLINE bool held(lua_State* L, const ClassFunctionRecord* record) {
     const ClassFunctionRecord* record = toluafix_class_function_record(L);            \
     if (__builtin_expect(!detail::held<body>(L, record), 0)) return toluafix_stale_class_call(L, record)
 
-template <auto F>
-int bind(lua_State* L) {
-    using Shape = detail::Form<decltype(F)>;
-    BIND_BEGIN(L, &bind<F>, record);
+namespace detail {
+
+// The bound function `Body` of one form of a function of self, `Shape`
+// telling how to call F: the check, self, the count, the call.
+template <class Shape, auto F, lua_CFunction Body>
+BIND_INLINE int callOneForm(lua_State* L) {
+    BIND_BEGIN(L, Body, record);
     void* box = nullptr;
     auto* self = static_cast<typename Shape::Self*>(selfPointer(L, record, &box));
     int argc = lua_gettop(L) - 1;
@@ -252,15 +255,16 @@ int bind(lua_State* L) {
     return Shape::call(L, F, self, box);
 }
 
+}  // namespace detail
+
+template <auto F>
+int bind(lua_State* L) {
+    return detail::callOneForm<detail::Form<decltype(F)>, F, &bind<F>>(L);
+}
+
 template <auto F>
 int bindSelf(lua_State* L) {
-    using Shape = detail::SelfForm<decltype(F)>;
-    BIND_BEGIN(L, &bindSelf<F>, record);
-    void* box = nullptr;
-    auto* self = static_cast<typename Shape::Self*>(selfPointer(L, record, &box));
-    int argc = lua_gettop(L) - 1;
-    if (argc != Shape::arity) return raiseArgumentCount(L, argc, Shape::arity);
-    return Shape::call(L, F, self, box);
+    return detail::callOneForm<detail::SelfForm<decltype(F)>, F, &bindSelf<F>>(L);
 }
 
 /// A member without a result whose script function answers nothing (not

@@ -60,24 +60,12 @@ TEST(LobbyScreenTest, APlayerTypesTheirNameAndTheLobbyGreetsThem) {
     WindowImage image = windowImage(input, window);
     const PixelRegion box{kWidth - 410, 22, kWidth - 212, 46};
     const PixelRegion greeting{330, 20, 530, 48};
-    const auto saveShot = [&] {
-        const char* shot = std::getenv("LOBBY_SCREENSHOT");
-        if (!shot) return;
-        std::vector<testing_support::Rgba> pixels;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const uint32_t p = image.at(x, y);
-                pixels.push_back(
-                    {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
-            }
-        EXPECT_FALSE(testing_support::writePng(shot, image.width(), image.height(), pixels).empty());
-    };
     const bool shown = waitUntil([&] {
         image = windowImage(input, window);
         const double white = image.shareOf(0xFFFFFF, box);
         return white > 0.03 && white < 0.4 && image.regionOf(0xAAB4BE, greeting).right > 470;
     }, 5s);
-    saveShot();
+    writeScreenshotIfAsked("LOBBY_SCREENSHOT", image);
     ASSERT_TRUE(shown) << "the name does not show in the box, or no greeting";
 
     // The footer's gold button shows its white title in its middle.

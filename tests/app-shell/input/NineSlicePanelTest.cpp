@@ -244,16 +244,7 @@ TEST_F(NineSlicePanelTest, ButtonsAndEditBoxesOfOneImageKeepTheirCornersAtEveryS
                !image.regionOf(kPlaceholder).empty();
     }, 10s)) << "the panel never showed";
 
-    if (const char* shot = std::getenv("NINE_SLICE_SCREENSHOT")) {
-        std::vector<Rgba> pixels;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const uint32_t c = image.at(x, y);
-                pixels.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
-                                  255});
-            }
-        EXPECT_FALSE(testing_support::writePng(shot, image.width(), image.height(), pixels).empty());
-    }
+    writeScreenshotIfAsked("NINE_SLICE_SCREENSHOT", image);
 
     // The three buttons: (title, width, height, middle x, middle y) in GL points.
     const struct {

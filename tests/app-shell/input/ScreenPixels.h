@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/TestImages.h"
 #include "support/XTestInput.h"
 
@@ -88,6 +90,15 @@ inline bool writeWindowImage(const WindowImage& image, const std::string& path) 
 inline void keepScreenshotIfAsked(const char* variable, const WindowImage& image, const std::string& name) {
     const char* folder = std::getenv(variable);
     if (folder && *folder) writeWindowImage(image, std::string(folder) + "/" + name);
+}
+
+/// With the variable `variable` set to a file name, writes the image to that
+/// file (a screenshot of a test for a look; a failure if it cannot); nothing
+/// otherwise.
+inline void writeScreenshotIfAsked(const char* variable, const WindowImage& image) {
+    if (const char* shot = std::getenv(variable)) {
+        EXPECT_TRUE(writeWindowImage(image, shot)) << shot;
+    }
 }
 
 /// What the screen shows of `window` now.

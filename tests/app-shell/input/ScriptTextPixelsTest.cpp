@@ -23,7 +23,6 @@ namespace script_text_pixels_test {
 
 using namespace std::chrono_literals;
 using testing_support::readFile;
-using testing_support::Rgba;
 using testing_support::TempDir;
 using testing_support::waitUntil;
 
@@ -122,18 +121,6 @@ protected:
     }
     static int height(const PixelRegion& r) { return r.bottom - r.top + 1; }
 
-    void saveScreenshot(const WindowImage& image) const {
-        const char* shot = std::getenv("TEXT_SCREENSHOT");
-        if (!shot) return;
-        std::vector<Rgba> pixels;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const uint32_t p = image.at(x, y);
-                pixels.push_back({static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
-            }
-        EXPECT_FALSE(testing_support::writePng(shot, image.width(), image.height(), pixels).empty());
-    }
-
     TempDir dir;
     testing_support::XvfbDisplay x{"640x480x24"};
     testing_support::XTestInput input{x.name()};
@@ -210,7 +197,7 @@ TEST_F(ScriptTextPixelsTest, ChatLineLetterCounterAndOlderLabelsDraw) {
     EXPECT_GT(image.shareOf(0x0000FF, strokeArea), 0.05);
     EXPECT_FALSE(image.regionOf(0xFFFFFF, strokeArea).empty());
 
-    saveScreenshot(windowImage(input, window));
+    writeScreenshotIfAsked("TEXT_SCREENSHOT", windowImage(input, window));
 }
 
 }  // namespace script_text_pixels_test

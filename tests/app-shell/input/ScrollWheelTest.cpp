@@ -5,31 +5,21 @@
 // scroll events a drag sends; at an edge a bouncing list gives and springs
 // back. What moved is read back from the window's pixels too.
 #include <chrono>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "support/ClientRun.h"
 #include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
-#include "tests/app-shell/input/ScreenPixels.h"
+#include "tests/app-shell/input/LobbyClient.h"
 
 namespace input_tests {
 namespace scroll_wheel_test {
 
 using namespace std::chrono_literals;
-using testing_support::onDisplayWithoutSound;
-using testing_support::ScreenPoint;
-using testing_support::startClient;
+using namespace lobby_client;
 using testing_support::TempDir;
 using testing_support::waitUntil;
-using testing_support::windowOfProcess;
 
-constexpr int kWidth = 640, kHeight = 480;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
                    kOrange = 0xFF8000, kBlue = 0x0000FF;
 // The wheel's buttons: 4 turns it away from the user (earlier content), 5 towards (later content).
@@ -119,40 +109,10 @@ note('ready')
 )";
 }
 
-std::map<std::string, double> readStatus(const std::string& path) {
-    std::map<std::string, double> values;
-    std::istringstream lines(testing_support::readFile(path));
-    std::string name;
-    double value = 0;
-    while (lines >> name >> value) values[name] = value;
-    return values;
-}
-
-/// Window pixels of a GL rectangle (origin bottom-left, edges included).
-PixelRegion area(int left, int bottom, int right, int top) {
-    return PixelRegion{left, kHeight - 1 - top, right, kHeight - 1 - bottom};
-}
-
-class ScrollWheelTest : public ::testing::Test {
+class ScrollWheelTest : public LobbyClientTest {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir.file("project/res"));
-        testing_support::writeScriptTree(dir, lobbyScript(dir));
-        host = startClient(dir.file("project"), {"-resolution", "640x480"}, onDisplayWithoutSound(x.name()));
-        ASSERT_TRUE(waitUntil([&] { return events().find("ready") != std::string::npos; }, 20s)) << events();
-        window = windowOfProcess(x.name(), host.pid(), 10s);
-        ASSERT_NE(window, 0u);
-        input = std::make_unique<testing_support::XTestInput>(x.name());
-        ASSERT_TRUE(waitUntil([&] { return status("frames") > 3 && !image().regionOf(kRed).empty(); }, 10s));
-    }
+    ScrollWheelTest() : LobbyClientTest(lobbyScript) {}
 
-    std::string events() const { return testing_support::readFile(dir.file("events")); }
-    double status(const std::string& name) const { return readStatus(dir.file("status"))[name]; }
-    WindowImage image() { return windowImage(*input, window); }
-    ScreenPoint at(int glX, int glY) {
-        const ScreenPoint origin = input->windowOrigin(window);
-        return ScreenPoint{origin.x + glX, origin.y + kHeight - glY};
-    }
     /// Turns the wheel a notch over a point of the window.
     void notch(int glX, int glY, int button) {
         input->moveTo(at(glX, glY));
@@ -175,12 +135,6 @@ protected:
         }, 20s);
         return last;
     }
-
-    TempDir dir;
-    testing_support::XvfbDisplay x{"800x600x24"};
-    testing_support::ChildProcess host;
-    unsigned long window = 0;
-    std::unique_ptr<testing_support::XTestInput> input;
 };
 
 TEST_F(ScrollWheelTest, ANotchScrollsTheListUnderThePointerByARow) {

@@ -8,40 +8,24 @@
 // the table view opens at its first row and makes cells for the rows in
 // sight only.
 #include <chrono>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
-#include "support/ClientRun.h"
-#include "tests/app-shell/input/ScreenPixels.h"
+#include "tests/app-shell/input/LobbyClient.h"
 
 namespace input_tests {
 namespace scrolling_containers_test {
 
 using namespace std::chrono_literals;
-using testing_support::startClient;
-using testing_support::onDisplayWithoutSound;
-using testing_support::windowOfProcess;
-using testing_support::ScreenPoint;
+using namespace lobby_client;
 using testing_support::TempDir;
 using testing_support::waitUntil;
-
-constexpr int kWidth = 640, kHeight = 480;
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080, kYellow = 0xFFFF00,
                    kMagenta = 0xFF00FF, kCyan = 0x00FFFF, kOrange = 0xFF8000, kBlue = 0x0000FF,
                    kWhite = 0xFFFFFF, kBlack = 0x000000;
-
-/// Window pixels of a GL rectangle (origin bottom-left, edges included).
-PixelRegion area(int left, int bottom, int right, int top) {
-    return PixelRegion{left, kHeight - 1 - top, right, kHeight - 1 - bottom};
-}
 
 std::string lobbyScript(const TempDir& dir) {
     return "local eventsPath, statusPath = '" + dir.file("events") + "', '" + dir.file("status") + "'\n" + R"(
@@ -174,36 +158,10 @@ note('ready')
 )";
 }
 
-// "name value" lines.
-std::map<std::string, double> readStatus(const std::string& path) {
-    std::map<std::string, double> values;
-    std::istringstream lines(testing_support::readFile(path));
-    std::string name;
-    double value = 0;
-    while (lines >> name >> value) values[name] = value;
-    return values;
-}
-
-class ScrollingContainersTest : public ::testing::Test {
+class ScrollingContainersTest : public LobbyClientTest {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir.file("project/res"));
-        testing_support::writeScriptTree(dir, lobbyScript(dir));
-        host = startClient(dir.file("project"), {"-resolution", "640x480"}, onDisplayWithoutSound(x.name()));
-        ASSERT_TRUE(waitUntil([&] { return events().find("ready") != std::string::npos; }, 20s)) << events();
-        window = windowOfProcess(x.name(), host.pid(), 10s);
-        ASSERT_NE(window, 0u);
-        input = std::make_unique<testing_support::XTestInput>(x.name());
-        ASSERT_TRUE(waitUntil([&] { return status("frames") > 3 && !image().regionOf(kRed).empty(); }, 10s));
-    }
+    ScrollingContainersTest() : LobbyClientTest(lobbyScript) {}
 
-    std::string events() const { return testing_support::readFile(dir.file("events")); }
-    double status(const std::string& name) const { return readStatus(dir.file("status"))[name]; }
-    WindowImage image() { return windowImage(*input, window); }
-    ScreenPoint at(int glX, int glY) {
-        const ScreenPoint origin = input->windowOrigin(window);
-        return ScreenPoint{origin.x + glX, origin.y + kHeight - glY};
-    }
     /// Waits until the status value settles (the same for a few frames).
     void settle(const std::string& name) {
         double last = status(name);
@@ -215,12 +173,6 @@ protected:
             return same >= 20;
         }, 10s);
     }
-
-    TempDir dir;
-    testing_support::XvfbDisplay x{"800x600x24"};
-    testing_support::ChildProcess host;
-    unsigned long window = 0;
-    std::unique_ptr<testing_support::XTestInput> input;
 };
 
 // The list's rows stay inside x 20 to 220, y 100 to 400, before and after it scrolls.

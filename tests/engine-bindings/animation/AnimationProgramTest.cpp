@@ -19,6 +19,7 @@
 #include "support/TestImages.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
+#include "tests/app-shell/input/ScreenPixels.h"
 
 namespace {
 
@@ -262,6 +263,27 @@ protected:
         return testing_support::startClient(project, {}, {"DISPLAY=" + x.name()});
     }
 
+    /// What the script wrote, once it wrote "done" or an error line (within a
+    /// minute; `ended` false when it wrote neither): its lines, and the lines
+    /// as one text for the messages.
+    struct Written {
+        bool ended = false;
+        Lines lines;
+        std::string all;
+    };
+    Written waitForEnd() const {
+        Written written;
+        written.ended = waitUntil(
+            [&] {
+                const std::string text = testing_support::readFile(results);
+                return text.find("done\n") != std::string::npos || text.find("error ") != std::string::npos;
+            },
+            60s);
+        written.lines = linesOf(testing_support::readFile(results));
+        for (const std::string& line : written.lines) written.all += line + "\n";
+        return written;
+    }
+
     XvfbDisplay x{"1024x768x24"};
     TempDir dir;
     const std::string results = dir.file("results.txt");
@@ -278,16 +300,10 @@ std::vector<double> stampsOf(const Lines& lines, const std::string& prefix) {
 
 TEST_F(AnimationProgramTest, NodeAndTrackListenersFireOnTheEnginesClockAndBoxesFollowTheDrawing) {
     ChildProcess host = start(kListenersScript);
-    const bool done = waitUntil(
-        [&] {
-            const std::string text = testing_support::readFile(results);
-            return text.find("done\n") != std::string::npos || text.find("error ") != std::string::npos;
-        },
-        60s);
-    const Lines lines = linesOf(testing_support::readFile(results));
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    ASSERT_TRUE(done) << all;
+    const Written written = waitForEnd();
+    const Lines& lines = written.lines;
+    const std::string& all = written.all;
+    ASSERT_TRUE(written.ended) << all;
     ASSERT_EQ(all.find("error "), std::string::npos) << all;
     EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 
@@ -353,16 +369,10 @@ TEST_F(AnimationProgramTest, NodeAndTrackListenersFireOnTheEnginesClockAndBoxesF
 
 TEST_F(AnimationProgramTest, EventsFireOnTheEnginesClockInTheRunningProgram) {
     ChildProcess host = start(kEventsScript);
-    const bool done = waitUntil(
-        [&] {
-            const std::string text = testing_support::readFile(results);
-            return text.find("done\n") != std::string::npos || text.find("error ") != std::string::npos;
-        },
-        60s);
-    const Lines lines = linesOf(testing_support::readFile(results));
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    ASSERT_TRUE(done) << all;
+    const Written written = waitForEnd();
+    const Lines& lines = written.lines;
+    const std::string& all = written.all;
+    ASSERT_TRUE(written.ended) << all;
     ASSERT_EQ(all.find("error "), std::string::npos) << all;
     EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 
@@ -523,13 +533,7 @@ AttachedScreen readAttachedScreen(const std::vector<uint32_t>& pixels, int width
 
 // The picture as a PNG when ANIMATION_SCREENSHOT names a file.
 void saveScreenshot(const std::vector<uint32_t>& pixels, int width, int height) {
-    const char* shot = std::getenv("ANIMATION_SCREENSHOT");
-    if (!shot) return;
-    std::vector<testing_support::Rgba> rgba;
-    for (uint32_t p : pixels) {
-        rgba.push_back({static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
-    }
-    EXPECT_FALSE(testing_support::writePng(shot, width, height, rgba).empty());
+    input_tests::writeScreenshotIfAsked("ANIMATION_SCREENSHOT", input_tests::WindowImage(pixels, width, height));
 }
 
 // The yellow card, 100 along the arm's y axis from the red card on the

@@ -55,21 +55,7 @@ protected:
     }
 
     /// How many Lua functions native code keeps under handler ids.
-    int keptFunctionCount() {
-        lua_State* L = host.L();
-        lua_pushstring(L, "toluafix_refid_function_mapping");
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        int count = 0;
-        if (lua_istable(L, -1)) {
-            lua_pushnil(L);
-            while (lua_next(L, -2)) {
-                ++count;
-                lua_pop(L, 1);
-            }
-        }
-        lua_pop(L, 1);
-        return count;
-    }
+    int keptFunctionCount() { return testing_support::registryTableSize(host.L(), "toluafix_refid_function_mapping"); }
 
     /// Frames of 1/60 s of the director; scripts see the frame's number in
     /// the global `frame` (counted from 0 by the test).

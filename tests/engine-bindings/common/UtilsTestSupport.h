@@ -25,16 +25,7 @@ inline size_t countLines(const testing_support::LogCapture& log, const std::stri
 
 /// How many script functions native code keeps under handler ids.
 inline int keptFunctionCount(lua_State* L) {
-    lua_pushstring(L, "toluafix_refid_function_mapping");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    int kept = 0;
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        ++kept;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return kept;
+    return testing_support::registryTableSize(L, "toluafix_refid_function_mapping");
 }
 
 /// A Lua host (whose start-up stores this library's hand-written functions)

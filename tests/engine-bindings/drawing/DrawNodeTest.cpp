@@ -1,5 +1,4 @@
 // DrawNode shapes, from Lua.
-#include <chrono>
 #include <string>
 
 #include "engine/scene/DrawNode.h"
@@ -76,18 +75,11 @@ TEST_F(UtilsBindingTest, DrawNodeArgumentErrors) {
 TEST_F(UtilsBindingTest, HugePointCountsAreRefusedAtOnce) {
     ASSERT_TRUE(host.run("d = cc.DrawNode:create() red = {r = 1, g = 0, b = 0, a = 1}\n"
                          "pts = {{x = 0, y = 0}, {x = 1, y = 0}, {x = 0, y = 1}}"));
-    const char* calls[] = {
+    testing_support::expectRefusedAtOnce(host, {
         "d:drawSolidPoly(pts, 3e8, red)",
         "d:drawPoly(pts, 3e8, true, red)",
         "d:drawPoints(pts, 3e8, red)",
         "d:drawPolygon(pts, 3e8, red, 1, red)",
-    };
-    for (const char* code : calls) {
-        const auto start = std::chrono::steady_clock::now();
-        std::string message = host.runExpectingError(code);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_NE(message.find("error in function"), std::string::npos) << code << " -> " << message;
-        EXPECT_LT(seconds, 0.5) << code;
-    }
+    });
     EXPECT_TRUE(drawNodeOf(host.L(), "d")->getDrawCommands().empty());
 }

@@ -1,5 +1,4 @@
 // cc.DrawPrimitives from Lua, on the recording back end.
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -87,18 +86,11 @@ TEST_F(DrawPrimitivesBinding, WrongArgumentsRaiseTheFunctionsErrorAndDrawNothing
 // A count far beyond the point table raises the type error at once instead
 // of making room for the count first.
 TEST_F(DrawPrimitivesBinding, HugePointCountsAreRefusedAtOnce) {
-    const char* calls[] = {
+    testing_support::expectRefusedAtOnce(host, {
         "D.drawPoints({{x=1,y=1},{x=2,y=2}}, 3e8)",
         "D.drawPoly({{x=1,y=1},{x=2,y=2}}, 3e8, true)",
         "D.drawSolidPoly({{x=1,y=1},{x=2,y=2}}, 3e8, {r=1,g=1,b=1,a=1})",
-    };
-    for (const char* code : calls) {
-        const auto start = std::chrono::steady_clock::now();
-        std::string message = host.runExpectingError(code);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_NE(message.find("error in function"), std::string::npos) << code << " -> " << message;
-        EXPECT_LT(seconds, 0.5) << code;
-    }
+    });
     EXPECT_TRUE(backend.calls().empty());
 }
 

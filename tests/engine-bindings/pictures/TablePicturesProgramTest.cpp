@@ -25,6 +25,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::nearRgb;
 using testing_support::Rgba;
 
 const int kWidth = 480;
@@ -149,22 +150,12 @@ private:
     std::vector<uint32_t> _pixels;
 };
 
-::testing::AssertionResult near(Rgba got, Rgba want, int tolerance) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
-                                         << ")";
-}
-
 ::testing::AssertionResult grey(Rgba got, int level, int tolerance) {
     if (std::abs(got.r - got.g) > 2 || std::abs(got.g - got.b) > 2) {
         return ::testing::AssertionFailure() << "not grey: (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
                                              << ")";
     }
-    return near(got, Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255}, tolerance);
+    return nearRgb(got, Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255}, tolerance);
 }
 
 TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDrawn) {
@@ -204,15 +195,15 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
     if (const char* file = std::getenv("TABLE_PICTURES_SCREENSHOT")) shot.save(file);
 
     const Rgba red{kCardRed.r, kCardRed.g, kCardRed.b, 255};
-    EXPECT_TRUE(near(shot.at(70, 200), red, 3)) << "the card in the hand";
+    EXPECT_TRUE(nearRgb(shot.at(70, 200), red, 3)) << "the card in the hand";
     EXPECT_TRUE(grey(shot.at(160, 200), kCardGrey, 3)) << "greyed by the engine's program";
     EXPECT_TRUE(grey(shot.at(250, 200), kCardGrey, 3)) << "greyed by the script's program";
     // Half greyed: the uniform the script set changes what the program draws.
     const Rgba half{uint8_t((220 + kCardGrey) / 2), uint8_t((30 + kCardGrey) / 2), uint8_t((30 + kCardGrey) / 2), 255};
-    EXPECT_TRUE(near(shot.at(340, 200), half, 3)) << "half greyed";
+    EXPECT_TRUE(nearRgb(shot.at(340, 200), half, 3)) << "half greyed";
     EXPECT_TRUE(grey(shot.at(430, 200), kCardGrey, 3)) << "folded while the table ran";
-    EXPECT_TRUE(near(shot.at(160 - 28, 200), Rgba{255, 255, 255, 255}, 2)) << "white stays white in grey";
-    EXPECT_TRUE(near(shot.at(20, 20), Rgba{0, 110, 50, 255}, 2)) << "the felt";
+    EXPECT_TRUE(nearRgb(shot.at(160 - 28, 200), Rgba{255, 255, 255, 255}, 2)) << "white stays white in grey";
+    EXPECT_TRUE(nearRgb(shot.at(20, 20), Rgba{0, 110, 50, 255}, 2)) << "the felt";
 
     // The saved picture is what the window showed before the thumbnail came.
     int width = 0, height = 0;
@@ -224,7 +215,7 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
     for (int y = 2; y < kHeight; y += 6) {
         for (int x = 2; x < kWidth; x += 6) {
             if (x >= 310 && x <= 470 && y >= 14 && y <= 126) continue;  // the thumbnail, added afterwards
-            ASSERT_TRUE(near(file(x, y), shot.at(x, y), 2)) << "at " << x << "," << y;
+            ASSERT_TRUE(nearRgb(file(x, y), shot.at(x, y), 2)) << "at " << x << "," << y;
             EXPECT_EQ(file(x, y).a, 255);
             ++compared;
         }
@@ -232,8 +223,8 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
     EXPECT_GT(compared, 3000);
     // The thumbnail: the picture at 0.3 of its size, its corner at (318, 22).
     EXPECT_TRUE(grey(shot.at(318 + 48, 22 + 60), kCardGrey, 8)) << "the grey card in the thumbnail";
-    EXPECT_TRUE(near(shot.at(318 + 21, 22 + 60), red, 8)) << "the red card in the thumbnail";
-    EXPECT_TRUE(near(shot.at(318 + 6, 22 + 6), Rgba{0, 110, 50, 255}, 3)) << "the felt in the thumbnail";
+    EXPECT_TRUE(nearRgb(shot.at(318 + 21, 22 + 60), red, 8)) << "the red card in the thumbnail";
+    EXPECT_TRUE(nearRgb(shot.at(318 + 6, 22 + 6), Rgba{0, 110, 50, 255}, 3)) << "the felt in the thumbnail";
 
     EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 }

@@ -140,16 +140,7 @@ protected:
     void keep(const WindowImage& image, const std::string& name) {
         const char* folder = std::getenv("SCENE_SCREENSHOTS");
         if (!folder) return;
-        std::vector<testing_support::Rgba> pixels;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const uint32_t p = image.at(x, y);
-                pixels.push_back(
-                    {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
-            }
-        EXPECT_FALSE(testing_support::writePng(std::string(folder) + "/" + name + ".png", image.width(),
-                                               image.height(), pixels)
-                         .empty());
+        EXPECT_TRUE(input_tests::writeWindowImage(image, std::string(folder) + "/" + name + ".png"));
     }
 
     XvfbDisplay x{"640x480x24"};

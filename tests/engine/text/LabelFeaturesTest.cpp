@@ -9,33 +9,19 @@
 #include "engine/text/CharMapFont.h"
 #include "engine/text/SystemFonts.h"
 #include "tests/engine/text/ImageFontFixture.h"
+#include "tests/engine/text/KeptLabels.h"
 #include "tests/engine/text/TextBitmap.h"
 #include "tests/support/TempDir.h"
 
 namespace label_features_test {
 
 using namespace engine;
+using testing_support::sansFile;
 using testing_support::TextBitmap;
 
-std::string sansFile() { return text::findSystemFont("DejaVu Sans").path; }
-
-class LabelFeaturesTest : public testing::Test {
+class LabelFeaturesTest : public testing_support::KeptLabelsTest {
 protected:
-    Label* keep(Label* label) {
-        EXPECT_NE(label, nullptr);
-        if (label) label->retain();
-        _labels.push_back(label);
-        return label;
-    }
-    void TearDown() override {
-        for (Label* label : _labels)
-            if (label) label->release();
-    }
-
     testing_support::TempDir dir;
-
-private:
-    std::vector<Label*> _labels;
 };
 
 TEST_F(LabelFeaturesTest, WrappingOffKeepsLinesWholeAndAGrowingBoxFollowsTheText) {

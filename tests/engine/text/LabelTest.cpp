@@ -6,6 +6,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/text/SystemFonts.h"
+#include "tests/engine/text/KeptLabels.h"
 #include "tests/engine/text/TextBitmap.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -16,26 +17,13 @@ using testing_support::TextBitmap;
 
 namespace {
 
-std::string sansFile() { return text::findSystemFont("DejaVu Sans").path; }
+using testing_support::sansFile;
 
-class LabelTest : public testing::Test {
+class LabelTest : public testing_support::KeptLabelsTest {
 protected:
-    Label* keep(Label* label) {
-        EXPECT_NE(label, nullptr);
-        if (label) label->retain();
-        _labels.push_back(label);
-        return label;
-    }
-    void TearDown() override {
-        for (Label* label : _labels)
-            if (label) label->release();
-    }
     Label* ttf(const std::string& text, float size = 24) {
         return keep(Label::createWithTTF(text, sansFile(), size));
     }
-
-private:
-    std::vector<Label*> _labels;
 };
 
 bool inside(const InkBox& ink, const InkBox& box, int slack = 0) {

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::nearRgb;
 using testing_support::Rgba;
 
 const int kWidth = 320;
@@ -84,16 +85,6 @@ private:
     std::vector<uint32_t> _pixels;
 };
 
-::testing::AssertionResult near(Rgba got, Rgba want, int tolerance) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
-                                         << ")";
-}
-
 TEST(ClientPixelsTest, ScriptsShowFilteredSpritesAndVectorShapes) {
     testing_support::XvfbDisplay x("640x480x24");
     testing_support::TempDir dir;
@@ -121,18 +112,18 @@ TEST(ClientPixelsTest, ScriptsShowFilteredSpritesAndVectorShapes) {
 
     // The grey of (200, 40, 90) by the grey filter's weights.
     const int g = static_cast<int>(0.299 * 200 + 0.587 * 40 + 0.114 * 90 + 0.5);
-    EXPECT_TRUE(near(shot.at(10, 10), Rgba{uint8_t(g), uint8_t(g), uint8_t(g), 255}, 2));
+    EXPECT_TRUE(nearRgb(shot.at(10, 10), Rgba{uint8_t(g), uint8_t(g), uint8_t(g), 255}, 2));
     // The white dot (texel 104, 7 from the top left: scene point 40, 8)
     // spread by two Gaussian passes of two-texel steps: the centre keeps
     // 0.16 x 0.16 of it, the point two texels along either axis 0.15 x 0.16,
     // the point between them nothing.
-    EXPECT_TRUE(near(shot.at(40, 8), Rgba{7, 7, 7, 255}, 2));
-    EXPECT_TRUE(near(shot.at(42, 8), Rgba{6, 6, 6, 255}, 2));
-    EXPECT_TRUE(near(shot.at(40, 10), Rgba{6, 6, 6, 255}, 2));
-    EXPECT_TRUE(near(shot.at(41, 8), Rgba{0, 0, 0, 255}, 1));
+    EXPECT_TRUE(nearRgb(shot.at(40, 8), Rgba{7, 7, 7, 255}, 2));
+    EXPECT_TRUE(nearRgb(shot.at(42, 8), Rgba{6, 6, 6, 255}, 2));
+    EXPECT_TRUE(nearRgb(shot.at(40, 10), Rgba{6, 6, 6, 255}, 2));
+    EXPECT_TRUE(nearRgb(shot.at(41, 8), Rgba{0, 0, 0, 255}, 1));
     // Half-transparent blue over the black window.
-    EXPECT_TRUE(near(shot.at(240, 160), Rgba{0, 0, 128, 255}, 2));
-    EXPECT_TRUE(near(shot.at(200, 160), Rgba{0, 0, 0, 255}, 0));
+    EXPECT_TRUE(nearRgb(shot.at(240, 160), Rgba{0, 0, 128, 255}, 2));
+    EXPECT_TRUE(nearRgb(shot.at(200, 160), Rgba{0, 0, 0, 255}, 0));
 
     host.stop();
 }
@@ -166,12 +157,12 @@ Rgba vignette(Rgba c, double x, double y) {
 
 bool panelShown(testing_support::XTestInput& screen, platform::WindowId window) {
     WindowShot shot(screen, window);
-    return shot.taken() && near(shot.at(20, 600), kPanel, 2);
+    return shot.taken() && nearRgb(shot.at(20, 600), kPanel, 2);
 }
 
 bool blurShown(testing_support::XTestInput& screen, platform::WindowId window) {
     WindowShot shot(screen, window);
-    return shot.taken() && !near(texel(shot, kBlur, 80, 80), kPanel, 2);
+    return shot.taken() && !nearRgb(texel(shot, kBlur, 80, 80), kPanel, 2);
 }
 
 bool somethingDrawn(testing_support::XTestInput& screen, platform::WindowId window) {
@@ -211,23 +202,23 @@ TEST(ClientPixelsTest, SampleOpensFiltersPanelWithKeyF) {
         for (auto [tx, ty] : {std::pair{10, 10}, std::pair{80, 80}, std::pair{40, 150}}) {
             const Rgba plain = texel(shot, kUnfiltered, tx, ty);
             const int g = luminance(plain);
-            EXPECT_TRUE(near(texel(shot, kGrey, tx, ty), Rgba{uint8_t(g), uint8_t(g), uint8_t(g), 255}, 3))
+            EXPECT_TRUE(nearRgb(texel(shot, kGrey, tx, ty), Rgba{uint8_t(g), uint8_t(g), uint8_t(g), 255}, 3))
                 << "grey at texel " << tx << "," << ty;
             // Inside the mask's bright disc the picture shows as it is.
-            EXPECT_TRUE(near(texel(shot, kShadow, tx, ty), vignette(plain, kShadow - 80 + tx + 0.5,
+            EXPECT_TRUE(nearRgb(texel(shot, kShadow, tx, ty), vignette(plain, kShadow - 80 + tx + 0.5,
                                                                      kPictureY + 79 - ty + 0.5), 4))
                 << "drop shadow at texel " << tx << "," << ty;
         }
-        EXPECT_TRUE(near(texel(shot, kMask, 80, 80), texel(shot, kUnfiltered, 80, 80), 3));
+        EXPECT_TRUE(nearRgb(texel(shot, kMask, 80, 80), texel(shot, kUnfiltered, 80, 80), 3));
         // Where the mask is transparent, the panel shows through.
-        EXPECT_TRUE(near(texel(shot, kMask, 3, 3), kPanel, 3));
+        EXPECT_TRUE(nearRgb(texel(shot, kMask, 3, 3), kPanel, 3));
         // The blur carries the purple background into the white card's edge
         // (card from texel 24), which the unfiltered picture keeps sharp.
         const Rgba edge = texel(shot, kBlur, 25, 80);
         EXPECT_LT(sum(edge), sum(texel(shot, kUnfiltered, 25, 80)) - 60);
         EXPECT_GT(sum(edge), sum(texel(shot, kUnfiltered, 10, 80)) + 60);
         // The star: yellow at 60 % over the panel.
-        EXPECT_TRUE(near(shot.at(300, 170), Rgba{169, 146, 20, 255}, 3));
+        EXPECT_TRUE(nearRgb(shot.at(300, 170), Rgba{169, 146, 20, 255}, 3));
         // The ring's edges (radius 70 +- 3 around 400, 180) cross row 200 at
         // slants: the anti-aliased stroke leaves pixels between panel and red.
         int between = 0;

@@ -150,16 +150,4 @@ Colour over(const Colour& p, const Colour& background) {
 
 Colour toColour(Rgba bytes) { return Colour{bytes.r / 255.0, bytes.g / 255.0, bytes.b / 255.0, bytes.a / 255.0}; }
 
-::testing::AssertionResult nearRgb(Rgba got, Rgba want, int tolerance) {
-    const int d[3] = {got.r - want.r, got.g - want.g, got.b - want.b};
-    for (int v : d) {
-        if (std::abs(v) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                                 << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                                 << int(want.b) << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 }  // namespace extras_gl

@@ -98,7 +98,6 @@ Rgba toBytes(const Colour& colour);
 /// premultiplied blending leaves it.
 Colour over(const Colour& premultiplied, const Colour& background);
 Colour toColour(Rgba bytes);
-/// Whether `got` is within `tolerance` of `want` on red, green and blue.
-::testing::AssertionResult nearRgb(Rgba got, Rgba want, int tolerance = 2);
+using testing_support::nearRgb;
 
 }  // namespace extras_gl

@@ -47,20 +47,7 @@ protected:
     }
 
     /// Number of entries of the registry table "component".
-    int registeredTables() {
-        lua_State* L = host.L();
-        lua_getfield(L, LUA_REGISTRYINDEX, "component");
-        int count = 0;
-        if (lua_istable(L, -1)) {
-            lua_pushnil(L);
-            while (lua_next(L, -2)) {
-                ++count;
-                lua_pop(L, 1);
-            }
-        }
-        lua_pop(L, 1);
-        return count;
-    }
+    int registeredTables() { return testing_support::registryTableSize(host.L(), "component"); }
 
     testing_support::TempDir dir;
 };
