@@ -1,5 +1,6 @@
 #include "support/TestImages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -52,25 +53,29 @@ bool convertImage(const std::vector<std::string>& args) {
 }
 
 std::vector<Rgba> readWithImageMagick(const std::string& path, int* width, int* height) {
-    const std::string text = path + "." + std::to_string(::getpid()) + ".txt";
+    // ImageMagick writes the pixels as a PAM file: a text header (the size,
+    // four 8-bit channels), then the rows from the top as bytes. (Its pixel
+    // enumeration as text takes seconds for a window's picture.)
+    const std::string file = path + "." + std::to_string(::getpid()) + ".pam";
     std::vector<Rgba> pixels;
-    if (!convertImage({path, "-colorspace", "sRGB", "-type", "TrueColorAlpha", "-depth", "8", text})) return pixels;
-    std::ifstream in(text);
+    if (!convertImage({path, "-colorspace", "sRGB", "-type", "TrueColorAlpha", "-depth", "8", "PAM:" + file}))
+        return pixels;
+    std::ifstream in(file, std::ios::binary);
     std::string line;
-    int w = 0, h = 0;
-    if (std::getline(in, line)) std::sscanf(line.c_str(), "# ImageMagick pixel enumeration: %d,%d", &w, &h);
-    if (w <= 0 || h <= 0) return pixels;
-    pixels.assign(static_cast<size_t>(w) * h, Rgba{0, 0, 0, 0});
-    while (std::getline(in, line)) {
-        int x = 0, y = 0;
-        unsigned value = 0;
-        const size_t hash = line.find('#');
-        if (std::sscanf(line.c_str(), "%d,%d:", &x, &y) != 2 || hash == std::string::npos) continue;
-        if (std::sscanf(line.c_str() + hash + 1, "%8x", &value) != 1 || x >= w || y >= h) continue;
-        pixels[static_cast<size_t>(y) * w + x] = Rgba{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                                                      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    int w = 0, h = 0, depth = 0, maxval = 0;
+    while (std::getline(in, line) && line != "ENDHDR") {
+        std::sscanf(line.c_str(), "WIDTH %d", &w);
+        std::sscanf(line.c_str(), "HEIGHT %d", &h);
+        std::sscanf(line.c_str(), "DEPTH %d", &depth);
+        std::sscanf(line.c_str(), "MAXVAL %d", &maxval);
     }
-    std::remove(text.c_str());
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
+    const bool read = line == "ENDHDR" && w > 0 && h > 0 && depth == 4 && maxval == 255 &&
+                      in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::remove(file.c_str());
+    if (!read) return pixels;
+    pixels.reserve(bytes.size() / 4);
+    for (size_t i = 0; i < bytes.size(); i += 4) pixels.push_back(Rgba{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
     if (width) *width = w;
     if (height) *height = h;
     return pixels;

@@ -255,10 +255,7 @@ TEST_F(NineSlicePanelTest, ButtonsAndEditBoxesOfOneImageKeepTheirCornersAtEveryS
         SCOPED_TRACE(b.title);
         const PixelRegion drawn = windowRect(b.x - b.width / 2, b.y - b.height / 2, b.width, b.height);
         // Exactly the button's rectangle, no more: the panel's dark inside around it.
-        EXPECT_TRUE(nearColour(image.at(drawn.left - 1, drawn.middleY()), kPanelInside, 3));
-        EXPECT_TRUE(nearColour(image.at(drawn.right + 1, drawn.middleY()), kPanelInside, 3));
-        EXPECT_TRUE(nearColour(image.at(drawn.middleX(), drawn.top - 1), kPanelInside, 3));
-        EXPECT_TRUE(nearColour(image.at(drawn.middleX(), drawn.bottom + 1), kPanelInside, 3));
+        EXPECT_TRUE(surroundedBy(image, drawn, kPanelInside, 3));
         const PixelRegion title = textIn(image, kTitle, drawn);
         ASSERT_FALSE(title.empty()) << "no title";
         EXPECT_NEAR(title.middleX(), drawn.middleX(), 3);

@@ -74,6 +74,15 @@ private:
     int _height;
 };
 
+/// Whether the pixels just outside each side of `region` (at its middle) are near `colour`:
+/// something drawn exactly over that rectangle, no larger.
+inline bool surroundedBy(const WindowImage& image, const PixelRegion& region, uint32_t colour, int slack) {
+    return nearColour(image.at(region.left - 1, region.middleY()), colour, slack) &&
+           nearColour(image.at(region.right + 1, region.middleY()), colour, slack) &&
+           nearColour(image.at(region.middleX(), region.top - 1), colour, slack) &&
+           nearColour(image.at(region.middleX(), region.bottom + 1), colour, slack);
+}
+
 /// Writes the image as a PNG, for a person to look at; false when it cannot.
 inline bool writeWindowImage(const WindowImage& image, const std::string& path) {
     std::vector<testing_support::Rgba> pixels;

@@ -21,53 +21,29 @@
 #include "support/TestImages.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
+#include "tests/engine-bindings/pictures/TableScreen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::nearRgb;
 using testing_support::Rgba;
+using table_screen::grey;
+using table_screen::kCardGrey;
+using table_screen::kCardRed;
+using table_screen::near;
+using table_screen::Shot;
 
 const int kWidth = 480;
 const int kHeight = 320;
 
-// The card: red with a white border of 4 pixels.
-const Rgba kCardRed{220, 30, 30, 255};
-const int kCardWidth = 60, kCardHeight = 80;
-const int kCardGrey = 87;  // 0.299, 0.587, 0.114 of the red
 
 const char kTableScript[] = R"(
-local results = assert(io.open(RESULTS, "w"))
-local function write(line) results:write(line, "\n") results:flush() end
-__G__TRACKBACK__ = function(message) write("error " .. tostring(message)) return message end
-
-local director = cc.Director:getInstance()
-local scene = cc.Scene:create()
-scene:addChild(cc.LayerColor:create({r = 0, g = 110, b = 50, a = 255}, 480, 320))
-local function card(x)
-    local sprite = cc.Sprite:create("card.png")
-    sprite:setPosition(x, 200)
-    scene:addChild(sprite)
-    return sprite
-end
-
 -- Still in the hand.
-card(70)
+card(70, 200)
 -- Folded: the engine's own grey program, by name.
-card(160):setGLProgram(cc.GLProgramCache:getInstance():getGLProgram("ShaderUIGrayScale"))
+card(160, 200):setGLProgram(cc.GLProgramCache:getInstance():getGLProgram("ShaderUIGrayScale"))
 -- Folded: a program of the table's own, greyed as far as u_amount says.
-local vertex = [[
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-]]
 local fragment = [[
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
@@ -78,23 +54,22 @@ void main() {
     gl_FragColor = v_fragmentColor * vec4(mix(c.rgb, vec3(grey), u_amount), c.a);
 }
 ]]
-local fold = cc.GLProgram:createWithByteArrays(vertex, fragment)
+local fold = cc.GLProgram:createWithByteArrays(cardVertex, fragment)
 cc.GLProgramCache:getInstance():addGLProgram(fold, "table.fold")
 local function folded(x, amount)
     local state = cc.GLProgramState:create(fold)
     state:setUniformFloat("u_amount", amount)
-    card(x):setGLProgramState(state)
+    card(x, 200):setGLProgramState(state)
 end
 folded(250, 1.0)
 folded(340, 0.5)
 -- Folded later in the hand: the program comes back from the cache by name.
 -- One kept only in a variable is gone by then, and refused aloud.
-local late = card(430)
-local unkept = cc.GLProgram:createWithByteArrays(vertex, fragment)
+local late = card(430, 200)
+local unkept = cc.GLProgram:createWithByteArrays(cardVertex, fragment)
 director:runWithScene(scene)
 
 -- The share picture: the table as it stands, saved and shown as a thumbnail.
-local scheduler = director:getScheduler()
 local frames, entry = 0, nil
 entry = scheduler:scheduleScriptFunc(function()
     frames = frames + 1
@@ -104,20 +79,7 @@ entry = scheduler:scheduleScriptFunc(function()
         local state = cc.GLProgramState:create(cc.GLProgramCache:getInstance():getGLProgram("table.fold"))
         state:setUniformFloat("u_amount", 1.0)
         late:setGLProgramState(state)
-        local target = cc.RenderTexture:create(480, 320, 2)
-        target:begin()
-        scene:visit()
-        target:endToLua()
-        local picture = target:newImage()
-        write("saved " .. tostring(picture:saveToFile(SHARE, false)) .. " " .. picture:getWidth() .. "x" ..
-              picture:getHeight())
-        local frame = cc.LayerColor:create({r = 255, g = 255, b = 255, a = 255}, 150, 102)
-        frame:setPosition(390 - 75, 70 - 51)
-        scene:addChild(frame)
-        local thumbnail = cc.Sprite:createWithTexture(director:getTextureCache():addImage(picture, "share"))
-        thumbnail:setScale(0.3)
-        thumbnail:setPosition(390, 70)
-        scene:addChild(thumbnail)
+        share(0.3, 318, 22)
     elseif frames == 10 then
         scheduler:unscheduleScriptEntry(entry)
         write("shown")
@@ -125,69 +87,19 @@ entry = scheduler:scheduleScriptFunc(function()
 end, 0, false)
 )";
 
-/// The window as the screen shows it, addressed by scene point (rows from the bottom).
-class Shot {
-public:
-    Shot(testing_support::XTestInput& screen, unsigned long window)
-        : _pixels(screen.windowPixels(window, &_width, &_height)) {}
-    bool taken() const { return !_pixels.empty(); }
-    int width() const { return _width; }
-    int height() const { return _height; }
-    Rgba at(int x, int y) const {
-        const uint32_t p = _pixels[static_cast<size_t>((_height - 1 - y) * _width + x)];
-        return Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
-    }
-    void save(const std::string& file) const {
-        std::vector<Rgba> rows;
-        for (int y = _height - 1; y >= 0; --y)
-            for (int x = 0; x < _width; ++x) rows.push_back(at(x, y));
-        EXPECT_FALSE(testing_support::writePng(file, _width, _height, rows).empty());
-    }
-
-private:
-    int _width = 0;
-    int _height = 0;
-    std::vector<uint32_t> _pixels;
-};
-
-::testing::AssertionResult grey(Rgba got, int level, int tolerance) {
-    if (std::abs(got.r - got.g) > 2 || std::abs(got.g - got.b) > 2) {
-        return ::testing::AssertionFailure() << "not grey: (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                             << ")";
-    }
-    return nearRgb(got, Rgba{uint8_t(level), uint8_t(level), uint8_t(level), 255}, tolerance);
-}
-
 TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDrawn) {
-    testing_support::XvfbDisplay x("640x480x24");
-    testing_support::TempDir dir;
-    const std::string results = dir.file("results.txt");
-    const std::string share = dir.file("share.png");
-    dir.write("project/config.json", R"({"init_cfg": {"width": 480, "height": 320, "isLandscape": true}})");
-    const std::string project = testing_support::writeScriptTree(
-        dir, "RESULTS = '" + results + "'\nSHARE = '" + share + "'\n" + kTableScript);
-    std::vector<Rgba> card(static_cast<size_t>(kCardWidth * kCardHeight), kCardRed);
-    for (int y = 0; y < kCardHeight; ++y)
-        for (int x = 0; x < kCardWidth; ++x)
-            if (x < 4 || y < 4 || x >= kCardWidth - 4 || y >= kCardHeight - 4)
-                card[static_cast<size_t>(y * kCardWidth + x)] = Rgba{255, 255, 255, 255};
-    dir.write("project/res/.images", "");
-    testing_support::writePng(dir.file("project/res/card.png"), kCardWidth, kCardHeight, card);
-
-    auto host = testing_support::startClient(project, {}, testing_support::onDisplayWithoutSound(x.name()));
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return testing_support::readFile(results).find("shown") != std::string::npos; }, 30s))
-        << testing_support::readFile(results);
-    const std::string said = testing_support::readFile(results);
+    table_screen::TableRun run(kWidth, kHeight, kTableScript);
+    ASSERT_TRUE(run.startUntilShown()) << run.said();
+    const std::string said = run.said();
     EXPECT_NE(said.find("saved true 480x320"), std::string::npos) << said;
     EXPECT_NE(said.find("unkept false"), std::string::npos) << said;
     EXPECT_NE(said.find("invalid 'cobj' of argument #2 in function 'lua_engine_Node_setGLProgram'"), std::string::npos)
         << said;
     EXPECT_EQ(said.find("error "), std::string::npos) << said;
 
-    const unsigned long window = testing_support::windowOfProcess(x.name(), host.pid(), 10s);
+    const unsigned long window = run.window();
     ASSERT_NE(window, 0u);
-    testing_support::XTestInput screen(x.name());
+    testing_support::XTestInput screen(run.x.name());
     Shot shot(screen, window);
     ASSERT_TRUE(shot.taken());
     ASSERT_EQ(shot.width(), kWidth);
@@ -207,7 +119,7 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
 
     // The saved picture is what the window showed before the thumbnail came.
     int width = 0, height = 0;
-    const std::vector<Rgba> picture = testing_support::readWithImageMagick(share, &width, &height);
+    const std::vector<Rgba> picture = testing_support::readWithImageMagick(run.share, &width, &height);
     ASSERT_EQ(width, kWidth);
     ASSERT_EQ(height, kHeight);
     const auto file = [&](int x, int y) { return picture[static_cast<size_t>((kHeight - 1 - y) * kWidth + x)]; };
@@ -226,7 +138,7 @@ TEST(TablePicturesProgramTest, FoldedCardsAreGreyedAndTheSharePictureIsWhatWasDr
     EXPECT_TRUE(nearRgb(shot.at(318 + 21, 22 + 60), red, 8)) << "the red card in the thumbnail";
     EXPECT_TRUE(nearRgb(shot.at(318 + 6, 22 + 6), Rgba{0, 110, 50, 255}, 3)) << "the felt in the thumbnail";
 
-    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
+    EXPECT_TRUE(testing_support::closeClient(run.host, run.x.name()));
 }
 
 }  // namespace
