@@ -114,11 +114,9 @@ inline bool close(Rgba got, Rgba want, int tolerance) {
            std::abs(got.b - want.b) <= tolerance;
 }
 
+/// Each channel of `got` within `tolerance` of `want`'s, with both in the message.
 inline ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance) {
-    if (close(got, want, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
-                                         << ")";
+    return testing_support::nearRgb(got, want, tolerance);
 }
 
 /// Whether `got` is grey (its channels within 2 of each other) near `level`.
