@@ -22,8 +22,11 @@ namespace {
 enum class State { NotStarted, Starting, Ready, Stopping, Stopped, Failed };
 
 // How long the exit waits for the toolkit's thread to finish what it is
-// doing and stop.
-constexpr auto kStopDeadline = std::chrono::seconds(2);
+// doing and stop. Its work takes a fraction of a second, several seconds on
+// a busy machine; a thread still working when the exit goes on crashes it
+// (see stop), so only a toolkit stuck in a call that never returns (a
+// display server that stopped answering) is given up on.
+constexpr auto kStopDeadline = std::chrono::seconds(30);
 
 // Lives as long as the process (never destroyed): the exit may give up on
 // a toolkit that does not stop, whose thread then still uses it.
@@ -96,7 +99,8 @@ void stop() {
         lock.unlock();
         t.thread.join();
     }
-    // Else the exit goes on without it rather than hang.
+    // Else the exit goes on without it rather than hang: a thread blocked in
+    // a call that does not return touches nothing while the libraries go.
 }
 
 void toolkitThread(std::string display) {

@@ -11,7 +11,9 @@
 // --seed N      the seed (default: from the clock; printed)
 // --round R     run only round R (with --case K: up to its case K), as a
 //               finding's replay line says
-// --limit L     the time one call may take (default 2 s)
+// --limit L     the time one call or frame may take (default 2 s; in the
+//               sanitizer build 2 s times its time factor, 10 s, as the
+//               sanitized tests stretch their deadlines)
 // --verbose     print every call before it runs
 // --findings    replay every finding recorded in findings.lua, then stop
 #include <unistd.h>
@@ -27,6 +29,7 @@
 #include "FuzzRun.h"
 #include "FuzzWatch.h"
 #include "engine/view/GLViewImpl.h"
+#include "support/Deadline.h"
 
 // No leak check at exit: the fuzzer calls retain, tolua.releaseownership and
 // their kin at random, and an object a script keeps that way stays by the
@@ -35,8 +38,14 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
+// What one call or frame may take in the normal build. Sanitized code runs
+// several times slower: a frame that draws a label of the 70,000-character
+// string, for one, takes seconds there on a busy machine.
+constexpr double kCallLimitSeconds = 2.0;
+
 fuzz::RunOptions parseOptions(int argc, char** argv) {
     fuzz::RunOptions o;
+    o.limit = testing_support::scaledSeconds(kCallLimitSeconds);
     for (int i = 1; i < argc; ++i) {
         if (!fuzz::readRunOption(argc, argv, &i, &o)) fuzz::unknownOption("script fuzz", argv[i]);
     }

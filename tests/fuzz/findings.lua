@@ -1,9 +1,11 @@
 -- Findings of the fuzzer, each fixed: `script_fuzz --findings` replays every
 -- one (round `round` of seed `seed` up to case `case`) and must come through
--- without a crash, a sanitizer report or a call past the time limit. The
+-- without a crash, a sanitizer report or a call or frame past the time limit. The
 -- functions a seed calls depend on the functions the host has, so an old
--- entry replays a round of the same seed rather than the same call; the
--- fix of each has a unit test of its own as well (see the note).
+-- entry replays a round of the same seed rather than the same call (a
+-- composition depends on the seed and the easing classes only, and keeps
+-- its case); the fix of each has a unit test of its own as well (see the
+-- note).
 return {
   {seed = 1, round = 1, case = 41, note = "cc.ParticlePool.__gc(point, '', NaN): class events called as " ..
    "functions (ScriptSafetyTest.ClassEventsCalledAsFunctionsAreHarmless)"},
@@ -53,8 +55,10 @@ return {
    "was destroyed (ExtensionBindingsTest.ParticlePoolListsActiveParticles)"},
   {seed = 2026, round = 426, case = 743, note = "ccui.Slider.loadProgressBarTexture after removeAllChildren: " ..
    "the slider kept freed images (conformance widgets)"},
-  {seed = 5926, round = 184, case = 2073, note = "cc.Action.getOriginalTarget after the target was destroyed " ..
-   "(conformance actions)"},
+  {seed = 5926, round = 184, case = 2073, note = "recorded for cc.Action.getOriginalTarget after the target was " ..
+   "destroyed (conformance actions), a call the round no longer makes; its case 571, a composition whose frames " ..
+   "draw a text field with the 70,000-character placeholder of case 567, ran past the limit in the sanitizer " ..
+   "build while its frames were timed as one call (slow drawing there, no fault: each frame is timed by itself now)"},
   {seed = 9793, round = 28, case = 2014, note = "ccui.PageView.addPage(view, view): a page the tree refused " ..
    "was laid out inside itself without end (conformance widgets)"},
   {seed = 2026, round = 1, case = 2562, note = "a composition whose RemoveSelf stopped the spawn around it: the " ..

@@ -436,8 +436,15 @@ function compositions.run(caseNumber, r)
     if config.verbose then host.say(text) end
     host.begin(text, caseNumber)
     pcall(nodes.node.runAction, nodes.node, root)
-    for _ = 1, 2 + r.int(6) do host.step() end
     host.finish()
+    -- Each frame has the time limit of its own, as every other frame of the
+    -- round has: a frame draws whatever the calls before put in the scene,
+    -- which may take most of the limit alone.
+    for frame = 1, 2 + r.int(6) do
+      host.begin(text .. " (frame " .. frame .. ")", caseNumber)
+      host.step()
+      host.finish()
+    end
     calls = calls + 1
   end
   host.begin(text .. " (clearing up)", caseNumber)

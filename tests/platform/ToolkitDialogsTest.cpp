@@ -160,6 +160,22 @@ TEST_F(ToolkitDialogs, TheProgramExitsCleanlyRightAfterADialogIsCancelled) {
     }
 }
 
+// On a busy machine what follows a dialog can keep the toolkit's thread at
+// work for seconds after the program has ended: the exit waits for it to
+// finish rather than tear the libraries down under it. Here it works for
+// 4 s, longer than an exit that gives up after a couple of seconds waits;
+// such an exit crashes most times, not always: three times over.
+TEST_F(ToolkitDialogs, TheProgramExitsCleanlyWhileTheToolkitIsStillAtWork) {
+    constexpr int kRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("#" + std::to_string(round));
+        std::filesystem::remove(answerFile());
+        start({"busy", "4"});
+        ASSERT_EQ(answer(), "busy");
+        ASSERT_EQ(exitCode, 0) << "the program did not end cleanly";
+    }
+}
+
 TEST_F(ToolkitDialogs, SaveAndFolderDialogsGiveTheirInitialChoiceWhenAcceptedAtOnce) {
     const std::string folder = makeFolders(dir);
     const struct {

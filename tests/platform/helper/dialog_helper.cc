@@ -20,15 +20,27 @@
 //                                               as "input" does and prints
 //                                               "after: " and the answer as
 //                                               its last act
+//   dialog_helper OUT busy SECONDS              keeps the toolkit's thread
+//                                               showing and closing windows
+//                                               for SECONDS, as a busy
+//                                               machine draws out what
+//                                               follows a dialog; writes
+//                                               "busy" once it has begun and
+//                                               ends meanwhile
 // The file is written whole once the dialog has been answered.
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Console.h"
 #include "platform/Dialogs.h"
+#include "platform/gtk/Toolkit.h"
 
 namespace {
 
@@ -47,6 +59,28 @@ platform::MessageButtons buttonsNamed(const std::string& name) {
     if (name == "yesno") return platform::MessageButtons::YesNo;
     if (name == "yesnocancel") return platform::MessageButtons::YesNoCancel;
     return platform::MessageButtons::Ok;
+}
+
+// Starts work on the toolkit's thread that lasts `seconds` and returns once
+// it has begun: windows shown, sent to the display and closed, one after
+// the other.
+bool keepToolkitBusy(double seconds) {
+    if (!platform::gtk::available()) return false;
+    auto begun = std::make_shared<std::promise<void>>();
+    platform::gtk::post([seconds, begun] {
+        begun->set_value();
+        const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
+        while (g_get_monotonic_time() < end) {
+            GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+            gtk_container_add(GTK_CONTAINER(window), gtk_label_new("Busy"));
+            gtk_widget_show_all(window);
+            while (gtk_events_pending()) gtk_main_iteration();
+            gtk_widget_destroy(window);
+            gdk_display_sync(gdk_display_get_default());
+        }
+    });
+    begun->get_future().wait();
+    return true;
 }
 
 }  // namespace
@@ -76,6 +110,9 @@ int main(int argc, char** argv) {
         answer = platform::showSaveFileDialog(0, caption, argv[4]);
     } else if (kind == "folder" && argc == 5) {
         answer = platform::showFolderDialog(0, caption, argv[4]);
+    } else if (kind == "busy" && argc == 4) {
+        if (!keepToolkitBusy(std::atof(argv[3]))) return 4;
+        answer = "busy";
     } else {
         return 2;
     }
