@@ -32,9 +32,10 @@ std::string stringArgument(lua_State* L, int index) {
     return text ? std::string(text, length) : std::string();
 }
 
-// fuzzhost.begin(text, case): a call starts; fuzzhost.finish(): it came back.
+// fuzzhost.begin(text, case[, limits]): a call starts, with `limits` times
+// the time limit (1 by default); fuzzhost.finish(): it came back.
 int host_begin(lua_State* L) {
-    beginCall(stringArgument(L, 1), static_cast<long>(lua_tonumber(L, 2)));
+    beginCall(stringArgument(L, 1), static_cast<long>(lua_tonumber(L, 2)), luaL_optnumber(L, 3, 1.0));
     return 0;
 }
 
@@ -85,6 +86,22 @@ FuzzHost::FuzzHost(engine::GLView* view) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) engine::FileUtils::getInstance()->setWritablePath(std::string(cwd) + "/");
 
+    // The window outlives the rounds: each round finds it as the first did
+    // (a round that made it huge would otherwise make every later frame
+    // draw a huge scene, and a replayed round would not meet what it met).
+    if (view) {
+        struct Shape {
+            engine::Size frame, design;
+            engine::ResolutionPolicy policy;
+            float zoom;
+        };
+        static const Shape first{view->getFrameSize(), view->getDesignResolutionSize(), view->getResolutionPolicy(),
+                                 view->getFrameZoomFactor()};
+        view->setFrameZoomFactor(first.zoom);
+        view->setFrameSize(first.frame.width, first.frame.height);
+        if (first.policy != engine::ResolutionPolicy::UNKNOWN)
+            view->setDesignResolutionSize(first.design.width, first.design.height, first.policy);
+    }
     engine::Director* director = engine::Director::getInstance();
     if (view) director->setOpenGLView(view);
     director->runWithScene(engine::Scene::create());

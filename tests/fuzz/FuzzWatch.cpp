@@ -30,6 +30,7 @@ char s_replay[1024];
 char s_program[32] = "script fuzz";
 std::atomic<long> s_case{0};
 std::atomic<long long> s_callStart{0};  // steady nanoseconds; 0: no call running
+std::atomic<double> s_callFactor{1.0};   // the running call's limit, in limits
 std::atomic<bool> s_reported{false};
 std::atomic<int> s_companion{0};
 std::atomic<long> s_memoryLimit{0};  // MiB; 0: none
@@ -154,9 +155,10 @@ void watchLoop(double limitSeconds) {
             }
         }
         long long start = s_callStart.load();
-        if (start != 0 && nowNanoseconds() - start > limit) {
+        const double factor = s_callFactor.load();
+        if (start != 0 && nowNanoseconds() - start > static_cast<long long>(limit * factor)) {
             char what[64];
-            std::snprintf(what, sizeof what, "call ran longer than %.1f s", limitSeconds);
+            std::snprintf(what, sizeof what, "call ran longer than %.1f s", limitSeconds * factor);
             report(what);
             std::fflush(stdout);
             _exit(3);
@@ -170,9 +172,10 @@ void setReplayCommand(const std::string& command) { copyInto(s_replay, sizeof s_
 
 void setProgramName(const std::string& name) { copyInto(s_program, sizeof s_program, name); }
 
-void beginCall(const std::string& text, long caseNumber) {
+void beginCall(const std::string& text, long caseNumber, double limitFactor) {
     copyInto(s_call, sizeof s_call, text);
     s_case.store(caseNumber);
+    s_callFactor.store(limitFactor > 0 ? limitFactor : 1.0);
     s_callStart.store(nowNanoseconds());
 }
 

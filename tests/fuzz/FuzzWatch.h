@@ -17,8 +17,9 @@ void setReplayCommand(const std::string& command);
 
 /// Marks the start of one call (or frame) of case `caseNumber` (0 in the
 /// round's set-up): `text` names it in a report. The time limit counts from
-/// here.
-void beginCall(const std::string& text, long caseNumber);
+/// here; `limitFactor` stretches it for this call (a frame, which draws
+/// whatever the calls before put in the scene, in software GL).
+void beginCall(const std::string& text, long caseNumber, double limitFactor = 1.0);
 /// The call came back.
 void endCall();
 

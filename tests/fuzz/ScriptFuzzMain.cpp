@@ -11,9 +11,10 @@
 // --seed N      the seed (default: from the clock; printed)
 // --round R     run only round R (with --case K: up to its case K), as a
 //               finding's replay line says
-// --limit L     the time one call or frame may take (default 2 s; in the
-//               sanitizer build 2 s times its time factor, 10 s, as the
-//               sanitized tests stretch their deadlines)
+// --limit L     the time one call may take (default 10 s; in the
+//               sanitizer build 10 s times its time factor, as the
+//               sanitized tests stretch their deadlines); a frame may take
+//               three times as long
 // --verbose     print every call before it runs
 // --findings    replay every finding recorded in findings.lua, then stop
 #include <unistd.h>
@@ -38,10 +39,12 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-// What one call or frame may take in the normal build. Sanitized code runs
-// several times slower: a frame that draws a label of the 70,000-character
-// string, for one, takes seconds there on a busy machine.
-constexpr double kCallLimitSeconds = 2.0;
+// What one call may take in the normal build: the limit finds calls that
+// never come back. It is not a speed test: with software GL on a busy
+// machine, a frame that draws what a round piled up (a label of the
+// 70,000-character string, giant particles) or a gl.finish() that waits for
+// it takes seconds. Sanitized code runs several times slower still.
+constexpr double kCallLimitSeconds = 10.0;
 
 fuzz::RunOptions parseOptions(int argc, char** argv) {
     fuzz::RunOptions o;

@@ -12,6 +12,8 @@ local host, config = ...
 
 local unpack, pcall, type, pairs, tostring = unpack, pcall, type, pairs, tostring
 local registry = debug.getregistry()
+-- A frame may take this many call limits: it draws the whole scene.
+local frameLimits = 3
 
 local exclusions = dofile(config.dir .. "/exclusions.lua")
 
@@ -438,10 +440,11 @@ function compositions.run(caseNumber, r)
     pcall(nodes.node.runAction, nodes.node, root)
     host.finish()
     -- Each frame has the time limit of its own, as every other frame of the
-    -- round has: a frame draws whatever the calls before put in the scene,
-    -- which may take most of the limit alone.
+    -- round has: a frame draws whatever the calls before put in the scene
+    -- (giant particles, long texts, grids) in software GL, so a frame may
+    -- take several call limits without hanging.
     for frame = 1, 2 + r.int(6) do
-      host.begin(text .. " (frame " .. frame .. ")", caseNumber)
+      host.begin(text .. " (frame " .. frame .. ")", caseNumber, frameLimits)
       host.step()
       host.finish()
     end
@@ -520,7 +523,7 @@ local function setUp()
       end
     end
   end
-  host.begin("round " .. round .. " set-up: first frame", 0)
+  host.begin("round " .. round .. " set-up: first frame", 0, frameLimits)
   host.step()
   host.finish()
 end
@@ -534,7 +537,7 @@ while caseNumber < lastCase do
   caseNumber = caseNumber + 1
   runCase(caseNumber)
   if caseNumber % 32 == 0 then
-    host.begin("round " .. round .. " frame after case " .. caseNumber, caseNumber)
+    host.begin("round " .. round .. " frame after case " .. caseNumber, caseNumber, frameLimits)
     host.step()
     if caseNumber % 512 == 0 then collectgarbage("collect") end
     host.finish()
@@ -543,7 +546,7 @@ while caseNumber < lastCase do
     break
   end
 end
-host.begin("round " .. round .. " last frame after case " .. caseNumber, caseNumber)
+host.begin("round " .. round .. " last frame after case " .. caseNumber, caseNumber, frameLimits)
 host.step()
 collectgarbage("collect")
 host.finish()
