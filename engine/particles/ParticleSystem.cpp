@@ -139,6 +139,7 @@ void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     // The usual alpha blending, in the form the texture's pixels need: the
     // quads' colours are premultiplied exactly when the texture is.
     if (!_texture) return;
@@ -164,6 +165,7 @@ bool ParticleSystem::addParticle() {
     if (isFull()) return false;
     initParticle(_particles[static_cast<size_t>(_particleCount)]);
     ++_particleCount;
+    markSceneChanged();
     return true;
 }
 
@@ -237,6 +239,8 @@ void ParticleSystem::moveParticle(Particle& p, float dt) {
 }
 
 void ParticleSystem::update(float dt) {
+    // Living particles move, age and die every update, new ones appear.
+    if (_particleCount > 0) markSceneChanged();
     if (_isActive && _emissionRate > 0) {
         const float rate = 1.0f / _emissionRate;
         if (_particleCount < _totalParticles) _emitCounter += dt;
@@ -269,12 +273,14 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::stopSystem() {
+    markSceneChanged();
     _isActive = false;
     _elapsed = _duration;
     _emitCounter = 0;
 }
 
 void ParticleSystem::resetSystem() {
+    markSceneChanged();
     _isActive = true;
     _elapsed = 0;
     _emitCounter = 0;

@@ -53,6 +53,8 @@ public:
         std::swap(_known, other._known);
     }
     size_t size() const { return _bytes.size(); }
+    /// The bytes written so far (for a signature nested in a command's description).
+    const unsigned char* data() const { return _bytes.data(); }
 
 private:
     std::vector<unsigned char> _bytes;

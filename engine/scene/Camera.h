@@ -20,7 +20,10 @@ public:
     /// view-projection) until setViewProjectionMatrix.
     static Camera* create();
 
-    void setViewProjectionMatrix(const Mat4& viewProjection) { _viewProjection = viewProjection; }
+    void setViewProjectionMatrix(const Mat4& viewProjection) {
+        _viewProjection = viewProjection;
+        markSceneChanged();
+    }
     const Mat4& getViewProjectionMatrix() const { return _viewProjection; }
 
     /// A window point (origin top left, z the depth from -1 to 1) back into

@@ -206,6 +206,7 @@ void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
 void Label::setTextColor(const Color4B& color) {
     _textColor = color;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
@@ -221,6 +222,7 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blu
     _shadowColor = shadowColor;
     _shadowOffset = offset;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableGlow(const Color4B& glowColor) {
@@ -249,6 +251,7 @@ float Label::outlineMargin() const {
 
 void Label::relayout() {
     _quadsDirty = true;
+    markSceneChanged();
     if (!_font) {
         _layout = text::TextLayout();
         setContentSize(_dimensions);

@@ -120,7 +120,10 @@ public:
     int getOutlineSize() const { return _outlineSize; }
     bool isShadowEnabled() const { return _shadowEnabled; }
 
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        markSceneChanged();
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     /// What the label draws, back to front (shadow, glow, outline, text), in

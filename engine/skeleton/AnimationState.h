@@ -98,6 +98,12 @@ public:
     void clearTracks();
     void clearTrack(int trackIndex);
     spTrackEntry* getCurrent(int trackIndex) const;
+    /// Whether any track has an entry (the pose may move at each update).
+    bool hasEntries() const {
+        for (const spTrackEntry* entry : _tracks)
+            if (entry) return true;
+        return false;
+    }
 
     /// The crossfade time from one animation to another.
     void setMix(const spAnimation* from, const spAnimation* to, float duration);

@@ -88,6 +88,7 @@ spTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string&
     spAnimation* animation = findAnimation(name);
     if (!animation) return nullptr;
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.setAnimation(trackIndex, animation, loop);
 }
 
@@ -95,6 +96,7 @@ spTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string&
     spAnimation* animation = findAnimation(name);
     if (!animation) return nullptr;
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.addAnimation(trackIndex, animation, loop, delay);
 }
 
@@ -102,11 +104,13 @@ spTrackEntry* SkeletonAnimation::getCurrent(int trackIndex) { return _state.getC
 
 void SkeletonAnimation::clearTracks() {
     KeepAlive keep(this);
+    engine::markSceneChanged();  // the next update poses the bones without the tracks
     _state.clearTracks();
 }
 
 void SkeletonAnimation::clearTrack(int trackIndex) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     _state.clearTrack(trackIndex);
 }
 
@@ -119,20 +123,27 @@ bool SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
 }
 
 void SkeletonAnimation::setToSetupPose() {
+    engine::markSceneChanged();
     if (_skeleton) _skeleton->setToSetupPose();
 }
 
 void SkeletonAnimation::setBonesToSetupPose() {
+    engine::markSceneChanged();
     if (_skeleton) _skeleton->setBonesToSetupPose();
 }
 
 void SkeletonAnimation::setSlotsToSetupPose() {
+    engine::markSceneChanged();
     if (_skeleton) _skeleton->setSlotsToSetupPose();
 }
 
-bool SkeletonAnimation::setSkin(const std::string& skinName) { return _skeleton && _skeleton->setSkin(skinName); }
+bool SkeletonAnimation::setSkin(const std::string& skinName) {
+    engine::markSceneChanged();
+    return _skeleton && _skeleton->setSkin(skinName);
+}
 
 bool SkeletonAnimation::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    engine::markSceneChanged();
     return _skeleton && _skeleton->setAttachment(slotName, attachmentName);
 }
 
@@ -140,9 +151,12 @@ void SkeletonAnimation::update(float delta) {
     Node::update(delta);
     if (!_skeleton) return;
     KeepAlive keep(this);
+    // The pose moves while a track plays (and once more when the last ends).
+    const bool playing = _state.hasEntries();
     _state.update(delta);
     _state.apply(*_skeleton);
     _skeleton->updateWorldTransform();
+    if (playing || _state.hasEntries()) engine::markSceneChanged();
 }
 
 engine::BlendFunc SkeletonAnimation::blendFor(BlendMode mode, bool premultiplied) const {

@@ -69,7 +69,10 @@ public:
     void update(float delta) override;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
 
-    void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const engine::BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        engine::markSceneChanged();
+    }
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     float getScale() const { return _scale; }

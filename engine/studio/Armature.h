@@ -44,9 +44,15 @@ public:
     Bone* getParentBone() const { return _parentBone; }
     const BoneData* getBoneData() const { return _data; }
     const BonePose& getPose() const { return _pose; }
-    void setPose(const BonePose& pose) { _pose = pose; }
+    void setPose(const BonePose& pose) {
+        _pose = pose;
+        engine::markSceneChanged();
+    }
     /// Shows the display of that index (-1: none).
-    void changeDisplayWithIndex(int index) { _pose.displayIndex = index; }
+    void changeDisplayWithIndex(int index) {
+        _pose.displayIndex = index;
+        engine::markSceneChanged();
+    }
     int getDisplayIndex() const { return _pose.displayIndex; }
     /// The bone's transform in the armature's space (after the last update).
     const BoneMatrix& getWorldMatrix() const { return _world; }
@@ -87,7 +93,10 @@ public:
     void update(float delta) override;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
 
-    void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const engine::BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        engine::markSceneChanged();
+    }
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
 private:

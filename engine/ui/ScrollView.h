@@ -41,7 +41,10 @@ public:
     void addEventListener(const ccScrollViewCallback& callback) { _scrollViewCallback = callback; }
     void emitScrollEvent(EventType type);
 
-    virtual void setDirection(Direction direction) { _direction = direction; }
+    virtual void setDirection(Direction direction) {
+        _direction = direction;
+        markSceneChanged();
+    }
     Direction getDirection() const { return _direction; }
     /// At least the view's own size.
     void setInnerContainerSize(const Size& size);
