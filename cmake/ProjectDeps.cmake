@@ -53,6 +53,6 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 # MD5 checksums of downloaded assets (engine/extension).
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
-# Real input for the tests that drive windows, and the frames a window
-# shows (the DAMAGE extension): tests/support only.
-pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET xtst xdamage)
+# Real input for the tests that drive windows, the frames a window shows
+# (the DAMAGE extension) and the cursor it shows (XFIXES): tests only.
+pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET xtst xdamage xfixes)

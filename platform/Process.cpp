@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -203,6 +204,15 @@ void makeNewFilesPrivate() {
     const mode_t started = ::umask(077);
     int expected = -1;
     g_childUmask.compare_exchange_strong(expected, static_cast<int>(started));
+}
+
+void keepFreedMemoryForReuse() {
+    // Without these the allocator maps each block above its threshold on
+    // its own and unmaps it when freed, and returns the heap's top to the
+    // system once a few MiB are free there: a burst of 1 MiB messages then
+    // lands in fresh pages, message after message.
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 Process::~Process() { release(); }

@@ -110,6 +110,15 @@ std::vector<std::string> splitCommandLine(const std::string& text);
 /// once, at start-up.
 void makeNewFilesPrivate();
 
+/// Keeps freed memory in the process for the blocks that follow, instead of
+/// handing large blocks back to the system as they are freed: a page the
+/// system hands out again costs a fault on its first touch, which makes a
+/// copy into it many times slower than one into memory in use. Blocks of up
+/// to a few MiB (a large script message, its frame, its Lua string) come
+/// from the heap, and up to 64 MiB free at a heap's top stay there. Call
+/// once, at start-up, before threads start.
+void keepFreedMemoryForReuse();
+
 /// Path of the executable of `pid` (0: this process); empty when unknown.
 std::string executablePath(pid_t pid = 0);
 

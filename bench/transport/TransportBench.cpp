@@ -3,6 +3,10 @@
 //     the main process's engine thread) against a raw 32-byte echo;
 //   - throughput of 1 MiB frames from a sub-process to the main process
 //     against a raw stream of 1 MiB writes;
+//   - the same through the script API: a table process (bench_transport_table,
+//     started by the main's createSubProcess) whose script sends 1 MiB
+//     messages, each a new Lua string, with sendMsgToMain, to this process's
+//     ManagerMain, whose script callback takes them;
 //   - CPU used by an idle connected pair over 10 s (real timings);
 //   - resident memory per server connection;
 //   - six tables' burst (10,000 messages of 1 KiB each) until the main's
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,8 +40,14 @@
 
 #include "bench/support/RatioReporter.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "platform/Process.h"
+#include "src/multi-window/manager/ManagerMain.h"
+#include "src/multi-window/manager/lua_MutiWinManager.h"
 #include "src/multi-window/transport/NetWorkClient.h"
 #include "src/multi-window/transport/NetWorkServer.h"
+#include "src/script-registry/ScriptBindingRegistry.h"
+#include "src/script-runtime/LuaEngine.h"
 
 namespace {
 
@@ -333,6 +344,113 @@ void BM_TransportStream(benchmark::State& state) {
 }
 BENCHMARK(BM_TransportStream)->UseRealTime();
 
+/// Messages in one burst of the table's script.
+constexpr int kScriptBurst = 64;
+
+/// The main's script: counts the messages of the current burst and checks
+/// that each carries the next number.
+const char* kMainScript = R"(
+local m = ManagerMainExport:getInstance()
+burst_seen, bytes_seen, in_order, table_in = 0, 0, true, false
+m:registerLuaCallback(function(t)
+    if t.msgType == 10 then
+        burst_seen = burst_seen + 1
+        bytes_seen = bytes_seen + t.length
+        if t.msg:sub(-8, -2) ~= string.format("%07d", burst_seen) then in_order = false end
+    elseif t.msgType == 12 then
+        table_in = true
+    end
+end)
+)";
+
+double luaNumber(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    const double value = lua_isboolean(L, -1) ? lua_toboolean(L, -1) : lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return value;
+}
+
+/// 1 MiB script messages from a table's script to the main's script. The
+/// table is a process of its own (managers are one per process); its script
+/// sends a burst of 64 messages when the main asks for it. A burst is timed
+/// from the main script's taking its first message to its taking the last
+/// (the ask and the table's frame wait are not counted), so 63 MiB a burst.
+/// The first burst of the pair warms both processes' memory, as any burst
+/// after the first in a running client finds it; it is timed apart
+/// (first_burst_mib_s). The main's engine thread runs frames back to back
+/// while messages come and naps 250 us after a frame that took none (as the
+/// stream's taker above). Both processes keep freed memory as the client does.
+void BM_ScriptMessageStream(benchmark::State& state) {
+    engine::LogSink quiet = engine::setLogSink([](const std::string&) {});
+    static bool luaReady = false;
+    engine::LuaEngine* lua = engine::LuaEngine::getInstance();
+    lua_State* L = lua->getLuaStack()->getLuaState();
+    if (!luaReady) {
+        engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
+        registerMutiWinManagerClasses(L);
+        luaReady = true;
+    }
+    auto* main = new ManagerMain();
+    main->init();
+    main->setSubProcessExecutable(BENCH_SCRIPT_TABLE);
+    engine::Director* director = engine::Director::getInstance();
+    auto last = std::chrono::steady_clock::now();
+    // One engine frame; a nap when it took no message.
+    auto frame = [&] {
+        const double before = luaNumber(L, "burst_seen");
+        const auto now = std::chrono::steady_clock::now();
+        director->mainLoop(std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (luaNumber(L, "burst_seen") == before) std::this_thread::sleep_for(std::chrono::microseconds(250));
+    };
+    auto frameUntil = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frame();
+        }
+        return true;
+    };
+    const std::string ask = "send:" + std::to_string(kScriptBurst) + ":" + std::to_string(kStreamFrame);
+    // One burst: its seconds, or a negative number with the reason skipped.
+    auto burst = [&]() -> double {
+        lua->executeString("burst_seen = 0");
+        main->sendMsgByUid(1, ask, static_cast<int>(ask.size()));
+        if (!frameUntil([&] { return luaNumber(L, "burst_seen") >= 1; }, std::chrono::seconds(60))) {
+            state.SkipWithError("no message came");
+            return -1;
+        }
+        const auto first = std::chrono::steady_clock::now();
+        if (!frameUntil([&] { return luaNumber(L, "burst_seen") >= kScriptBurst; }, std::chrono::seconds(120))) {
+            state.SkipWithError("the burst did not all come");
+            return -1;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    };
+    const bool started =
+        lua->executeString(kMainScript) == 0 && main->startTcp("127.0.0.1", 0, 65536) &&
+        lua->executeString("assert(ManagerMainExport:getInstance():createSubProcess({uId = '1', roomId = '1'}))") ==
+            0 &&
+        frameUntil([&] { return luaNumber(L, "table_in") != 0; }, std::chrono::seconds(30));
+    if (!started) state.SkipWithError("the table did not log in");
+    const double firstBurst = started ? burst() : -1;
+    constexpr double kBurstMib = kScriptBurst - 1;
+    if (firstBurst > 0) state.counters["first_burst_mib_s"] = kBurstMib / firstBurst;
+    for (auto _ : state) {
+        if (firstBurst <= 0) break;
+        const double seconds = burst();
+        if (seconds <= 0) break;
+        state.SetIterationTime(seconds);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBurstMib * kStreamFrame));
+    state.counters["in_order"] = luaNumber(L, "in_order");
+    main->closeSubProcess(0);
+    main->stop();
+    main->release();
+    engine::setLogSink(quiet);
+}
+BENCHMARK(BM_ScriptMessageStream)->Iterations(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_IdleTransportCpu(benchmark::State& state) {
     engine::LogSink quiet = engine::setLogSink([](const std::string&) {});
     for (auto _ : state) {
@@ -574,7 +692,8 @@ public:
             const std::string name = run.benchmark_name();
             auto bytes = run.counters.find("bytes_per_second");
             if (bytes != run.counters.end()) _rate[name] = bytes->second;
-            for (const char* counter : {"peak_rss_mib", "rise_mib", "cut_offs", "cpu_ms_per_mib"}) {
+            for (const char* counter : {"peak_rss_mib", "rise_mib", "cut_offs", "cpu_ms_per_mib", "in_order",
+                                        "first_burst_mib_s"}) {
                 auto found = run.counters.find(counter);
                 if (found != run.counters.end()) _counter[name + " " + counter] = found->second;
             }
@@ -601,6 +720,13 @@ public:
             std::printf("throughput, 1 MiB frames / raw stream:    %.2f (goal >= 0.8); CPU per MiB %.2f ms / %.2f ms\n",
                         rate("BM_TransportStream/real_time") / rawStream, counter("BM_TransportStream/real_time cpu_ms_per_mib"),
                         counter("BM_RawStream/real_time cpu_ms_per_mib"));
+        const std::string script = "BM_ScriptMessageStream/iterations:16/manual_time";
+        const double scriptRate = rate(script.c_str());
+        if (rawStream > 0 && scriptRate > 0)
+            std::printf("script message 1 MiB, table script to main script / raw stream: %.2f (goal >= 0.5); "
+                        "a pair's first burst: %.2f%s\n",
+                        scriptRate / rawStream, counter((script + " first_burst_mib_s").c_str()) * kStreamFrame / rawStream,
+                        counter((script + " in_order").c_str()) == 1 ? "" : "; MESSAGES OUT OF ORDER");
         const double burst = ratio("BM_TransportSixTableBurst/real_time", "BM_RawSixStreamBurst/real_time");
         if (burst > 0) std::printf("six tables' burst drained / raw streams:  %.2fx\n", burst);
         for (const char* run : {"BM_MainUnderFlood/0/iterations:1/real_time", "BM_MainUnderFlood/1/iterations:1/real_time"}) {
@@ -622,6 +748,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepFreedMemoryForReuse();  // as the client's start-up does
+    installStartupBindings();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TransportReporter reporter;

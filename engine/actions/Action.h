@@ -49,6 +49,10 @@ public:
     void setOriginalTarget(Node* target) { setTargets(target, _target); }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
+    /// Bits a game gives its actions, to remove them by kind
+    /// (ActionManager::removeActionsByFlags).
+    unsigned int getFlags() const { return _flags; }
+    void setFlags(unsigned int flags) { _flags = flags; }
 
     /// Called by a node as it is destroyed.
     static void forgetNode(Node* node);
@@ -71,6 +75,7 @@ protected:
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;
     int _tag = INVALID_TAG;
+    unsigned int _flags = 0;
 
 private:
     unsigned int _runs = 0;  // starts and stops so far

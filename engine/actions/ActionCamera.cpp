@@ -13,15 +13,4 @@ ActionCamera* ActionCamera::clone() const { return create(_duration); }
 
 ActionInterval* ActionCamera::reverse() const { return ReverseTime::create(clone()); }
 
-GridAction* GridAction::create(float duration) {
-    auto* action = new GridAction();
-    action->initWithDuration(duration);
-    action->autorelease();
-    return action;
-}
-
-GridAction* GridAction::clone() const { return create(_duration); }
-
-ActionInterval* GridAction::reverse() const { return ReverseTime::create(clone()); }
-
 }  // namespace engine

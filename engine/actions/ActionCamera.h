@@ -1,8 +1,9 @@
 #pragma once
-// Camera and grid actions.
-// The stand-in has no camera or grid to move: these actions only keep their
-// time, so that scripts can build, reverse and run them. The orbit camera
-// (Camera.h) turns its target instead.
+// Camera actions. The stand-in has no camera to move: a plain camera action
+// only keeps its time, so that scripts can build, reverse and run it. The
+// orbit camera (Camera.h) turns its target instead. The grid actions are in
+// ActionGrid.h.
+#include "engine/actions/ActionGrid.h"
 #include "engine/actions/ActionInterval.h"
 
 namespace engine {
@@ -17,18 +18,6 @@ public:
 
 protected:
     ActionCamera() = default;
-};
-
-/// An effect on the target's grid over a duration.
-class GridAction : public ActionInterval {
-public:
-    static GridAction* create(float duration);
-    GridAction* clone() const override;
-    /// The same effect played backwards.
-    ActionInterval* reverse() const override;
-
-protected:
-    GridAction() = default;
 };
 
 }  // namespace engine

@@ -37,6 +37,26 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
     return ActionEase::initWithAction(action);
 }
 
+EaseRateAction* EaseRateAction::create(ActionInterval* action, float rate) {
+    auto* ease = new EaseRateAction();
+    if (!ease->initWithAction(action, rate)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+
+EaseRateAction* EaseRateAction::clone() const {
+    ActionInterval* copy = _inner->clone();
+    return copy ? create(copy, _rate) : nullptr;
+}
+
+EaseRateAction* EaseRateAction::reverse() const {
+    ActionInterval* reversed = _inner->reverse();
+    return reversed ? create(reversed, _rate) : nullptr;
+}
+
 bool EaseElastic::initWithAction(ActionInterval* action, float period) {
     _period = period;
     return ActionEase::initWithAction(action);

@@ -20,6 +20,9 @@ public:
     void update(float time) override;
     /// The curve: the inner action's time at `time`.
     virtual float ease(float time) const = 0;
+    /// The inner action's amplitude share (an ease over a waving grid action).
+    void setAmplitudeRate(float rate) override { _inner->setAmplitudeRate(rate); }
+    float getAmplitudeRate() const override { return _inner->getAmplitudeRate(); }
 
 protected:
     ActionInterval* _inner = nullptr;
@@ -72,10 +75,16 @@ ENGINE_EASE_PAIR(EaseCircleActionIn, EaseCircleActionOut, EaseCircleActionInOut,
                  circEaseInOut)
 #undef ENGINE_EASE_PAIR
 
-/// The eases of a power curve: t^rate and its mirror images.
+/// The eases of a power curve: t^rate and its mirror images. Made by
+/// itself it keeps its rate and runs its action unbent.
 class EaseRateAction : public ActionEase {
 public:
+    /// Autoreleased; null for a null action.
+    static EaseRateAction* create(ActionInterval* action, float rate);
     bool initWithAction(ActionInterval* action, float rate);
+    float ease(float time) const override { return time; }
+    EaseRateAction* clone() const override;
+    EaseRateAction* reverse() const override;
     void setRate(float rate) { _rate = rate; }
     float getRate() const { return _rate; }
 

@@ -25,6 +25,12 @@ public:
     void step(float dt) override;
     void startWithTarget(Node* target) override;
 
+    /// The share (0 to 1) of their amplitude that the waving grid actions
+    /// use, which the amplitude actions (ActionGrid.h) change over time.
+    /// Actions without an amplitude keep none (0) and ignore it.
+    virtual void setAmplitudeRate(float rate) {}
+    virtual float getAmplitudeRate() const { return 0.0f; }
+
 protected:
     // Accumulated in double: sixty steps of 1/60 s add up to a full second.
     double _elapsed = 0.0;

@@ -72,6 +72,33 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
+template <class Matches>
+void ActionManager::removeActionsWhere(Node* target, Matches matches) {
+    auto it = _targets.find(target);
+    if (it == _targets.end()) return;
+    // Stopping may run scripts that change the list: pick first, then stop.
+    Vector<Action*> picked;
+    for (Action* action : it->second->actions)
+        if (matches(action)) picked.pushBack(action);
+    for (Action* action : picked) {
+        action->stop();
+        removeAction(action);
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (tag == Action::INVALID_TAG) {
+        log("ActionManager::removeAllActionsByTag() - the tag is not valid");
+        return;
+    }
+    removeActionsWhere(target, [tag](Action* action) { return action->getTag() == tag; });
+}
+
+void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
+    if (flags == 0) return;
+    removeActionsWhere(target, [flags](Action* action) { return (action->getFlags() & flags) != 0; });
+}
+
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = _targets.find(target);
     if (it == _targets.end()) return nullptr;
@@ -83,6 +110,39 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = _targets.find(target);
     return it == _targets.end() ? 0 : it->second->actions.size();
+}
+
+ssize_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const {
+    auto it = _targets.find(target);
+    if (it == _targets.end()) return 0;
+    ssize_t count = 0;
+    for (Action* action : it->second->actions) count += action->getTag() == tag;
+    return count;
+}
+
+ssize_t ActionManager::getNumberOfRunningActions() const {
+    ssize_t count = 0;
+    for (const auto& entry : _targets) count += entry.second->actions.size();
+    return count;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second->paused;
+}
+
+Vector<Node*> ActionManager::pauseAllRunningActions() {
+    Vector<Node*> paused;
+    for (auto& entry : _targets) {
+        if (entry.second->paused) continue;
+        entry.second->paused = true;
+        paused.pushBack(entry.second->target);
+    }
+    return paused;
+}
+
+void ActionManager::resumeTargets(const Vector<Node*>& targets) {
+    for (Node* target : targets) resumeTarget(target);
 }
 
 void ActionManager::pauseTarget(Node* target) {

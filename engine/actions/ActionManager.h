@@ -25,11 +25,25 @@ public:
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
+    /// Every action of the target with the tag, not only the first.
+    void removeAllActionsByTag(int tag, Node* target);
+    /// Every action of the target that has any of the flag bits.
+    void removeActionsByFlags(unsigned int flags, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// The target's actions with the tag.
+    ssize_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag) const;
+    /// Of every target.
+    ssize_t getNumberOfRunningActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    /// Whether the target's actions wait (false for a target without actions).
+    bool isTargetPaused(const Node* target) const;
+    /// Pauses every target that runs actions and hands back those that were
+    /// running, for resumeTargets to resume exactly them.
+    Vector<Node*> pauseAllRunningActions();
+    void resumeTargets(const Vector<Node*>& targets);
 
     /// One frame: steps the actions of every target that is not paused.
     void update(float dt);
@@ -41,6 +55,9 @@ private:
         bool paused = false;
     };
     void dropIfEmpty(Node* target);
+    /// Stops and removes the target's actions for which `matches` is true.
+    template <class Matches>
+    void removeActionsWhere(Node* target, Matches matches);
 
     std::map<const Node*, std::shared_ptr<Element>> _targets;
 };

@@ -319,4 +319,56 @@ void SkewBy::startWithTarget(Node* target) {
     _deltaY = _skewByY;
 }
 
+ResizeTo* ResizeTo::create(float duration, const Size& size) {
+    auto* action = new ResizeTo();
+    action->initWithDuration(duration);
+    action->_finalSize = size;
+    return autoreleased(action);
+}
+
+ResizeTo* ResizeTo::clone() const { return create(_duration, _finalSize); }
+
+ResizeTo* ResizeTo::reverse() const {
+    log("ResizeTo::reverse() - a resize to a fixed size has no reverse");
+    return nullptr;
+}
+
+void ResizeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (target) _initialSize = target->getContentSize();
+}
+
+void ResizeTo::update(float time) {
+    if (!_target) return;
+    _target->setContentSize(Size(_initialSize.width + (_finalSize.width - _initialSize.width) * time,
+                                 _initialSize.height + (_finalSize.height - _initialSize.height) * time));
+}
+
+ResizeBy* ResizeBy::create(float duration, const Size& deltaSize) {
+    auto* action = new ResizeBy();
+    action->initWithDuration(duration);
+    action->_sizeDelta = deltaSize;
+    return autoreleased(action);
+}
+
+ResizeBy* ResizeBy::clone() const { return create(_duration, _sizeDelta); }
+ResizeBy* ResizeBy::reverse() const { return create(_duration, Size(-_sizeDelta.width, -_sizeDelta.height)); }
+
+void ResizeBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (!target) return;
+    _startSize = _previousSize = target->getContentSize();
+}
+
+// Like the moves: relative to where the size is, so that it follows
+// changes others make while it runs.
+void ResizeBy::update(float time) {
+    if (!_target) return;
+    const Size& now = _target->getContentSize();
+    _startSize = Size(_startSize.width + now.width - _previousSize.width,
+                      _startSize.height + now.height - _previousSize.height);
+    _previousSize = Size(_startSize.width + _sizeDelta.width * time, _startSize.height + _sizeDelta.height * time);
+    _target->setContentSize(_previousSize);
+}
+
 }  // namespace engine

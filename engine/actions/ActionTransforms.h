@@ -4,6 +4,7 @@
 // up, and a move also follows changes that others make to the position while
 // it runs. The "To" forms aim at a fixed end and have no reverse.
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Vec2.h"
 
 namespace engine {
@@ -177,6 +178,42 @@ protected:
     SkewBy() = default;
 
     float _skewByX = 0.0f, _skewByY = 0.0f;
+};
+
+/// Changes the target's content size to `size` (points).
+class ResizeTo : public ActionInterval {
+public:
+    static ResizeTo* create(float duration, const Size& size);
+
+    ResizeTo* clone() const override;
+    /// None: a resize to a fixed size has no way back.
+    ResizeTo* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+protected:
+    ResizeTo() = default;
+
+    Size _finalSize;
+    Size _initialSize;
+};
+
+/// Grows (or shrinks) the target's content size by `deltaSize`.
+class ResizeBy : public ActionInterval {
+public:
+    static ResizeBy* create(float duration, const Size& deltaSize);
+
+    ResizeBy* clone() const override;
+    ResizeBy* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+protected:
+    ResizeBy() = default;
+
+    Size _sizeDelta;
+    Size _startSize;
+    Size _previousSize;
 };
 
 }  // namespace engine

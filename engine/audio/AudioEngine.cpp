@@ -47,6 +47,7 @@ Engine* g_engine = nullptr;
 unsigned g_generation = 0;
 int g_nextAudioID = 0;
 int g_maxInstances = AudioEngine::DEFAULT_MAX_INSTANCES;
+bool g_enabled = true;
 
 void onOutputFailed(unsigned generation);
 void onSoundEnded(unsigned generation, int audioID, unsigned epoch);
@@ -252,10 +253,12 @@ void AudioEngine::end() {
         g_engine = nullptr;
     }
     g_maxInstances = DEFAULT_MAX_INSTANCES;
+    g_enabled = true;
     AudioProfiles::get().reset();
 }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile* profile) {
+    if (!g_enabled) return INVALID_AUDIO_ID;
     std::string fullPath = fullPathOf(filePath);
     if (fullPath.empty()) {
         log("AudioEngine::play2d - file %s not found", filePath.c_str());
@@ -357,6 +360,14 @@ void AudioEngine::stopAll() {
     std::vector<Sound> stopped;
     while (!g_engine->sounds.empty()) stopped.push_back(takeSound(g_engine->sounds.begin()->first));
 }
+
+void AudioEngine::setEnabled(bool enabled) {
+    if (g_enabled == enabled) return;
+    g_enabled = enabled;
+    if (!enabled) stopAll();
+}
+
+bool AudioEngine::isEnabled() { return g_enabled; }
 
 bool AudioEngine::setCurrentTime(int audioID, float seconds) {
     Sound* sound = findSound(audioID);

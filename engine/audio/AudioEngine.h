@@ -49,6 +49,10 @@ public:
     /// Ends a sound without calling its finish callback.
     static void stop(int audioID);
     static void stopAll();
+    /// A disabled engine stops every sound and plays none (play2d answers
+    /// INVALID_AUDIO_ID) until it is enabled again. Enabled after end().
+    static void setEnabled(bool enabled);
+    static bool isEnabled();
     /// Seconds from the start of the sound; false for an unknown id or a
     /// time outside the sound.
     static bool setCurrentTime(int audioID, float seconds);

@@ -246,15 +246,41 @@ public:
     void setCursorPosition(float x, float y) { _x = x; _y = y; }
     float getCursorX() const { return _x; }
     float getCursorY() const { return _y; }
+    Vec2 getLocation() const { return Vec2(_x, _y); }
     /// The cursor in view coordinates (origin top-left).
     void setLocationInView(float x, float y) { _viewX = x; _viewY = y; }
     float getLocationInViewX() const { return _viewX; }
     float getLocationInViewY() const { return _viewY; }
+    Vec2 getLocationInView() const { return Vec2(_viewX, _viewY); }
+    /// Where the cursor was at the view's previous mouse event, in GL and in
+    /// view coordinates; the location itself until set.
+    void setPreviousLocation(const Vec2& gl, const Vec2& view) {
+        _previous = gl;
+        _previousInView = view;
+        _hasPrevious = true;
+    }
+    Vec2 getPreviousLocation() const { return _hasPrevious ? _previous : getLocation(); }
+    Vec2 getPreviousLocationInView() const { return _hasPrevious ? _previousInView : getLocationInView(); }
+    /// Where the latest press of a button began (before any press, where the
+    /// view first saw the cursor); the location itself until set.
+    void setStartLocation(const Vec2& gl, const Vec2& view) {
+        _start = gl;
+        _startInView = view;
+        _hasStart = true;
+    }
+    Vec2 getStartLocation() const { return _hasStart ? _start : getLocation(); }
+    Vec2 getStartLocationInView() const { return _hasStart ? _startInView : getLocationInView(); }
+    /// How far the cursor moved since the previous event (GL coordinates: up is positive).
+    Vec2 getDelta() const { return getLocation() - getPreviousLocation(); }
     void setMouseButton(int button) { _mouseButton = button; }
     int getMouseButton() const { return _mouseButton; }
     void setScrollData(float scrollX, float scrollY) { _scrollX = scrollX; _scrollY = scrollY; }
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
+    /// A scroll view under the pointer moved for this wheel turn: the views
+    /// behind it leave it (the listeners of scripts still hear it).
+    void claimScroll() { _scrollClaimed = true; }
+    bool isScrollClaimed() const { return _scrollClaimed; }
 
 private:
     MouseEventType _mouseEventType;
@@ -265,6 +291,13 @@ private:
     float _viewY = 0.0f;
     float _scrollX = 0.0f;
     float _scrollY = 0.0f;
+    bool _scrollClaimed = false;
+    Vec2 _previous;
+    Vec2 _previousInView;
+    Vec2 _start;
+    Vec2 _startInView;
+    bool _hasPrevious = false;
+    bool _hasStart = false;
 };
 
 /// One accelerometer reading (in g) with its time stamp.

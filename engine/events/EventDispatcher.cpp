@@ -216,9 +216,13 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const EventListener
     std::unordered_map<Node*, int> nodePriority;
     bool needsOrder = std::any_of(result.begin(), result.end(), [](EventListener* l) { return l->_node != nullptr; });
     if (needsOrder) {
-        if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        // The notification node draws after the scene, so it is in front.
+        Scene* scene = Director::getInstance()->getRunningScene();
+        Node* notification = Director::getInstance()->getNotificationNode();
+        if (scene || notification) {
             std::map<float, std::vector<Node*>> byGlobalZ;
-            visitInDrawOrder(scene, byGlobalZ);
+            if (scene) visitInDrawOrder(scene, byGlobalZ);
+            if (notification) visitInDrawOrder(notification, byGlobalZ);
             int index = 0;
             for (auto& group : byGlobalZ)
                 for (Node* node : group.second) nodePriority[node] = ++index;

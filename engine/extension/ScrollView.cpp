@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -20,11 +21,17 @@ constexpr float kDeaccelerateStop = 1.0f;
 // How long content past its edges takes to spring back, and the default glide.
 constexpr float kBounceDuration = 0.15f;
 constexpr float kAnimatedScrollDuration = 0.15f;
+// A notch of the wheel glides this long; a plain view moves a tenth of itself.
+constexpr float kWheelGlideDuration = 0.1f;
+constexpr float kWheelShare = 0.1f;
 
 constexpr const char* kGlideKey = "extension.ScrollView.glide";
 constexpr const char* kAnimationKey = "extension.ScrollView.animation";
+constexpr const char* kZoomKey = "extension.ScrollView.zoom";
 
 float length(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+Vec2 pointerOf(const EventMouse* event) { return Vec2(event->getCursorX(), event->getCursorY()); }
 
 }  // namespace
 
@@ -44,6 +51,21 @@ bool ScrollView::initWithViewSize(const Size& size, Node* container) {
     _container->setPosition(0, 0);
     addChild(_container);
     setTouchEnabled(true);
+    // The wheel reaches the view while it runs, front-most view first.
+    auto* wheel = EventListenerMouse::create();
+    wheel->onMouseScroll = [this](EventMouse* event) {
+        if (event->isScrollClaimed() || !isTouchEnabled() || !isVisible()) return;
+        for (Node* ancestor = getParent(); ancestor; ancestor = ancestor->getParent()) {
+            if (!ancestor->isVisible()) return;
+            auto* view = dynamic_cast<ScrollView*>(ancestor);
+            if (view && view->isClippingToBounds() && !view->getViewRect().containsPoint(pointerOf(event))) return;
+        }
+        if (!getViewRect().containsPoint(pointerOf(event))) return;
+        event->claimScroll();
+        RefPtr<ScrollView> keep(this);  // the delegate may let the view go
+        scrollByWheel(Vec2(event->getScrollX(), event->getScrollY()));
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 
@@ -138,13 +160,18 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) 
             const float t = std::min(1.0f, _animationElapsed / _animationDuration);
             const Vec2 at(_animationFrom.x + (_animationTo.x - _animationFrom.x) * t,
                           _animationFrom.y + (_animationTo.y - _animationFrom.y) * t);
-            if (t >= 1.0f) stopScrollAnimation();
+            const bool ended = t >= 1.0f;
+            const bool wheel = _wheelGlide;
+            if (ended) stopScrollAnimation();
             moveContainer(at);
+            // Content a notch took past an edge springs back, as after a drag.
+            if (ended && wheel) relocateContainer(true);
         },
         this, 0.0f, !isRunning(), kAnimationKey);
 }
 
 void ScrollView::stopScrollAnimation() {
+    _wheelGlide = false;
     if (!_animating) return;
     _animating = false;
     getScheduler()->unschedule(kAnimationKey, this);
@@ -154,6 +181,48 @@ void ScrollView::setZoomScale(float scale) {
     _zoomScale = scale;
     if (_container) _container->setScale(scale);
     reportZoom();
+}
+
+void ScrollView::setZoomScale(float scale, bool animated) {
+    if (animated)
+        setZoomScaleInDuration(scale, kAnimatedScrollDuration);
+    else
+        setZoomScale(scale);
+}
+
+void ScrollView::setZoomScaleInDuration(float scale, float duration) {
+    getScheduler()->unschedule(kZoomKey, this);
+    if (duration <= 0) {
+        setZoomScale(scale);
+        return;
+    }
+    _zoomFrom = _zoomScale;
+    _zoomTo = scale;
+    _zoomElapsed = 0;
+    _zoomDuration = duration;
+    getScheduler()->schedule(
+        [this](float dt) {
+            _zoomElapsed += dt;
+            const float t = std::min(1.0f, _zoomElapsed / _zoomDuration);
+            if (t >= 1.0f) getScheduler()->unschedule(kZoomKey, this);
+            setZoomScale(_zoomFrom + (_zoomTo - _zoomFrom) * t);
+        },
+        this, 0.0f, !isRunning(), kZoomKey);
+}
+
+bool ScrollView::isNodeVisible(Node* node) const {
+    if (!node) return false;
+    const Rect view = getViewRect();
+    const Size& size = node->getContentSize();
+    const Vec2 corners[4] = {node->convertToWorldSpace(Vec2(0, 0)), node->convertToWorldSpace(Vec2(size.width, 0)),
+                             node->convertToWorldSpace(Vec2(0, size.height)),
+                             node->convertToWorldSpace(Vec2(size.width, size.height))};
+    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+    for (const Vec2& corner : corners) {
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+    }
+    return right >= view.getMinX() && left <= view.getMaxX() && top >= view.getMinY() && bottom <= view.getMaxY();
 }
 
 void ScrollView::relocateContainer(bool animated) {
@@ -244,6 +313,40 @@ void ScrollView::deaccelerateScrolling(float) {
     }
 }
 
+float ScrollView::wheelStep(bool vertical) const {
+    return std::max(1.0f, (vertical ? _viewSize.height : _viewSize.width) * kWheelShare);
+}
+
+bool ScrollView::scrollByWheel(const Vec2& notches) {
+    if (_dragging) return false;
+    Vec2 move;
+    switch (_direction) {
+        case Direction::NONE:
+            return false;
+        case Direction::VERTICAL:
+            // A notch towards the user shows later content: the content moves up.
+            move.y = notches.y * wheelStep(true);
+            break;
+        case Direction::HORIZONTAL:
+            // Either wheel moves a horizontal view; later content is to the right.
+            move.x = -(notches.x + notches.y) * wheelStep(false);
+            break;
+        case Direction::BOTH:
+            move = Vec2(-notches.x * wheelStep(false), notches.y * wheelStep(true));
+            break;
+    }
+    // Notches that arrive during a glide add to where it was going.
+    Vec2 target = (_animating && _wheelGlide ? _animationTo : _contentOffset) + move;
+    const Vec2 inside = clampedOffset(target);
+    // Past an edge a bouncing view goes half as far (as under a finger).
+    target = _bounceable ? inside + (target - inside) * 0.5f : inside;
+    if (length(target - _contentOffset) < 0.01f) return false;
+    getScheduler()->unschedule(kGlideKey, this);
+    setContentOffsetInDuration(target, kWheelGlideDuration);
+    _wheelGlide = true;
+    return true;
+}
+
 void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     if (!_clippingToBounds) {
@@ -294,20 +397,100 @@ void TableView::reloadData() {
         _cellsUsed.erase(_cellsUsed.begin());
         recycle(cell);
     }
+    readRowSizes();
+    layOutRows();
+}
+
+void TableView::readRowSizes() {
     _rowSizes.clear();
     const ssize_t count = _dataSource ? _dataSource->numberOfCellsInTableView(this) : 0;
     for (ssize_t idx = 0; idx < count && _dataSource; ++idx)
         _rowSizes.push_back(_dataSource->tableCellSizeForIndex(this, idx));
-    layOutRows();
 }
 
-void TableView::layOutRows() {
+void TableView::updateCellAtIndex(ssize_t idx) {
+    if (!_dataSource || idx < 0) return;
+    const ssize_t count = _dataSource->numberOfCellsInTableView(this);
+    if (idx >= count || idx >= numberOfCells()) return;
+    const unsigned int reloads = _reloads;
+    auto used = _cellsUsed.find(idx);
+    if (used == _cellsUsed.end()) return;  // out of sight: its cell is asked for when it comes in
+    TableViewCell* old = used->second;
+    _cellsUsed.erase(used);
+    recycle(old);
+    if (reloads != _reloads) return;
+    // The row is empty now: the update asks for its cell alone.
+    updateCells();
+}
+
+void TableView::insertCellAtIndex(ssize_t idx) {
+    if (!_dataSource || idx < 0 || idx > numberOfCells()) return;
+    const unsigned int reloads = _reloads;
+    // The rows from the index on move one on, with their cells.
+    std::map<ssize_t, TableViewCell*> moved;
+    for (auto& used : _cellsUsed) {
+        const ssize_t row = used.first >= idx ? used.first + 1 : used.first;
+        used.second->setIdx(row);
+        moved[row] = used.second;
+    }
+    _cellsUsed.swap(moved);
+    readRowSizes();
+    if (reloads != _reloads) return;
+    // A data source that does not count the new row: drop what lies past its rows.
+    while (!_cellsUsed.empty() && _cellsUsed.rbegin()->first >= numberOfCells()) {
+        TableViewCell* cell = _cellsUsed.rbegin()->second;
+        _cellsUsed.erase(std::prev(_cellsUsed.end()));
+        recycle(cell);
+    }
+    layOutRows(true);
+}
+
+void TableView::removeCellAtIndex(ssize_t idx) {
+    if (!_dataSource || idx < 0 || idx >= numberOfCells()) return;
+    const unsigned int reloads = _reloads;
+    auto used = _cellsUsed.find(idx);
+    if (used != _cellsUsed.end()) {
+        TableViewCell* cell = used->second;
+        _cellsUsed.erase(used);
+        recycle(cell);
+        if (reloads != _reloads) return;
+    }
+    // The rows after it move one back, with their cells.
+    std::map<ssize_t, TableViewCell*> moved;
+    for (auto& cell : _cellsUsed) {
+        const ssize_t row = cell.first > idx ? cell.first - 1 : cell.first;
+        cell.second->setIdx(row);
+        moved[row] = cell.second;
+    }
+    _cellsUsed.swap(moved);
+    readRowSizes();
+    if (reloads != _reloads) return;
+    while (!_cellsUsed.empty() && _cellsUsed.rbegin()->first >= numberOfCells()) {
+        TableViewCell* cell = _cellsUsed.rbegin()->second;
+        _cellsUsed.erase(std::prev(_cellsUsed.end()));
+        recycle(cell);
+    }
+    layOutRows(true);
+}
+
+float TableView::wheelStep(bool vertical) const {
+    // About one row: the rows' mean length along the table.
+    if (_rowSizes.empty() || _rowStarts.size() < 2) return ScrollView::wheelStep(vertical);
+    return std::max(1.0f, _rowStarts.back() / static_cast<float>(_rowSizes.size()));
+}
+
+void TableView::layOutRows(bool keepTop) {
     const bool horizontal = _direction == Direction::HORIZONTAL;
+    const float oldTotal = _rowStarts.empty() ? 0.0f : _rowStarts.back();
     _rowStarts.assign(1, 0.0f);
     for (const Size& size : _rowSizes) _rowStarts.push_back(_rowStarts.back() + (horizontal ? size.width : size.height));
     const float total = _rowStarts.back();
     setContentSize(horizontal ? Size(total, _viewSize.height) : Size(_viewSize.width, total));
     for (auto& used : _cellsUsed) used.second->setPosition(rowOrigin(used.first));
+    if (keepTop && _shownStart && !horizontal && _fillOrder == VerticalFillOrder::TOP_DOWN) {
+        _contentOffset.y -= (total - oldTotal) * _zoomScale;
+        if (_container) _container->setPosition(_contentOffset);
+    }
     // A table shows its start the first time it has rows (a script registers
     // its handlers after the table is made, so the first layout may be empty).
     if (!_shownStart && !_rowSizes.empty()) {

@@ -13,6 +13,13 @@
 // reports a scroll to the delegate. A tap on a table cell highlights it on
 // press and, released without dragging, unhighlights it and reports the
 // touch.
+//
+// The mouse wheel scrolls the view under the pointer (the front-most one): a
+// notch moves the content by a step (a tenth of the view; a table's row) in
+// a short glide that reports its scrolls as a drag does; past an edge the
+// content of a bouncing view goes half a step and springs back, and a view
+// that does not bounce stops at the edge. A view whose touches are off, or
+// that is hidden, leaves the wheel to the views behind.
 #include "engine/base/RefPtr.h"
 #include <map>
 #include <vector>
@@ -63,8 +70,13 @@ public:
     /// Moves the content there in `duration` seconds, reporting every frame.
     void setContentOffsetInDuration(const Vec2& offset, float duration);
     const Vec2& getContentOffset() const { return _contentOffset; }
-    /// Scales the content; reports the zoom.
+    /// Scales the content; reports the zoom. Animated: in a short glide.
     void setZoomScale(float scale);
+    void setZoomScale(float scale, bool animated);
+    /// Scales the content to `scale` in `duration` seconds, reporting each frame.
+    void setZoomScaleInDuration(float scale, float duration);
+    /// Whether any part of the node lies inside the view's rectangle.
+    bool isNodeVisible(Node* node) const;
     float getZoomScale() const { return _zoomScale; }
 
     /// The offsets the content may take without bouncing.
@@ -92,6 +104,9 @@ public:
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
+    /// A turn of the wheel over the view, in notches (x right, y towards
+    /// the user: later content); false when the content does not move.
+    bool scrollByWheel(const Vec2& notches);
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
@@ -101,6 +116,8 @@ public:
 protected:
     virtual void reportScroll();
     virtual void reportZoom();
+    /// How far a notch of the wheel moves the content (points).
+    virtual float wheelStep(bool vertical) const;
     /// The nearest offset within the bounds.
     Vec2 clampedOffset(const Vec2& offset) const;
     /// Brings content that lies past its edges back (animated or at once).
@@ -122,6 +139,7 @@ protected:
     Touch* _touch = nullptr;                  // the touch followed, not retained
     bool _dragging = false;
     bool _touchMoved = false;
+    bool _wheelGlide = false;  // the running animation is a wheel notch's glide
     Vec2 _touchPoint;      // the last point of the touch, world
     Vec2 _scrollDistance;  // the last move, for the glide
     // A running animation of the offset.
@@ -130,6 +148,8 @@ protected:
     float _animationDuration = 0;
     Vec2 _animationFrom;
     Vec2 _animationTo;
+    // A running animation of the zoom.
+    float _zoomFrom = 1, _zoomTo = 1, _zoomElapsed = 0, _zoomDuration = 0;
 };
 
 class TableViewCell : public Node {
@@ -184,6 +204,22 @@ public:
     void setDelegate(TableViewDelegate* delegate) { _tableViewDelegate = delegate; }
     TableViewDelegate* getDelegate() const { return _tableViewDelegate; }
 
+    /// Rebuilds the cell of one row: the data source is asked for the
+    /// number of rows (the row must be one of them) and, when the row is in
+    /// sight, for its cell; the row's old cell is recycled. No size is asked
+    /// again, and the other rows keep their cells.
+    void updateCellAtIndex(ssize_t idx);
+    /// A row was inserted at the index (the data source counts it already):
+    /// the data source is asked for the number of rows and every row's size,
+    /// and for the new row's cell when it is in sight; the rows after it move
+    /// one on, keeping their cells.
+    void insertCellAtIndex(ssize_t idx);
+    /// The row at the index was removed (the data source no longer counts
+    /// it): its cell is recycled, the rows after it move one back keeping
+    /// their cells, and the data source is asked for the number of rows and
+    /// every row's size (and for the cells of rows that come into sight).
+    void removeCellAtIndex(ssize_t idx);
+
     /// Asks the data source for the rows again: their number and sizes, and
     /// the cells of the rows in sight; the cells of before are recycled. The
     /// first time there are rows, the table shows its start: the left end,
@@ -213,10 +249,15 @@ public:
 protected:
     void reportScroll() override;
     void reportZoom() override;
+    float wheelStep(bool vertical) const override;
 
 private:
-    /// Sizes the container to the rows and places the cells in sight.
-    void layOutRows();
+    /// Asks the data source for the number of rows and their sizes.
+    void readRowSizes();
+    /// Sizes the container to the rows and places the cells in sight. With
+    /// `keepTop` a table filled from the top keeps the rows in sight where
+    /// they were, measured from its top (rows came or went above or below).
+    void layOutRows(bool keepTop = false);
     /// Where the cell of a row lies in the container.
     Vec2 rowOrigin(ssize_t idx) const;
     /// Recycles the cells of rows out of sight and asks for the rows in sight.

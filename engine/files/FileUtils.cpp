@@ -66,6 +66,12 @@ FileUtils::FileUtils() : _defaultResRootPath(currentFolder()) { rebuildSearchPat
 
 FileUtils::~FileUtils() = default;
 
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
+    if (isAbsolutePath(filename)) return filename;
+    const size_t slash = relativeFile.rfind('/');
+    return (slash == std::string::npos ? std::string() : relativeFile.substr(0, slash + 1)) + filename;
+}
+
 bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
 std::string FileUtils::normalizeSearchPath(const std::string& path) const {

@@ -38,6 +38,8 @@ public:
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual void addSearchPath(const std::string& path, bool front = false);
     virtual const std::vector<std::string>& getSearchPaths() const { return _searchPathArray; }
+    /// The search paths as they were given (before resolving).
+    virtual const std::vector<std::string>& getOriginalSearchPaths() const { return _originalSearchPaths; }
     virtual void setDefaultResourceRootPath(const std::string& path);
     virtual const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
 
@@ -54,6 +56,12 @@ public:
     /// nothing is found (logged when popup notices are on).
     virtual std::string fullPathForFilename(const std::string& filename) const;
     virtual bool isAbsolutePath(const std::string& path) const;
+    /// `filename` in the folder of `relativeFile` (a file's path).
+    virtual std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
+    /// Lookups are not cached: each one asks the file system, so files added
+    /// or removed (an update written into a search path) are found at once,
+    /// and there is nothing to purge.
+    virtual void purgeCachedEntries() {}
     /// A relative name is looked up through the search paths (no notice is logged).
     virtual bool isFileExist(const std::string& filename) const;
     virtual bool isDirectoryExist(const std::string& dirPath) const;
@@ -85,6 +93,15 @@ public:
     /// write leaves the old contents or the new ones, never a mix.
     virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
     virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
+    /// The dict (the array) as an XML property list file (PropertyList.h),
+    /// replaced in one step as above; getValueMapFromFile reads it back.
+    virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
+    virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath);
+    /// The same as writeValueMapToFile.
+    virtual bool writeToFile(const ValueMap& dict, const std::string& fullPath);
+    /// The extension of the path's last part, from its last dot, in lower
+    /// case (".png"); empty when it has none.
+    virtual std::string getFileExtension(const std::string& filePath) const;
     virtual bool removeFile(const std::string& filepath);
     /// Removes the folder and everything in it.
     virtual bool removeDirectory(const std::string& dirPath);
@@ -97,6 +114,9 @@ public:
     /// The entries of a folder as full paths, folders with a trailing "/";
     /// empty when the folder cannot be read.
     virtual std::vector<std::string> listFiles(const std::string& dirPath) const;
+    /// The same for the folder and every folder below it (a link to a
+    /// folder is listed, not entered).
+    virtual std::vector<std::string> listFilesRecursively(const std::string& dirPath) const;
 
     /// Sub-folders tried in each search path before the path itself ("" is
     /// the path itself and is always last when not listed).
@@ -113,6 +133,9 @@ protected:
     /// The search without the notice.
     std::string findFullPath(const std::string& filename) const;
     void rebuildSearchPaths();
+    /// The folder a listing reads: an absolute one, else the first search
+    /// path that has it; empty when none does.
+    std::string listedFolder(const std::string& dirPath) const;
 
     std::vector<std::string> _searchPathArray;
     std::vector<std::string> _originalSearchPaths;

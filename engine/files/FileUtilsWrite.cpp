@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/PropertyList.h"
 
 namespace engine {
 
@@ -29,6 +31,38 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     std::string bytes;
     if (!data.isNull()) bytes.assign(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
     return writeStringToFile(bytes, fullPath);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) {
+    std::string text, error;
+    if (!plist::writeDictionary(dict, &text, &error)) {
+        log("FileUtils::writeValueMapToFile() - %s: %s", fullPath.c_str(), error.c_str());
+        return false;
+    }
+    return writeStringToFile(text, fullPath);
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath) {
+    std::string text, error;
+    if (!plist::writeArray(vecData, &text, &error)) {
+        log("FileUtils::writeValueVectorToFile() - %s: %s", fullPath.c_str(), error.c_str());
+        return false;
+    }
+    return writeStringToFile(text, fullPath);
+}
+
+bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) {
+    return writeValueMapToFile(dict, fullPath);
+}
+
+std::string FileUtils::getFileExtension(const std::string& filePath) const {
+    const size_t slash = filePath.find_last_of('/');
+    const size_t dot = filePath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string extension = filePath.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
 bool FileUtils::removeFile(const std::string& filepath) {
@@ -64,26 +98,38 @@ long FileUtils::getFileSize(const std::string& filepath) {
     return static_cast<long>(st.st_size);
 }
 
-std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
-    std::vector<std::string> files;
-    std::string folder = isAbsolutePath(dirPath) ? dirPath : std::string();
-    if (folder.empty()) {
-        for (const std::string& dir : _searchPathArray) {
-            if (isDirectoryExistInternal(dir + dirPath)) {
-                folder = dir + dirPath;
-                break;
-            }
-        }
+std::string FileUtils::listedFolder(const std::string& dirPath) const {
+    if (isAbsolutePath(dirPath)) return isDirectoryExistInternal(dirPath) ? dirPath : std::string();
+    for (const std::string& dir : _searchPathArray) {
+        if (isDirectoryExistInternal(dir + dirPath)) return dir + dirPath;
     }
+    return std::string();
+}
+
+namespace {
+// A listing's entry: its full path, a folder's with a trailing "/".
+template <class Iterator>
+std::vector<std::string> listed(const std::string& folder) {
+    std::vector<std::string> files;
+    if (folder.empty()) return files;
     std::error_code ec;
-    if (folder.empty() || !isDirectoryExistInternal(folder)) return files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        std::string path = entry.path().string();
-        if (entry.is_directory(ec)) path += "/";
+    for (Iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string path = it->path().string();
+        std::error_code kind;
+        if (it->is_directory(kind)) path += "/";
         files.push_back(path);
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+}  // namespace
+
+std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const {
+    return listed<fs::directory_iterator>(listedFolder(dirPath));
+}
+
+std::vector<std::string> FileUtils::listFilesRecursively(const std::string& dirPath) const {
+    return listed<fs::recursive_directory_iterator>(listedFolder(dirPath));
 }
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {

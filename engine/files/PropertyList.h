@@ -18,5 +18,14 @@ bool readDictionary(const char* text, size_t size, ValueMap* out, std::string* e
 /// The root array; false with `error` set as above.
 bool readArray(const char* text, size_t size, ValueVector* out, std::string* error);
 
+/// An XML property list of the dict (the array): what the readers read back
+/// the same, keys in sorted order. Integers (bytes, unsigned) are written
+/// as integer, floats and doubles as real, booleans as true and false,
+/// strings as string, maps with number keys as dicts with the numbers as
+/// keys; empty values are left out. False with `error` set when the values
+/// nest deeper than a property list is read.
+bool writeDictionary(const ValueMap& dict, std::string* out, std::string* error);
+bool writeArray(const ValueVector& array, std::string* out, std::string* error);
+
 }  // namespace plist
 }  // namespace engine

@@ -59,7 +59,8 @@ bool Image::adopt(unsigned char* pixels, size_t size, int width, int height, Pix
 }
 
 bool Image::hasAlpha() const {
-    return _renderFormat == PixelFormat::RGBA8888 || _renderFormat == PixelFormat::AI88 ||
+    return _renderFormat == PixelFormat::RGBA8888 || _renderFormat == PixelFormat::BGRA8888 ||
+           _renderFormat == PixelFormat::AI88 ||
            _renderFormat == PixelFormat::A8 || _renderFormat == PixelFormat::RGBA4444 ||
            _renderFormat == PixelFormat::RGB5A1;
 }
@@ -137,6 +138,11 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
                             bool preMulti) {
     clear();
     if (width <= 0 || height <= 0 || bitsPerComponent != 8) return false;
+    // Scripts give these sizes: none larger than a decoded image may be.
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        log("Image: no image is %d x %d pixels", width, height);
+        return false;
+    }
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     auto* pixels = static_cast<unsigned char*>(std::calloc(size, 1));
     if (!pixels) return false;

@@ -17,7 +17,10 @@ namespace engine {
 
 class Image : public Ref {
 public:
-    enum class Format { JPG, PNG, RAW_DATA, UNKNOWN };
+    /// The numbers are the ones scripts pass and get back (a game tree's
+    /// constants name them); the numbers between PNG and RAW_DATA stand for
+    /// file formats this engine does not read or write.
+    enum class Format { JPG = 0, PNG = 1, RAW_DATA = 9, UNKNOWN = 10 };
 
     Image() = default;
     ~Image() override;

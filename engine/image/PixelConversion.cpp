@@ -11,7 +11,8 @@ struct RGBA {
 };
 
 bool readable(PixelFormat f) {
-    return f == PixelFormat::I8 || f == PixelFormat::AI88 || f == PixelFormat::RGB888 || f == PixelFormat::RGBA8888;
+    return f == PixelFormat::I8 || f == PixelFormat::AI88 || f == PixelFormat::RGB888 || f == PixelFormat::RGBA8888 ||
+           f == PixelFormat::BGRA8888;
 }
 
 inline RGBA read(const unsigned char* p, PixelFormat f) {
@@ -19,6 +20,7 @@ inline RGBA read(const unsigned char* p, PixelFormat f) {
         case PixelFormat::I8: return {p[0], p[0], p[0], 255};
         case PixelFormat::AI88: return {p[0], p[0], p[0], p[1]};
         case PixelFormat::RGB888: return {p[0], p[1], p[2], 255};
+        case PixelFormat::BGRA8888: return {p[2], p[1], p[0], p[3]};
         default: return {p[0], p[1], p[2], p[3]};
     }
 }
@@ -36,6 +38,12 @@ inline void write(unsigned char* p, PixelFormat f, const RGBA& c) {
             p[0] = static_cast<unsigned char>(c.r);
             p[1] = static_cast<unsigned char>(c.g);
             p[2] = static_cast<unsigned char>(c.b);
+            p[3] = static_cast<unsigned char>(c.a);
+            break;
+        case PixelFormat::BGRA8888:
+            p[0] = static_cast<unsigned char>(c.b);
+            p[1] = static_cast<unsigned char>(c.g);
+            p[2] = static_cast<unsigned char>(c.r);
             p[3] = static_cast<unsigned char>(c.a);
             break;
         case PixelFormat::RGB888:

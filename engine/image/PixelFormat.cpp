@@ -4,7 +4,8 @@ namespace engine {
 
 int bitsPerPixelOf(PixelFormat format) {
     switch (format) {
-        case PixelFormat::RGBA8888: return 32;
+        case PixelFormat::RGBA8888:
+        case PixelFormat::BGRA8888: return 32;
         case PixelFormat::RGB888: return 24;
         case PixelFormat::RGB565:
         case PixelFormat::RGBA4444:
@@ -19,6 +20,7 @@ int bitsPerPixelOf(PixelFormat format) {
 const char* pixelFormatName(PixelFormat format) {
     switch (format) {
         case PixelFormat::RGBA8888: return "RGBA8888";
+        case PixelFormat::BGRA8888: return "BGRA8888";
         case PixelFormat::RGB888: return "RGB888";
         case PixelFormat::RGB565: return "RGB565";
         case PixelFormat::RGBA4444: return "RGBA4444";

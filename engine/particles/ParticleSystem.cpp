@@ -134,6 +134,18 @@ void ParticleSystem::setTotalParticles(int totalParticles) {
     resetSystem();
 }
 
+void ParticleSystem::setBlendAdditive(bool additive) {
+    markSceneChanged();
+    if (additive) {
+        _blendFunc = BlendFunc::ADDITIVE;
+    } else {
+        _blendFunc = _texture && !_texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                                      : BlendFunc::ALPHA_PREMULTIPLIED;
+    }
+}
+
+bool ParticleSystem::isBlendAdditive() const { return _blendFunc == BlendFunc::ADDITIVE; }
+
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
     if (texture) texture->retain();
@@ -241,7 +253,7 @@ void ParticleSystem::moveParticle(Particle& p, float dt) {
 void ParticleSystem::update(float dt) {
     // Living particles move, age and die every update, new ones appear.
     if (_particleCount > 0) markSceneChanged();
-    if (_isActive && _emissionRate > 0) {
+    if (_isActive && !_paused && _emissionRate > 0) {
         const float rate = 1.0f / _emissionRate;
         if (_particleCount < _totalParticles) _emitCounter += dt;
         while (_particleCount < _totalParticles && _emitCounter > rate) {

@@ -71,8 +71,16 @@ public:
     void stopSystem();
     /// Starts emitting again, from a clean slate.
     void resetSystem();
+    /// The same two under the names scripts also use.
+    void start() { resetSystem(); }
+    void stop() { stopSystem(); }
     bool isFull() const { return _particleCount >= _totalParticles; }
     bool isActive() const { return _isActive; }
+    /// Holds the emission (the living particles move on and die) until
+    /// resumeEmissions; the duration waits with it.
+    void pauseEmissions() { _paused = true; }
+    void resumeEmissions() { _paused = false; }
+    bool isPaused() const { return _paused; }
 
     void update(float dt) override;
     void onEnter() override;
@@ -110,6 +118,10 @@ public:
         _blendFunc = blendFunc;
         markSceneChanged();
     }
+    /// Additive blending (glows add up: source alpha, one); off, the usual
+    /// alpha blending for the texture's kind of pixels.
+    void setBlendAdditive(bool additive);
+    bool isBlendAdditive() const;
     Texture2D* getTexture() const { return _texture; }
     virtual void setTexture(Texture2D* texture);
 
@@ -160,6 +172,7 @@ protected:
     float _elapsed = 0;
     bool _isActive = true;
     bool _isAutoRemoveOnFinish = false;
+    bool _paused = false;
     Mode _emitterMode = Mode::GRAVITY;
     PositionType _positionType = PositionType::FREE;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

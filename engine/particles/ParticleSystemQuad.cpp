@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/scene/Director.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
 
@@ -60,8 +62,32 @@ void ParticleSystemQuad::allocateParticles(int count) {
 }
 
 void ParticleSystemQuad::setTexture(Texture2D* texture) {
+    _texLow = Tex2F(0.0f, 0.0f);
+    _texHigh = Tex2F(1.0f, 1.0f);
     ParticleSystem::setTexture(texture);
     updateParticleQuads();
+}
+
+void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect) {
+    markSceneChanged();  // the rectangle may change with the texture
+    ParticleSystem::setTexture(texture);
+    const Size size = texture ? texture->getContentSize() : Size();
+    if (size.width > 0 && size.height > 0) {
+        _texLow = Tex2F(rect.origin.x / size.width, rect.origin.y / size.height);
+        _texHigh = Tex2F((rect.origin.x + rect.size.width) / size.width, (rect.origin.y + rect.size.height) / size.height);
+    } else {
+        _texLow = Tex2F(0.0f, 0.0f);
+        _texHigh = Tex2F(1.0f, 1.0f);
+    }
+    updateParticleQuads();
+}
+
+void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("ParticleSystemQuad::setDisplayFrame - the frame should not be null");
+        return;
+    }
+    setTextureWithRect(frame->getTexture(), frame->getRect());
 }
 
 // A particle's quad, centred on `position`, turned by its rotation.
@@ -78,10 +104,10 @@ void ParticleSystemQuad::quadOf(const Particle& p, const Vec2& position, V3F_C4B
     quad->br.vertices = corner(half, -half);
     quad->tl.vertices = corner(-half, half);
     quad->tr.vertices = corner(half, half);
-    quad->bl.texCoords = Tex2F(0, 1);
-    quad->br.texCoords = Tex2F(1, 1);
-    quad->tl.texCoords = Tex2F(0, 0);
-    quad->tr.texCoords = Tex2F(1, 0);
+    quad->bl.texCoords = Tex2F(_texLow.u, _texHigh.v);
+    quad->br.texCoords = Tex2F(_texHigh.u, _texHigh.v);
+    quad->tl.texCoords = Tex2F(_texLow.u, _texLow.v);
+    quad->tr.texCoords = Tex2F(_texHigh.u, _texLow.v);
     quad->bl.colors = quad->br.colors = quad->tl.colors = quad->tr.colors = colour;
 }
 

@@ -10,6 +10,7 @@
 namespace engine {
 
 class GLProgramState;
+class SpriteFrame;
 
 class ParticleSystemQuad : public ParticleSystem {
 public:
@@ -19,7 +20,13 @@ public:
     static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
     static ParticleSystemQuad* create(const ValueMap& dictionary);
 
+    /// The whole texture.
     void setTexture(Texture2D* texture) override;
+    /// A part of the texture (points, origin top-left, as a sprite sheet's
+    /// frames give them) on each particle.
+    void setTextureWithRect(Texture2D* texture, const Rect& rect);
+    /// The frame's texture and rectangle; a null frame is refused (logged).
+    void setDisplayFrame(SpriteFrame* frame);
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     /// The program state particles draw with; null until a GL view exists
@@ -37,6 +44,9 @@ protected:
 private:
     void quadOf(const Particle& particle, const Vec2& position, V3F_C4B_T2F_Quad* quad) const;
 
+    // The texture coordinates of the part particles show.
+    Tex2F _texLow{0.0f, 0.0f};
+    Tex2F _texHigh{1.0f, 1.0f};
     std::vector<V3F_C4B_T2F_Quad> _quads;
     QuadCommand _command;
 };

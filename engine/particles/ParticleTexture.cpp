@@ -1,7 +1,9 @@
 #include "engine/particles/ParticleTexture.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Base64.h"
 #include "engine/base/DecodeBudget.h"
@@ -53,6 +55,31 @@ Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& di
     log("ParticleSystem - no texture for the particles%s%s (%s)", listPath.empty() ? "" : " of ", listPath.c_str(),
         name.empty() ? "none named" : name.c_str());
     return nullptr;
+}
+
+Texture2D* defaultParticleTexture() {
+    static const char kKey[] = "particle-image:default-glow";
+    TextureCache* cache = TextureCache::getInstance();
+    if (Texture2D* kept = cache->getTextureForKey(kKey)) return kept;
+    // 32 x 32, premultiplied: full in the middle, nothing at the rim.
+    const int side = 32;
+    std::vector<unsigned char> pixels(static_cast<size_t>(side * side * 4));
+    const float centre = (side - 1) / 2.0f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float d = std::sqrt((x - centre) * (x - centre) + (y - centre) * (y - centre)) / (side / 2.0f);
+            const float fall = d >= 1.0f ? 0.0f : (1.0f - d) * (1.0f - d) * (1.0f + 2.0f * d);
+            const auto value = static_cast<unsigned char>(std::lround(255.0f * fall));
+            unsigned char* p = &pixels[static_cast<size_t>((y * side + x) * 4)];
+            p[0] = p[1] = p[2] = p[3] = value;
+        }
+    }
+    Image* image = new Image();
+    Texture2D* texture = nullptr;
+    if (image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), side, side, 8, true))
+        texture = cache->addImage(image, kKey);
+    image->release();
+    return texture;
 }
 
 }  // namespace engine

@@ -15,3 +15,11 @@ class Texture2D;
 Texture2D* loadParticleTexture(const ValueMap& dictionary, const std::string& dirname, const std::string& listPath);
 
 }  // namespace engine
+
+namespace engine {
+
+/// The soft round glow the built-in systems draw with (white, its alpha
+/// falling off from the middle), made once and kept by the texture cache.
+Texture2D* defaultParticleTexture();
+
+}  // namespace engine

@@ -9,7 +9,9 @@
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/RenderBackend.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/ShaderPrelude.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {
@@ -64,6 +66,16 @@ GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char*
     return program;
 }
 
+GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
+    auto* program = new GLProgram();
+    if (!program->initWithFilenames(vertexFile, fragmentFile)) {
+        delete program;
+        return nullptr;
+    }
+    program->autorelease();
+    return program;
+}
+
 GLProgram* GLProgram::createDeferred(const char* vertexSource, const char* fragmentSource) {
     auto* program = new GLProgram();
     program->_deferred = true;
@@ -79,7 +91,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
     _deferredFragment.clear();
     // Nodes that draw with this program look different from now on.
     markPictureChanged();
-    return link(vertexSource, fragmentSource);
+    return compileAndLink(vertexSource, fragmentSource);
 }
 
 void GLProgram::buildDeferred() const {
@@ -90,25 +102,68 @@ void GLProgram::buildDeferred() const {
     const std::string vertex = std::move(_deferredVertex), fragment = std::move(_deferredFragment);
     _deferredVertex.clear();
     _deferredFragment.clear();
-    link(vertex.c_str(), fragment.c_str());
+    compileAndLink(vertex.c_str(), fragment.c_str());
 }
 
-bool GLProgram::link(const char* vertexSource, const char* fragmentSource) const {
+bool GLProgram::compileAndLink(const char* vertexSource, const char* fragmentSource) const {
     if (_program) renderBackend()->deleteProgram(_program);
     _uniforms.clear();
     _attributes.clear();
     for (int& location : _builtIn) location = -1;
-    std::string log;
+    ProgramLogs logs;
     _program = renderBackend()->createProgram(withShaderPrelude(vertexSource ? vertexSource : ""),
-                                              withShaderPrelude(fragmentSource ? fragmentSource : ""), &log);
+                                              withShaderPrelude(fragmentSource ? fragmentSource : ""), &logs);
+    _vertexLog = std::move(logs.vertex);
+    _fragmentLog = std::move(logs.fragment);
+    _programLog = std::move(logs.program);
     if (!_program) {
-        engine::log("GLProgram: the program did not build: %s", log.c_str());
+        engine::log("GLProgram: the program did not build: %s%s%s", _vertexLog.c_str(), _fragmentLog.c_str(),
+                    _programLog.c_str());
         return false;
     }
+    findActiveVariables();
+    return true;
+}
+
+bool GLProgram::link() {
+    build();
+    if (!_program) {
+        engine::log("GLProgram: a program whose shaders did not compile cannot be linked");
+        return false;
+    }
+    markPictureChanged();
+    const bool linked = renderBackend()->linkProgram(_program, &_programLog);
+    if (!linked) engine::log("GLProgram: the program did not link: %s", _programLog.c_str());
+    findActiveVariables();
+    return linked;
+}
+
+void GLProgram::updateUniforms() {
+    build();
+    if (!_program) return;
+    findBuiltIns();
+    markPictureChanged();
+}
+
+const std::string& GLProgram::getVertexShaderLog() const {
+    build();
+    return _vertexLog;
+}
+
+const std::string& GLProgram::getFragmentShaderLog() const {
+    build();
+    return _fragmentLog;
+}
+
+const std::string& GLProgram::getProgramLog() const {
+    build();
+    return _programLog;
+}
+
+void GLProgram::findActiveVariables() const {
     _uniforms = renderBackend()->activeUniforms(_program);
     _attributes = renderBackend()->activeAttribs(_program);
     findBuiltIns();
-    return true;
 }
 
 void GLProgram::findBuiltIns() const {
@@ -140,6 +195,23 @@ int GLProgram::getUniformLocation(const std::string& name) const {
     return -1;
 }
 
+int GLProgram::getAttribLocation(const std::string& name) const {
+    build();
+    for (const VertexAttrib& attribute : _attributes) {
+        if (attribute.name == name) return static_cast<int>(attribute.index);
+    }
+    return -1;
+}
+
+const Uniform* GLProgram::getUniformAtLocation(int location) const {
+    build();
+    if (location < 0) return nullptr;
+    for (const Uniform& uniform : _uniforms) {
+        if (uniform.location == location) return &uniform;
+    }
+    return nullptr;
+}
+
 void GLProgram::setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView) {
     use();  // builds a deferred program
     RenderBackend* backend = renderBackend();
@@ -166,8 +238,19 @@ void GLProgram::setUniformsForBuiltins(const Mat4& projection, const Mat4& model
     }
 }
 
+void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
+    setUniformsForBuiltins(Director::getInstance()->getRenderer()->getProjection(), modelView);
+}
+
+void GLProgram::setUniformsForBuiltins() { setUniformsForBuiltins(Mat4::IDENTITY); }
+
 bool GLProgram::initWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
     FileUtils* files = FileUtils::getInstance();
+    // An empty source would only fail to compile with a puzzling text: the
+    // file's name says more.
+    for (const std::string* file : {&vertexFile, &fragmentFile}) {
+        if (!files->isFileExist(*file)) engine::log("GLProgram: no shader file \"%s\"", file->c_str());
+    }
     std::string vertexSource = files->getStringFromFile(vertexFile);
     std::string fragmentSource = files->getStringFromFile(fragmentFile);
     return initWithByteArrays(vertexSource.c_str(), fragmentSource.c_str());
@@ -194,9 +277,9 @@ VertexAttrib* GLProgram::getVertexAttrib(const std::string& name) {
     return nullptr;
 }
 
-void GLProgram::setFloats(int location, int components, const float* values, int count) {
+void GLProgram::setFloats(int location, int components, const float* values, unsigned int count) {
     use();
-    renderBackend()->setUniformFloats(location, components, values, count);
+    renderBackend()->setUniformFloats(location, components, values, glCount(count));
     markPictureChanged();
 }
 
@@ -230,6 +313,43 @@ void GLProgram::setUniformLocationWith3f(int location, float f1, float f2, float
 void GLProgram::setUniformLocationWith4f(int location, float f1, float f2, float f3, float f4) {
     const float v[4] = {f1, f2, f3, f4};
     setFloats(location, 4, v, 1);
+}
+
+void GLProgram::setUniformLocationWith1i(int location, int i1) { setInts(location, 1, &i1, 1); }
+
+void GLProgram::setUniformLocationWith2i(int location, int i1, int i2) {
+    const int v[2] = {i1, i2};
+    setInts(location, 2, v, 1);
+}
+
+void GLProgram::setUniformLocationWith3i(int location, int i1, int i2, int i3) {
+    const int v[3] = {i1, i2, i3};
+    setInts(location, 3, v, 1);
+}
+
+void GLProgram::setUniformLocationWith4i(int location, int i1, int i2, int i3, int i4) {
+    const int v[4] = {i1, i2, i3, i4};
+    setInts(location, 4, v, 1);
+}
+
+void GLProgram::setUniformLocationWith1fv(int location, const float* floats, unsigned int numberOfArrays) {
+    setFloats(location, 1, floats, numberOfArrays);
+}
+
+void GLProgram::setUniformLocationWith2fv(int location, const float* floats, unsigned int numberOfArrays) {
+    setFloats(location, 2, floats, numberOfArrays);
+}
+
+void GLProgram::setUniformLocationWith3fv(int location, const float* floats, unsigned int numberOfArrays) {
+    setFloats(location, 3, floats, numberOfArrays);
+}
+
+void GLProgram::setUniformLocationWith4fv(int location, const float* floats, unsigned int numberOfArrays) {
+    setFloats(location, 4, floats, numberOfArrays);
+}
+
+void GLProgram::setUniformLocationWith1iv(int location, int* ints, unsigned int numberOfArrays) {
+    setInts(location, 1, ints, numberOfArrays);
 }
 
 void GLProgram::setUniformLocationWith2iv(int location, int* ints, unsigned int numberOfArrays) {

@@ -3,7 +3,13 @@
 // reports for it. Its uniform setters make it the current program first.
 //
 // Every program binds the attributes "a_position", "a_color" and
-// "a_texCoord" to locations 0, 1 and 2 before it links. Sources may use the
+// "a_texCoord" to locations 0, 1 and 2 before it links. A program is
+// compiled and linked by its init; an attribute location bound afterwards
+// counts from the next link():
+//
+//   GLProgram* p = GLProgram::createWithByteArrays(vertexSource, fragmentSource);
+//   p->bindAttribLocation("a_extra", 3);
+//   p->link();                       // uniforms are found again, too Sources may use the
 // engine's built-in uniforms without declaring them ("CC_PMatrix",
 // "CC_MVMatrix", "CC_MVPMatrix", "CC_Time", "CC_SinTime", "CC_CosTime",
 // "CC_Random01", "CC_Texture0" to "CC_Texture3", "CC_alpha_value"): the
@@ -86,6 +92,8 @@ public:
 
     /// An autoreleased program built from the two sources; null when it does not build.
     static GLProgram* createWithByteArrays(const char* vertexSource, const char* fragmentSource);
+    /// The same with the text of two files found through FileUtils.
+    static GLProgram* createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
 
     /// An autoreleased program that compiles and links the two sources when
     /// it is first used with GL (a use before there is GL builds nothing); a
@@ -95,8 +103,23 @@ public:
 
     /// Compiles and links the two sources; false (logged) when that fails.
     bool initWithByteArrays(const char* vertexSource, const char* fragmentSource);
-    /// The same with the text of two files found through FileUtils.
+    /// The same with the text of two files found through FileUtils (a file
+    /// that cannot be read is logged by name).
     bool initWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
+
+    /// Links the program again, so that attribute locations bound since
+    /// count, and finds its uniforms and attributes anew; false (logged)
+    /// when it does not link or has no compiled shaders.
+    bool link();
+    /// Finds the built-in uniforms again and gives the samplers CC_Texture0
+    /// to CC_Texture3 their texture units (done by every link).
+    void updateUniforms();
+
+    /// What GL said compiling the shaders and linking the program at the
+    /// latest build (empty when it said nothing).
+    const std::string& getVertexShaderLog() const;
+    const std::string& getFragmentShaderLog() const;
+    const std::string& getProgramLog() const;
 
     /// The GL program object name (0 when the program did not link).
     unsigned int getProgram() const {
@@ -109,6 +132,10 @@ public:
     /// CC_PMatrix = projection, CC_MVMatrix = modelView, CC_MVPMatrix =
     /// projection x modelView, and the time uniforms.
     void setUniformsForBuiltins(const Mat4& projection, const Mat4& modelView);
+    /// The same with the renderer's projection and the given model-view
+    /// (the identity: the renderer hands over vertices in world space).
+    void setUniformsForBuiltins(const Mat4& modelView);
+    void setUniformsForBuiltins();
     /// Whether the program reads the time or random built-ins, whose values
     /// are new at every draw.
     bool changesEveryDraw() const {
@@ -117,6 +144,10 @@ public:
     }
     /// The location of a uniform by name; -1 when the program has none.
     int getUniformLocation(const std::string& name) const;
+    /// The location of a vertex attribute by name; -1 when the program has none.
+    int getAttribLocation(const std::string& name) const;
+    /// The active uniform at a location; null when there is none.
+    const Uniform* getUniformAtLocation(int location) const;
 
     /// Gives the attribute `name` the location `index` for the program's next
     /// link (the engine's three attributes are bound before every link).
@@ -130,7 +161,17 @@ public:
     void setUniformLocationWith2f(int location, float f1, float f2);
     void setUniformLocationWith3f(int location, float f1, float f2, float f3);
     void setUniformLocationWith4f(int location, float f1, float f2, float f3, float f4);
-    /// `ints` holds 2 (3, 4) ints for each of the `numberOfArrays` elements.
+    void setUniformLocationWith1i(int location, int i1);
+    void setUniformLocationWith2i(int location, int i1, int i2);
+    void setUniformLocationWith3i(int location, int i1, int i2, int i3);
+    void setUniformLocationWith4i(int location, int i1, int i2, int i3, int i4);
+    /// `floats` holds 1 (2, 3, 4) floats for each of the `numberOfArrays` elements.
+    void setUniformLocationWith1fv(int location, const float* floats, unsigned int numberOfArrays);
+    void setUniformLocationWith2fv(int location, const float* floats, unsigned int numberOfArrays);
+    void setUniformLocationWith3fv(int location, const float* floats, unsigned int numberOfArrays);
+    void setUniformLocationWith4fv(int location, const float* floats, unsigned int numberOfArrays);
+    /// `ints` holds 1 (2, 3, 4) ints for each of the `numberOfArrays` elements.
+    void setUniformLocationWith1iv(int location, int* ints, unsigned int numberOfArrays);
     void setUniformLocationWith2iv(int location, int* ints, unsigned int numberOfArrays);
     void setUniformLocationWith3iv(int location, int* ints, unsigned int numberOfArrays);
     void setUniformLocationWith4iv(int location, int* ints, unsigned int numberOfArrays);
@@ -142,7 +183,7 @@ public:
 private:
     enum BuiltIn { kPMatrix, kMVMatrix, kMVPMatrix, kTime, kSinTime, kCosTime, kRandom01, kBuiltInCount };
 
-    void setFloats(int location, int components, const float* values, int count);
+    void setFloats(int location, int components, const float* values, unsigned int count);
     void setInts(int location, int components, const int* values, unsigned int count);
     void setMatrices(int location, int dimension, const float* values, unsigned int count);
     /// Compiles and links the sources of a deferred program (once).
@@ -151,7 +192,9 @@ private:
     }
     void buildDeferred() const;
     /// The GL work of initWithByteArrays.
-    bool link(const char* vertexSource, const char* fragmentSource) const;
+    bool compileAndLink(const char* vertexSource, const char* fragmentSource) const;
+    /// After a link: the active uniforms and attributes, the built-ins.
+    void findActiveVariables() const;
     void findBuiltIns() const;
 
     // Filled when the program links, which a deferred program does on first use.
@@ -162,6 +205,9 @@ private:
     mutable bool _deferred = false;
     mutable std::string _deferredVertex;
     mutable std::string _deferredFragment;
+    mutable std::string _vertexLog;
+    mutable std::string _fragmentLog;
+    mutable std::string _programLog;
 };
 
 }  // namespace engine

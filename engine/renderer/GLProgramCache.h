@@ -21,6 +21,10 @@ public:
     /// Enters each default program that the cache does not hold yet, to be
     /// compiled when first used (a program that does not build is logged then).
     void loadDefaultGLPrograms();
+    /// Builds every default program again from its sources (those the cache
+    /// does not hold are entered): after GL lost its programs, or after a
+    /// script replaced one by linking it differently.
+    void reloadDefaultGLPrograms();
     /// Releases every kept program (tests start from an empty cache).
     void removeAllPrograms();
 

@@ -3,6 +3,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "engine/renderer/FrameSignature.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
@@ -48,6 +50,51 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
     return state;
 }
 
+namespace {
+
+// "A;B=2" -> "#define A\n#define B 2\n".
+std::string defineLines(const std::string& defines) {
+    std::string lines;
+    size_t start = 0;
+    while (start <= defines.size()) {
+        size_t end = defines.find(';', start);
+        if (end == std::string::npos) end = defines.size();
+        std::string entry = defines.substr(start, end - start);
+        const size_t first = entry.find_first_not_of(" \t");
+        if (first != std::string::npos) {
+            entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
+            const size_t equals = entry.find('=');
+            if (equals != std::string::npos) entry[equals] = ' ';
+            lines += "#define " + entry + "\n";
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+GLProgramState* GLProgramState::getOrCreateWithShaders(const std::string& vertexFile, const std::string& fragmentFile,
+                                                       const std::string& compileTimeDefines) {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    const std::string key = vertexFile + "+" + fragmentFile + "+" + compileTimeDefines;
+    GLProgram* program = cache->getGLProgram(key);
+    if (!program) {
+        FileUtils* files = FileUtils::getInstance();
+        const std::string defines = defineLines(compileTimeDefines);
+        const std::string vertex = defines + files->getStringFromFile(vertexFile);
+        const std::string fragment = defines + files->getStringFromFile(fragmentFile);
+        program = GLProgram::createWithByteArrays(vertex.c_str(), fragment.c_str());
+        if (!program) {
+            log("GLProgramState: the shaders \"%s\" and \"%s\" did not build", vertexFile.c_str(),
+                fragmentFile.c_str());
+            return nullptr;
+        }
+        cache->addGLProgram(program, key);
+    }
+    return create(program);
+}
+
 void GLProgramState::clearSharedStates() {
     auto& states = sharedStates();
     for (auto& entry : states) entry.second->release();
@@ -56,6 +103,62 @@ void GLProgramState::clearSharedStates() {
 
 GLProgramState::~GLProgramState() {
     if (_program) _program->release();
+}
+
+void GLProgramState::setGLProgram(GLProgram* program) {
+    if (!program || program == _program) return;
+    program->retain();
+    if (_program) _program->release();
+    _program = program;
+}
+
+std::string GLProgramState::uniformNameAt(int location) const {
+    const Uniform* uniform = _program->getUniformAtLocation(location);
+    if (!uniform) {
+        log("GLProgramState: the program has no uniform at location %d", location);
+        return std::string();
+    }
+    return uniform->name;
+}
+
+void GLProgramState::setUniformFloat(int location, float value) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformFloat(name, value);
+}
+
+void GLProgramState::setUniformVec2(int location, const Vec2& value) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformVec2(name, value);
+}
+
+void GLProgramState::setUniformVec3(int location, const Vec3& value) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformVec3(name, value);
+}
+
+void GLProgramState::setUniformVec4(int location, const Vec4& value) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformVec4(name, value);
+}
+
+void GLProgramState::setUniformInt(int location, int value) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformInt(name, value);
+}
+
+void GLProgramState::setUniformMat4(int location, const Mat4& value) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformMat4(name, value);
+}
+
+void GLProgramState::setUniformTexture(int location, Texture2D* texture) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformTexture(name, texture);
+}
+
+void GLProgramState::setUniformTexture(int location, unsigned int textureName) {
+    const std::string name = uniformNameAt(location);
+    if (!name.empty()) setUniformTexture(name, textureName);
 }
 
 GLProgramState::UniformValue& GLProgramState::slot(const std::string& name) {
@@ -164,6 +267,8 @@ void GLProgramState::apply(const Mat4& projection, const Mat4& modelView) {
     applyAttributes();
     applyUniforms();
 }
+
+void GLProgramState::applyGLProgram(const Mat4& modelView) { _program->setUniformsForBuiltins(modelView); }
 
 void GLProgramState::describe(FrameSignature* signature) const {
     if (!_attributes.empty() || _program->changesEveryDraw()) {

@@ -3,6 +3,7 @@
 // for extra sampler uniforms, and vertex-attribute pointers that scripts
 // give by attribute name. apply() hands them to GL before a draw.
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -40,10 +41,23 @@ public:
     /// The state shared by every node that draws with the cached program of
     /// that name (GLProgramCache); null when the cache has no such program.
     static GLProgramState* getOrCreateWithGLProgramName(const std::string& name);
+    /// A new state of the program built from two shader files (found
+    /// through FileUtils), the program kept in GLProgramCache so that it is
+    /// compiled once. `compileTimeDefines` ("NAME" or "NAME=VALUE" entries
+    /// separated by ';') become #define lines at the start of both sources.
+    /// Null when the program does not build (logged).
+    static GLProgramState* getOrCreateWithShaders(const std::string& vertexFile, const std::string& fragmentFile,
+                                                  const std::string& compileTimeDefines);
     /// Forgets the shared states (the program cache was emptied).
     static void clearSharedStates();
 
     GLProgram* getGLProgram() const { return _program; }
+    /// Draws with another program (retained; null is ignored); the values
+    /// set so far stay and reach the uniforms of the new one by name.
+    void setGLProgram(GLProgram* program);
+    /// How many uniform values and attribute pointers were set.
+    ssize_t getUniformCount() const { return static_cast<ssize_t>(_uniformValues.size()); }
+    ssize_t getVertexAttribCount() const { return static_cast<ssize_t>(_attributes.size()); }
 
     /// Uniform values by GLSL name, kept and handed to the program at apply().
     void setUniformFloat(const std::string& name, float value);
@@ -57,6 +71,17 @@ public:
     /// The texture is not retained: its owner keeps it alive.
     void setUniformTexture(const std::string& name, Texture2D* texture);
     void setUniformTexture(const std::string& name, unsigned int textureName);
+    /// The same by uniform location (what getUniformLocation answered): the
+    /// value goes to the uniform found at that location in the program; a
+    /// location the program has no uniform at is logged and ignored.
+    void setUniformFloat(int location, float value);
+    void setUniformVec2(int location, const Vec2& value);
+    void setUniformVec3(int location, const Vec3& value);
+    void setUniformVec4(int location, const Vec4& value);
+    void setUniformInt(int location, int value);
+    void setUniformMat4(int location, const Mat4& value);
+    void setUniformTexture(int location, Texture2D* texture);
+    void setUniformTexture(int location, unsigned int textureName);
 
     void setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized, int stride,
                                 const void* pointer);
@@ -70,6 +95,11 @@ public:
     void apply(const Mat4& modelView = Mat4::IDENTITY);
     /// The same with an explicit projection (the renderer's draws).
     void apply(const Mat4& projection, const Mat4& modelView);
+    /// The steps of apply one by one: the program with its built-ins, the
+    /// attribute pointers, the uniform values and sampler textures.
+    void applyGLProgram(const Mat4& modelView);
+    void applyAttributes();
+    void applyUniforms();
 
     /// Adds the program and the uniform values to a frame's signature; a
     /// program that reads the clock or chance, or attribute pointers given
@@ -90,8 +120,8 @@ private:
     };
     UniformValue& slot(const std::string& name);
     void setUniformFloats(const std::string& name, int components, const float* values);
-    void applyAttributes();
-    void applyUniforms();
+    /// The name of the program's uniform at `location`; empty (logged) when none.
+    std::string uniformNameAt(int location) const;
 
     GLProgram* _program = nullptr;
     std::vector<std::pair<std::string, VertexAttribPointer>> _attributes;

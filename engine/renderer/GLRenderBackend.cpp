@@ -23,6 +23,21 @@ const char* const kPrimitiveFragmentShader =
     "uniform vec4 u_color;\n"
     "void main() { gl_FragColor = u_color; }\n";
 
+// GL's info log of a shader or program (empty when it has none).
+template <class LengthQuery, class LogQuery>
+std::string infoLog(GLuint object, LengthQuery lengthOf, LogQuery logOf) {
+    GLint length = 0;
+    lengthOf(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return std::string();
+    std::string text(static_cast<size_t>(length), '\0');
+    logOf(object, static_cast<GLsizei>(text.size()), nullptr, &text[0]);
+    return text.c_str();
+}
+
+std::string shaderLog(GLuint shader) { return infoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
+std::string programLog(GLuint program) { return infoLog(program, glGetProgramiv, glGetProgramInfoLog); }
+
+// A compiled shader, or 0; `log` (may be null) gets GL's text either way.
 GLuint compileShader(GLenum type, const std::string& source, std::string* log) {
     GLuint shader = glCreateShader(type);
     if (!shader) return 0;
@@ -31,14 +46,8 @@ GLuint compileShader(GLenum type, const std::string& source, std::string* log) {
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (log) *log = shaderLog(shader);
     if (ok) return shader;
-    if (log) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string text(length > 0 ? length : 1, '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, &text[0]);
-        *log += text.c_str();
-    }
     glDeleteShader(shader);
     return 0;
 }
@@ -95,10 +104,11 @@ public:
     }
 
     unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                               std::string* log) override {
+                               ProgramLogs* logs) override {
         if (!glLoaded()) return 0;
-        GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource, log);
-        GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource, log);
+        GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource, logs ? &logs->vertex : nullptr);
+        GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource, logs ? &logs->fragment : nullptr);
+        if (logs) logs->program.clear();
         if (!vertex || !fragment) {
             if (vertex) glDeleteShader(vertex);
             if (fragment) glDeleteShader(fragment);
@@ -110,22 +120,22 @@ public:
         for (GLuint i = 0; i < sizeof(kStandardAttributes) / sizeof(kStandardAttributes[0]); ++i) {
             glBindAttribLocation(program, i, kStandardAttributes[i]);
         }
-        glLinkProgram(program);
-        // The program keeps the shaders it needs; they go with it.
+        // The shaders stay attached (GL frees them with the program), so that
+        // the program can be linked again after new attribute locations.
         glDeleteShader(vertex);
         glDeleteShader(fragment);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok) return program;
-        if (log) {
-            GLint length = 0;
-            glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-            std::string text(length > 0 ? length : 1, '\0');
-            glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, &text[0]);
-            *log += text.c_str();
-        }
+        if (linkProgram(program, logs ? &logs->program : nullptr)) return program;
         glDeleteProgram(program);
         return 0;
+    }
+
+    bool linkProgram(unsigned int program, std::string* log) override {
+        if (!glLoaded() || !program) return false;
+        glLinkProgram(program);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (log) *log = programLog(program);
+        return ok == GL_TRUE;
     }
 
     void deleteProgram(unsigned int program) override {
@@ -340,6 +350,17 @@ public:
         glStencilMask(s.writeMask);
         glStencilFunc(s.func, s.ref, s.valueMask);
         glStencilOp(s.fail, GL_KEEP, s.pass);
+    }
+
+    void depthTest(bool on) override {
+        if (!glLoaded()) return;
+        if (!on) {
+            glDisable(GL_DEPTH_TEST);
+            return;
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
     }
 
     void getViewport(int out[4]) override {

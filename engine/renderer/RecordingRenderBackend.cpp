@@ -49,10 +49,15 @@ void RecordingRenderBackend::drawPrimitive(unsigned int mode, const Vec2* vertic
            "/" + number(color.b) + "/" + number(color.a) + ",size=" + number(pointSize) + ")");
 }
 
-unsigned int RecordingRenderBackend::createProgram(const std::string&, const std::string&, std::string*) {
+unsigned int RecordingRenderBackend::createProgram(const std::string&, const std::string&, ProgramLogs*) {
     unsigned int name = _nextName++;
     record("createProgram(" + number(name) + ")");
     return name;
+}
+
+bool RecordingRenderBackend::linkProgram(unsigned int program, std::string*) {
+    record("linkProgram(" + number(program) + ")");
+    return program != 0;
 }
 
 void RecordingRenderBackend::deleteProgram(unsigned int program) { record("deleteProgram(" + number(program) + ")"); }
@@ -133,6 +138,8 @@ void RecordingRenderBackend::scissor(bool on, int x, int y, int width, int heigh
     record(on ? "scissor(" + number(x) + "," + number(y) + "," + number(width) + "," + number(height) + ")"
               : std::string("scissor(off)"));
 }
+
+void RecordingRenderBackend::depthTest(bool on) { record(on ? "depthTest(on)" : "depthTest(off)"); }
 
 void RecordingRenderBackend::stencil(const StencilState& s) {
     record(s.enabled ? "stencil(" + number(s.func) + "," + number(s.ref) + "," + number(s.valueMask) + "," +

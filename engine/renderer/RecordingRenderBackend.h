@@ -31,12 +31,14 @@ public:
     void viewport(int x, int y, int width, int height) override;
     void scissor(bool on, int x, int y, int width, int height) override;
     void stencil(const StencilState& state) override;
+    void depthTest(bool on) override;
     void getViewport(int out[4]) override {
         for (int i = 0; i < 4; ++i) out[i] = _viewport[i];
     }
     void invalidateStateCache() override {}
     unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                               std::string* log) override;
+                               ProgramLogs* logs) override;
+    bool linkProgram(unsigned int program, std::string* log) override;
     void deleteProgram(unsigned int program) override;
     void useProgram(unsigned int program) override;
     std::vector<Uniform> activeUniforms(unsigned int program) override { return uniforms; }

@@ -80,6 +80,13 @@ struct TexturePixels {
     const void* pixels = nullptr;
 };
 
+/// GL's texts of a program's build: what compiling each shader and linking said.
+struct ProgramLogs {
+    std::string vertex;
+    std::string fragment;
+    std::string program;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -100,15 +107,22 @@ public:
     /// frame buffer (origin bottom-left); off: no limit.
     virtual void scissor(bool on, int x, int y, int width, int height) = 0;
     virtual void stencil(const StencilState& state) = 0;
+    /// Draws only where nothing nearer was drawn (depth less or equal),
+    /// writing the depth of what it draws; off: every draw lands.
+    virtual void depthTest(bool on) = 0;
     /// The viewport in use: x, y, width, height.
     virtual void getViewport(int out[4]) = 0;
     /// Forgets what the back end believes GL's state to be (after code that
     /// used GL directly): the next call sets every state it needs.
     virtual void invalidateStateCache() = 0;
 
-    /// Compiles and links a program; 0 when that fails (`log` gets GL's text).
+    /// Compiles and links a program; 0 when that fails. `logs` (may be
+    /// null) gets GL's texts, warnings of a build that worked included.
     virtual unsigned int createProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                                       std::string* log) = 0;
+                                       ProgramLogs* logs) = 0;
+    /// Links a program again (with the attribute locations bound since);
+    /// false when that fails. `log` (may be null) gets GL's text.
+    virtual bool linkProgram(unsigned int program, std::string* log) = 0;
     virtual void deleteProgram(unsigned int program) = 0;
     virtual void useProgram(unsigned int program) = 0;
     virtual std::vector<Uniform> activeUniforms(unsigned int program) = 0;

@@ -18,6 +18,7 @@ PixelFormat s_defaultAlphaFormat = PixelFormat::RGBA8888;
 bool glFormatOf(PixelFormat format, unsigned int* glFormat, unsigned int* glType) {
     switch (format) {
         case PixelFormat::RGBA8888: *glFormat = GL_RGBA; *glType = GL_UNSIGNED_BYTE; return true;
+        case PixelFormat::BGRA8888: *glFormat = GL_BGRA; *glType = GL_UNSIGNED_BYTE; return true;
         case PixelFormat::RGB888: *glFormat = GL_RGB; *glType = GL_UNSIGNED_BYTE; return true;
         case PixelFormat::RGB565: *glFormat = GL_RGB; *glType = GL_UNSIGNED_SHORT_5_6_5; return true;
         case PixelFormat::RGBA4444: *glFormat = GL_RGBA; *glType = GL_UNSIGNED_SHORT_4_4_4_4; return true;
@@ -46,14 +47,16 @@ unsigned int withoutMipmaps(unsigned int filter) {
 }
 
 bool hasAlpha(PixelFormat f) {
-    return f == PixelFormat::RGBA8888 || f == PixelFormat::AI88 || f == PixelFormat::A8 ||
+    return f == PixelFormat::RGBA8888 || f == PixelFormat::BGRA8888 || f == PixelFormat::AI88 || f == PixelFormat::A8 ||
            f == PixelFormat::RGBA4444 || f == PixelFormat::RGB5A1;
 }
 
 }  // namespace
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
-    if (format != PixelFormat::AUTO && format != PixelFormat::NONE) s_defaultAlphaFormat = format;
+    // Only a format that textures can be made of (a script may pass any number).
+    unsigned int glFormat = 0, glType = 0;
+    if (glFormatOf(format, &glFormat, &glType)) s_defaultAlphaFormat = format;
 }
 
 PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaFormat; }

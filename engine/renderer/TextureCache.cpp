@@ -88,9 +88,16 @@ void TextureCache::addImageAsync(const std::string& filepath, const std::functio
         if (key.empty()) log("TextureCache: cannot find the image file \"%s\"", filepath.c_str());
         if (texture) texture->retain();
         retain();
-        scheduler->performFunctionInEngineThread([this, key, texture, callback]() {
+        const unsigned int serial = _nextAnswer++;
+        _answers.emplace(serial, std::make_pair(key.empty() ? filepath : key, callback));
+        scheduler->performFunctionInEngineThread([this, serial, texture]() {
             // The texture may have left the cache since; it is still valid.
-            if (callback) callback(texture);
+            auto answer = _answers.find(serial);
+            if (answer != _answers.end()) {
+                const std::function<void(Texture2D*)> call = std::move(answer->second.second);
+                _answers.erase(answer);
+                if (call) call(texture);
+            }
             if (texture) texture->release();
             release();
         });
@@ -112,6 +119,24 @@ void TextureCache::addImageAsync(const std::string& filepath, const std::functio
         if (!_worker.joinable()) _worker = std::thread(&TextureCache::workerLoop, this);
     }
     _wake.notify_one();
+}
+
+void TextureCache::unbindImageAsync(const std::string& filepath) {
+    const std::string key = keyOf(filepath);
+    auto pending = _pending.find(key);
+    if (pending != _pending.end()) pending->second.callbacks.clear();
+    for (auto it = _answers.begin(); it != _answers.end();) {
+        if (it->second.first == key || it->second.first == filepath) {
+            it = _answers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::unbindAllImageAsync() {
+    for (auto& entry : _pending) entry.second.callbacks.clear();
+    _answers.clear();
 }
 
 void TextureCache::workerLoop() {

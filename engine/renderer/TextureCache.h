@@ -37,6 +37,11 @@ public:
     /// Calls `callback` once, on the engine thread in a later frame, with the
     /// texture of `filepath`, or with null when it cannot be read.
     void addImageAsync(const std::string& filepath, const std::function<void(Texture2D*)>& callback);
+    /// Drops the callbacks of the loads of `filepath` that have not answered
+    /// yet: they are never called (the file still loads into the cache).
+    void unbindImageAsync(const std::string& filepath);
+    /// The same for every load on its way.
+    void unbindAllImageAsync();
     /// The texture kept for `key` (a file name, resolved as addImage does,
     /// or the key given with an image); null when there is none.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -70,6 +75,10 @@ private:
     // Asynchronous loading. `_pending` is touched on the engine thread only;
     // `_work` is shared with the worker under `_mutex`.
     std::unordered_map<std::string, Request> _pending;
+    /// Answers due in a later frame for files known already (or missing), by
+    /// serial: the key (or the name asked for) and the callback.
+    std::unordered_map<unsigned int, std::pair<std::string, std::function<void(Texture2D*)>>> _answers;
+    unsigned int _nextAnswer = 1;
     struct Work {
         std::string fullPath;
         Scheduler* scheduler;  // retained: where the answer goes

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,11 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Console.h"
+#include "engine/scene/DisplayStats.h"
+#include "engine/files/FileUtils.h"
+#include "engine/renderer/RenderBackend.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/RenderCommand.h"
@@ -50,9 +56,11 @@ Director::Director()
 }
 
 Director::~Director() {
+    if (_notificationNode) _notificationNode->release();
     if (_nextScene) _nextScene->release();
     if (_runningScene) _runningScene->release();
     if (_openGLView) _openGLView->release();
+    if (_stats) _stats->release();
     delete _renderer;
     if (_console) {
         _console->stop();
@@ -85,17 +93,100 @@ Vec2 Director::getVisibleOrigin() const { return _openGLView ? _openGLView->getV
 void Director::updateWinSizeFromView() {
     if (!_openGLView) return;
     _winSizeInPoints = _openGLView->getDesignResolutionSize();
-    // Scene coordinates: (0, 0) at the bottom-left of the design, one unit a
-    // design point; z from -1024 to 1024.
-    Mat4 projection;
     const float w = _winSizeInPoints.width > 0 ? _winSizeInPoints.width : 1.0f;
     const float h = _winSizeInPoints.height > 0 ? _winSizeInPoints.height : 1.0f;
-    projection.m[0] = 2.0f / w;
-    projection.m[5] = 2.0f / h;
-    projection.m[10] = -1.0f / 1024.0f;
-    projection.m[12] = -1.0f;
-    projection.m[13] = -1.0f;
+    Mat4 projection;
+    if (_projection == Projection::_2D) {
+        // Scene coordinates: (0, 0) at the bottom-left of the design, one
+        // unit a design point; z from -1024 to 1024.
+        projection.m[0] = 2.0f / w;
+        projection.m[5] = 2.0f / h;
+        projection.m[10] = -1.0f / 1024.0f;
+        projection.m[12] = -1.0f;
+        projection.m[13] = -1.0f;
+    } else if (_projection == Projection::_3D) {
+        // A 60 degree view from the eye straight above the design's centre,
+        // at the distance where the plane z = 0 fills the window exactly.
+        const float zEye = getZEye();
+        const float nearPlane = 10.0f, farPlane = zEye + h / 2.0f;
+        const float f = 1.0f / std::tan(static_cast<float>(M_PI) / 6.0f);
+        Mat4 perspective = Mat4::ZERO;
+        perspective.m[0] = f * h / w;
+        perspective.m[5] = f;
+        perspective.m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+        perspective.m[11] = -1.0f;
+        perspective.m[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+        Mat4 eye;
+        Mat4::createTranslation(-w / 2.0f, -h / 2.0f, -zEye, &eye);
+        projection = perspective * eye;
+    } else {
+        projection = _projectionMatrix;  // a custom projection stays as it was set
+    }
+    _projectionMatrix = projection;
     _renderer->setProjection(projection);
+}
+
+float Director::getZEye() const {
+    // Half the height over tan(30 degrees): the 60 degree view just spans the design.
+    return _winSizeInPoints.height / 1.1547005f;
+}
+
+void Director::setProjection(Projection projection) {
+    if (static_cast<int>(projection) < 0 || static_cast<int>(projection) > static_cast<int>(Projection::CUSTOM)) {
+        log("Director::setProjection() - unknown projection %d", static_cast<int>(projection));
+        return;
+    }
+    _projection = projection;
+    updateWinSizeFromView();
+    // The default camera looks from where the new projection looks.
+    if (_runningScene) _runningScene->getDefaultCamera()->makeDefault();
+    requestRedraw();
+}
+
+void Director::setDepthTest(bool on) {
+    _depthTest = on;
+    requestRedraw();
+}
+
+void Director::setClearColor(const Color4F& color) {
+    _clearColor = color;
+    requestRedraw();
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (!(factor > 0.0f)) {
+        log("Director::setContentScaleFactor() - the factor must be above 0, not %g", factor);
+        return;
+    }
+    _contentScaleFactor = factor;
+    requestRedraw();
+}
+
+void Director::setNotificationNode(Node* node) {
+    if (node == _notificationNode) return;
+    if (node) node->retain();
+    Node* previous = _notificationNode;
+    _notificationNode = node;
+    if (previous) {
+        if (previous->isRunning()) {
+            previous->onExitTransitionDidStart();
+            previous->onExit();
+        }
+        previous->cleanup();
+        previous->release();
+    }
+    if (node && !node->isRunning()) {
+        node->onEnter();
+        node->onEnterTransitionDidFinish();
+    }
+    markSceneChanged();
+    requestRedraw();
+}
+
+void Director::purgeCachedData() {
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -128,20 +219,27 @@ void Director::drawScene() {
     // which commands were queued already (a script that walked a node).
     const bool sceneChanged = takeSceneChanged();
     const uint64_t picturesBefore = pictureChangeCount();
-    const float place[4] = {viewport.origin.x, viewport.origin.y, viewport.size.width, viewport.size.height};
+    const float place[9] = {viewport.origin.x, viewport.origin.y, viewport.size.width, viewport.size.height,
+                            _clearColor.r,     _clearColor.g,     _clearColor.b,       _clearColor.a,
+                            _depthTest ? 1.0f : 0.0f};
     const bool sameView = std::memcmp(place, _walkedPlace, sizeof place) == 0 &&
                           std::memcmp(&visible, &_walkedVisibleRect, sizeof visible) == 0 &&
                           _renderer->getProjection() == _walkedProjection;
     const bool still = !sceneChanged && !_drawEveryFrame && _runningScene == _walkedScene && sameView &&
                        picturesBefore == _walkedPictureChanges && _shownSignature.isKnown() &&
                        _renderer->getQueuedCommandCount() == 0;
-    if (still && _framePresented && !_redrawRequested && !_checkStillFrames) return;  // on the screen already
+    if (still && _framePresented && !_redrawRequested && !_checkStillFrames) {
+        if (_displayStats) _stats->frameEnded(false, 0, 0);
+        return;  // on the screen already
+    }
 
     _walkedScene = _runningScene;
     std::memcpy(_walkedPlace, place, sizeof place);
     _walkedVisibleRect = visible;
     _walkedProjection = _renderer->getProjection();
     if (_runningScene) _runningScene->visit();
+    if (_notificationNode) _notificationNode->visit();
+    if (_displayStats) _stats->drawAt(_renderer, _openGLView ? _openGLView->getVisibleOrigin() : Vec2());
     _walkedPictureChanges = pictureChangeCount();
     if (_walkedPictureChanges != picturesBefore) _walkedPictureChanges = ~picturesBefore;
 
@@ -157,14 +255,34 @@ void Director::drawScene() {
     if (_framePresented && !_redrawRequested && pictureChanges == _shownPictureChanges &&
         _frameSignature.matches(_shownSignature)) {
         _renderer->clean();  // the screen shows this frame already
+        if (_displayStats) _stats->frameEnded(false, 0, 0);
         return;
     }
     _redrawRequested = false;
     _framePresented = false;
     _shownPictureChanges = pictureChanges;
     _shownSignature.swap(_frameSignature);
+    RenderBackend* backend = renderBackend();
+    if (_clearColor != Color4F(0.0f, 0.0f, 0.0f, 1.0f)) backend->clear(kClearColor, _clearColor, 1.0f, 0);
+    // The depth test is set for every frame drawn with it (a script's GL
+    // may have turned it off), and turned off once when it ends.
+    if (_depthTest || _depthTestApplied) backend->depthTest(_depthTest);
+    _depthTestApplied = _depthTest;
     _renderer->render();
     _frameDrawn = true;
+    if (_displayStats) _stats->frameEnded(true, _renderer->getDrawnBatches(), _renderer->getDrawnVertices());
+}
+
+void Director::setDisplayStats(bool displayStats) {
+    if (displayStats && !_stats) {
+        _stats = DisplayStats::create();
+        _stats->retain();
+    }
+    if (displayStats != _displayStats) {
+        markSceneChanged();
+        requestRedraw();
+    }
+    _displayStats = displayStats;
 }
 
 namespace {
@@ -228,6 +346,7 @@ void Director::resume() { _paused = false; }
 
 // The end of the frame loop: scenes go, the view closes its window and is let go.
 void Director::purgeDirector() {
+    setNotificationNode(nullptr);
     if (_nextScene) _nextScene->release();
     _nextScene = nullptr;
     if (_runningScene) {
@@ -377,7 +496,20 @@ void Director::mainLoop(float dt) {
         return;
     }
     if (!_invalid) {
+        if (_nextDeltaTimeZero) {
+            dt = 0.0f;
+            _nextDeltaTimeZero = false;
+        }
         _deltaTime = dt;
+        if (_displayStats) _stats->frameStarted(dt);
+        // Frames per second, counted over half a second.
+        ++_frameRateFrames;
+        _frameRateTime += dt;
+        if (_frameRateTime >= 0.5f) {
+            _frameRate = static_cast<float>(_frameRateFrames) / _frameRateTime;
+            _frameRateFrames = 0;
+            _frameRateTime = 0.0f;
+        }
         if (!_paused) {
             // Actions first: an action that a callback starts in this frame
             // takes its first step in the next one, so its time counts from

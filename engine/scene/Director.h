@@ -44,9 +44,15 @@ class EventDispatcher;
 class Renderer;
 class TextureCache;
 class Console;
+class DisplayStats;
 
 class Director : public Ref {
 public:
+    /// How the scene is seen: flat (2D: one unit a design point, the default
+    /// here), in perspective (3D: a 60 degree view that shows the plane z = 0
+    /// as the flat one does, nearer nodes larger), or as set last (CUSTOM).
+    enum class Projection { _2D = 0, _3D = 1, CUSTOM = 2, DEFAULT = _3D };
+
     static Director* getInstance();
     /// Releases the scenes and forgets the instance (tests start afresh).
     static void destroyInstance();
@@ -117,6 +123,41 @@ public:
     /// A point in GL coordinates in view coordinates (origin top-left).
     Vec2 convertToUI(const Vec2& glPoint) const;
     float getDeltaTime() const { return _deltaTime; }
+    /// The next frame's updates see a delta time of 0 (after a long pause).
+    void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+    /// Frames per second over the last half second of frames.
+    float getFrameRate() const { return _frameRate; }
+
+    void setProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+    /// The projection the window is drawn with (world points to clip space).
+    const Mat4& getProjectionMatrix() const { return _projectionMatrix; }
+    /// The distance from the plane z = 0 at which the 3D projection's eye sits.
+    float getZEye() const;
+    /// Draws with the depth test: a nearer node (greater z) hides a farther
+    /// one whatever the drawing order; nodes at one depth draw in order.
+    void setDepthTest(bool on);
+    bool isDepthTest() const { return _depthTest; }
+    /// The colour the window shows where nothing is drawn (opaque black by default).
+    void setClearColor(const Color4F& color);
+    const Color4F& getClearColor() const { return _clearColor; }
+    /// The factor scripts size pixel buffers by (pixels per point; 1 by
+    /// default, as on every desktop window). Textures keep one point a pixel
+    /// whatever it is. Values of 0 or less are refused (logged).
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+
+    /// A node drawn over every scene, through scene changes and transitions
+    /// (a toast, a connection warning). It runs (its actions, timers and
+    /// listeners are live, its listeners get touches before the scene's)
+    /// from the moment it is set until it is replaced; null removes it.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return _notificationNode; }
+
+    /// Lets go of what the caches hold that nothing uses: unused sprite
+    /// frames and textures, and the files' cached lookups.
+    void purgeCachedData();
 
     /// The window the frame loop draws into (retained); null before the shell sets it.
     void setOpenGLView(GLView* view);
@@ -127,6 +168,12 @@ public:
     /// Ends the frame loop: the next mainLoop releases the scenes and closes the view.
     void end() { _purgeDirectorInNextLoop = true; }
     unsigned int getTotalFrames() const { return _totalFrames; }
+    /// Shows the frame statistics in the window's lower-left corner
+    /// (DisplayStats.h); off by default.
+    void setDisplayStats(bool displayStats);
+    bool isDisplayStats() const { return _displayStats; }
+    /// The statistics shown while they are on (null before the first time).
+    DisplayStats* getDisplayStatsNode() const { return _stats; }
 
     /// Whether the last mainLoop drew its frame; the loop shows it then.
     bool isFrameDrawn() const { return _frameDrawn; }
@@ -181,6 +228,19 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;  // owned
     Renderer* _renderer = nullptr;                // owned
     Console* _console = nullptr;                  // retained, made on first use
+    bool _displayStats = false;
+    DisplayStats* _stats = nullptr;               // retained, made when first shown
+    Node* _notificationNode = nullptr;            // retained
+    Projection _projection = Projection::_2D;
+    Mat4 _projectionMatrix;
+    bool _depthTest = false;
+    bool _depthTestApplied = false;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float _contentScaleFactor = 1.0f;
+    bool _nextDeltaTimeZero = false;
+    float _frameRate = 0.0f;
+    float _frameRateTime = 0.0f;
+    unsigned int _frameRateFrames = 0;
 
     // Drawing on change.
     bool _frameDrawn = false;
@@ -195,7 +255,7 @@ private:
     Scene* _walkedScene = nullptr;  // compared only, never used
     // In the checking mode: each command of the last walk, by the class of its owner.
     std::vector<std::pair<std::string, std::vector<unsigned char>>> _walkedCommands;
-    float _walkedPlace[4] = {};     // the viewport in pixels
+    float _walkedPlace[9] = {};     // the viewport in pixels, the clear colour, the depth test
     Rect _walkedVisibleRect;
     Mat4 _walkedProjection;
     uint64_t _walkedPictureChanges = ~0ull;  // the count after it; never a count when it changed the picture

@@ -23,6 +23,8 @@ public:
     void setWidth(float width);
     void setAlignment(TextHAlignment alignment);
     void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    /// The sprite of one character (Label::getLetter).
+    Sprite* getLetter(int index) { return _renderLabel->getLetter(index); }
 
 private:
     LabelBMFont() = default;

@@ -10,6 +10,7 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LabelQuadBatch.h"
 #include "engine/text/PageTextures.h"
 
 namespace engine {
@@ -36,52 +37,67 @@ V3F_C4B_T2F_Quad quadOf(const LabelQuad& q, const Color4B& colour) {
     const float y0 = q.destination.origin.y;
     const float x1 = x0 + q.destination.size.width;
     const float y1 = y0 + q.destination.size.height;
+    // Italics lean each quad about its line's baseline.
+    const float topShift = q.slanted ? (y1 - q.baseline) * LabelQuadBatch::kItalicSlant : 0.0f;
+    const float bottomShift = q.slanted ? (y0 - q.baseline) * LabelQuadBatch::kItalicSlant : 0.0f;
     V3F_C4B_T2F_Quad quad;
-    quad.tl = {Vec3(x0, y1, 0), colour, Tex2F(u0, v0)};
-    quad.bl = {Vec3(x0, y0, 0), colour, Tex2F(u0, v1)};
-    quad.tr = {Vec3(x1, y1, 0), colour, Tex2F(u1, v0)};
-    quad.br = {Vec3(x1, y0, 0), colour, Tex2F(u1, v1)};
+    quad.tl = {Vec3(x0 + topShift, y1, 0), colour, Tex2F(u0, v0)};
+    quad.bl = {Vec3(x0 + bottomShift, y0, 0), colour, Tex2F(u0, v1)};
+    quad.tr = {Vec3(x1 + topShift, y1, 0), colour, Tex2F(u1, v0)};
+    quad.br = {Vec3(x1 + bottomShift, y0, 0), colour, Tex2F(u1, v1)};
     return quad;
 }
 
 }  // namespace
 
-void Label::buildVertices() {
-    _verticesDirty = false;
-    _vertexColor = _displayedColor;
-    _vertexOpacity = _displayedOpacity;
+GLProgramState* labelProgramState() {
+    return GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
+void LabelQuadBatch::build(const std::vector<LabelQuad>& quads, const Color3B& tint, uint8_t opacity) {
+    _dirty = false;
+    _tint = tint;
+    _opacity = opacity;
     _vertices.clear();
     _runs.clear();
-    for (const LabelQuad& q : _quads) {
+    for (const LabelQuad& q : quads) {
         if (_runs.empty() || _runs.back().page != q.source.page || _runs.back().count * 4 >= TrianglesCommand::kMaxVertices)
             _runs.push_back({q.source.page, _vertices.size(), 0});
-        _vertices.push_back(quadOf(q, vertexColour(q.color, _displayedColor, _displayedOpacity)));
+        _vertices.push_back(quadOf(q, vertexColour(q.color, tint, opacity)));
         ++_runs.back().count;
     }
 }
 
-void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    if (_quadsDirty) {
-        rebuildQuads();
-        _verticesDirty = true;
-    }
-    if (_quads.empty()) return;
-    if (!_glProgramState) {
-        GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-        if (!state) return;
-        setGLProgramState(state);
-    }
-    if (_verticesDirty || !(_vertexColor == _displayedColor) || _vertexOpacity != _displayedOpacity) buildVertices();
+void LabelQuadBatch::draw(Renderer* renderer, Node* owner, const std::vector<LabelQuad>& quads, const Color3B& tint,
+                          uint8_t opacity, float globalOrder, GLProgramState* state, const BlendFunc& blend,
+                          const Mat4& transform, uint32_t flags) {
+    if (quads.empty() || !state) return;
+    if (_dirty || !(_tint == tint) || _opacity != opacity) build(quads, tint, opacity);
     // Commands stay where they are until the renderer has run them.
     if (_commands.size() < _runs.size()) _commands.resize(_runs.size());
     for (size_t i = 0; i < _runs.size(); ++i) {
         const PageRun& run = _runs[i];
         Texture2D* texture = text::textureForPage(run.page);
         if (!texture) continue;
-        _commands[i].init(_globalZOrder, texture, _glProgramState, _blendFunc, &_vertices[run.first],
-                          static_cast<int>(run.count), transform, flags);
-        renderer->addCommand(&_commands[i], this);
+        _commands[i].init(globalOrder, texture, state, blend, &_vertices[run.first], static_cast<int>(run.count),
+                          transform, flags);
+        renderer->addCommand(&_commands[i], owner);
     }
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (_quadsDirty) {
+        rebuildQuads();
+        _batch.invalidate();
+    }
+    if (_quads.empty()) return;
+    if (!_glProgramState) {
+        GLProgramState* state = labelProgramState();
+        if (!state) return;
+        setGLProgramState(state);
+    }
+    _batch.draw(renderer, this, _quads, _displayedColor, _displayedOpacity, _globalZOrder, _glProgramState,
+                _blendFunc, transform, flags);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@ class LabelHost : public Node, public BlendProtocol {
 public:
     const std::string& getString() const { return _renderLabel->getString(); }
     void setString(const std::string& text);
+    int getStringNumLines() const { return _renderLabel->getStringNumLines(); }
 
     void setBlendFunc(const BlendFunc& blendFunc) override { _renderLabel->setBlendFunc(blendFunc); }
     const BlendFunc& getBlendFunc() const override { return _renderLabel->getBlendFunc(); }

@@ -1,7 +1,9 @@
 #include "engine/scene/MenuItem.h"
 
 #include "engine/base/ScriptSupport.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LabelHost.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -16,9 +18,12 @@ T* autoreleased(T* object, bool ok) {
     return object;
 }
 
-// The look of a font item's label: the system's sans-serif.
-const char kMenuItemFontName[] = "";
-constexpr float kMenuItemFontSize = 32;
+// The look of the font items made from now on: the system's sans-serif, 32.
+std::string& menuItemFontName() {
+    static std::string name;
+    return name;
+}
+int g_menuItemFontSize = 32;
 
 // A node's size; zero for none.
 Size sizeOf(Node* node) { return node ? node->getContentSize() : Size(); }
@@ -39,6 +44,12 @@ bool MenuItem::initWithCallback(const Callback& callback) {
     return true;
 }
 
+Rect MenuItem::rect() const {
+    const Vec2& anchor = getAnchorPointInPoints();
+    return Rect(getPosition().x - anchor.x, getPosition().y - anchor.y, getContentSize().width,
+                getContentSize().height);
+}
+
 void MenuItem::activate() {
     if (!_enabled) return;
     if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
@@ -56,15 +67,62 @@ MenuItemLabel* MenuItemLabel::create(Node* label) {
 
 bool MenuItemLabel::initWithLabel(Node* label) {
     initWithCallback(nullptr);
-    _label = label;
-    if (label) {
-        // The label fills the item from its corner.
-        label->setAnchorPoint(Vec2(0, 0));
-        label->setPosition(0, 0);
-        setContentSize(label->getContentSize());
-        addChild(label);
-    }
+    placeLabel(label);
     return true;
+}
+
+void MenuItemLabel::placeLabel(Node* label) {
+    _label = label;
+    if (!label) return;
+    // The label fills the item from its corner.
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(0, 0);
+    setContentSize(label->getContentSize());
+    if (label->getParent() != this) addChild(label);
+    _enabledColor = label->getColor();
+    if (!_enabled) label->setColor(_disabledColor);
+}
+
+void MenuItemLabel::setLabel(Node* label) {
+    if (!label) {
+        log("MenuItemLabel::setLabel() - the label should not be null");
+        return;
+    }
+    if (label == _label) return;
+    if (_label) {
+        if (!_enabled) _label->setColor(_enabledColor);
+        removeChild(_label, true);
+    }
+    placeLabel(label);
+}
+
+void MenuItemLabel::setString(const std::string& text) {
+    if (auto* label = dynamic_cast<Label*>(_label.get())) {
+        label->setString(text);
+    } else if (auto* host = dynamic_cast<LabelHost*>(_label.get())) {
+        host->setString(text);
+    } else {
+        log("MenuItemLabel::setString() - the item's label shows no text");
+        return;
+    }
+    setContentSize(_label->getContentSize());
+}
+
+void MenuItemLabel::setDisabledColor(const Color3B& color) {
+    _disabledColor = color;
+    if (!_enabled && _label) _label->setColor(color);
+}
+
+void MenuItemLabel::setEnabled(bool enabled) {
+    if (_enabled != enabled && _label) {
+        if (enabled) {
+            _label->setColor(_enabledColor);
+        } else {
+            _enabledColor = _label->getColor();
+            _label->setColor(_disabledColor);
+        }
+    }
+    MenuItem::setEnabled(enabled);
 }
 
 void MenuItemLabel::selected() {
@@ -83,8 +141,31 @@ void MenuItemLabel::unselected() {
 MenuItemFont* MenuItemFont::create(const std::string& value) {
     auto* item = new MenuItemFont();
     item->_string = value;
-    Node* label = Label::createWithSystemFont(value, kMenuItemFontName, kMenuItemFontSize);
+    item->_fontSize = g_menuItemFontSize;
+    item->_fontName = menuItemFontName();
+    Node* label = Label::createWithSystemFont(value, item->_fontName, static_cast<float>(item->_fontSize));
     return autoreleased(item, item->initWithLabel(label ? label : Node::create()));
+}
+
+void MenuItemFont::setFontSize(int size) { g_menuItemFontSize = size; }
+int MenuItemFont::getFontSize() { return g_menuItemFontSize; }
+void MenuItemFont::setFontName(const std::string& name) { menuItemFontName() = name; }
+const std::string& MenuItemFont::getFontName() { return menuItemFontName(); }
+
+void MenuItemFont::setFontSizeObj(int size) {
+    _fontSize = size;
+    if (auto* label = dynamic_cast<Label*>(_label.get())) {
+        label->setSystemFontSize(static_cast<float>(size));
+        setContentSize(label->getContentSize());
+    }
+}
+
+void MenuItemFont::setFontNameObj(const std::string& name) {
+    _fontName = name;
+    if (auto* label = dynamic_cast<Label*>(_label.get())) {
+        label->setSystemFontName(name);
+        setContentSize(label->getContentSize());
+    }
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite) {
@@ -124,6 +205,23 @@ void MenuItemSprite::setEnabled(bool enabled) {
     updateImagesVisibility();
 }
 
+void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image) {
+    if (image == slot) return;
+    if (slot && slot->getParent() == this) removeChild(slot, true);
+    slot = image;
+    if (image) {
+        image->setAnchorPoint(Vec2(0, 0));
+        image->setPosition(0, 0);
+        if (image->getParent() != this) addChild(image);
+    }
+    setContentSize(sizeOf(_normalImage));
+    updateImagesVisibility();
+}
+
+void MenuItemSprite::setNormalImage(Node* image) { replaceImage(_normalImage, image); }
+void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(_selectedImage, image); }
+void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(_disabledImage, image); }
+
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = _normalImage;
     if (!_enabled && _disabledImage) shown = _disabledImage;
@@ -153,6 +251,14 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
                                                          sprite(disabledImage)));
 }
 
+namespace {
+Node* spriteOfFrame(SpriteFrame* frame) { return frame ? Sprite::createWithSpriteFrame(frame) : nullptr; }
+}  // namespace
+
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(spriteOfFrame(frame)); }
+void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* frame) { setSelectedImage(spriteOfFrame(frame)); }
+void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame) { setDisabledImage(spriteOfFrame(frame)); }
+
 MenuItemToggle* MenuItemToggle::create() {
     auto* item = new MenuItemToggle();
     return autoreleased(item, item->initWithCallback(nullptr));
@@ -169,6 +275,18 @@ void MenuItemToggle::setSelectedIndex(unsigned int index) {
     _shown = _subItems.at(index);
     if (_shown->getParent() == nullptr) addChild(_shown);
     setContentSize(_shown->getContentSize());
+}
+
+void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
+    if (_shown) removeChild(_shown, false);
+    _shown = nullptr;
+    _subItems = items;
+    _selectedIndex = 0;
+    setSelectedIndex(0);
+}
+
+MenuItem* MenuItemToggle::getSelectedItem() const {
+    return _selectedIndex < static_cast<unsigned int>(_subItems.size()) ? _subItems.at(_selectedIndex) : nullptr;
 }
 
 void MenuItemToggle::activate() {

@@ -1,19 +1,34 @@
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeSearch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/base/ScriptSupport.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentContainer.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 
 namespace engine {
+namespace {
+// The order of arrival the next child takes.
+unsigned int s_globalOrderOfArrival = 1;
+
+// Children in drawing order: by local z order, then by order of arrival.
+bool drawsBefore(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+}  // namespace
 
 Node* Node::create() {
     Node* node = new Node();
@@ -57,15 +72,35 @@ Node::~Node() {
 // Children --------------------------------------------------------------
 
 void Node::insertChild(Node* child, int localZOrder) {
-    // After every child of the same or a lower z order: arrival breaks ties.
-    // The children stay in z order, so the place is found from the end,
+    // After every child of the same or a lower z order that arrived before
+    // it. The children stay in order, so the place is found from the end,
     // where a new child usually goes (a node of many children, a tile
     // layer's sprites, is built in linear time).
-    ssize_t index = _children.size();
-    while (index > 0 && _children.at(index - 1)->_localZOrder > localZOrder) --index;
     child->_localZOrder = localZOrder;
+    child->_orderOfArrival = s_globalOrderOfArrival++;
+    ssize_t index = _children.size();
+    while (index > 0 && drawsBefore(child, _children.at(index - 1))) --index;
     _children.insert(index, child);
     markSceneChanged();
+}
+
+void Node::setOrderOfArrival(unsigned int orderOfArrival) {
+    if (_orderOfArrival == orderOfArrival) return;
+    _orderOfArrival = orderOfArrival;
+    if (_parent) _parent->_reorderChildDirty = true;
+}
+
+void Node::sortAllChildren() {
+    _reorderChildDirty = false;
+    // The references stay as they are: only their places change.
+    if (!std::is_sorted(_children.begin(), _children.end(), drawsBefore))
+        std::stable_sort(_children.begin(), _children.end(), drawsBefore);
+}
+
+Scene* Node::getScene() const {
+    const Node* node = this;
+    while (node->_parent) node = node->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(node));
 }
 
 void Node::addChild(Node* child) {
@@ -205,36 +240,21 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
-namespace {
-// Depth first, in child order; true when the callback asked to stop.
-bool enumerateRecursively(const Node* node, const std::string& name, const std::function<bool(Node*)>& callback) {
-    Vector<Node*> children = node->getChildren();
-    for (Node* child : children) {
-        if (child->getName() == name && callback(child)) return true;
-        if (enumerateRecursively(child, name, callback)) return true;
-    }
-    return false;
-}
-}  // namespace
-
 void Node::enumerateChildren(const std::string& name, const std::function<bool(Node*)>& callback) const {
     if (name.empty() || !callback) {
         log("Node::enumerateChildren() - the name and the callback should not be empty");
         return;
     }
-    if (name.compare(0, 2, "//") == 0) {
-        std::string bare = name.substr(2);
-        if (bare.empty()) {
-            log("Node::enumerateChildren() - the name should not be empty");
-            return;
-        }
-        enumerateRecursively(this, bare, callback);
+    std::string error;
+    // Held while the callbacks run: a callback may take found nodes out of the tree.
+    Vector<Node*> found;
+    for (Node* node : findNodesByPath(this, name, &error)) found.pushBack(node);
+    if (!error.empty()) {
+        log("Node::enumerateChildren() - %s", error.c_str());
         return;
     }
-    Vector<Node*> children = _children;
-    for (Node* child : children) {
-        if (child->_name == name && callback(child)) return;
-    }
+    for (Node* node : found)
+        if (callback(node)) return;
 }
 
 void Node::setUserObject(Ref* userObject) {
@@ -256,6 +276,11 @@ void Node::setPositionZ(float z) {
     if (z != _positionZ) markSceneChanged();
     _positionZ = z;
     _transformDirty = true;
+}
+
+void Node::setPosition3D(const Vec3& position) {
+    setPositionZ(position.z);
+    setPosition(Vec2(position.x, position.y));
 }
 
 void Node::setNormalizedPosition(const Vec2& position) {
@@ -512,6 +537,14 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
 }
 
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
+}
+
 // Life in the scene -----------------------------------------------------
 
 void Node::sendScriptEvent(int phase) {
@@ -522,6 +555,20 @@ void Node::sendScriptEvent(int phase) {
     engine->sendEvent(&event);
 }
 
+namespace {
+// Calls a phase's function: a copy, so that the function may replace or
+// remove itself. The function may take the node out of the tree: the node
+// then lives to the end of the frame, past the phase (and a subclass's
+// phase) that called it.
+void runPhaseCallback(Node* node, const std::function<void()>& callback) {
+    if (!callback) return;
+    std::function<void()> call = callback;
+    node->retain();
+    node->autorelease();
+    call();
+}
+}  // namespace
+
 void Node::onEnter() {
     if (_componentContainer) _componentContainer->onEnter();
     _isTransitionFinished = false;
@@ -529,6 +576,7 @@ void Node::onEnter() {
     for (Node* child : children) child->onEnter();
     resume();
     _running = true;
+    runPhaseCallback(this, _onEnterCallback);
     sendScriptEvent(kNodeOnEnter);
 }
 
@@ -536,16 +584,19 @@ void Node::onEnterTransitionDidFinish() {
     _isTransitionFinished = true;
     Vector<Node*> children = _children;
     for (Node* child : children) child->onEnterTransitionDidFinish();
+    runPhaseCallback(this, _onEnterTransitionDidFinishCallback);
     sendScriptEvent(kNodeOnEnterTransitionDidFinish);
 }
 
 void Node::onExitTransitionDidStart() {
+    runPhaseCallback(this, _onExitTransitionDidStartCallback);
     Vector<Node*> children = _children;
     for (Node* child : children) child->onExitTransitionDidStart();
     sendScriptEvent(kNodeOnExitTransitionDidStart);
 }
 
 void Node::onExit() {
+    runPhaseCallback(this, _onExitCallback);
     if (_componentContainer) _componentContainer->onExit();
     pause();
     _running = false;
@@ -566,6 +617,7 @@ void Node::visit() { visit(Director::getInstance()->getRenderer(), Mat4::IDENTIT
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
+    if (_reorderChildDirty) sortAllChildren();
     Mat4 modelView;
     Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
     uint32_t flags = parentFlags;
@@ -582,7 +634,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         if (child->_localZOrder >= 0) break;
         child->visit(renderer, _modelViewTransform, flags);
     }
-    draw(renderer, _modelViewTransform, flags);
+    // Only a camera that sees the node draws it; its children may be seen
+    // by other cameras.
+    if (_cameraMask & Camera::getVisitingCameraMask()) draw(renderer, _modelViewTransform, flags);
     for (; i < count && i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
@@ -654,6 +708,9 @@ void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
 void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) { return _actionManager->getActionByTag(tag, this); }
 ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+ssize_t Node::getNumberOfRunningActionsByTag(int tag) const {
+    return _actionManager->getNumberOfRunningActionsInTargetByTag(this, tag);
+}
 
 // Scheduling ------------------------------------------------------------
 

@@ -30,6 +30,8 @@ class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class Renderer;
+class Touch;
+class Scene;
 
 /// The phases a node reports to the script engine (the value of its Node event).
 enum {
@@ -71,9 +73,13 @@ public:
     Node* getParent() const { return _parent; }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    /// Calls `callback` for each child named `name` until it returns true. A
-    /// name that starts with "//" searches every descendant.
+    /// Calls `callback` for each node that the search path `name` reaches
+    /// until it returns true: name patterns, "/" for the children of what
+    /// matched, "//" for every descendant, ".." for the parent
+    /// (NodeSearch.h). A path it cannot read is logged and reaches nothing.
     virtual void enumerateChildren(const std::string& name, const std::function<bool(Node*)>& callback) const;
+    /// The scene the node belongs to (itself for a scene); null outside one.
+    Scene* getScene() const;
 
     // Identity.
     void setTag(int tag) { _tag = tag; }
@@ -93,6 +99,14 @@ public:
         _globalZOrder = globalZOrder;
     }
     float getGlobalZOrder() const { return _globalZOrder; }
+    /// Breaks ties between children of one local z order: the lower number
+    /// draws first. Adding a child or giving it a new z order gives it the
+    /// next number of a counter; a number set here takes effect at the
+    /// parent's next sortAllChildren (or its next visit).
+    void setOrderOfArrival(unsigned int orderOfArrival);
+    unsigned int getOrderOfArrival() const { return _orderOfArrival; }
+    /// Puts the children in order of local z order, then order of arrival.
+    virtual void sortAllChildren();
 
     // Geometry.
     virtual void setPosition(const Vec2& position);
@@ -134,6 +148,9 @@ public:
     /// The depth a node draws at (kept for drawing; ordering uses z orders).
     virtual void setPositionZ(float z);
     float getPositionZ() const { return _positionZ; }
+    /// The position with its depth.
+    virtual void setPosition3D(const Vec3& position);
+    Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
     /// A position in fractions of the parent's content size (0..1 on each
     /// axis); it follows the parent's size until an absolute position is set.
     virtual void setNormalizedPosition(const Vec2& position);
@@ -190,8 +207,9 @@ public:
     unsigned short getCameraMask() const { return _cameraMask; }
 
     /// The content rectangle in the parent's space (the axis-aligned box
-    /// around it when rotated or skewed).
-    Rect getBoundingBox() const;
+    /// around it when rotated or skewed). Nodes that draw beyond their
+    /// content size (skeletons, armatures) give the box of what they draw.
+    virtual Rect getBoundingBox() const;
 
     // Transforms.
     /// Position, rotation, skew and scale about the anchor point, then the
@@ -204,6 +222,9 @@ public:
     /// The same, measured from the anchor point.
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    /// A touch's location in the node's space (measured from the anchor point).
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
 
     // Life in the scene.
     virtual void onEnter();
@@ -212,6 +233,18 @@ public:
     virtual void onExit();
     /// Stops the node's actions and callbacks, and those of its children.
     virtual void cleanup();
+    /// Functions called at the node's phases: on entering once the node
+    /// runs, on the end of the entering transition after the children's,
+    /// at the start of the exiting transition and of the exit, while it
+    /// still runs. An empty function removes one.
+    void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
+    void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
+    void setOnEnterTransitionDidFinishCallback(const std::function<void()>& callback) {
+        _onEnterTransitionDidFinishCallback = callback;
+    }
+    void setOnExitTransitionDidStartCallback(const std::function<void()>& callback) {
+        _onExitTransitionDidStartCallback = callback;
+    }
     bool isRunning() const { return _running; }
     /// Bits of the flags that visit hands to draw and to the children.
     enum : uint32_t {
@@ -255,6 +288,8 @@ public:
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag);
     ssize_t getNumberOfRunningActions() const;
+    /// The running actions of that tag.
+    ssize_t getNumberOfRunningActionsByTag(int tag) const;
 
     // Scheduling.
     /// Calls update(dt) every frame while the node runs.
@@ -308,8 +343,15 @@ protected:
     Ref* _userObject = nullptr;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
+    unsigned int _orderOfArrival = 0;
+    /// A child's order of arrival changed: the children are sorted again.
+    bool _reorderChildDirty = false;
     Vec2 _position;
     Size _contentSize;
+    std::function<void()> _onEnterCallback;
+    std::function<void()> _onExitCallback;
+    std::function<void()> _onEnterTransitionDidFinishCallback;
+    std::function<void()> _onExitTransitionDidStartCallback;
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     bool _ignoreAnchorPointForPosition = false;

@@ -85,9 +85,18 @@ void RenderTexture::drawIntoTarget(Work work) {
     int viewport[4];
     backend->getViewport(viewport);
     const unsigned int previous = backend->bindFramebuffer(_framebuffer);
-    backend->viewport(0, 0, _width, _height);
+    if (_virtualViewport && _fullRect.size.width > 0 && _fullRect.size.height > 0) {
+        // The full picture's pixels, placed so that rtBegin lands on the target's first pixel.
+        const float xRatio = _fullViewport.size.width / _fullRect.size.width;
+        const float yRatio = _fullViewport.size.height / _fullRect.size.height;
+        backend->viewport(static_cast<int>((_fullRect.origin.x - _rtBegin.x) * xRatio),
+                          static_cast<int>((_fullRect.origin.y - _rtBegin.y) * yRatio),
+                          static_cast<int>(_fullViewport.size.width), static_cast<int>(_fullViewport.size.height));
+    } else {
+        backend->viewport(0, 0, _width, _height);
+    }
     const Mat4 projection = renderer->getProjection();
-    renderer->setProjection(targetProjection(_width, _height));
+    renderer->setProjection(_keepMatrix ? _sceneProjection : targetProjection(_width, _height));
     // The clips of a pass this one interrupts do not reach into the target.
     Renderer::ClipState clips = renderer->suspendClipping();
     work(renderer, backend);
@@ -101,8 +110,25 @@ void RenderTexture::drawIntoTarget(Work work) {
 
 void RenderTexture::begin() {
     if (_drawing) return;  // one gathering at a time per target
-    Director::getInstance()->getRenderer()->pushQueue();
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    _sceneProjection = renderer->getProjection();
+    renderer->pushQueue();
     _drawing = true;
+}
+
+void RenderTexture::setSprite(Sprite* sprite) {
+    if (sprite == _sprite) return;
+    if (sprite) sprite->retain();
+    if (_sprite) _sprite->release();
+    _sprite = sprite;
+    markPictureChanged();
+}
+
+void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport) {
+    _virtualViewport = true;
+    _rtBegin = rtBegin;
+    _fullRect = fullRect;
+    _fullViewport = fullViewport;
 }
 
 void RenderTexture::beginWithClearFlags(unsigned int flags, const Color4F& color, float depth, int stencil) {

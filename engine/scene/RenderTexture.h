@@ -59,6 +59,22 @@ public:
     Texture2D* getTexture() const { return _texture; }
     /// The sprite that shows the texture when the target is in the scene.
     Sprite* getSprite() const { return _sprite; }
+    /// Shows the target through another sprite (retained; null shows nothing).
+    void setSprite(Sprite* sprite);
+
+    /// Whether nodes drawn into the target keep the scene's projection:
+    /// the whole visible scene then maps onto the target (or onto the
+    /// virtual viewport below) instead of one scene point per target pixel.
+    void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
+    bool isKeepMatrix() const { return _keepMatrix; }
+    /// With the scene's projection kept: the target stands for the part of
+    /// a `fullRect` picture (in points) that starts at `rtBegin`, that
+    /// picture being drawn into `fullViewport` pixels. A capture of the
+    /// screen region at (x, y):
+    ///   rt->setKeepMatrix(true);
+    ///   rt->setVirtualViewport(Vec2(x, y), Rect(0, 0, winWidth, winHeight),
+    ///                          Rect(0, 0, frameWidth, frameHeight));
+    void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
 
@@ -84,10 +100,12 @@ public:
         _clearDepth = depth;
         markSceneChanged();
     }
+    float getClearDepth() const { return _clearDepth; }
     void setClearStencil(int stencil) {
         _clearStencil = stencil;
         markSceneChanged();
     }
+    int getClearStencil() const { return _clearStencil; }
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
@@ -108,6 +126,15 @@ private:
     int _height = 0;
     bool _drawing = false;
     bool _autoDraw = false;
+    bool _keepMatrix = false;
+    // The virtual viewport: where the target's first pixel lies in the full
+    // picture, the full picture in points and the pixels it is drawn into.
+    bool _virtualViewport = false;
+    Vec2 _rtBegin;
+    Rect _fullRect;
+    Rect _fullViewport;
+    // The projection of begin (the scene's), kept for a target that keeps it.
+    Mat4 _sceneProjection;
     // What begin asked to clear; done first when end draws.
     unsigned int _pendingClear = 0;
     Color4F _pendingColor;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/actions/Animation.h"
+#include "engine/actions/AnimationCache.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/GLProgram.h"
@@ -10,6 +12,7 @@
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -325,6 +328,41 @@ SpriteFrame* Sprite::getSpriteFrame() const {
                                           _contentSize);
 }
 
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex) {
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation) {
+        log("Sprite::setDisplayFrameWithAnimationName() - no animation named %s", animationName.c_str());
+        return;
+    }
+    const Vector<AnimationFrame*>& frames = animation->getFrames();
+    if (frameIndex < 0 || frameIndex >= frames.size()) {
+        log("Sprite::setDisplayFrameWithAnimationName() - the animation %s has no frame %zd", animationName.c_str(),
+            frameIndex);
+        return;
+    }
+    setSpriteFrame(frames.at(frameIndex)->getSpriteFrame());
+}
+
+SpriteBatchNode* Sprite::getBatchNode() const {
+    const Node* node = this;
+    while (Node* parent = node->getParent()) {
+        if (auto* batch = dynamic_cast<SpriteBatchNode*>(parent)) return batch;
+        if (!dynamic_cast<Sprite*>(parent)) return nullptr;
+        node = parent;
+    }
+    return nullptr;
+}
+
+ssize_t Sprite::getAtlasIndex() const {
+    SpriteBatchNode* batch = getBatchNode();
+    return batch ? batch->atlasIndexForChild(const_cast<Sprite*>(this)) : -1;
+}
+
+TextureAtlas* Sprite::getTextureAtlas() const {
+    SpriteBatchNode* batch = getBatchNode();
+    return batch ? batch->getTextureAtlas() : nullptr;
+}
+
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     if (!frame) return false;
     const Rect& r = frame->getRect();
@@ -411,10 +449,15 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t 
 
 SpriteBatchNode::~SpriteBatchNode() {
     if (_texture) _texture->release();
+    if (_textureAtlas) _textureAtlas->release();
 }
 
-bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t) {
+bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     if (!texture) return false;
+    auto* atlas = new TextureAtlas();
+    atlas->initWithCapacity(capacity > 0 ? capacity : 29);
+    setTextureAtlas(atlas);
+    atlas->release();
     setTexture(texture);
     return true;
 }
@@ -429,6 +472,7 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
     if (_texture) _texture->release();
     _texture = texture;
     markSceneChanged();
+    if (_textureAtlas) _textureAtlas->setTexture(texture);
     _blendFunc = texture && !texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
                                                               : BlendFunc::ALPHA_PREMULTIPLIED;
 }
@@ -447,6 +491,7 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
         if (_texture) sprite->setBlendFunc(_blendFunc);
     }
     Node::addChild(child, localZOrder, name);
+    fitCapacity(static_cast<ssize_t>(getDescendants().size()));
 }
 
 namespace {
@@ -462,6 +507,78 @@ std::vector<Sprite*> SpriteBatchNode::getDescendants() const {
     std::vector<Sprite*> sprites;
     collectSprites(*this, &sprites);
     return sprites;
+}
+
+TextureAtlas* SpriteBatchNode::getTextureAtlas() const {
+    if (!_textureAtlas) {
+        // A batch made without a texture: an atlas of the default capacity.
+        auto* atlas = new TextureAtlas();
+        atlas->initWithCapacity(29);
+        if (_texture) atlas->setTexture(_texture);
+        const_cast<SpriteBatchNode*>(this)->_textureAtlas = atlas;
+    }
+    const std::vector<Sprite*> sprites = getDescendants();
+    fitCapacity(static_cast<ssize_t>(sprites.size()));
+    _textureAtlas->removeAllQuads();
+    const Mat4 toBatch = getWorldToNodeTransform();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        V3F_C4B_T2F_Quad quad = sprites[i]->getQuad();
+        const Mat4 transform = toBatch * sprites[i]->getNodeToWorldTransform();
+        for (V3F_C4B_T2F* corner : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) transform.transformPoint(&corner->vertices);
+        _textureAtlas->updateQuad(quad, static_cast<ssize_t>(i));
+    }
+    return _textureAtlas;
+}
+
+void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
+    if (!atlas || atlas == _textureAtlas) return;
+    atlas->retain();
+    if (_textureAtlas) _textureAtlas->release();
+    _textureAtlas = atlas;
+    if (atlas->getTexture()) setTexture(atlas->getTexture());
+}
+
+void SpriteBatchNode::fitCapacity(ssize_t count) const {
+    TextureAtlas* atlas = _textureAtlas;
+    if (!atlas || count <= atlas->getCapacity()) return;
+    ssize_t capacity = atlas->getCapacity();
+    while (capacity < count) capacity = (capacity + 1) * 4 / 3;
+    atlas->resizeCapacity(capacity);
+}
+
+void SpriteBatchNode::reserveCapacity(ssize_t newCapacity) {
+    TextureAtlas* atlas = getTextureAtlas();
+    if (newCapacity > atlas->getCapacity()) atlas->resizeCapacity(newCapacity);
+}
+
+void SpriteBatchNode::increaseAtlasCapacity() {
+    TextureAtlas* atlas = getTextureAtlas();
+    atlas->resizeCapacity((atlas->getCapacity() + 1) * 4 / 3);
+}
+
+void SpriteBatchNode::removeChildAtIndex(ssize_t index, bool doCleanup) {
+    if (index < 0 || index >= getChildrenCount()) {
+        log("SpriteBatchNode::removeChildAtIndex() - there is no child %zd", index);
+        return;
+    }
+    removeChild(getChildren().at(index), doCleanup);
+}
+
+ssize_t SpriteBatchNode::atlasIndexForChild(Sprite* sprite) const {
+    const std::vector<Sprite*> sprites = getDescendants();
+    auto it = std::find(sprites.begin(), sprites.end(), sprite);
+    return it == sprites.end() ? -1 : static_cast<ssize_t>(it - sprites.begin());
+}
+
+ssize_t SpriteBatchNode::lowestAtlasIndexInChild(Sprite* sprite) const { return atlasIndexForChild(sprite); }
+
+ssize_t SpriteBatchNode::highestAtlasIndexInChild(Sprite* sprite) const {
+    ssize_t index = atlasIndexForChild(sprite);
+    if (index < 0) return index;
+    // The sprites below it follow it in the atlas.
+    std::vector<Sprite*> below;
+    collectSprites(*sprite, &below);
+    return index + static_cast<ssize_t>(below.size());
 }
 
 }  // namespace engine

@@ -24,8 +24,10 @@
 
 namespace engine {
 
+class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
+class TextureAtlas;
 
 class Sprite : public Node, public BlendProtocol {
 public:
@@ -82,6 +84,19 @@ public:
     /// A new frame of what is shown now (autoreleased).
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(SpriteFrame* frame) const;
+    /// Shows frame `frameIndex` (from 0) of the animation of that name in the
+    /// engine's animation cache; a missing animation or frame is logged and
+    /// changes nothing.
+    void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
+
+    /// The batch node the sprite draws in: its parent, or the batch of the
+    /// sprite it is a child of; null otherwise.
+    SpriteBatchNode* getBatchNode() const;
+    /// The sprite's quad in its batch's atlas (SpriteBatchNode::getTextureAtlas);
+    /// -1 outside a batch.
+    ssize_t getAtlasIndex() const;
+    /// Its batch's atlas (null outside a batch).
+    TextureAtlas* getTextureAtlas() const;
 
     /// Mirrors the picture about the vertical (horizontal) axis of the content.
     void setFlippedX(bool flippedX);
@@ -164,12 +179,34 @@ public:
     /// Every sprite below this node, depth first in child order.
     std::vector<Sprite*> getDescendants() const;
 
+    /// The batch's quads, one per sprite in the order of getDescendants, in
+    /// the batch's space, brought up to date. The capacity grows by a third
+    /// as sprites join beyond it.
+    TextureAtlas* getTextureAtlas() const;
+    /// Replaces the atlas (retained; its texture becomes the batch's); null is refused.
+    void setTextureAtlas(TextureAtlas* atlas);
+    /// Makes room for at least `newCapacity` quads.
+    void reserveCapacity(ssize_t newCapacity);
+    /// Grows the capacity by a third.
+    void increaseAtlasCapacity();
+    /// Removes the child at `index` of the children (logged when there is none).
+    void removeChildAtIndex(ssize_t index, bool doCleanup);
+    /// The atlas index of a sprite of the batch (-1 for another node).
+    ssize_t atlasIndexForChild(Sprite* sprite) const;
+    /// The lowest and highest atlas index of a sprite and the sprites below it.
+    ssize_t lowestAtlasIndexInChild(Sprite* sprite) const;
+    ssize_t highestAtlasIndexInChild(Sprite* sprite) const;
+
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
 private:
+    /// Grows the capacity by thirds until `count` quads fit.
+    void fitCapacity(ssize_t count) const;
+
     Texture2D* _texture = nullptr;  // retained
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    TextureAtlas* _textureAtlas = nullptr;  // retained
 };
 
 }  // namespace engine

@@ -56,11 +56,15 @@ public:
 
     const Size& getLayerSize() const { return _layerSize; }
     const Size& getMapTileSize() const { return _mapTileSize; }
+    /// The tile size that places tiles set from now on.
+    void setMapTileSize(const Size& size) { _mapTileSize = size; }
     const std::string& getLayerName() const { return _layerName; }
     void setLayerName(const std::string& name) { _layerName = name; }
     int getLayerOrientation() const { return _orientation; }
+    void setLayerOrientation(int orientation) { _orientation = orientation; }
     TMXTilesetInfo* getTileSet() const { return _tileset; }
     const ValueMap& getProperties() const { return _properties; }
+    void setProperties(const ValueMap& properties) { _properties = properties; }
     /// The property's value (an empty value when there is none).
     Value getProperty(const std::string& name) const;
 

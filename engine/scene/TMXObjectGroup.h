@@ -18,12 +18,15 @@ public:
     const std::string& getGroupName() const { return _groupName; }
     void setGroupName(const std::string& name) { _groupName = name; }
     const Vec2& getPositionOffset() const { return _positionOffset; }
+    void setPositionOffset(const Vec2& offset) { _positionOffset = offset; }
     const ValueMap& getProperties() const { return _properties; }
+    void setProperties(const ValueMap& properties) { _properties = properties; }
     /// The property's value (an empty value when there is none).
     Value getProperty(const std::string& name) const;
     /// The first object of that name (an empty map when there is none).
     ValueMap getObject(const std::string& objectName) const;
     const ValueVector& getObjects() const { return _objects; }
+    void setObjects(const ValueVector& objects) { _objects = objects; }
 
 private:
     TMXObjectGroup() = default;

@@ -25,9 +25,21 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     return nullptr;
 }
 
+TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
+    auto* map = new TMXTiledMap();
+    if (map->init() && map->initWithMapInfo(TMXMapInfo::createWithXML(tmxString, resourcePath))) {
+        map->autorelease();
+        return map;
+    }
+    delete map;
+    return nullptr;
+}
+
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {
-    if (!init()) return false;
-    TMXMapInfo* info = TMXMapInfo::create(tmxFile);
+    return init() && initWithMapInfo(TMXMapInfo::create(tmxFile));
+}
+
+bool TMXTiledMap::initWithMapInfo(TMXMapInfo* info) {
     if (!info) return false;
     _mapSize = info->getMapSize();
     _tileSize = info->getTileSize();

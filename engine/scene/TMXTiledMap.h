@@ -13,6 +13,7 @@
 namespace engine {
 
 class TMXLayer;
+class TMXMapInfo;
 
 class TMXTiledMap : public Node {
 public:
@@ -21,14 +22,23 @@ public:
     /// The map of a .tmx file (found through the search paths); null (logged)
     /// when it cannot be read.
     static TMXTiledMap* create(const std::string& tmxFile);
+    /// The map of a .tmx text; its tilesets' files (images, .tsx) are
+    /// looked up in the folder `resourcePath`. Null (logged) when the text
+    /// is no tile map.
+    static TMXTiledMap* createWithXML(const std::string& tmxString, const std::string& resourcePath);
 
     TMXLayer* getLayer(const std::string& layerName) const;
     TMXObjectGroup* getObjectGroup(const std::string& groupName) const;
     const Vector<TMXObjectGroup*>& getObjectGroups() const { return _objectGroups; }
     const Size& getMapSize() const { return _mapSize; }
+    void setMapSize(const Size& mapSize) { _mapSize = mapSize; }
     const Size& getTileSize() const { return _tileSize; }
+    void setTileSize(const Size& tileSize) { _tileSize = tileSize; }
     int getMapOrientation() const { return _mapOrientation; }
+    void setMapOrientation(int orientation) { _mapOrientation = orientation; }
     const ValueMap& getProperties() const { return _properties; }
+    void setProperties(const ValueMap& properties) { _properties = properties; }
+    void setObjectGroups(const Vector<TMXObjectGroup*>& groups) { _objectGroups = groups; }
     /// The map property's value (an empty value when there is none).
     Value getProperty(const std::string& propertyName) const;
     /// The properties of the tile `GID`; an empty value when it has none.
@@ -40,6 +50,7 @@ public:
 
 private:
     bool initWithTMXFile(const std::string& tmxFile);
+    bool initWithMapInfo(TMXMapInfo* info);
 
     Size _mapSize;
     Size _tileSize;

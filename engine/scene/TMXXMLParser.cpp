@@ -112,6 +112,19 @@ TMXMapInfo* TMXMapInfo::create(const std::string& tmxFile) {
     return info;
 }
 
+TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxString, const std::string& resourcePath) {
+    auto* info = new TMXMapInfo();
+    info->_fileName = "(a tile map text)";
+    std::string folder = resourcePath;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (!info->parse(tmxString, folder)) {
+        delete info;
+        return nullptr;
+    }
+    info->autorelease();
+    return info;
+}
+
 TMXMapInfo::~TMXMapInfo() {
     for (TMXTilesetInfo* tileset : _tilesets) tileset->release();
 }

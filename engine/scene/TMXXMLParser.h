@@ -56,6 +56,8 @@ public:
     /// Autoreleased; null (logged) when the file cannot be read or is not a
     /// tile map.
     static TMXMapInfo* create(const std::string& tmxFile);
+    /// The same from a .tmx text whose tilesets' files are in `resourcePath`.
+    static TMXMapInfo* createWithXML(const std::string& tmxString, const std::string& resourcePath);
     ~TMXMapInfo() override;
 
     int getOrientation() const { return _orientation; }

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionTransforms.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -78,10 +79,13 @@ void TransitionScene::hideOutShowIn() {
 }
 
 void TransitionScene::finish() {
-    _inScene->setVisible(true);
-    _inScene->setPosition(0.0f, 0.0f);
-    _outScene->setVisible(true);
-    _outScene->setPosition(0.0f, 0.0f);
+    for (Scene* scene : {_inScene, _outScene}) {
+        scene->setVisible(true);
+        scene->setPosition(0.0f, 0.0f);
+        scene->setScale(1.0f);
+        scene->setRotation(0.0f);
+        scene->setAdditionalTransform(Mat4::IDENTITY);
+    }
     Director::getInstance()->replaceScene(_inScene);
 }
 
@@ -203,16 +207,8 @@ void TransitionCrossFade::onExit() {
     _outTexture = nullptr;
 }
 
-#define ENGINE_TRANSITION_CREATE(Kind)                                   \
-    Kind* Kind::create(float duration, Scene* scene) {                  \
-        auto* transition = new Kind();                                   \
-        if (!transition->initWithDuration(duration, scene)) {            \
-            delete transition;                                           \
-            return nullptr;                                              \
-        }                                                                \
-        transition->autorelease();                                       \
-        return transition;                                               \
-    }
+#define ENGINE_TRANSITION_CREATE(Kind) \
+    Kind* Kind::create(float duration, Scene* scene) { return made(new Kind(), duration, scene); }
 
 ENGINE_TRANSITION_CREATE(TransitionMoveInL)
 ENGINE_TRANSITION_CREATE(TransitionMoveInR)
@@ -222,6 +218,98 @@ ENGINE_TRANSITION_CREATE(TransitionSlideInL)
 ENGINE_TRANSITION_CREATE(TransitionSlideInR)
 ENGINE_TRANSITION_CREATE(TransitionSlideInT)
 ENGINE_TRANSITION_CREATE(TransitionSlideInB)
+ENGINE_TRANSITION_CREATE(TransitionRotoZoom)
+ENGINE_TRANSITION_CREATE(TransitionJumpZoom)
+ENGINE_TRANSITION_CREATE(TransitionShrinkGrow)
 #undef ENGINE_TRANSITION_CREATE
+
+#define ENGINE_ORIENTED_TRANSITION_CREATE(Kind)                                       \
+    Kind* Kind::create(float duration, Scene* scene, Orientation orientation) {       \
+        Kind* transition = made(new Kind(), duration, scene);                         \
+        if (transition) transition->_orientation = orientation;                       \
+        return transition;                                                            \
+    }
+
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionSceneOriented)
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionFlipX)
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionFlipY)
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionFlipAngular)
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionZoomFlipX)
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionZoomFlipY)
+ENGINE_ORIENTED_TRANSITION_CREATE(TransitionZoomFlipAngular)
+#undef ENGINE_ORIENTED_TRANSITION_CREATE
+
+namespace {
+
+FiniteTimeAction* sequenceOf(std::initializer_list<FiniteTimeAction*> actions) {
+    Vector<FiniteTimeAction*> steps;
+    for (FiniteTimeAction* action : actions) steps.pushBack(action);
+    return Sequence::create(steps);
+}
+
+}  // namespace
+
+// Both scenes turn two whole turns about their middles: the old one
+// shrinking away over the first half, the new one growing over the second.
+void TransitionRotoZoom::startAnimation() {
+    _inScene->setScale(0.001f);
+    _outScene->setScale(1.0f);
+    FiniteTimeAction* away = sequenceOf({Spawn::createWithTwoActions(ScaleBy::create(_duration / 2, 0.001f),
+                                                                     RotateBy::create(_duration / 2, 720.0f)),
+                                         DelayTime::create(_duration / 2)});
+    runAnimation(Spawn::createWithTwoActions(TargetedAction::create(_outScene, away),
+                                             TargetedAction::create(_inScene, away->reverse())));
+}
+
+void TransitionJumpZoom::startAnimation() {
+    const Size win = Director::getInstance()->getWinSize();
+    _inScene->setScale(0.5f);
+    _inScene->setPosition(win.width, 0.0f);
+    FiniteTimeAction* jump = JumpBy::create(_duration / 4, Vec2(-win.width, 0.0f), win.width / 4, 2);
+    FiniteTimeAction* out = sequenceOf({ScaleTo::create(_duration / 4, 0.5f), jump});
+    FiniteTimeAction* in = sequenceOf({DelayTime::create(_duration / 2), jump->clone(), ScaleTo::create(_duration / 4, 1.0f)});
+    runAnimation(Spawn::createWithTwoActions(TargetedAction::create(_outScene, out), TargetedAction::create(_inScene, in)));
+}
+
+// The old scene shrinks about a point a third of the way in from its left,
+// the new one grows about a point a third in from its right.
+void TransitionShrinkGrow::startAnimation() {
+    const Vec2 inAnchor = _inScene->getAnchorPoint(), outAnchor = _outScene->getAnchorPoint();
+    _inScene->setScale(0.001f);
+    _outScene->setScale(1.0f);
+    _inScene->setAnchorPoint(Vec2(2 / 3.0f, 0.5f));
+    _outScene->setAnchorPoint(Vec2(1 / 3.0f, 0.5f));
+    FiniteTimeAction* grow = TargetedAction::create(_inScene, EaseOut::create(ScaleTo::create(_duration, 1.0f), 2.0f));
+    FiniteTimeAction* shrink = TargetedAction::create(_outScene, EaseOut::create(ScaleTo::create(_duration, 0.01f), 2.0f));
+    Scene* in = _inScene;
+    Scene* out = _outScene;
+    runAnimation(sequenceOf({Spawn::createWithTwoActions(grow, shrink), CallFuncN::create([=](Node*) {
+                                 in->setAnchorPoint(inAnchor);
+                                 out->setAnchorPoint(outAnchor);
+                             })}));
+}
+
+// The old scene turns from face-on to edge-on over the first half and
+// hides; the new one shows edge-on and turns face-on over the second. The
+// azimuth picks the axis: vertical, horizontal, or a diagonal.
+void TransitionFlip::startAnimation() {
+    const bool first = _orientation == Orientation::RIGHT_OVER;  // also DOWN_OVER
+    const float turn = first ? 90.0f : -90.0f;
+    const float inZenith = first ? 270.0f : 90.0f;
+    const float inAzimuth = _axis == Axis::X ? 0.0f : _axis == Axis::Y ? 90.0f : -45.0f;
+    const float outAzimuth = _axis == Axis::ANGULAR ? 45.0f : inAzimuth;
+    const float half = _duration / 2;
+    FiniteTimeAction* inTurn = OrbitCamera::create(half, 1, 0, inZenith, turn, inAzimuth, 0);
+    FiniteTimeAction* outTurn = OrbitCamera::create(half, 1, 0, 0, turn, outAzimuth, 0);
+    if (_zoom) {
+        _inScene->setScale(0.5f);
+        inTurn = Spawn::createWithTwoActions(inTurn, ScaleTo::create(half, 1.0f));
+        outTurn = Spawn::createWithTwoActions(outTurn, ScaleTo::create(half, 0.5f));
+    }
+    _inScene->setVisible(false);
+    FiniteTimeAction* in = sequenceOf({DelayTime::create(half), Show::create(), inTurn});
+    FiniteTimeAction* out = sequenceOf({outTurn, Hide::create(), DelayTime::create(half)});
+    runAnimation(Spawn::createWithTwoActions(TargetedAction::create(_inScene, in), TargetedAction::create(_outScene, out)));
+}
 
 }  // namespace engine

@@ -17,6 +17,11 @@ namespace engine {
 
 class TransitionScene : public Scene {
 public:
+    /// Which way the oriented transitions (flips) turn: the new scene comes
+    /// over from the left or the right (from above or below for the
+    /// vertical ones).
+    enum class Orientation { LEFT_OVER = 0, RIGHT_OVER = 1, UP_OVER = 0, DOWN_OVER = 1 };
+
     /// Autoreleased; null for a null scene or the running scene itself.
     static TransitionScene* create(float duration, Scene* scene);
     ~TransitionScene() override;
@@ -24,7 +29,8 @@ public:
     Scene* getInScene() const { return _inScene; }
     Scene* getOutScene() const { return _outScene; }
     float getDuration() const { return _duration; }
-    /// The animation has ended: the new scene takes the transition's place.
+    /// The animation has ended: the new scene takes the transition's place,
+    /// both scenes shown plainly again (in place, unscaled, unturned).
     void finish();
     void hideOutShowIn();
 
@@ -36,6 +42,16 @@ public:
 protected:
     TransitionScene() = default;
     bool initWithDuration(float duration, Scene* scene);
+    /// Makes a transition of a kind whose create takes only these two.
+    template <class Kind>
+    static Kind* made(Kind* transition, float duration, Scene* scene) {
+        if (!transition->initWithDuration(duration, scene)) {
+            delete transition;
+            return nullptr;
+        }
+        transition->autorelease();
+        return transition;
+    }
     /// Whether the new scene draws over the old one.
     virtual bool isInSceneOnTop() const { return true; }
     /// Starts the animation of the kind; the plain transition only waits.
@@ -162,6 +178,82 @@ protected:
 
     RefPtr<RenderTexture> _outTexture;  // null when GL made no target: the plain cut
 };
+
+/// A transition that turns one way or the other.
+class TransitionSceneOriented : public TransitionScene {
+public:
+    static TransitionSceneOriented* create(float duration, Scene* scene, Orientation orientation);
+    Orientation getOrientation() const { return _orientation; }
+
+protected:
+    TransitionSceneOriented() = default;
+    Orientation _orientation = Orientation::LEFT_OVER;
+};
+
+/// The old scene shrinks away spinning, the new one spins up from nothing.
+class TransitionRotoZoom : public TransitionScene {
+public:
+    static TransitionRotoZoom* create(float duration, Scene* scene);
+
+protected:
+    TransitionRotoZoom() = default;
+    void startAnimation() override;
+};
+
+/// The old scene shrinks and jumps out to the left, the new one jumps in
+/// from the right and grows.
+class TransitionJumpZoom : public TransitionScene {
+public:
+    static TransitionJumpZoom* create(float duration, Scene* scene);
+
+protected:
+    TransitionJumpZoom() = default;
+    void startAnimation() override;
+};
+
+/// The old scene shrinks towards the right, the new one grows from the left.
+class TransitionShrinkGrow : public TransitionScene {
+public:
+    static TransitionShrinkGrow* create(float duration, Scene* scene);
+
+protected:
+    TransitionShrinkGrow() = default;
+    void startAnimation() override;
+};
+
+/// The flips: the old scene turns edge-on about an axis over the first
+/// half, the new one turns on from edge-on over the second; the zoom flips
+/// also shrink to half size and back.
+class TransitionFlip : public TransitionSceneOriented {
+protected:
+    enum class Axis { X, Y, ANGULAR };
+    TransitionFlip(Axis axis, bool zoom) : _axis(axis), _zoom(zoom) {}
+    void startAnimation() override;
+
+private:
+    Axis _axis;
+    bool _zoom;
+};
+
+#define ENGINE_FLIP_TRANSITION(Kind, AxisName, Zoom, DefaultOrientation)                           \
+    class Kind : public TransitionFlip {                                                            \
+    public:                                                                                         \
+        static Kind* create(float duration, Scene* scene, Orientation orientation);                 \
+        static Kind* create(float duration, Scene* scene) {                                         \
+            return create(duration, scene, Orientation::DefaultOrientation);                        \
+        }                                                                                           \
+                                                                                                    \
+    protected:                                                                                      \
+        Kind() : TransitionFlip(Axis::AxisName, Zoom) {}                                            \
+    };
+
+ENGINE_FLIP_TRANSITION(TransitionFlipX, X, false, RIGHT_OVER)
+ENGINE_FLIP_TRANSITION(TransitionFlipY, Y, false, UP_OVER)
+ENGINE_FLIP_TRANSITION(TransitionFlipAngular, ANGULAR, false, RIGHT_OVER)
+ENGINE_FLIP_TRANSITION(TransitionZoomFlipX, X, true, RIGHT_OVER)
+ENGINE_FLIP_TRANSITION(TransitionZoomFlipY, Y, true, UP_OVER)
+ENGINE_FLIP_TRANSITION(TransitionZoomFlipAngular, ANGULAR, true, RIGHT_OVER)
+#undef ENGINE_FLIP_TRANSITION
 
 }  // namespace engine
 

@@ -60,6 +60,12 @@ public:
     void addKey(float time, const float* values, const Curve& curve);
     float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
 
+    // The keys as added: one time, `valueCount` values and one curve each.
+    int valueCount() const { return _valueCount; }
+    const std::vector<float>& times() const { return _times; }
+    const std::vector<float>& values() const { return _values; }
+    const std::vector<Curve>& curves() const { return _curves; }
+
 protected:
     /// The values at `time` into `out`; false before the first key.
     /// `angles`: the first value is an angle that turns the short way.
@@ -76,6 +82,7 @@ class RotateTimeline : public CurveTimeline {
 public:
     explicit RotateTimeline(int bone) : CurveTimeline(1), _bone(bone) {}
     void apply(Skeleton& skeleton, float time, float alpha) const override;
+    int bone() const { return _bone; }
 
 private:
     int _bone;
@@ -87,6 +94,8 @@ public:
     enum Property { Translate, Scale, Shear };
     BoneVectorTimeline(Property property, int bone) : CurveTimeline(2), _property(property), _bone(bone) {}
     void apply(Skeleton& skeleton, float time, float alpha) const override;
+    Property property() const { return _property; }
+    int bone() const { return _bone; }
 
 private:
     Property _property;
@@ -98,6 +107,7 @@ class ColorTimeline : public CurveTimeline {
 public:
     explicit ColorTimeline(int slot) : CurveTimeline(4), _slot(slot) {}
     void apply(Skeleton& skeleton, float time, float alpha) const override;
+    int slot() const { return _slot; }
 
 private:
     int _slot;
@@ -110,6 +120,9 @@ public:
     void addKey(float time, const std::string& name);
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
+    int slot() const { return _slot; }
+    const std::vector<float>& times() const { return _times; }
+    const std::vector<std::string>& names() const { return _names; }
 
 private:
     int _slot;
@@ -124,6 +137,8 @@ public:
     void addKey(float time, std::vector<int> drawOrder);
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
+    const std::vector<float>& times() const { return _times; }
+    const std::vector<std::vector<int>>& orders() const { return _orders; }
 
 private:
     std::vector<float> _times;
@@ -139,6 +154,7 @@ public:
     float lastKeyTime() const override { return _events.empty() ? 0 : _events.back()->time; }
     /// The events keyed after `lastTime` and at or before `time`, in order.
     void collect(float lastTime, float time, std::vector<spEvent*>* out) const;
+    const std::vector<std::unique_ptr<spEvent>>& events() const { return _events; }
 
 private:
     std::vector<std::unique_ptr<spEvent>> _events;

@@ -1,6 +1,7 @@
 #include "engine/skeleton/AnimationState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/skeleton/Skeleton.h"
@@ -25,7 +26,18 @@ double timeInLoop(double time, double loop, float duration) {
     return t;
 }
 
+std::atomic<uint64_t> s_lastSerial{0};
+
 }  // namespace
+
+spAnimation* AnimationState::emptyAnimation() {
+    static spAnimation empty = [] {
+        spAnimation animation;
+        animation.name = "<empty>";
+        return animation;
+    }();
+    return &empty;
+}
 
 int loopCountOf(double trackTime, float animationEnd) {
     if (!(animationEnd > 0)) return 0;
@@ -40,15 +52,31 @@ AnimationState::~AnimationState() {
 
 // Entries ------------------------------------------------------------------
 
-spTrackEntry* AnimationState::newEntry(int trackIndex, spAnimation* animation, bool loop, const spTrackEntry* last) {
+spTrackEntry* AnimationState::newEntry(int trackIndex, spAnimation* animation, bool loop, const spTrackEntry* last,
+                                       float mixDuration) {
     auto* entry = new spTrackEntry();
     entry->trackIndex = trackIndex;
     entry->animation = animation;
     entry->loop = loop;
     entry->animationEnd = animation->duration;
-    entry->mixDuration = last ? getMix(last->animation, animation) : 0;
+    if (mixDuration >= 0) {
+        entry->mixDuration = mixDuration;
+    } else {
+        entry->mixDuration = last ? getMix(last->animation, animation) : 0;
+    }
+    if (animation == emptyAnimation()) entry->trackEnd = entry->mixDuration;
+    entry->serial = ++s_lastSerial;
     _entries.insert(entry);
     return entry;
+}
+
+uint64_t AnimationState::nextSerial() { return s_lastSerial.load() + 1; }
+
+spTrackEntry* AnimationState::findEntry(uint64_t serial) const {
+    for (spTrackEntry* entry : _entries) {
+        if (entry->serial == serial) return entry;
+    }
+    return nullptr;
 }
 
 void AnimationState::free(spTrackEntry* entry) {
@@ -88,6 +116,26 @@ void AnimationState::disposeNext(spTrackEntry* entry) {
 
 spTrackEntry* AnimationState::setAnimation(int trackIndex, spAnimation* animation, bool loop) {
     if (trackIndex < 0 || !animation) return nullptr;
+    spTrackEntry* entry = replaceCurrent(trackIndex, animation, loop, -1);
+    drain();
+    return entry;
+}
+
+spTrackEntry* AnimationState::setEmptyAnimation(int trackIndex, float mixDuration) {
+    if (trackIndex < 0) return nullptr;
+    spTrackEntry* entry = replaceCurrent(trackIndex, emptyAnimation(), false, std::max(0.0f, mixDuration));
+    drain();
+    return entry;
+}
+
+void AnimationState::setEmptyAnimations(float mixDuration) {
+    for (int i = 0; i < trackCount(); ++i) {
+        if (getCurrent(i)) replaceCurrent(i, emptyAnimation(), false, std::max(0.0f, mixDuration));
+    }
+    drain();
+}
+
+spTrackEntry* AnimationState::replaceCurrent(int trackIndex, spAnimation* animation, bool loop, float mixDuration) {
     bool interrupt = true;
     spTrackEntry* current = getCurrent(trackIndex);
     if (current) {
@@ -102,17 +150,26 @@ spTrackEntry* AnimationState::setAnimation(int trackIndex, spAnimation* animatio
             interrupt = false;
         }
     }
-    spTrackEntry* entry = newEntry(trackIndex, animation, loop, current);
+    spTrackEntry* entry = newEntry(trackIndex, animation, loop, current, mixDuration);
     setCurrent(trackIndex, entry, interrupt);
-    drain();
     return entry;
 }
 
 spTrackEntry* AnimationState::addAnimation(int trackIndex, spAnimation* animation, bool loop, float delay) {
     if (trackIndex < 0 || !animation) return nullptr;
+    return queueAfterLast(trackIndex, animation, loop, delay, -1);
+}
+
+spTrackEntry* AnimationState::addEmptyAnimation(int trackIndex, float mixDuration, float delay) {
+    if (trackIndex < 0) return nullptr;
+    return queueAfterLast(trackIndex, emptyAnimation(), false, delay, std::max(0.0f, mixDuration));
+}
+
+spTrackEntry* AnimationState::queueAfterLast(int trackIndex, spAnimation* animation, bool loop, float delay,
+                                             float mixDuration) {
     spTrackEntry* last = getCurrent(trackIndex);
     while (last && last->next) last = last->next;
-    spTrackEntry* entry = newEntry(trackIndex, animation, loop, last);
+    spTrackEntry* entry = newEntry(trackIndex, animation, loop, last, mixDuration);
     if (!last) {
         setCurrent(trackIndex, entry, true);
         entry->delay = delay;
@@ -202,7 +259,19 @@ void AnimationState::update(float delta) {
         if (current->mixingFrom) updateMixingFrom(current, delta);
         current->trackTime += currentDelta;
     }
+    endFinishedEntries();
     drain();
+}
+
+// An entry with an end of its own (the empty animation's: its mix) goes
+// once it has been shown that long, its fade done and nothing after it.
+void AnimationState::endFinishedEntries() {
+    for (size_t i = 0; i < _tracks.size(); ++i) {
+        spTrackEntry* current = _tracks[i];
+        if (!current || current->trackEnd < 0 || current->next || current->mixingFrom) continue;
+        if (current->trackLast < 0 || current->trackLast < current->trackEnd) continue;
+        clearTrackQuietly(static_cast<int>(i));
+    }
 }
 
 // The entries a mix fades out keep playing until the mix is done; then
@@ -228,11 +297,14 @@ void AnimationState::apply(Skeleton& skeleton) {
         // current entry blended over them.
         std::vector<spTrackEntry*> fading;
         for (spTrackEntry* from = current->mixingFrom; from; from = from->mixingFrom) fading.push_back(from);
-        for (auto it = fading.rbegin(); it != fading.rend(); ++it) applyEntry(skeleton, *it, 1);
         float alpha = 1;
         if (current->mixingFrom && current->mixDuration > 0) {
             alpha = static_cast<float>(std::min(1.0, current->mixTime / current->mixDuration));
         }
+        // The empty animation keys nothing to blend over them: those it
+        // mixes from fade toward the setup pose instead.
+        const float fadingAlpha = current->animation == emptyAnimation() ? 1 - alpha : 1;
+        for (auto it = fading.rbegin(); it != fading.rend(); ++it) applyEntry(skeleton, *it, fadingAlpha);
         applyEntry(skeleton, current, alpha);
     }
     drain();
@@ -302,24 +374,38 @@ void AnimationState::drain() {
     for (size_t i = 0; i < _queue.size(); ++i) {
         const Queued item = _queue[i];
         if (item.type == EventType::End || item.type == EventType::Dispose) {
-            if (_listener && item.type == EventType::End) _listener(EventType::End, item.entry, nullptr);
-            if (_listener) _listener(EventType::Dispose, item.entry, nullptr);
+            if (item.type == EventType::End) deliver({EventType::End, item.entry, nullptr, -1});
+            deliver({EventType::Dispose, item.entry, nullptr, -1});
             free(item.entry);
             continue;
         }
-        if (!_listener) continue;
         if (item.time < 0) {
-            _listener(item.type, item.entry, item.event);
+            deliver(item);
             continue;
         }
-        // The listener hears it at the moment it happened, within the frame.
+        // The listeners hear it at the moment it happened, within the frame.
         const double now = item.entry->trackTime;
         item.entry->trackTime = item.time;
-        _listener(item.type, item.entry, item.event);
+        deliver(item);
         if (item.entry->trackTime == item.time) item.entry->trackTime = now;
     }
     _queue.clear();
     _draining = false;
+}
+
+// The entry's own listener, then the state's. Copies: a listener may
+// replace itself (and so destroy the function running).
+void AnimationState::deliver(const Queued& item) {
+    spTrackEntry* entry = item.entry;
+    if (item.type == EventType::Event) {
+        auto own = entry->eventListener;
+        if (own) own(entry, item.event);
+    } else {
+        auto own = entry->listeners[static_cast<int>(item.type)];
+        if (own) own(entry);
+    }
+    Listener listener = _listener;
+    if (listener) listener(item.type, entry, item.event);
 }
 
 }  // namespace spine

@@ -27,6 +27,14 @@
 // the event belongs to (a completion: the loop that follows). At most
 // kMaxLoopsPerFrame loops are reported for one frame; a frame longer still
 // skips on to the loop it ends in.
+//
+// An entry may have listeners of its own (spTrackEntry::listeners): each
+// event of that entry reaches them first, then the state's listener.
+//
+// The empty animation (no keys, no length) fades a track out: while it
+// mixes in, what the entries before it pose fades toward the setup pose, and
+// once the mix is done the empty entry ends and leaves the track empty.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_set>
@@ -48,8 +56,19 @@ struct spTrackEntry {
     float timeScale = 1;
     float mixDuration = 0;
     double mixTime = 0;
+    /// The entry ends by itself once it has been shown this long (seconds
+    /// played) with nothing to mix from and nothing queued after it; the
+    /// empty animation's entries end so. Negative: never.
+    double trackEnd = -1;
     spTrackEntry* mixingFrom = nullptr;
     spTrackEntry* next = nullptr;
+    /// Unique among all entries of the process, never reused: names the
+    /// entry to scripts after the pointer may have gone.
+    uint64_t serial = 0;
+    /// The entry's own listeners, by event (spine::EventType): Start,
+    /// Interrupt, End, Complete, Dispose; and its user events.
+    std::function<void(spTrackEntry*)> listeners[5];
+    std::function<void(spTrackEntry*, spEvent*)> eventListener;
 };
 
 namespace spine {
@@ -88,6 +107,17 @@ public:
     /// on the track are disposed. The returned entry may already be gone
     /// when a listener replaced it during the call.
     spTrackEntry* setAnimation(int trackIndex, spAnimation* animation, bool loop);
+    /// Fades the track out over `mixDuration` seconds: the empty animation
+    /// replaces the current entry as setAnimation does.
+    spTrackEntry* setEmptyAnimation(int trackIndex, float mixDuration);
+    /// Queues a fade-out of `mixDuration` seconds after the track's last
+    /// entry: with a delay of 0 or less it ends when that entry ends (plus
+    /// the delay); on an empty track it starts after `delay`.
+    spTrackEntry* addEmptyAnimation(int trackIndex, float mixDuration, float delay);
+    /// setEmptyAnimation on every track that has a current entry.
+    void setEmptyAnimations(float mixDuration);
+    /// The animation of no keys and no length that the calls above queue.
+    static spAnimation* emptyAnimation();
     /// Queues the animation after the track's last entry. A delay of 0 or
     /// less plays it when that entry ends (a looping one: at the end of its
     /// loop in progress), minus the mix duration, plus the delay. On an
@@ -104,6 +134,14 @@ public:
             if (entry) return true;
         return false;
     }
+    /// The entry of that serial while it lives (current, queued or mixed
+    /// out); null once it is disposed or when another state made it.
+    spTrackEntry* findEntry(uint64_t serial) const;
+    /// The serial the next entry made will have: a queue call's own entry
+    /// is the first it makes, so it can be found again after listeners ran.
+    static uint64_t nextSerial();
+    /// The number of tracks (the highest track used, plus one).
+    int trackCount() const { return static_cast<int>(_tracks.size()); }
 
     /// The crossfade time from one animation to another.
     void setMix(const spAnimation* from, const spAnimation* to, float duration);
@@ -121,7 +159,14 @@ private:
         double time;  // the entry's track time when it happened; < 0: now
     };
 
-    spTrackEntry* newEntry(int trackIndex, spAnimation* animation, bool loop, const spTrackEntry* last);
+    /// `mixDuration` < 0: the mix set for the two animations.
+    spTrackEntry* newEntry(int trackIndex, spAnimation* animation, bool loop, const spTrackEntry* last,
+                           float mixDuration = -1);
+    spTrackEntry* replaceCurrent(int trackIndex, spAnimation* animation, bool loop, float mixDuration);
+    spTrackEntry* queueAfterLast(int trackIndex, spAnimation* animation, bool loop, float delay, float mixDuration);
+    /// Ends the entries whose own end has come (trackEnd).
+    void endFinishedEntries();
+    void deliver(const Queued& item);
     void setCurrent(int trackIndex, spTrackEntry* entry, bool interrupt);
     void clearTrackQuietly(int trackIndex);
     void disposeNext(spTrackEntry* entry);

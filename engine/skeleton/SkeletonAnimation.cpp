@@ -1,11 +1,16 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/skeleton/TexturedProgram.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/skeleton/SkeletonBinary.h"
 #include "engine/skeleton/SkeletonJson.h"
+#include "engine/skeleton/TexturedProgram.h"
 
 namespace spine {
 
@@ -39,10 +44,19 @@ SkeletonAnimation::~SkeletonAnimation() {
     for (StartListener& listener : _listeners) listener = nullptr;
     _eventListener = nullptr;
     _state.setListener(nullptr);
+    if (_debugDraw) _debugDraw->release();
     if (_atlas) spAtlas_dispose(_atlas);
 }
 
 bool SkeletonAnimation::initWithJsonFile(const std::string& skeletonDataFile, spAtlas* atlas, float scale) {
+    return initWithData(skeletonDataFile, atlas, scale, false);
+}
+
+bool SkeletonAnimation::initWithBinaryFile(const std::string& skeletonDataFile, spAtlas* atlas, float scale) {
+    return initWithData(skeletonDataFile, atlas, scale, true);
+}
+
+bool SkeletonAnimation::initWithData(const std::string& skeletonDataFile, spAtlas* atlas, float scale, bool binary) {
     _skeletonFile = skeletonDataFile;
     _scale = scale;
     _atlas = atlas;
@@ -51,9 +65,18 @@ bool SkeletonAnimation::initWithJsonFile(const std::string& skeletonDataFile, sp
         engine::log("Error: no atlas for skeleton %s", skeletonDataFile.c_str());
         return false;
     }
-    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(skeletonDataFile);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string error = "the file is empty or missing";
-    if (!text.empty()) _data = readSkeletonJson(text, atlas, scale, &error);
+    if (binary) {
+        const engine::Data bytes = files->getDataFromFile(skeletonDataFile);
+        if (!bytes.isNull()) {
+            const std::string content(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()));
+            _data = readSkeletonBinary(content, atlas, scale, &error);
+        }
+    } else {
+        const std::string text = files->getStringFromFile(skeletonDataFile);
+        if (!text.empty()) _data = readSkeletonJson(text, atlas, scale, &error);
+    }
     if (!_data) {
         engine::log("Error reading skeleton file %s: %s", skeletonDataFile.c_str(), error.c_str());
         return false;
@@ -79,13 +102,21 @@ void SkeletonAnimation::dispatch(EventType type, spTrackEntry* entry, spEvent* e
 }
 
 spAnimation* SkeletonAnimation::findAnimation(const std::string& name) const {
-    spAnimation* animation = _data ? _data->findAnimation(name) : nullptr;
+    return _data ? _data->findAnimation(name) : nullptr;
+}
+
+spAnimation* SkeletonAnimation::animationOrLog(const std::string& name) const {
+    spAnimation* animation = findAnimation(name);
     if (!animation) engine::log("Spine: Animation not found: %s", name.c_str());
     return animation;
 }
 
+Bone* SkeletonAnimation::findBone(const std::string& name) const { return _skeleton ? _skeleton->findBone(name) : nullptr; }
+
+Slot* SkeletonAnimation::findSlot(const std::string& name) const { return _skeleton ? _skeleton->findSlot(name) : nullptr; }
+
 spTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop) {
-    spAnimation* animation = findAnimation(name);
+    spAnimation* animation = animationOrLog(name);
     if (!animation) return nullptr;
     KeepAlive keep(this);
     engine::markSceneChanged();
@@ -93,14 +124,53 @@ spTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string&
 }
 
 spTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay) {
-    spAnimation* animation = findAnimation(name);
+    spAnimation* animation = animationOrLog(name);
     if (!animation) return nullptr;
     KeepAlive keep(this);
     engine::markSceneChanged();
     return _state.addAnimation(trackIndex, animation, loop, delay);
 }
 
+spTrackEntry* SkeletonAnimation::setEmptyAnimation(int trackIndex, float mixDuration) {
+    KeepAlive keep(this);
+    return _state.setEmptyAnimation(trackIndex, mixDuration);
+}
+
+void SkeletonAnimation::setEmptyAnimations(float mixDuration) {
+    KeepAlive keep(this);
+    _state.setEmptyAnimations(mixDuration);
+}
+
+spTrackEntry* SkeletonAnimation::addEmptyAnimation(int trackIndex, float mixDuration, float delay) {
+    KeepAlive keep(this);
+    return _state.addEmptyAnimation(trackIndex, mixDuration, delay);
+}
+
 spTrackEntry* SkeletonAnimation::getCurrent(int trackIndex) { return _state.getCurrent(trackIndex); }
+
+void SkeletonAnimation::setTrackStartListener(spTrackEntry* entry, const StartListener& listener) {
+    if (entry) entry->listeners[static_cast<int>(EventType::Start)] = listener;
+}
+
+void SkeletonAnimation::setTrackInterruptListener(spTrackEntry* entry, const StartListener& listener) {
+    if (entry) entry->listeners[static_cast<int>(EventType::Interrupt)] = listener;
+}
+
+void SkeletonAnimation::setTrackEndListener(spTrackEntry* entry, const StartListener& listener) {
+    if (entry) entry->listeners[static_cast<int>(EventType::End)] = listener;
+}
+
+void SkeletonAnimation::setTrackCompleteListener(spTrackEntry* entry, const StartListener& listener) {
+    if (entry) entry->listeners[static_cast<int>(EventType::Complete)] = listener;
+}
+
+void SkeletonAnimation::setTrackDisposeListener(spTrackEntry* entry, const StartListener& listener) {
+    if (entry) entry->listeners[static_cast<int>(EventType::Dispose)] = listener;
+}
+
+void SkeletonAnimation::setTrackEventListener(spTrackEntry* entry, const EventListener& listener) {
+    if (entry) entry->eventListener = listener;
+}
 
 void SkeletonAnimation::clearTracks() {
     KeepAlive keep(this);
@@ -115,8 +185,8 @@ void SkeletonAnimation::clearTrack(int trackIndex) {
 }
 
 bool SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration) {
-    spAnimation* from = findAnimation(fromAnimation);
-    spAnimation* to = findAnimation(toAnimation);
+    spAnimation* from = animationOrLog(fromAnimation);
+    spAnimation* to = animationOrLog(toAnimation);
     if (!from || !to) return false;
     _state.setMix(from, to, duration);
     return true;
@@ -190,6 +260,83 @@ void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::Mat4& tra
                           triangles, transform, flags);
         renderer->addCommand(&_commands[i], this);
     }
+    if (_debugBones || _debugSlots) drawDebug(renderer, transform, flags);
+}
+
+void SkeletonAnimation::drawDebug(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
+    if (!_debugDraw) {
+        _debugDraw = engine::DrawNode::create();
+        _debugDraw->retain();
+    }
+    _debugDraw->clear();
+    _debugDraw->setGlobalZOrder(_globalZOrder);
+    if (_debugSlots) {
+        const engine::Color4F blue(0, 0, 1, 1);
+        std::vector<float> positions;
+        std::vector<engine::Vec2> outline;
+        for (const Slot& slot : _skeleton->slots()) {
+            attachmentPositions(*_skeleton, slot, &positions);
+            if (positions.empty()) continue;
+            outline.clear();
+            if (slot.attachment->type == AttachmentType::Region) {
+                for (size_t i = 0; i + 1 < positions.size(); i += 2) outline.emplace_back(positions[i], positions[i + 1]);
+                _debugDraw->drawPoly(outline.data(), static_cast<unsigned int>(outline.size()), true, blue);
+                continue;
+            }
+            // A mesh: every triangle's edges.
+            const auto& mesh = static_cast<const MeshAttachment&>(*slot.attachment);
+            for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+                engine::Vec2 corners[3];
+                for (size_t k = 0; k < 3; ++k) {
+                    const size_t at = static_cast<size_t>(mesh.triangles[t + k]) * 2;
+                    corners[k] = engine::Vec2(positions[at], positions[at + 1]);
+                }
+                _debugDraw->drawPoly(corners, 3, true, blue);
+            }
+        }
+    }
+    if (_debugBones) {
+        const engine::Color4F red(1, 0, 0, 1);
+        for (const Bone& bone : _skeleton->bones()) {
+            float tipX, tipY;
+            bone.localToWorld(bone.data->length, 0, &tipX, &tipY);
+            const engine::Vec2 origin(bone.worldX, bone.worldY);
+            if (bone.data->length > 0) _debugDraw->drawSegment(origin, engine::Vec2(tipX, tipY), 1, red);
+            _debugDraw->drawDot(origin, 3, red);
+        }
+    }
+    _debugDraw->draw(renderer, transform, flags);
+}
+
+engine::Rect SkeletonAnimation::getBoundingBox() const {
+    if (!_skeleton) return Node::getBoundingBox();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    std::vector<float> positions;
+    for (const Slot& slot : _skeleton->slots()) {
+        attachmentPositions(*_skeleton, slot, &positions);
+        for (size_t i = 0; i + 1 < positions.size(); i += 2) {
+            const float x = positions[i], y = positions[i + 1];
+            if (!any || x < minX) minX = x;
+            if (!any || x > maxX) maxX = x;
+            if (!any || y < minY) minY = y;
+            if (!any || y > maxY) maxY = y;
+            any = true;
+        }
+    }
+    if (!any) return Node::getBoundingBox();
+    // The box's corners into the parent's space, and the box around them.
+    const engine::Mat4& m = getNodeToParentTransform();
+    float left = 0, bottom = 0, right = 0, top = 0;
+    for (int i = 0; i < 4; ++i) {
+        engine::Vec3 p(i & 1 ? maxX : minX, i & 2 ? maxY : minY, 0.0f);
+        m.transformPoint(&p);
+        if (i == 0 || p.x < left) left = p.x;
+        if (i == 0 || p.x > right) right = p.x;
+        if (i == 0 || p.y < bottom) bottom = p.y;
+        if (i == 0 || p.y > top) top = p.y;
+    }
+    return engine::Rect(left, bottom, right - left, top - bottom);
 }
 
 }  // namespace spine

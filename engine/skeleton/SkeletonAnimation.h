@@ -1,9 +1,14 @@
 #pragma once
-// The skeletal-animation node: a skeleton loaded from a JSON export and its
-// texture atlas, posed every frame by its animation state on the engine's
-// clock (while the node runs), and drawn through the renderer. The
-// animation state's events reach the listeners set here, on the engine
-// thread, while the node updates or while a queue operation runs.
+// The skeletal-animation node: a skeleton loaded from a JSON or binary
+// export and its texture atlas, posed every frame by its animation state on
+// the engine's clock (while the node runs), and drawn through the renderer.
+// The animation state's events reach the listeners set here, on the engine
+// thread, while the node updates or while a queue operation runs: an
+// entry's own listeners first, then the node's.
+//
+// Bones are read in the node's space (findBone: worldX, worldY and the
+// world transform), so a node added to the skeleton follows a bone by
+// taking the bone's place each frame after the skeleton updated.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,10 @@
 #include "engine/skeleton/BlendProtocol.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonTriangles.h"
+
+namespace engine {
+class DrawNode;
+}
 
 namespace spine {
 
@@ -30,6 +39,8 @@ public:
     /// (logged) when there is no atlas or the file cannot be read as a
     /// skeleton of that atlas.
     bool initWithJsonFile(const std::string& skeletonDataFile, spAtlas* atlas, float scale);
+    /// The same from a binary export (SkeletonBinary.h).
+    bool initWithBinaryFile(const std::string& skeletonDataFile, spAtlas* atlas, float scale);
 
     /// Makes the animation the track's current entry; null (logged) when
     /// the skeleton has no animation of that name. Listeners may run
@@ -37,7 +48,19 @@ public:
     spTrackEntry* setAnimation(int trackIndex, const std::string& name, bool loop);
     /// Queues the animation on the track (see AnimationState::addAnimation).
     spTrackEntry* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0);
+    /// Fades the track out to the setup pose over `mixDuration` seconds
+    /// (AnimationState::setEmptyAnimation); the track is empty afterwards.
+    spTrackEntry* setEmptyAnimation(int trackIndex, float mixDuration);
+    void setEmptyAnimations(float mixDuration);
+    spTrackEntry* addEmptyAnimation(int trackIndex, float mixDuration, float delay = 0);
     spTrackEntry* getCurrent(int trackIndex = 0);
+    /// The entry of that serial while it lives (AnimationState::findEntry).
+    spTrackEntry* findEntry(uint64_t serial) const { return _state.findEntry(serial); }
+    /// The skeleton's animation of that name; null (quietly) when none.
+    spAnimation* findAnimation(const std::string& name) const;
+    /// The bone or slot of that name; null when none.
+    Bone* findBone(const std::string& name) const;
+    Slot* findSlot(const std::string& name) const;
     void clearTracks();
     void clearTrack(int trackIndex = 0);
     /// Crossfade time between two animations by name; false when one is missing.
@@ -52,6 +75,26 @@ public:
     void setCompleteListener(const StartListener& listener) { _listeners[3] = listener; }
     void setDisposeListener(const StartListener& listener) { _listeners[4] = listener; }
     void setEventListener(const EventListener& listener) { _eventListener = listener; }
+    // The same for one entry (spTrackEntry::listeners); each replaces the
+    // entry's previous one, and goes with the entry.
+    void setTrackStartListener(spTrackEntry* entry, const StartListener& listener);
+    void setTrackInterruptListener(spTrackEntry* entry, const StartListener& listener);
+    void setTrackEndListener(spTrackEntry* entry, const StartListener& listener);
+    void setTrackCompleteListener(spTrackEntry* entry, const StartListener& listener);
+    void setTrackDisposeListener(spTrackEntry* entry, const StartListener& listener);
+    void setTrackEventListener(spTrackEntry* entry, const EventListener& listener);
+
+    /// Debug drawing over the skeleton: each bone as a line from its origin
+    /// along its length with a dot at the origin (red), each slot's
+    /// attachment outline (blue).
+    void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
+    bool getDebugBonesEnabled() const { return _debugBones; }
+    void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
+    bool getDebugSlotsEnabled() const { return _debugSlots; }
+
+    /// The box around the attachments as posed now, in the parent's space;
+    /// the node's own box when nothing is shown.
+    engine::Rect getBoundingBox() const override;
 
     // The skeleton's pose.
     void setToSetupPose();
@@ -82,8 +125,11 @@ protected:
     SkeletonAnimation() = default;
 
 private:
+    bool initWithData(const std::string& skeletonDataFile, spAtlas* atlas, float scale, bool binary);
     void dispatch(EventType type, spTrackEntry* entry, spEvent* event);
-    spAnimation* findAnimation(const std::string& name) const;
+    /// findAnimation, logged when missing.
+    spAnimation* animationOrLog(const std::string& name) const;
+    void drawDebug(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
     engine::BlendFunc blendFor(BlendMode mode, bool premultiplied) const;
 
     spAtlas* _atlas = nullptr;
@@ -98,6 +144,9 @@ private:
 
     SkeletonTriangles _triangles;
     std::vector<engine::TrianglesCommand> _commands;
+    bool _debugBones = false;
+    bool _debugSlots = false;
+    engine::DrawNode* _debugDraw = nullptr;  // retained; made when first needed
 };
 
 }  // namespace spine

@@ -56,6 +56,22 @@ void meshPositions(const Skeleton& skeleton, const Slot& slot, const MeshAttachm
 
 }  // namespace
 
+void attachmentPositions(const Skeleton& skeleton, const Slot& slot, std::vector<float>* out) {
+    out->clear();
+    const Attachment* attachment = slot.attachment;
+    if (!attachment) return;
+    if (attachment->type == AttachmentType::Region) {
+        const auto& region = static_cast<const RegionAttachment&>(*attachment);
+        const Bone& bone = skeleton.bones()[static_cast<size_t>(slot.data->bone)];
+        out->resize(8);
+        for (size_t i = 0; i < 4; ++i) {
+            bone.localToWorld(region.offsets[i * 2], region.offsets[i * 2 + 1], &(*out)[i * 2], &(*out)[i * 2 + 1]);
+        }
+        return;
+    }
+    meshPositions(skeleton, slot, static_cast<const MeshAttachment&>(*attachment), out);
+}
+
 SkeletonTriangles::Run& SkeletonTriangles::runFor(engine::Texture2D* texture, BlendMode blendMode, int vertexCount) {
     if (_runs.empty() || _runs.back().texture != texture || _runs.back().blendMode != blendMode ||
         _runs.back().vertexCount + vertexCount > engine::TrianglesCommand::kMaxVertices) {
@@ -93,13 +109,11 @@ void SkeletonTriangles::build(const Skeleton& skeleton, const engine::Color4F& t
 
         if (attachment->type == AttachmentType::Region) {
             const auto& region = static_cast<const RegionAttachment&>(*attachment);
-            const Bone& bone = skeleton.bones()[static_cast<size_t>(slot.data->bone)];
+            attachmentPositions(skeleton, slot, &positions);
             Run& run = runFor(texture, slot.data->blendMode, 4);
             const auto base = static_cast<unsigned short>(run.vertexCount);
-            for (int i = 0; i < 4; ++i) {
-                float x, y;
-                bone.localToWorld(region.offsets[i * 2], region.offsets[i * 2 + 1], &x, &y);
-                addVertex(x, y, region.uvs[i * 2], region.uvs[i * 2 + 1], color);
+            for (size_t i = 0; i < 4; ++i) {
+                addVertex(positions[i * 2], positions[i * 2 + 1], region.uvs[i * 2], region.uvs[i * 2 + 1], color);
             }
             // Corners bottom-left, top-left, top-right, bottom-right.
             const unsigned short quad[6] = {0, 1, 2, 2, 3, 0};
@@ -109,7 +123,7 @@ void SkeletonTriangles::build(const Skeleton& skeleton, const engine::Color4F& t
         } else {
             const auto& mesh = static_cast<const MeshAttachment&>(*attachment);
             if (mesh.vertexCount == 0 || mesh.vertexCount > engine::TrianglesCommand::kMaxVertices) continue;
-            meshPositions(skeleton, slot, mesh, &positions);
+            attachmentPositions(skeleton, slot, &positions);
             Run& run = runFor(texture, slot.data->blendMode, mesh.vertexCount);
             const auto base = static_cast<unsigned short>(run.vertexCount);
             for (int i = 0; i < mesh.vertexCount; ++i) {

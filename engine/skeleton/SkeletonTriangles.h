@@ -15,6 +15,11 @@ class Texture2D;
 
 namespace spine {
 
+/// The positions (x, y pairs, skeleton space) of the corners of the slot's
+/// attachment as posed: a region's four (bottom-left, top-left, top-right,
+/// bottom-right), a mesh's vertices; none without an attachment.
+void attachmentPositions(const Skeleton& skeleton, const Slot& slot, std::vector<float>* out);
+
 class SkeletonTriangles {
 public:
     struct Run {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/renderer/Renderer.h"
-#include "engine/skeleton/TexturedProgram.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/skeleton/TexturedProgram.h"
 #include "engine/studio/ArmatureDataManager.h"
 
 namespace studio {
@@ -36,33 +36,30 @@ Transform combine(const Transform& setup, const Transform& pose) {
 
 uint8_t channel(float value) { return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, value)) + 0.5f); }
 
-// Corners of a display in its own space, bottom-left, top-left, top-right,
-// bottom-right, around the pivot of the untrimmed image.
-void displayCorners(const engine::SpriteFrame& frame, float pivotX, float pivotY, float corners[8]) {
-    const float w = frame.getRect().size.width, h = frame.getRect().size.height;
-    const engine::Size& source = frame.getOriginalSize();
-    const float sw = source.width > 0 ? source.width : w, sh = source.height > 0 ? source.height : h;
-    const float centreX = -pivotX * sw + sw / 2 + frame.getOffset().x;
-    const float centreY = -pivotY * sh + sh / 2 + frame.getOffset().y;
-    const float left = centreX - w / 2, right = centreX + w / 2, bottom = centreY - h / 2, top = centreY + h / 2;
-    const float values[8] = {left, bottom, left, top, right, top, right, bottom};
-    std::copy(values, values + 8, corners);
+// The sprite that shows an image frame, anchored at the frame's pivot (of
+// the untrimmed image); null (logged) when there is no such frame.
+engine::Sprite* frameSprite(const std::string& frameName) {
+    engine::SpriteFrame* frame = ArmatureDataManager::getInstance()->getDisplayFrame(frameName);
+    if (!frame) return nullptr;
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);
+    if (!sprite) return nullptr;
+    const TextureData* texture = textureDataOf(frameName);
+    sprite->setAnchorPoint(engine::Vec2(texture ? texture->pivotX : 0.5f, texture ? texture->pivotY : 0.5f));
+    return sprite;
 }
 
-// Texture coordinates of the same corners; a rotated frame is stored turned
-// 90 degrees clockwise.
-void displayUVs(const engine::SpriteFrame& frame, engine::Texture2D* texture, float uvs[8]) {
-    const float width = static_cast<float>(texture->getPixelsWide());
-    const float height = static_cast<float>(texture->getPixelsHigh());
-    const engine::Rect& r = frame.getRect();
-    const bool rotated = frame.isRotated();
-    const float spanX = rotated ? r.size.height : r.size.width;
-    const float spanY = rotated ? r.size.width : r.size.height;
-    const float u = r.origin.x / width, u2 = (r.origin.x + spanX) / width;
-    const float v = r.origin.y / height, v2 = (r.origin.y + spanY) / height;
-    const float straight[8] = {u, v2, u, v, u2, v, u2, v2};
-    const float turned[8] = {u, v, u2, v, u2, v2, u, v2};
-    std::copy(rotated ? turned : straight, (rotated ? turned : straight) + 8, uvs);
+// The axis-aligned box around a rectangle's corners after a transform.
+engine::Rect transformedBox(const engine::Mat4& m, const engine::Rect& r) {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (int i = 0; i < 4; ++i) {
+        engine::Vec3 p(i & 1 ? r.getMaxX() : r.getMinX(), i & 2 ? r.getMaxY() : r.getMinY(), 0.0f);
+        m.transformPoint(&p);
+        if (i == 0 || p.x < left) left = p.x;
+        if (i == 0 || p.x > right) right = p.x;
+        if (i == 0 || p.y < bottom) bottom = p.y;
+        if (i == 0 || p.y > top) top = p.y;
+    }
+    return engine::Rect(left, bottom, right - left, top - bottom);
 }
 
 }  // namespace
@@ -96,6 +93,17 @@ void BoneMatrix::apply(float x, float y, float* outX, float* outY) const {
     *outY = b * x + d * y + ty;
 }
 
+engine::Mat4 BoneMatrix::toMat4() const {
+    engine::Mat4 m = engine::Mat4::IDENTITY;
+    m.m[0] = a;
+    m.m[1] = b;
+    m.m[4] = c;
+    m.m[5] = d;
+    m.m[12] = tx;
+    m.m[13] = ty;
+    return m;
+}
+
 // Bones --------------------------------------------------------------------
 
 Bone* Bone::create() { return create(""); }
@@ -109,8 +117,8 @@ Bone* Bone::create(const std::string& name) {
 }
 
 Bone::~Bone() {
-    for (engine::SpriteFrame* frame : _displays) {
-        if (frame) frame->release();
+    for (Display& display : _displays) {
+        if (display.node) display.node->release();
     }
 }
 
@@ -118,16 +126,17 @@ void Bone::attach(Armature* armature, const BoneData* data, Bone* parent) {
     _armature = armature;
     _data = data;
     _parentBone = parent;
-    for (const DisplayData& display : data->displays) {
-        engine::SpriteFrame* frame = ArmatureDataManager::getInstance()->getDisplayFrame(display.name);
-        if (frame) {
-            frame->retain();
+    for (const DisplayData& displayData : data->displays) {
+        Display display;
+        display.name = displayData.name;
+        display.skin = displayData.skin;
+        display.node = frameSprite(displayData.name);
+        if (display.node) {
+            display.node->retain();
         } else {
-            engine::log("Armature: no frame %s for bone %s", display.name.c_str(), data->name.c_str());
+            engine::log("Armature: no frame %s for bone %s", displayData.name.c_str(), data->name.c_str());
         }
-        _displays.push_back(frame);
-        const TextureData* texture = textureDataOf(display.name);
-        _pivots.emplace_back(texture ? texture->pivotX : 0.5f, texture ? texture->pivotY : 0.5f);
+        _displays.push_back(display);
     }
 }
 
@@ -137,6 +146,111 @@ void Bone::updateWorld() {
     _world = _parentBone ? _parentBone->_world * local : local;
 }
 
+BoneMatrix Bone::getDisplayMatrix() const {
+    if (_displayIndex < 0 || _displayIndex >= getDisplayCount()) return _world;
+    return _world * BoneMatrix::of(_displays[static_cast<size_t>(_displayIndex)].skin);
+}
+
+engine::Node* Bone::getDisplayRenderNode() const {
+    if (_displayIndex < 0 || _displayIndex >= getDisplayCount()) return nullptr;
+    return _displays[static_cast<size_t>(_displayIndex)].node;
+}
+
+bool Bone::showsFrame() const {
+    return getDisplayRenderNode() && !_displays[static_cast<size_t>(_displayIndex)].name.empty();
+}
+
+void Bone::changeDisplayWithIndex(int index, bool force) {
+    if (index < -1 || index >= getDisplayCount()) {
+        engine::log("Armature: bone %s has no display %d", getName().c_str(), index);
+        return;
+    }
+    _forcedDisplay = force;
+    _displayIndex = index;
+}
+
+bool Bone::changeDisplayWithName(const std::string& name, bool force) {
+    for (size_t i = 0; i < _displays.size(); ++i) {
+        if (!name.empty() && _displays[i].name == name) {
+            changeDisplayWithIndex(static_cast<int>(i), force);
+            return true;
+        }
+    }
+    engine::log("Armature: bone %s has no display %s", getName().c_str(), name.c_str());
+    return false;
+}
+
+void Bone::showKeyDisplay(int index) {
+    if (_forcedDisplay || index < -1 || index >= getDisplayCount()) return;
+    _displayIndex = index;
+}
+
+void Bone::setDisplay(int index, Display display) {
+    const bool running = _armature && _armature->isRunning();
+    if (running && display.node) display.node->onEnter();
+    if (index >= 0 && index < getDisplayCount()) {
+        Display& old = _displays[static_cast<size_t>(index)];
+        if (old.node) {
+            if (running) old.node->onExit();
+            old.node->release();
+        }
+        old = display;
+        return;
+    }
+    _displays.push_back(display);
+}
+
+bool Bone::addDisplay(const std::string& frameName, int index) {
+    engine::Sprite* sprite = frameSprite(frameName);
+    if (!sprite) {
+        engine::log("Armature: no frame %s for bone %s", frameName.c_str(), getName().c_str());
+        return false;
+    }
+    sprite->retain();
+    setDisplay(index, {frameName, Transform(), sprite});
+    return true;
+}
+
+bool Bone::addDisplay(engine::Node* display, int index) {
+    if (!display) return false;
+    if (display->getParent()) {
+        engine::log("Armature: a display of bone %s must have no parent", getName().c_str());
+        return false;
+    }
+    for (const Display& shown : _displays) {
+        if (shown.node == display) {
+            engine::log("Armature: bone %s has that display already", getName().c_str());
+            return false;
+        }
+    }
+    display->retain();
+    setDisplay(index, {std::string(), Transform(), display});
+    return true;
+}
+
+void Bone::removeDisplay(int index) {
+    if (index < 0 || index >= getDisplayCount()) return;
+    Display& display = _displays[static_cast<size_t>(index)];
+    if (display.node) {
+        if (_armature && _armature->isRunning()) display.node->onExit();
+        display.node->release();
+    }
+    _displays.erase(_displays.begin() + index);
+    if (_displayIndex >= getDisplayCount()) _displayIndex = getDisplayCount() - 1;
+}
+
+void Bone::enterDisplays() {
+    for (Display& display : _displays) {
+        if (display.node && !display.node->isRunning()) display.node->onEnter();
+    }
+}
+
+void Bone::exitDisplays() {
+    for (Display& display : _displays) {
+        if (display.node && display.node->isRunning()) display.node->onExit();
+    }
+}
+
 // Armatures ----------------------------------------------------------------
 
 Armature* Armature::create() {
@@ -144,6 +258,7 @@ Armature* Armature::create() {
     armature->init();
     armature->_animation = ArmatureAnimation::create(armature);
     armature->_animation->retain();
+    armature->scheduleUpdate();
     armature->autorelease();
     return armature;
 }
@@ -173,6 +288,7 @@ bool Armature::initWithName(const std::string& name) {
     for (const BoneData& data : _data->bones) {
         Bone* bone = Bone::create(data.name);
         bone->attach(this, &data, getBone(data.parent));
+        bone->_dataOwner = _data;
         _bones.pushBack(bone);
     }
     _animation->setAnimationData(manager->getAnimationData(name));
@@ -182,6 +298,10 @@ bool Armature::initWithName(const std::string& name) {
 }
 
 Armature::~Armature() {
+    for (Bone* bone : _bones) {
+        bone->_armature = nullptr;
+        bone->_parentBone = nullptr;
+    }
     if (_animation) _animation->release();
 }
 
@@ -192,6 +312,94 @@ Bone* Armature::getBone(const std::string& name) const {
     }
     return nullptr;
 }
+
+bool Armature::addBone(Bone* bone, const std::string& parentName) {
+    if (!bone) return false;
+    if (bone->_armature) {
+        engine::log("Armature: bone %s belongs to an armature already", bone->getName().c_str());
+        return false;
+    }
+    if (bone->getName().empty() || getBone(bone->getName())) {
+        engine::log("Armature: a bone needs a name of its own in %s", _armatureName.c_str());
+        return false;
+    }
+    Bone* parent = getBone(parentName);
+    if (!parentName.empty() && !parent) {
+        engine::log("Armature: no parent bone %s", parentName.c_str());
+        return false;
+    }
+    bone->_armature = this;
+    bone->_parentBone = parent;
+    _bones.pushBack(bone);
+    if (isRunning()) bone->enterDisplays();
+    bone->updateWorld();
+    return true;
+}
+
+void Armature::removeBone(Bone* bone, bool recursion) {
+    if (!bone || bone->_armature != this) return;
+    bone->retain();
+    // Its children first: removed with it, or moved up to its parent.
+    std::vector<Bone*> children;
+    for (Bone* other : _bones) {
+        if (other->_parentBone == bone) children.push_back(other);
+    }
+    for (Bone* child : children) {
+        if (recursion) {
+            removeBone(child, true);
+        } else {
+            child->_parentBone = bone->_parentBone;
+        }
+    }
+    if (isRunning()) bone->exitDisplays();
+    bone->_armature = nullptr;
+    bone->_parentBone = nullptr;
+    _bones.eraseObject(bone);
+    bone->release();
+}
+
+bool Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
+    if (!bone || bone->_armature != this) return false;
+    Bone* parent = getBone(parentName);
+    if (!parentName.empty() && !parent) {
+        engine::log("Armature: no parent bone %s", parentName.c_str());
+        return false;
+    }
+    for (Bone* above = parent; above; above = above->_parentBone) {
+        if (above == bone) {
+            engine::log("Armature: bone %s cannot go below itself", bone->getName().c_str());
+            return false;
+        }
+    }
+    bone->_parentBone = parent;
+    sortBones();
+    updateBones();
+    return true;
+}
+
+void Armature::sortBones() {
+    engine::Vector<Bone*> sorted;
+    sorted.reserve(_bones.size());
+    // Repeatedly take the bones whose parent is placed; order kept otherwise.
+    std::vector<Bone*> left(_bones.begin(), _bones.end());
+    while (!left.empty()) {
+        const size_t before = left.size();
+        for (auto it = left.begin(); it != left.end();) {
+            Bone* bone = *it;
+            if (!bone->_parentBone || sorted.contains(bone->_parentBone)) {
+                sorted.pushBack(bone);
+                it = left.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (left.size() == before) break;  // cannot happen: parents never loop
+    }
+    for (Bone* bone : left) sorted.pushBack(bone);
+    _bones = sorted;
+}
+
+void Armature::setSpeedScale(float speedScale) { _animation->setSpeedScale(speedScale); }
 
 void Armature::update(float delta) {
     Node::update(delta);
@@ -206,68 +414,79 @@ void Armature::updateBones() {
     for (Bone* bone : _bones) bone->updateWorld();
 }
 
-void Armature::buildTriangles() {
-    _quads.clear();
-    _runs.clear();
-    // Bones by z order; bones of one z keep their order in the data.
+void Armature::onEnter() {
+    Node::onEnter();
+    for (Bone* bone : _bones) bone->enterDisplays();
+}
+
+void Armature::onExit() {
+    for (Bone* bone : _bones) bone->exitDisplays();
+    Node::onExit();
+}
+
+std::vector<Bone*> Armature::shownBones() const {
     std::vector<Bone*> shown;
     for (Bone* bone : _bones) {
-        const int index = bone->getDisplayIndex();
-        if (index < 0 || static_cast<size_t>(index) >= bone->_displays.size()) continue;
-        engine::SpriteFrame* frame = bone->_displays[static_cast<size_t>(index)];
-        if (frame && frame->getTexture()) shown.push_back(bone);
+        if (bone->getDisplayRenderNode()) shown.push_back(bone);
     }
-    auto zOf = [](const Bone* bone) { return bone->getBoneData()->zOrder + bone->getPose().zOrder; };
+    auto zOf = [](const Bone* bone) { return (bone->_data ? bone->_data->zOrder : 0) + bone->getPose().zOrder; };
     std::stable_sort(shown.begin(), shown.end(), [&](const Bone* a, const Bone* b) { return zOf(a) < zOf(b); });
-
-    const engine::Color3B& tint = getDisplayedColor();
-    const float opacity = getDisplayedOpacity() / 255.0f;
-    for (Bone* bone : shown) {
-        const size_t index = static_cast<size_t>(bone->getDisplayIndex());
-        const engine::SpriteFrame& frame = *bone->_displays[index];
-        engine::Texture2D* texture = frame.getTexture();
-        const DisplayData& display = bone->getBoneData()->displays[index];
-        const BoneMatrix matrix = bone->getWorldMatrix() * BoneMatrix::of(display.skin);
-        float corners[8], uvs[8];
-        displayCorners(frame, bone->_pivots[index].x, bone->_pivots[index].y, corners);
-        displayUVs(frame, texture, uvs);
-
-        const Tint& t = bone->getPose().tint;
-        const float alpha = t.a / 255.0f * opacity;
-        const float scale = texture->hasPremultipliedAlpha() ? alpha : 1.0f;
-        const engine::Color4B color(channel(t.r * tint.r / 255.0f * scale), channel(t.g * tint.g / 255.0f * scale),
-                                    channel(t.b * tint.b / 255.0f * scale), channel(alpha * 255.0f));
-
-        engine::V3F_C4B_T2F_Quad quad;
-        engine::V3F_C4B_T2F* out[4] = {&quad.bl, &quad.tl, &quad.tr, &quad.br};
-        for (int i = 0; i < 4; ++i) {
-            float x, y;
-            matrix.apply(corners[i * 2], corners[i * 2 + 1], &x, &y);
-            out[i]->vertices = engine::Vec3(x, y, 0);
-            out[i]->colors = color;
-            out[i]->texCoords = engine::Tex2F(uvs[i * 2], uvs[i * 2 + 1]);
-        }
-        if (_runs.empty() || _runs.back().texture != texture) _runs.push_back({texture, _quads.size(), 0});
-        _quads.push_back(quad);
-        ++_runs.back().quadCount;
-    }
+    return shown;
 }
 
 void Armature::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
     if (!renderer) return;
-    if (!getGLProgramState()) setGLProgramState(engine::texturedProgramState());
-    if (!getGLProgramState()) return;
     updateBones();
-    buildTriangles();
-    if (_commands.size() < _runs.size()) _commands.resize(_runs.size());
-    for (size_t i = 0; i < _runs.size(); ++i) {
-        const Run& run = _runs[i];
-        const engine::BlendFunc blend =
-            run.texture->hasPremultipliedAlpha() ? _blendFunc : engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        _commands[i].init(_globalZOrder, run.texture, getGLProgramState(), blend, &_quads[run.firstQuad],
-                          run.quadCount, transform, flags);
-        renderer->addCommand(&_commands[i], this);
+    const engine::Color3B& colour = getDisplayedColor();
+    const float opacity = getDisplayedOpacity() / 255.0f;
+    for (Bone* bone : shownBones()) {
+        engine::Node* display = bone->getDisplayRenderNode();
+        // The bone's tint over the armature's colour, as a parent's.
+        const Tint& t = bone->getPose().tint;
+        display->updateDisplayedColor(engine::Color3B(channel(t.r * colour.r / 255.0f), channel(t.g * colour.g / 255.0f),
+                                                      channel(t.b * colour.b / 255.0f)));
+        display->updateDisplayedOpacity(channel(t.a * opacity));
+        // Frames the armature made blend as the armature does.
+        if (bone->showsFrame()) {
+            auto* sprite = static_cast<engine::Sprite*>(display);
+            if (!sprite->getGLProgramState()) sprite->setGLProgramState(engine::texturedProgramState());
+            engine::Texture2D* texture = sprite->getTexture();
+            sprite->setBlendFunc(texture && !texture->hasPremultipliedAlpha() ? engine::BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                                              : _blendFunc);
+        }
+        display->setGlobalZOrder(_globalZOrder);
+        display->visit(renderer, transform * bone->getDisplayMatrix().toMat4(), flags);
     }
+}
+
+engine::Rect Armature::getBoundingBox() const {
+    const std::vector<Bone*> shown = shownBones();
+    if (shown.empty()) return Node::getBoundingBox();
+    const engine::Mat4& toParent = getNodeToParentTransform();
+    engine::Rect box;
+    bool any = false;
+    for (Bone* bone : shown) {
+        // The display's box in its bone's place, then into the parent's space.
+        const engine::Rect own = bone->getDisplayRenderNode()->getBoundingBox();
+        const engine::Rect placed = transformedBox(toParent * bone->getDisplayMatrix().toMat4(), own);
+        box = any ? box.unionWithRect(placed) : placed;
+        any = true;
+    }
+    return box;
+}
+
+Bone* Armature::getBoneAtPoint(float x, float y) const {
+    const std::vector<Bone*> shown = shownBones();
+    const engine::Mat4 toWorld = getNodeToWorldTransform();
+    // The topmost first.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        Bone* bone = *it;
+        const engine::Mat4 toDisplaySpace = (toWorld * bone->getDisplayMatrix().toMat4()).getInversed();
+        engine::Vec3 p(x, y, 0.0f);
+        toDisplaySpace.transformPoint(&p);
+        if (bone->getDisplayRenderNode()->getBoundingBox().containsPoint(engine::Vec2(p.x, p.y))) return bone;
+    }
+    return nullptr;
 }
 
 }  // namespace studio

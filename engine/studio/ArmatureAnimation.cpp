@@ -40,12 +40,14 @@ BonePose poseOfKey(const FrameData& key) {
 }
 
 // A bone's pose at `frame` of its key frames: the key at or before the
-// frame, eased toward the next when it tweens.
-BonePose poseAt(const MovementBoneData& track, double frame) {
+// frame (its index into `*reached`), eased toward the next when it tweens.
+BonePose poseAt(const MovementBoneData& track, double frame, int* reached) {
     const std::vector<FrameData>& keys = track.frames;
+    *reached = -1;
     if (keys.empty()) return BonePose();
     size_t key = 0;
     while (key + 1 < keys.size() && keys[key + 1].frameIndex <= frame) ++key;
+    *reached = static_cast<int>(key);
     BonePose pose = poseOfKey(keys[key]);
     if (key + 1 >= keys.size() || !keys[key].tween || frame < keys[key].frameIndex) return pose;
     const FrameData& next = keys[key + 1];
@@ -74,13 +76,19 @@ void ArmatureAnimation::play(const std::string& movementName, int durationTo, in
         engine::log("Armature: no movement %s", movementName.c_str());
         return;
     }
+    start(movement, durationTo, loop, false);
+}
+
+void ArmatureAnimation::start(const MovementData* movement, int durationTo, int loop, bool keepList) {
+    if (!keepList) _list.clear();
+    ++_plays;
     // Blend from what the bones show now, when a movement showed before.
     _blendFrom.clear();
     if (_movement && _armature) {
         for (Bone* bone : _armature->getBones()) _blendFrom.push_back(bone->getPose());
     }
     _movement = movement;
-    _movementID = movementName;
+    _movementID = movement->name;
     _durationTo = _blendFrom.empty() ? 0 : (durationTo < 0 ? movement->durationTo : durationTo);
     _loop = loop < 0 ? movement->loop : loop > 0;
     _frame = 0;
@@ -90,6 +98,10 @@ void ArmatureAnimation::play(const std::string& movementName, int durationTo, in
     _paused = false;
     _complete = false;
     _started = false;
+    // Every bone shows its first key's display.
+    if (_armature) {
+        for (Bone* bone : _armature->getBones()) bone->_arrivedKey = -1;
+    }
     poseBones();
 }
 
@@ -99,6 +111,63 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
         return;
     }
     play(_data->movements[static_cast<size_t>(index)].name, durationTo, loop);
+}
+
+void ArmatureAnimation::playWithNames(const std::vector<std::string>& names, int durationTo, bool loop) {
+    std::vector<std::string> list;
+    for (const std::string& name : names) {
+        if (_data && _data->findMovement(name)) {
+            list.push_back(name);
+        } else {
+            engine::log("Armature: no movement %s", name.c_str());
+        }
+    }
+    if (list.empty()) return;
+    _list = list;
+    _listAt = 0;
+    _listLoop = loop;
+    _listDurationTo = durationTo;
+    start(_data->findMovement(_list[0]), durationTo, 0, true);
+}
+
+void ArmatureAnimation::playWithIndexes(const std::vector<int>& indexes, int durationTo, bool loop) {
+    std::vector<std::string> names;
+    for (int index : indexes) {
+        if (_data && index >= 0 && index < getMovementCount()) {
+            names.push_back(_data->movements[static_cast<size_t>(index)].name);
+        } else {
+            engine::log("Armature: no movement at index %d", index);
+        }
+    }
+    playWithNames(names, durationTo, loop);
+}
+
+void ArmatureAnimation::playNextInList() {
+    if (_listAt + 1 >= _list.size() && !_listLoop) {
+        _list.clear();
+        return;
+    }
+    _listAt = _listAt + 1 < _list.size() ? _listAt + 1 : 0;
+    const MovementData* movement = _data ? _data->findMovement(_list[_listAt]) : nullptr;
+    if (movement) start(movement, _listDurationTo, 0, true);
+}
+
+void ArmatureAnimation::gotoAndPlay(int frameIndex) {
+    if (!_movement) return;
+    _frame = std::max(0, std::min(frameIndex, _movement->duration));
+    // Events after the frame come as it plays on; no blend from before.
+    _lastFrame = _frame;
+    _blendFrames = _durationTo;
+    _playing = true;
+    _paused = false;
+    _complete = false;
+    _started = true;
+    poseBones();
+}
+
+void ArmatureAnimation::gotoAndPause(int frameIndex) {
+    gotoAndPlay(frameIndex);
+    if (_movement) _paused = true;
 }
 
 void ArmatureAnimation::pause() { _paused = true; }
@@ -146,7 +215,10 @@ void ArmatureAnimation::update(float delta) {
     if (!_complete) collectFrameEvents(from, _frame, static_cast<int>(_frame), &deliveries);
     _lastFrame = _frame;
     poseBones();
+    const unsigned plays = _plays;
     deliver(deliveries);
+    // A list goes on after its movement's end, unless a callback started another.
+    if (_complete && !_list.empty() && plays == _plays) playNextInList();
 }
 
 void ArmatureAnimation::collectFrameEvents(double from, double to, int current, std::vector<Delivery>* out) const {
@@ -175,12 +247,17 @@ void ArmatureAnimation::poseBones() {
         Bone* bone = bones.at(i);
         if (bone->getIgnoreMovementBoneData()) continue;
         BonePose pose;
+        int reached = -1;
         for (const MovementBoneData& track : _movement->bones) {
             if (track.name == bone->getName()) {
-                pose = poseAt(track, _frame);
+                pose = poseAt(track, _frame, &reached);
                 break;
             }
         }
+        // A key's display shows when the key is reached; between keys the
+        // bone keeps what it shows (a script may have changed it).
+        if (reached >= 0 && reached != bone->_arrivedKey) bone->showKeyDisplay(pose.displayIndex);
+        bone->_arrivedKey = reached;
         if (blending && static_cast<size_t>(i) < _blendFrom.size()) {
             const float t = static_cast<float>(_blendFrames / _durationTo);
             const BonePose& before = _blendFrom[static_cast<size_t>(i)];

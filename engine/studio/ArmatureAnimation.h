@@ -46,6 +46,17 @@ public:
     void play(const std::string& movementName, int durationTo = -1, int loop = -1);
     /// The same by the movement's place in the export.
     void playWithIndex(int index, int durationTo = -1, int loop = -1);
+    /// Plays the movements one after another, each once (names that are no
+    /// movement are logged and left out); with `loop` the list starts over
+    /// after its last movement, else the last one holds its end. Each
+    /// movement reports its START and COMPLETE.
+    void playWithNames(const std::vector<std::string>& names, int durationTo = -1, bool loop = true);
+    void playWithIndexes(const std::vector<int>& indexes, int durationTo = -1, bool loop = true);
+    /// Shows the frame of the current movement (clamped to it) and plays on
+    /// from there; nothing without a movement.
+    void gotoAndPlay(int frameIndex);
+    /// Shows the frame and pauses there.
+    void gotoAndPause(int frameIndex);
     void pause();
     void resume();
     /// Stops playing; the bones keep their pose.
@@ -83,6 +94,10 @@ private:
         int currentFrameIndex;
     };
 
+    /// Starts the movement; `keepList`: as the next movement of a list.
+    void start(const MovementData* movement, int durationTo, int loop, bool keepList);
+    /// After a list's movement completed: the next one, or the end.
+    void playNextInList();
     void poseBones();
     /// The frame events keyed in (from, to], in frame order, to be reported
     /// with `current` as the current frame index.
@@ -104,6 +119,11 @@ private:
     int _durationTo = 0;
     double _blendFrames = 0;
     std::vector<BonePose> _blendFrom;  // poses shown when the movement started
+    std::vector<std::string> _list;    // playWithNames: the movements in turn
+    size_t _listAt = 0;
+    bool _listLoop = false;
+    int _listDurationTo = -1;
+    unsigned _plays = 0;  // counts starts: tells whether a callback started another
     MovementCallback _movementCallback;
     FrameCallback _frameCallback;
 };

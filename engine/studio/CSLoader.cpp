@@ -5,9 +5,14 @@
 #include "engine/files/JsonFields.h"
 #include "engine/files/JsonParse.h"
 #include "engine/scene/Sprite.h"
+#include "engine/studio/ActionManagerEx.h"
 #include "engine/studio/ActionTimelineCache.h"
 #include "engine/studio/GUIReader.h"
+#include "engine/studio/LocalizationManager.h"
 #include "engine/studio/ObjectFactory.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace engine {
 
@@ -32,6 +37,45 @@ void readProperties(const rapidjson::Value& item, Node* node) {
     node->setVisible(json::boolean(item, "visible", node->isVisible()));
 }
 
+// A text of the layout: with "isLocalized" true the layout holds its key,
+// and the current localization manager gives the text.
+std::string layoutText(const rapidjson::Value& item, const char* name) {
+    const std::string text = json::text(item, name);
+    if (!json::boolean(item, "isLocalized", false)) return text;
+    return studio::LocalizationHelper::getCurrentManager()->getLocalizationString(text);
+}
+
+// The widgets of the layout files that show text.
+Node* makeTextWidget(const std::string& className, const rapidjson::Value& item) {
+    if (className == "Text") {
+        auto* text = ui::Text::create(layoutText(item, "text"), json::text(item, "fontName", "Arial"),
+                                      json::number(item, "fontSize", 20));
+        return text;
+    }
+    if (className == "Button") {
+        const std::string normal = json::text(item, "normalFileName");
+        auto* button = normal.empty() ? ui::Button::create()
+                                      : ui::Button::create(normal, json::text(item, "pressedFileName"),
+                                                           json::text(item, "disabledFileName"));
+        if (!button) return nullptr;
+        button->setTitleFontSize(json::number(item, "titleFontSize", button->getTitleFontSize()));
+        button->setTitleFontName(json::text(item, "titleFontName", button->getTitleFontName()));
+        button->setTitleText(layoutText(item, "titleText"));
+        return button;
+    }
+    if (className == "TextField") {
+        auto* field = ui::TextField::create(layoutText(item, "placeHolder"), json::text(item, "fontName", "Arial"),
+                                            json::integer(item, "fontSize", 20));
+        if (field && json::member(item, "text")) field->setString(layoutText(item, "text"));
+        return field;
+    }
+    return nullptr;
+}
+
+bool isTextWidget(const std::string& className) {
+    return className == "Text" || className == "Button" || className == "TextField";
+}
+
 Node* makeNode(const rapidjson::Value& item, const std::function<void(Ref*)>& callback) {
     if (!item.IsObject()) return nullptr;
     std::string className = "Node";
@@ -49,8 +93,9 @@ Node* makeNode(const rapidjson::Value& item, const std::function<void(Ref*)>& ca
             return nullptr;
         }
     } else {
-        Ref* object = ObjectFactory::getInstance()->createObject(className);
-        node = dynamic_cast<Node*>(object);
+        // A class a script registered with the object factory comes first.
+        node = dynamic_cast<Node*>(ObjectFactory::getInstance()->createObject(className));
+        if (!node && isTextWidget(className)) node = makeTextWidget(className, item);
         if (!node) {
             log("CSLoader: no node class %s", className.c_str());
             return nullptr;
@@ -91,7 +136,12 @@ Node* CSLoader::createNode(const std::string& filename, const std::function<void
         log("CSLoader: cannot parse %s", filename.c_str());
         return nullptr;
     }
-    return makeNode(layout, callback);
+    Node* root = makeNode(layout, callback);
+    // A layout with named animations: they play on this tree by name.
+    const rapidjson::Value* animation = json::member(layout, "animation");
+    const rapidjson::Value* names = animation ? json::array(*animation, "animationList") : nullptr;
+    if (root && names && !names->Empty()) studio::ActionManagerEx::getInstance()->addLayout(filename, root);
+    return root;
 }
 
 studio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {

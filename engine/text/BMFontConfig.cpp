@@ -105,7 +105,10 @@ bool parseBMFont(const std::string& contents, BMFontConfig* config, std::string*
     bool sawCommon = false;
     while (std::getline(lines, line)) {
         const Entry entry = parseLine(line);
-        if (entry.tag == "common") {
+        if (entry.tag == "info") {
+            // Some tools write the size negative (a pixel height rather than points).
+            config->fontSize = std::abs(entry.integer("size"));
+        } else if (entry.tag == "common") {
             config->lineHeight = entry.integer("lineHeight");
             config->base = entry.integer("base");
             sawCommon = true;

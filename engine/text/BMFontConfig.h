@@ -22,6 +22,8 @@ struct BMFontChar {
 };
 
 struct BMFontConfig {
+    /// The size the font was drawn at ("info size"; 0 when not given).
+    int fontSize = 0;
     int lineHeight = 0;
     int base = 0;  // from the line's top down to the baseline
     /// Page image files, in page-id order, as the file names them.

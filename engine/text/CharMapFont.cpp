@@ -1,10 +1,45 @@
 #include "engine/text/CharMapFont.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/FolderOf.h"
 #include "engine/text/TextPageLoader.h"
 
 namespace engine {
 namespace text {
+
+bool readCharMapFile(const std::string& plistFile, CharMapFile* out) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(plistFile);
+    if (fullPath.empty() || !files->isFileExist(fullPath)) {
+        log("CharMapFont: the char map list \"%s\" does not exist", plistFile.c_str());
+        return false;
+    }
+    const ValueMap dict = files->getValueMapFromFile(fullPath);
+    auto find = [&dict](const char* key) -> const Value* {
+        auto it = dict.find(key);
+        return it == dict.end() ? nullptr : &it->second;
+    };
+    const Value* version = find("version");
+    const Value* texture = find("textureFilename");
+    const Value* width = find("itemWidth");
+    const Value* height = find("itemHeight");
+    const Value* first = find("firstChar");
+    if (!version || version->asInt() != 1 || !texture || !width || !height || !first) {
+        log("CharMapFont: \"%s\" is not a char map list of version 1 with textureFilename, itemWidth, itemHeight "
+            "and firstChar",
+            plistFile.c_str());
+        return false;
+    }
+    out->imageFile = folderOf(fullPath) + texture->asString();
+    out->itemWidth = width->asInt();
+    out->itemHeight = height->asInt();
+    // The first character is written as its code or as the character itself.
+    const std::string firstText = first->asString();
+    const bool isCode = !firstText.empty() && firstText.find_first_not_of("0123456789") == std::string::npos;
+    out->startChar = isCode || firstText.empty() ? first->asInt() : static_cast<unsigned char>(firstText[0]);
+    return true;
+}
 
 std::shared_ptr<CharMapFont> CharMapFont::create(const std::string& imageFile, int itemWidth, int itemHeight,
                                                  int startChar) {

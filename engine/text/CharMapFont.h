@@ -11,6 +11,20 @@
 namespace engine {
 namespace text {
 
+/// A char map as a property list describes it.
+struct CharMapFile {
+    std::string imageFile;  // full path
+    int itemWidth = 0;
+    int itemHeight = 0;
+    int startChar = 0;
+};
+
+/// Reads a char map's property list: "version" 1, "textureFilename" (beside
+/// the list), "itemWidth", "itemHeight" and "firstChar" (a number or a
+/// one-character string). False, logged, when the list cannot be read or
+/// lacks one of them.
+bool readCharMapFile(const std::string& plistFile, CharMapFile* out);
+
 class CharMapFont : public LabelFont {
 public:
     /// Null (logged) when the image cannot be read or the cells do not fit it.

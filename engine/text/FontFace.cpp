@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 #include <hb-ft.h>
 
@@ -139,7 +140,7 @@ constexpr unsigned int kMaxFillTable = 1 << 16;
 
 uint64_t glyphKey(unsigned int index, const GlyphStyle& style) {
     return static_cast<uint64_t>(index) | (static_cast<uint64_t>(style.effect) << 32) |
-           (static_cast<uint64_t>(static_cast<uint16_t>(style.size)) << 40);
+           (static_cast<uint64_t>(static_cast<uint16_t>(style.size)) << 40) | (static_cast<uint64_t>(style.bold) << 56);
 }
 
 }  // namespace
@@ -178,6 +179,7 @@ bool FontFace::open(const std::string& path, int index, float pixelSize) {
     _ascender = static_cast<float>(metrics.ascender) / 64.0f;
     _descender = static_cast<float>(metrics.descender) / 64.0f;
     _lineHeight = static_cast<float>(metrics.height) / 64.0f;
+    _pixelSize = pixelSize;
     _shaper = hb_ft_font_create_referenced(_face);
     // Shape with the hinted advances the rasteriser draws with.
     hb_ft_font_set_load_flags(_shaper, FT_LOAD_DEFAULT);
@@ -191,8 +193,12 @@ FontFace::~FontFace() {
 
 unsigned int FontFace::glyphIndex(char32_t c) const { return FT_Get_Char_Index(_face, c); }
 
+// About a twentieth of the size: strokes look bold without closing the
+// counters of small letters.
+float FontFace::boldWidening() const { return std::max(1.0f, std::round(_pixelSize / 20.0f)); }
+
 const GlyphImage& FontFace::glyph(unsigned int index, const GlyphStyle& style) {
-    const bool plain = style.effect == GlyphEffect::FILL && style.size == 0 && index < kMaxFillTable;
+    const bool plain = style.effect == GlyphEffect::FILL && style.size == 0 && !style.bold && index < kMaxFillTable;
     if (plain && index < _fillGlyphs.size() && _fillGlyphs[index]) return *_fillGlyphs[index];
     const uint64_t key = glyphKey(index, style);
     auto it = _glyphs.find(key);
@@ -207,8 +213,13 @@ const GlyphImage& FontFace::glyph(unsigned int index, const GlyphStyle& style) {
 GlyphImage FontFace::rasterise(unsigned int index, const GlyphStyle& style) {
     GlyphImage image;
     const bool outline = style.effect == GlyphEffect::OUTLINE && style.size > 0;
-    // The stroker needs the glyph's curves, not an embedded bitmap.
-    if (FT_Load_Glyph(_face, index, outline ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) != 0) return image;
+    // The stroker and the emboldening need the glyph's curves, not an embedded bitmap.
+    if (FT_Load_Glyph(_face, index, outline || style.bold ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) != 0) return image;
+    if (style.bold && _face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // The strokes grow outward; the image keeps its place by its own left and top.
+        const auto strength = static_cast<FT_Pos>(boldWidening() * 64.0f);
+        FT_Outline_EmboldenXY(&_face->glyph->outline, strength, strength / 2);
+    }
     Coverage coverage;
     if (outline) {
         coverage = outlineOf(_face->glyph, style.size);

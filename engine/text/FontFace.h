@@ -27,6 +27,9 @@ enum class GlyphEffect { FILL = 0, OUTLINE = 1, GLOW = 2 };
 struct GlyphStyle {
     GlyphEffect effect = GlyphEffect::FILL;
     int size = 0;
+    /// The glyph's strokes thickened (bold text); the effect then follows
+    /// the thickened shape.
+    bool bold = false;
 };
 
 class FontFace {
@@ -48,6 +51,8 @@ public:
     float descender() const { return _descender; }
     /// The font's own distance between baselines.
     float lineHeight() const { return _lineHeight; }
+    /// How many pixels wider a bold glyph draws than the plain one.
+    float boldWidening() const;
     hb_font_t* shaper() const { return _shaper; }
     const std::string& path() const { return _path; }
 
@@ -69,6 +74,7 @@ private:
     float _ascender = 0.0f;
     float _descender = 0.0f;
     float _lineHeight = 0.0f;
+    float _pixelSize = 0.0f;
     std::unordered_map<uint64_t, GlyphImage> _glyphs;
     // The plain glyphs by index, looked up for every glyph of every label
     // rebuilt (entries of _glyphs, which keeps them where they are).

@@ -41,6 +41,10 @@ public:
     /// Whether outline and glow styles give images of their own (bitmap
     /// fonts only have the pictures they were drawn with).
     virtual bool hasEffects() const { return false; }
+    /// How many pixels wider each character of bold text draws: fonts with
+    /// effects thicken their glyphs (GlyphStyle::bold), the others are drawn
+    /// twice, a pixel apart.
+    virtual float boldWidening() const { return 1.0f; }
 };
 
 }  // namespace text

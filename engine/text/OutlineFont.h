@@ -37,6 +37,7 @@ public:
     float ascender() const override { return _primary->ascender(); }
     const GlyphImage* image(const ShapedGlyph& glyph, const GlyphStyle& style) override;
     bool hasEffects() const override { return true; }
+    float boldWidening() const override { return _primary->boldWidening(); }
 
     FontFace* primary() const { return _primary; }
 

@@ -25,18 +25,13 @@ bool mustNotEndLine(char32_t c) {
     return std::find(std::begin(kOpening), std::end(kOpening), c) != std::end(kOpening);
 }
 
-bool canBreakBetween(char32_t before, char32_t after, bool anywhere) {
-    if (isBreakingSpace(after)) return false;
-    if (isBreakingSpace(before) || anywhere) return true;
-    return (isCJK(before) || isCJK(after)) && !mustNotStartLine(after) && !mustNotEndLine(before);
-}
-
 struct LineBreaker {
     const std::u32string& text;
     const std::vector<ShapedGlyph>& glyphs;
     float maxWidth;
     bool breakAnywhere;
     std::vector<TextLine>* lines;
+    bool* cutWords;
 
     char32_t charOf(size_t glyph) const { return text[glyphs[glyph].cluster]; }
 
@@ -75,6 +70,7 @@ struct LineBreaker {
                 // Wrap at the last break opportunity; a word longer than the
                 // line is cut where it overflows.
                 const size_t breakAt = lastBreak != kNone ? lastBreak : g;
+                if (lastBreak == kNone) *cutWords = true;
                 emit(lineStart, breakAt);
                 lineStart = skipSpaces(breakAt, end);
                 g = lineStart;
@@ -99,6 +95,12 @@ float alignmentShare(TextVAlignment alignment) {
 
 }  // namespace
 
+bool canBreakBetween(char32_t before, char32_t after, bool anywhere) {
+    if (isBreakingSpace(after)) return false;
+    if (isBreakingSpace(before) || anywhere) return true;
+    return (isCJK(before) || isCJK(after)) && !mustNotStartLine(after) && !mustNotEndLine(before);
+}
+
 TextLayout layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions& options) {
     TextLayout layout;
     layoutText(font, text, options, &layout);
@@ -110,27 +112,34 @@ void layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions
     layout.glyphs.clear();
     layout.lines.clear();
     layout.width = layout.height = 0.0f;
+    layout.cutWords = false;
     // The shaped glyphs before they are placed: kept between layouts, so
     // that text laid out again writes into warm memory.
     thread_local std::vector<ShapedGlyph> glyphs;
     glyphs.clear();
     glyphs.reserve(text.size());
-    LineBreaker breaker{text, glyphs, options.maxLineWidth, options.breakAnywhere, &layout.lines};
+    LineBreaker breaker{text, glyphs, options.maxLineWidth, options.breakAnywhere, &layout.lines, &layout.cutWords};
     if (!text.empty()) {
         size_t paragraphStart = 0;
         for (size_t i = 0; i <= text.size(); ++i) {
             if (i < text.size() && !isLineFeed(text[i])) continue;
             const size_t firstGlyph = glyphs.size();
             font.shape(text, paragraphStart, i, &glyphs);
+            if (options.letterSpacing != 0.0f)
+                for (size_t g = firstGlyph; g < glyphs.size(); ++g) glyphs[g].advance += options.letterSpacing;
             breaker.breakParagraph(firstGlyph, glyphs.size());
             paragraphStart = i + 1;
         }
     }
 
     const float lineHeight = options.lineHeight > 0.0f ? options.lineHeight : font.lineHeight();
+    const float lineAdvance = lineHeight + options.lineSpacing;
     float textWidth = 0.0f;
     for (const TextLine& line : layout.lines) textWidth = std::max(textWidth, line.width);
-    const float textHeight = lineHeight * static_cast<float>(layout.lines.size());
+    const float textHeight =
+        layout.lines.empty() ? 0.0f : lineHeight + lineAdvance * static_cast<float>(layout.lines.size() - 1);
+    layout.textWidth = textWidth;
+    layout.textHeight = textHeight;
     layout.width = options.boxWidth > 0.0f ? options.boxWidth : textWidth;
     layout.height = options.boxHeight > 0.0f ? options.boxHeight : textHeight;
 
@@ -138,11 +147,13 @@ void layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions
     // above and below the font's line.
     const float firstBaseline = (layout.height - textHeight) * alignmentShare(options.vAlignment) +
                                 (lineHeight - font.lineHeight()) / 2.0f + font.ascender();
+    layout.firstBaseline = firstBaseline;
+    layout.lineAdvance = lineAdvance;
     layout.glyphs.reserve(glyphs.size());
     for (size_t l = 0; l < layout.lines.size(); ++l) {
         const TextLine& line = layout.lines[l];
         float penX = (layout.width - line.width) * alignmentShare(options.hAlignment);
-        const float baselineY = firstBaseline + lineHeight * static_cast<float>(l);
+        const float baselineY = firstBaseline + lineAdvance * static_cast<float>(l);
         for (size_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
             layout.glyphs.push_back({glyphs[g], penX, baselineY});
             penX += glyphs[g].advance;

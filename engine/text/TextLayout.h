@@ -20,6 +20,10 @@ struct LayoutOptions {
     float boxHeight = 0.0f;
     /// Distance between baselines; 0: the font's own.
     float lineHeight = 0.0f;
+    /// Space added between two lines, on top of the line height.
+    float lineSpacing = 0.0f;
+    /// Space added after each character (letter spacing; may be negative).
+    float letterSpacing = 0.0f;
     /// A wrapped line may break between any two characters, not only
     /// between words.
     bool breakAnywhere = false;
@@ -47,7 +51,22 @@ struct TextLayout {
     /// The box: the options' sides where given, else the text's extent.
     float width = 0.0f;
     float height = 0.0f;
+    /// The text's own extent: its widest line and its lines' height.
+    float textWidth = 0.0f;
+    float textHeight = 0.0f;
+    /// Whether a word longer than the line had to be cut.
+    bool cutWords = false;
+    /// From the box's top down to the first line's baseline.
+    float firstBaseline = 0.0f;
+    /// The distance between two baselines.
+    float lineAdvance = 0.0f;
 };
+
+/// Whether a wrapped line may break between these two characters: after
+/// spaces, between Chinese, Japanese and Korean characters (not before
+/// closing or after opening punctuation), or anywhere when `anywhere`; never
+/// before a space.
+bool canBreakBetween(char32_t before, char32_t after, bool anywhere);
 
 TextLayout layoutText(LabelFont& font, const std::u32string& text, const LayoutOptions& options);
 /// The same into a layout whose storage is reused (a label laid out again).

@@ -1,5 +1,7 @@
 #include "engine/text/Utf8.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace text {
 
@@ -61,6 +63,31 @@ void utf8ToUtf32(const std::string& utf8, std::u32string* into) {
         out.push_back(taken == length && isValidScalar(c, length) ? c : kReplacement);
         i += taken;
     }
+}
+
+std::string utf32ToUtf8(const std::u32string& text, size_t begin, size_t end) {
+    std::string out;
+    end = std::min(end, text.size());
+    for (size_t i = begin; i < end; ++i) {
+        char32_t c = text[i];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace text

@@ -11,6 +11,9 @@ namespace text {
 std::u32string utf8ToUtf32(const std::string& utf8);
 /// The same into a string whose storage is reused.
 void utf8ToUtf32(const std::string& utf8, std::u32string* into);
+/// Encodes code points [begin, end) of `text` as UTF-8 (a code point no
+/// character can have becomes U+FFFD).
+std::string utf32ToUtf8(const std::u32string& text, size_t begin = 0, size_t end = std::u32string::npos);
 
 /// Ideographs, kana, hangul and their punctuation: a line may break before
 /// and after each of them without a space.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/DrawNode.h"
+
 namespace engine {
 namespace ui {
 
@@ -10,6 +12,10 @@ namespace {
 constexpr float kPageTurnDuration = 0.3f;
 // A release faster than this (points per second) turns the page whatever the distance.
 constexpr float kFlickSpeed = 800.0f;
+// A wheel notch at the first or last page gives this share of a page before it springs back.
+constexpr float kWheelGive = 0.125f;
+// A dot of the indicator is this wide at scale 1.
+constexpr float kIndicatorDot = 20.0f;
 }  // namespace
 
 PageView* PageView::create() {
@@ -24,7 +30,15 @@ bool PageView::init() {
     setDirection(Direction::HORIZONTAL);
     setInertiaScrollEnabled(false);
     setBounceEnabled(true);
+    // The pages show where they are with the indicator, not with a bar.
+    setScrollBarEnabled(false);
     return true;
+}
+
+PageView::~PageView() = default;
+
+Widget* PageView::getPage(ssize_t index) const {
+    return index >= 0 && index < _pages.size() ? _pages.at(index) : nullptr;
 }
 
 void PageView::emitEvent(EventType type) { emitWidgetEvent(_callback, static_cast<Ref*>(this), type); }
@@ -109,6 +123,84 @@ void PageView::handleReleaseLogic(Touch*) {
     scrollToPage(target);
     emitEvent(EventType::TURNING);
     release();
+}
+
+bool PageView::handleWheel(const Vec2& notches) {
+    if (_pages.empty() || _contentSize.width <= 0 || _direction == Direction::NONE) return false;
+    // Later content (towards the user, or to the right) is the next page.
+    const float turn = notches.y != 0 ? notches.y : notches.x;
+    if (turn == 0) return false;
+    const ssize_t step = turn > 0 ? 1 : -1;
+    const ssize_t target = _currentPageIndex + step;
+    retain();
+    if (target >= 0 && target < _pages.size()) {
+        // As a drag and its release would: the scroll begins and ends, the page turns.
+        stopAutoScroll();
+        emitScrollEvent(ScrollView::EventType::SCROLLING_BEGAN);
+        emitScrollEvent(ScrollView::EventType::SCROLLING_ENDED);
+        scrollToPage(target);
+        emitEvent(EventType::TURNING);
+    } else if (_bounceEnabled) {
+        // The first or last page gives a little, then the view settles back on it.
+        startWheelGlide(Vec2(-static_cast<float>(step) * _contentSize.width * kWheelGive, 0));
+    }
+    release();
+    return true;
+}
+
+bool PageView::wheelGlideEnded() {
+    scrollToPage(_currentPageIndex);
+    return true;
+}
+
+void PageView::setIndicatorPosition(const Vec2& position) {
+    _indicatorPosition = position;
+    _indicatorPositionIsAnchor = false;
+}
+
+Vec2 PageView::getIndicatorPosition() const {
+    if (!_indicatorPositionIsAnchor) return _indicatorPosition;
+    return Vec2(_indicatorAnchor.x * _contentSize.width, _indicatorAnchor.y * _contentSize.height);
+}
+
+void PageView::setIndicatorPositionAsAnchorPoint(const Vec2& anchor) {
+    _indicatorAnchor = anchor;
+    _indicatorPositionIsAnchor = true;
+}
+
+Vec2 PageView::getIndicatorPositionAsAnchorPoint() const {
+    if (_indicatorPositionIsAnchor || _contentSize.width <= 0 || _contentSize.height <= 0) return _indicatorAnchor;
+    return Vec2(_indicatorPosition.x / _contentSize.width, _indicatorPosition.y / _contentSize.height);
+}
+
+void PageView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    ScrollView::visit(renderer, parentTransform, parentFlags);
+    if (!_visible || !_indicatorEnabled || _pages.empty()) return;
+    Mat4 modelView;
+    Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
+    drawIndicator(renderer, modelView, parentFlags);
+}
+
+void PageView::drawIndicator(Renderer* renderer, const Mat4& modelView, uint32_t flags) {
+    if (!_indicator) _indicator = DrawNode::create();
+    _indicator->clear();
+    const float radius = kIndicatorDot * _indicatorScale / 2;
+    const float pitch = 2 * radius + _indicatorSpace;
+    const Vec2 middle = getIndicatorPosition();
+    const ssize_t count = _pages.size();
+    // A row across a horizontal view, a column along a vertical one.
+    const bool vertical = _direction == Direction::VERTICAL;
+    for (ssize_t i = 0; i < count; ++i) {
+        const float offset = (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * pitch;
+        const Vec2 at = vertical ? Vec2(middle.x, middle.y - offset) : Vec2(middle.x + offset, middle.y);
+        const bool selected = i == _currentPageIndex;
+        const Color3B& colour = selected ? _indicatorSelectedColor : _indicatorColor;
+        const uint8_t opacity = selected ? _indicatorSelectedOpacity : _indicatorOpacity;
+        _indicator->drawDot(at, radius,
+                            Color4F(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, opacity / 255.0f));
+    }
+    _indicator->setGlobalZOrder(_globalZOrder);
+    _indicator->visit(renderer, modelView, flags);
 }
 
 }  // namespace ui

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -20,6 +23,10 @@ constexpr std::size_t kMoveSamples = 5;
 // no time at all: the glide speed counts at least one frame for them.
 constexpr float kShortestMoveTime = 1.0f / 60.0f;
 constexpr const char* kAutoScrollKey = "ui.ScrollView.autoScroll";
+constexpr const char* kScrollBarKey = "ui.ScrollView.scrollBar";
+// A notch of the wheel glides this long; a plain view moves a tenth of itself.
+constexpr float kWheelGlideTime = 0.1f;
+constexpr float kWheelShare = 0.1f;
 
 float length(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -44,8 +51,14 @@ bool ScrollView::init() {
     // ones call addChild again, which here means the inner container.
     Node::addChild(_innerContainer, 1, _innerContainer->getName());
     setTouchEnabled(true);
+    // The wheel reaches the view while it runs, front-most view first.
+    auto* wheel = EventListenerMouse::create();
+    wheel->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
+
+ScrollView::~ScrollView() = default;
 
 void ScrollView::emitScrollEvent(EventType type) {
     emitWidgetEvent(_scrollViewCallback, static_cast<Ref*>(this), type);
@@ -133,6 +146,7 @@ void ScrollView::moveInnerContainer(const Vec2& delta) {
     const Size& inner = _innerContainer->getContentSize();
     const Vec2 after = before + delta;
     _innerContainer->setPosition(after);
+    showScrollBar();
     retain();
     emitScrollEvent(EventType::SCROLLING);
     emitScrollEvent(EventType::CONTAINER_MOVED);
@@ -186,6 +200,11 @@ void ScrollView::stopAutoScroll() {
     _autoScrolling = false;
     _autoScrollIsBounce = false;
     getScheduler()->unschedule(kAutoScrollKey, this);
+    if (_wheelScrolling) {
+        // A wheel glide ends as a drag does when the finger lets go.
+        _wheelScrolling = false;
+        emitScrollEvent(EventType::SCROLLING_ENDED);
+    }
 }
 
 void ScrollView::processAutoScrolling(float dt) {
@@ -209,8 +228,10 @@ void ScrollView::processAutoScrolling(float dt) {
     moveInnerContainer(target - _innerContainer->getPosition());
     if (done) {
         const bool wasBounce = _autoScrollIsBounce;
+        const bool wasWheel = _wheelScrolling;
         stopAutoScroll();
-        if (wasBounce || !startBounceBackIfNeeded()) emitScrollEvent(EventType::AUTOSCROLL_ENDED);
+        if (!(wasWheel && wheelGlideEnded()) && (wasBounce || !startBounceBackIfNeeded()))
+            emitScrollEvent(EventType::AUTOSCROLL_ENDED);
     }
     release();
 }
@@ -219,8 +240,9 @@ bool ScrollView::startBounceBackIfNeeded() {
     if (!_bounceEnabled) return false;
     const Vec2 back = getHowMuchOutOfBoundary();
     if (back.x == 0 && back.y == 0) return false;
-    if (back.y < 0) emitScrollEvent(EventType::BOUNCE_TOP);
-    if (back.y > 0) emitScrollEvent(EventType::BOUNCE_BOTTOM);
+    // Content pulled down past its top must come back up (a positive move).
+    if (back.y > 0) emitScrollEvent(EventType::BOUNCE_TOP);
+    if (back.y < 0) emitScrollEvent(EventType::BOUNCE_BOTTOM);
     if (back.x < 0) emitScrollEvent(EventType::BOUNCE_LEFT);
     if (back.x > 0) emitScrollEvent(EventType::BOUNCE_RIGHT);
     startAutoScroll(back, kBounceBackDuration, true);
@@ -277,6 +299,188 @@ void ScrollView::jumpToRight() {
     stopAutoScroll();
     const Vec2 at = _innerContainer->getPosition();
     moveInnerContainer(Vec2(_contentSize.width - _innerContainer->getContentSize().width - at.x, 0));
+}
+
+// --- the wheel -----------------------------------------------------------------
+
+void ScrollView::onMouseScroll(EventMouse* event) {
+    if (event->isScrollClaimed() || !_touchEnabled || !isReachable()) return;
+    const Vec2 pointer(event->getCursorX(), event->getCursorY());
+    if (!hitTest(pointer) || !isClippingParentContainsPoint(pointer)) return;
+    const Vec2 notches(event->getScrollX(), event->getScrollY());
+    if (notches.x == 0 && notches.y == 0) return;
+    // The view under the pointer has the wheel, also at an edge it cannot pass.
+    event->claimScroll();
+    RefPtr<ScrollView> keep(this);  // the scroll handlers may let the view go
+    handleWheel(notches);
+}
+
+float ScrollView::wheelStep(bool vertical) const {
+    return std::max(1.0f, (vertical ? _contentSize.height : _contentSize.width) * kWheelShare);
+}
+
+bool ScrollView::handleWheel(const Vec2& notches) {
+    placePendingContent();
+    Vec2 move;
+    switch (_direction) {
+        case Direction::NONE:
+            return false;
+        case Direction::VERTICAL:
+            // A notch towards the user shows later content: the content moves up.
+            move.y = notches.y * wheelStep(true);
+            break;
+        case Direction::HORIZONTAL:
+            // Either wheel moves a horizontal view; later content is to the right.
+            move.x = -(notches.x + notches.y) * wheelStep(false);
+            break;
+        case Direction::BOTH:
+            move = Vec2(-notches.x * wheelStep(false), notches.y * wheelStep(true));
+            break;
+    }
+    // Notches that arrive during a glide add to where it was going.
+    const Vec2 from = _wheelScrolling && _autoScrolling ? _autoScrollStart + _autoScrollDelta
+                                                        : _innerContainer->getPosition();
+    Vec2 target = from + move;
+    const Vec2 back = getHowMuchOutOfBoundary(target - _innerContainer->getPosition());
+    if (_bounceEnabled) {
+        // Past an edge the content goes half as far (as under a finger), then springs back.
+        target = target + back * 0.5f;
+    } else {
+        target = target + back;
+    }
+    const Vec2 delta = target - _innerContainer->getPosition();
+    if (length(delta) < 0.01f) return false;
+    startWheelGlide(delta);
+    return true;
+}
+
+void ScrollView::startWheelGlide(const Vec2& delta) {
+    const bool continuing = _wheelScrolling && _autoScrolling;
+    _wheelScrolling = false;  // a glide that goes on does not end here
+    if (!continuing) emitScrollEvent(EventType::SCROLLING_BEGAN);
+    startAutoScroll(delta, kWheelGlideTime, true);
+    if (_autoScrolling) {
+        _wheelScrolling = true;
+    } else {
+        emitScrollEvent(EventType::SCROLLING_ENDED);
+    }
+}
+
+// --- the scroll bar ---------------------------------------------------------
+
+void ScrollView::setScrollBarEnabled(bool enabled) {
+    _scrollBarEnabled = enabled;
+    if (!enabled) {
+        _scrollBarFade = 0;
+        if (_scrollBarScheduled) getScheduler()->unschedule(kScrollBarKey, this);
+        _scrollBarScheduled = false;
+    } else if (!_scrollBarAutoHide) {
+        showScrollBar();
+    }
+}
+
+void ScrollView::setScrollBarPositionFromCorner(const Vec2& position) {
+    _verticalBarCorner = position;
+    _horizontalBarCorner = position;
+}
+void ScrollView::setScrollBarPositionFromCornerForVertical(const Vec2& position) { _verticalBarCorner = position; }
+void ScrollView::setScrollBarPositionFromCornerForHorizontal(const Vec2& position) { _horizontalBarCorner = position; }
+void ScrollView::setScrollBarWidth(float width) { _scrollBarWidth = std::max(0.0f, width); }
+void ScrollView::setScrollBarColor(const Color3B& color) { _scrollBarColor = color; }
+void ScrollView::setScrollBarOpacity(uint8_t opacity) { _scrollBarOpacity = opacity; }
+void ScrollView::setScrollBarAutoHideTime(float seconds) { _scrollBarAutoHideTime = std::max(0.0f, seconds); }
+
+void ScrollView::setScrollBarAutoHideEnabled(bool enabled) {
+    _scrollBarAutoHide = enabled;
+    if (!enabled && _scrollBarScheduled) {
+        getScheduler()->unschedule(kScrollBarKey, this);
+        _scrollBarScheduled = false;
+    }
+    if (enabled) showScrollBar();  // shows, then fades away
+}
+
+float ScrollView::getScrollBarVisibility() const {
+    if (!_scrollBarEnabled) return 0.0f;
+    if (!_scrollBarAutoHide) return 1.0f;
+    if (_scrollBarAutoHideTime <= 0) return _scrollBarScheduled ? 1.0f : 0.0f;
+    return std::min(1.0f, _scrollBarFade / _scrollBarAutoHideTime);
+}
+
+void ScrollView::showScrollBar() {
+    if (!_scrollBarEnabled || !_scrollBarAutoHide) return;
+    _scrollBarFade = _scrollBarAutoHideTime;
+    if (_scrollBarScheduled) return;
+    _scrollBarScheduled = true;
+    // The first frame after the last move shows the bar whole; the fade follows.
+    bool first = true;
+    getScheduler()->schedule(
+        [this, first](float dt) mutable {
+            updateScrollBar(first ? 0.0f : dt);
+            first = false;
+        },
+        this, 0.0f, !isRunning(), kScrollBarKey);
+}
+
+void ScrollView::updateScrollBar(float dt) {
+    if (_autoScrolling || _scrolling) {
+        _scrollBarFade = _scrollBarAutoHideTime;  // still moving
+        return;
+    }
+    _scrollBarFade -= dt;
+    if (_scrollBarFade > 0) return;
+    _scrollBarFade = 0;
+    _scrollBarScheduled = false;
+    getScheduler()->unschedule(kScrollBarKey, this);
+}
+
+void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    Layout::visit(renderer, parentTransform, parentFlags);
+    if (!_visible || getScrollBarVisibility() <= 0) return;
+    Mat4 modelView;
+    Mat4::multiply(parentTransform, getNodeToParentTransform(), &modelView);
+    drawScrollBar(renderer, modelView, parentFlags);
+}
+
+void ScrollView::drawScrollBar(Renderer* renderer, const Mat4& modelView, uint32_t flags) {
+    placePendingContent();
+    const Size& inner = _innerContainer->getContentSize();
+    const Vec2 at = _innerContainer->getPosition();
+    const float alpha = getScrollBarVisibility() * _scrollBarOpacity / 255.0f;
+    const Color4F color(_scrollBarColor.r / 255.0f, _scrollBarColor.g / 255.0f, _scrollBarColor.b / 255.0f, alpha);
+    if (!_scrollBar) _scrollBar = DrawNode::create();
+    _scrollBar->clear();
+    // One bar per scrolling direction whose content is larger than the view;
+    // its length is the share in sight, its place the share scrolled past.
+    auto bar = [&](float view, float content, float scrolled, float trackStart, float trackLength,
+                   const std::function<void(float, float)>& draw) {
+        if (content <= view + 0.5f || trackLength <= 0) return;
+        const float length = std::max(_scrollBarWidth * 2, trackLength * view / content);
+        const float progress = std::max(0.0f, std::min(1.0f, scrolled / (content - view)));
+        const float start = trackStart + (trackLength - length) * progress;
+        draw(start, start + length);
+    };
+    const float half = _scrollBarWidth / 2;
+    if (_direction == Direction::VERTICAL || _direction == Direction::BOTH) {
+        const float x = _contentSize.width - _verticalBarCorner.x;
+        // Scrolled from the top: the top shows when the inner y is view - inner.
+        const float fromTop = (_contentSize.height - inner.height) - at.y;
+        bar(_contentSize.height, inner.height, -fromTop, _verticalBarCorner.y,
+            _contentSize.height - 2 * _verticalBarCorner.y, [&](float low, float high) {
+                // The track runs top down: the bar's place counts from the top.
+                const float top = _contentSize.height - _verticalBarCorner.y - (low - _verticalBarCorner.y);
+                const float bottom = top - (high - low);
+                _scrollBar->drawSolidRect(Vec2(x - half, bottom), Vec2(x + half, top), color);
+            });
+    }
+    if (_direction == Direction::HORIZONTAL || _direction == Direction::BOTH) {
+        const float y = _horizontalBarCorner.y;
+        bar(_contentSize.width, inner.width, -at.x, _horizontalBarCorner.x,
+            _contentSize.width - 2 * _horizontalBarCorner.x, [&](float low, float high) {
+                _scrollBar->drawSolidRect(Vec2(low, y - half), Vec2(high, y + half), color);
+            });
+    }
+    _scrollBar->setGlobalZOrder(_globalZOrder);
+    _scrollBar->visit(renderer, modelView, flags);
 }
 
 // --- touches -----------------------------------------------------------------

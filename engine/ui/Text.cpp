@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/events/IMEDispatcher.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "platform/Utf8.h"
 
@@ -113,17 +114,26 @@ void Text::enableGlow(const Color4B& color) {
     fitToLabel();
 }
 
+void Text::disableEffect(int effect) {
+    if (!_renderer) return;
+    _renderer->disableEffect(static_cast<Label::LabelEffect>(effect));
+    fitToLabel();
+}
+
+Text::Type Text::getType() const {
+    return !_fontName.empty() && FileUtils::getInstance()->isFileExist(_fontName) ? Type::TTF : Type::SYSTEM;
+}
+
 int Text::getLabelEffectType() const { return _renderer ? static_cast<int>(_renderer->getLabelEffectType()) : 0; }
-
 Color4B Text::getEffectColor() const { return _renderer ? _renderer->getEffectColor() : Color4B::BLACK; }
-
-bool Text::isShadowEnabled() const { return _renderer && _renderer->isShadowEnabled(); }
-
 int Text::getOutlineSize() const { return _renderer ? _renderer->getOutlineSize() : 0; }
-
+bool Text::isShadowEnabled() const { return _renderer && _renderer->isShadowEnabled(); }
+Size Text::getShadowOffset() const { return _renderer ? _renderer->getShadowOffset() : Size(); }
+float Text::getShadowBlurRadius() const { return _renderer ? _renderer->getShadowBlurRadius() : 0.0f; }
+Color4F Text::getShadowColor() const { return _renderer ? _renderer->getShadowColor() : Color4F(); }
 Node* Text::getVirtualRenderer() { return _renderer; }
-
 Size Text::getVirtualRendererSize() const { return _renderer ? _renderer->getContentSize() : Size(); }
+
 
 void Text::copySpecialProperties(Widget* model) {
     auto* text = dynamic_cast<Text*>(model);

@@ -40,19 +40,27 @@ public:
     TextHAlignment getTextHorizontalAlignment() const;
     void setTextVerticalAlignment(TextVAlignment alignment);
     TextVAlignment getTextVerticalAlignment() const;
+    enum class Type { SYSTEM = 0, TTF = 1 };
+    /// TTF when the font name is a font file, else SYSTEM.
+    Type getType() const;
     void enableOutline(const Color4B& color, int size);
     void enableShadow(const Color4B& color, const Size& offset);
     void enableGlow(const Color4B& color);
     void disableEffect();
-    /// The effect the label draws last set (none, outline, shadow or glow) and its colour.
+    /// Turns one effect off (Label::LabelEffect's values).
+    void disableEffect(int effect);
+    // The label's effects, as Label reports them.
     int getLabelEffectType() const;
     Color4B getEffectColor() const;
-    bool isShadowEnabled() const;
     int getOutlineSize() const;
+    bool isShadowEnabled() const;
+    Size getShadowOffset() const;
+    float getShadowBlurRadius() const;
+    Color4F getShadowColor() const;
     Node* getVirtualRenderer() override;
     Label* getLabel() const { return _renderer; }
     Size getVirtualRendererSize() const override;
-    /// The size the text takes by itself.
+    /// The size of the text as drawn (the widget's size until one is set).
     Size getAutoRenderSize() const { return getVirtualRendererSize(); }
 
 protected:

@@ -76,12 +76,16 @@ public:
     /// Only http, https and mailto addresses are opened; false for others
     /// and when no opener could be started.
     bool openURL(const std::string& url);
+    /// The program's version, as the program set it (empty until then).
+    void setVersion(const std::string& version) { _version = version; }
+    const std::string& getVersion() const { return _version; }
 
 protected:
     Application();
 
 private:
     int _endSignal = 0;
+    std::string _version;
 };
 
 }  // namespace engine

@@ -61,6 +61,10 @@ public:
 
     /// The native window (0 when there is none).
     virtual NativeWindow getNativeWindow() const { return 0; }
+    /// Shows or hides the mouse cursor while it is over the window (a view
+    /// without a window has none).
+    virtual void setCursorVisible(bool visible) { _cursorVisible = visible; }
+    bool isCursorVisible() const { return _cursorVisible; }
 
     // Sizes and coordinates. The frame is the window's content in points;
     // the window is the frame times the frame zoom factor, in pixels. The
@@ -146,6 +150,7 @@ protected:
     float _scaleY = 1.0f;
     Rect _viewPortRect;
     std::string _viewName;
+    bool _cursorVisible = true;
     /// Kept by the input handling of the window (retained).
     std::vector<Touch*> _touches;
 

@@ -295,11 +295,29 @@ void GLViewImpl::handleCloseRequest() {
     if (_mainWindow && app && !app->windowShouldClose()) glfwSetWindowShouldClose(_mainWindow, GLFW_FALSE);
 }
 
-void GLViewImpl::dispatchMouseEvent(EventMouse& event) {
+void GLViewImpl::setCursorVisible(bool visible) {
+    GLView::setCursorVisible(visible);
+    if (_mainWindow) glfwSetInputMode(_mainWindow, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void GLViewImpl::dispatchMouseEvent(EventMouse& event, bool startsWay) {
     const Vec2 view = frameToViewPoint(Vec2(_mouseX, _mouseY));
     const Vec2 gl = Director::getInstance()->convertToGL(view);
+    if (!_mouseSeen || startsWay) {
+        _mouseStart = gl;
+        _mouseStartInView = view;
+    }
+    if (!_mouseSeen) {
+        _previousMouse = gl;
+        _previousMouseInView = view;
+        _mouseSeen = true;
+    }
     event.setCursorPosition(gl.x, gl.y);
     event.setLocationInView(view.x, view.y);
+    event.setPreviousLocation(_previousMouse, _previousMouseInView);
+    event.setStartLocation(_mouseStart, _mouseStartInView);
+    _previousMouse = gl;
+    _previousMouseInView = view;
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
@@ -319,7 +337,7 @@ void GLViewImpl::handleMouseButton(int button, bool pressed) {
         _mouseButton = button;
         EventMouse event(EventMouse::MouseEventType::MOUSE_DOWN);
         event.setMouseButton(button);
-        dispatchMouseEvent(event);
+        dispatchMouseEvent(event, true);
     } else {
         if (_mouseButton == button) _mouseButton = -1;
         EventMouse event(EventMouse::MouseEventType::MOUSE_UP);

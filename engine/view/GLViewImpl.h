@@ -36,6 +36,7 @@ public:
     void waitEvents(double seconds) override;
     bool windowShouldClose() override;
     NativeWindow getNativeWindow() const override { return _nativeWindow; }
+    void setCursorVisible(bool visible) override;
     /// Resizes the window to the frame size times the factor.
     void setFrameZoomFactor(float zoomFactor) override;
 
@@ -70,7 +71,9 @@ private:
     GLViewImpl() = default;
     bool initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool resizable);
 
-    void dispatchMouseEvent(EventMouse& event);
+    /// Gives the event the cursor's place (and where its way started, a
+    /// press starting a new way) and dispatches it.
+    void dispatchMouseEvent(EventMouse& event, bool startsWay = false);
     /// Asks the window's procedure for the context menu at the cursor (on
     /// the window when the cursor is outside it).
     void requestContextMenu();
@@ -89,6 +92,13 @@ private:
     float _mouseY = 0.0f;
     int _mouseButton = -1;
     bool _captured = false;
+    // What the mouse events tell of the cursor's way: where it was at the
+    // last event, and where the latest press began (GL, then view points).
+    bool _mouseSeen = false;
+    Vec2 _previousMouse;
+    Vec2 _previousMouseInView;
+    Vec2 _mouseStart;
+    Vec2 _mouseStartInView;
     // Asked for from a callback, sent once GLFW has returned: the menu runs
     // its own event loop.
     bool _contextMenuPending = false;

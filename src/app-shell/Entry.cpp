@@ -23,6 +23,7 @@ int clientHostMain(int argc, char** argv) {
     // other users of the machine. One mask covers every way a file is made,
     // through the engine, a library (SQLite, LuaFileSystem) or Lua's io.
     platform::makeNewFilesPrivate();
+    platform::keepFreedMemoryForReuse();
     installCrashFilter();
     // SIGTERM, SIGINT and SIGHUP end the client as its window's closing does.
     platform::Error error;

@@ -1,5 +1,8 @@
 #include "src/app-shell/LaunchRegistrations.h"
 
+#include <string>
+
+#include "engine/view/Application.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "src/multi-window/manager/ManagerWindows.h"
@@ -33,6 +36,8 @@ int lua_getWin32PropValue(lua_State* L) {
 void setLaunchGlobals(lua_State* L) {
     lua_pushnumber(L, kExeVersionCode);
     lua_setglobal(L, "WIN32_EXE_VERSION_CODE");
+    // The application tells scripts the same version.
+    if (engine::Application* app = engine::Application::getInstance()) app->setVersion(std::to_string(kExeVersionCode));
     lua_pushcfunction(L, lua_getAllWin32Processes);
     lua_setglobal(L, "getAllWin32Processes");
     lua_pushcfunction(L, lua_getWin32InstanceCount);

@@ -593,6 +593,28 @@ bool luaToStdString(lua_State* L, int lo, std::string* outValue, const char* fun
     return true;
 }
 
+bool luaToStringView(lua_State* L, int lo, std::string_view* outValue, const char* functionName) {
+    if (!L || !outValue || lo <= 0) return false;
+    tolua_Error err;
+    if (!reportIfNot(L, tolua_isstring(L, lo, 0, &err) != 0, &err, functionName)) return false;
+    if (lua_isnil(L, lo)) {
+        *outValue = std::string_view();
+        return true;
+    }
+    size_t length = 0;
+    const char* s = nullptr;
+    if (lua_type(L, lo) == LUA_TSTRING) {
+        s = lua_tolstring(L, lo, &length);
+    } else {
+        // A number converts in a copy (converting the argument would change
+        // it); the copy stays on the stack for as long as the bytes are used.
+        lua_pushvalue(L, lo);
+        s = lua_tolstring(L, -1, &length);
+    }
+    *outValue = std::string_view(s, length);
+    return true;
+}
+
 bool luaIsUsertypeOrNil(lua_State* L, int lo, const char* type, bool allowAbsent) {
     if (!L || !type) return false;
     if (allowAbsent && lua_gettop(L) < std::abs(lo)) return true;

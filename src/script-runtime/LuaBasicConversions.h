@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,12 @@ bool luaToUint16(lua_State* L, int lo, uint16_t* outValue, const char* functionN
 bool luaToBoolean(lua_State* L, int lo, bool* outValue, const char* functionName = "");
 /// A string, a number or nil (the empty string); zero bytes are kept.
 bool luaToStdString(lua_State* L, int lo, std::string* outValue, const char* functionName = "");
+/// The same values as luaToStdString, read in place: the bytes of the
+/// script's own string, valid while the calling C function runs (large
+/// messages are not copied on their way in). `lo` must be a positive index.
+/// Unlike the other readers it may leave one value on the stack: the string
+/// a number argument converts to, which keeps those bytes alive.
+bool luaToStringView(lua_State* L, int lo, std::string_view* outValue, const char* functionName = "");
 /// True when the argument is nil, a userdata of `type` or of a subtype, or
 /// absent while `allowAbsent` is set.
 bool luaIsUsertypeOrNil(lua_State* L, int lo, const char* type, bool allowAbsent);

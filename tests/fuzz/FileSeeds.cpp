@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "engine/base/Base64.h"
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonBinary.h"
+#include "engine/skeleton/SkeletonJson.h"
 #include "engine/text/SystemFonts.h"
 #include "support/SoundFiles.h"
 #include "support/TestImages.h"
@@ -244,6 +247,16 @@ const char kSkeleton[] =
   }
 })";
 
+// The binary form of a skeleton export, read from its JSON form with the
+// atlas text (no images needed).
+std::string skeletonBinaryOf(const std::string& json, const std::string& atlasText) {
+    std::string error;
+    std::unique_ptr<spAtlas> atlas(spAtlas_create(atlasText, "", &error));
+    std::unique_ptr<spine::SkeletonData> data =
+        atlas ? spine::readSkeletonJson(json, atlas.get(), 1, &error) : nullptr;
+    return data ? spine::writeSkeletonBinary(*data) : std::string();
+}
+
 const char kUserDefault[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>\n"
     " <item key=\"name\">table 3</item>\n <item key=\"seat\">4</item>\n <item key=\"volume\">0.75</item>\n"
@@ -334,6 +347,10 @@ std::vector<FileFormat> makeFileFormats(const std::string& sampleDir, const std:
          {{"deal.atlas", readFile(anim + "deal.atlas")}, {"deal.png", tilesPng}}},
         {"skeleton_atlas", "case.atlas", true, Checksums::None, {readFile(anim + "deal.atlas")},
          {{"deal.json", readFile(anim + "deal.json")}, {"deal.png", tilesPng}}},
+        {"skeleton_binary", "case.skel", false, Checksums::None,
+         {skeletonBinaryOf(readFile(anim + "deal.json"), readFile(anim + "deal.atlas")),
+          skeletonBinaryOf(kSkeleton, readFile(anim + "deal.atlas"))},
+         {{"deal.atlas", readFile(anim + "deal.atlas")}, {"deal.png", tilesPng}}},
         {"armature", "case.ExportJson", true, Checksums::None,
          {readFile(anim + "croupier.ExportJson"), readFile(sampleDir + "/filters/picture.ExportJson")},
          {{"croupier.plist", readFile(anim + "croupier.plist")}, {"croupier.png", readFile(anim + "croupier.png")},

@@ -52,8 +52,9 @@ function loaders.particles(path)
   show(cc.ParticleSystemQuad:create(path), 6)
 end
 
-local function showSkeleton(json, atlas)
-  local skeleton = sp.SkeletonAnimation:create(json, atlas)
+local function showSkeleton(json, atlas, binary)
+  local skeleton = binary and sp.SkeletonAnimation:createWithBinaryFile(json, atlas) or
+                   sp.SkeletonAnimation:create(json, atlas)
   if not skeleton then return end
   skeleton:registerSpineEventHandler(function() end, 5)
   pcall(skeleton.setAnimation, skeleton, 0, "deal", true)
@@ -66,6 +67,10 @@ end
 
 function loaders.skeleton_atlas(path, folder)
   showSkeleton(folder .. "/deal.json", path)
+end
+
+function loaders.skeleton_binary(path, folder)
+  showSkeleton(path, folder .. "/deal.atlas", true)
 end
 
 function loaders.armature(path)

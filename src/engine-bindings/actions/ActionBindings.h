@@ -1,6 +1,6 @@
 #pragma once
-// The action family: the actions, their eases, the curve moves, frame
-// animations and progress timers.
+// The action family: the actions, their eases, the curve moves, the grid
+// actions with their node grid, frame animations and progress timers.
 #include <tolua++.h>
 
 /// The actions: bases, composites, instants and moves, into "cc".
@@ -13,6 +13,14 @@ int register_engine_ease_classes(lua_State* L);
 int register_engine_curve_action_classes(lua_State* L);
 /// Frame animations, progress timers and the sprite flips.
 int register_engine_animation_classes(lua_State* L);
+/// The grid actions and their node grid and grids (run by the curve
+/// actions' register function, after cc.GridAction).
+int register_engine_grid_action_classes(lua_State* L);
+
+// Hand-written class functions that the typed rows place in their tables.
+int lua_engine_CardinalSplineTo_create(lua_State* L);  // cc.CardinalSplineTo:create
+const luaL_Reg* actionFloatFunctions();                // cc.ActionFloat
+const luaL_Reg* actionTweenFunctions();                // cc.ActionTween
 
 namespace corebind {
 const luaL_Reg* callFuncManualMethods();          // cc.CallFunc

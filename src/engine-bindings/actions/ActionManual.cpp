@@ -217,10 +217,10 @@ int tolua_engine_CatmullRomTo_create(lua_State* L) {
                                                   "tolua_engine_CatmullRomTo_create");
 }
 
-int lua_engine_CardinalSplineBy_create(lua_State* L) {
+template <class T>
+int createCardinalSpline(lua_State* L, const char* scriptClass, const char* scriptName, const char* binding) {
     if (!L) return 0;
-    const char* scriptName = "cc.CardinalSplineBy:create";
-    checkClassTable(L, "cc.CardinalSplineBy", "lua_engine_CardinalSplineBy_create");
+    checkClassTable(L, scriptClass, binding);
     int argc = lua_gettop(L) - 1;
     if (argc != 3) return raiseCount(L, scriptName, argc, 3, Count::Manual);
     double duration = 0;
@@ -234,11 +234,15 @@ int lua_engine_CardinalSplineBy_create(lua_State* L) {
     engine::PointArray* array = pointArrayOf(points.get(), count);
     points.reset();
     if (!array) return 0;
-    auto* action =
-        engine::CardinalSplineBy::create(static_cast<float>(duration), array, static_cast<float>(tension));
+    T* action = T::create(static_cast<float>(duration), array, static_cast<float>(tension));
     if (!action) return raiseCount(L, scriptName, argc, 3, Count::Manual);
-    pushObject(L, action, "cc.CardinalSplineBy");
+    pushObject(L, action, scriptClass);
     return 1;
+}
+
+int lua_engine_CardinalSplineBy_create(lua_State* L) {
+    return createCardinalSpline<engine::CardinalSplineBy>(L, "cc.CardinalSplineBy", "cc.CardinalSplineBy:create",
+                                                          "lua_engine_CardinalSplineBy_create");
 }
 
 // Reversing -----------------------------------------------------------------
@@ -288,6 +292,12 @@ const luaL_Reg kSpawnMethods[] = {
 };
 
 }  // namespace
+
+// cc.CardinalSplineTo:create(duration, points, tension), as the "By" form.
+int lua_engine_CardinalSplineTo_create(lua_State* L) {
+    return createCardinalSpline<engine::CardinalSplineTo>(L, "cc.CardinalSplineTo", "cc.CardinalSplineTo:create",
+                                                          "lua_engine_CardinalSplineTo_create");
+}
 
 const luaL_Reg* corebind::callFuncManualMethods() { return kCallFuncMethods; }
 const luaL_Reg* corebind::sequenceManualMethods() { return kSequenceMethods; }

@@ -1,14 +1,17 @@
 // Script classes of the actions: the bases ("cc.Action", "cc.FiniteTimeAction",
-// "cc.ActionInterval", "cc.ActionInstant"), "cc.Speed", the composites
-// (sequences, spawns, repeats, reversed time, targeted actions), the delay,
-// the instants and the moves. The constructors that take handlers or lists
-// ("cc.CallFunc", "cc.Sequence", "cc.Spawn" create) are added by the
-// hand-written bindings.
+// "cc.ActionInterval", "cc.ActionInstant"), "cc.Speed", "cc.Follow", the
+// composites (sequences, spawns, repeats, reversed time, targeted actions),
+// the delay, the instants, the moves and resizes, and the actions that hand
+// on a number ("cc.ActionFloat", "cc.ActionTween"). The constructors that
+// take handlers or lists ("cc.CallFunc", "cc.Sequence", "cc.Spawn" create)
+// are added by the hand-written bindings.
 #include "src/engine-bindings/actions/ActionBindings.h"
 
+#include "engine/actions/ActionFollow.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionTransforms.h"
+#include "engine/actions/ActionTween.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/scene/Node.h"
 
@@ -26,6 +29,13 @@ Vec2 xy(float x, float y) { return Vec2(x, y); }
 MoveBy* createMoveByXY(float duration, float x, float y) { return MoveBy::create(duration, xy(x, y)); }
 MoveTo* createMoveToXY(float duration, float x, float y) { return MoveTo::create(duration, xy(x, y)); }
 Place* createPlaceXY(float x, float y) { return Place::create(xy(x, y)); }
+// Follow: the node alone, or with the world rectangle; with an offset.
+Follow* followNode(Node* node) { return Follow::create(node); }
+Follow* followNodeInside(Node* node, const Rect& rect) { return Follow::create(node, rect); }
+Follow* followWithOffset(Node* node, float x, float y) { return Follow::createWithOffset(node, x, y); }
+Follow* followWithOffsetInside(Node* node, float x, float y, const Rect& rect) {
+    return Follow::createWithOffset(node, x, y, rect);
+}
 
 const luaL_Reg kActionFunctions[] = {
     {"clone", bind<&Action::clone>},
@@ -41,6 +51,8 @@ const luaL_Reg kActionFunctions[] = {
     {"setOriginalTarget", bind<&Action::setOriginalTarget>},
     {"getTag", bind<&Action::getTag>},
     {"setTag", bind<&Action::setTag>},
+    {"getFlags", bind<&Action::getFlags>},
+    {"setFlags", bind<&Action::setFlags>},
     {nullptr, nullptr},
 };
 
@@ -53,6 +65,8 @@ const luaL_Reg kFiniteTimeActionFunctions[] = {
 const luaL_Reg kActionIntervalFunctions[] = {
     {"getElapsed", bind<&ActionInterval::getElapsed>},
     {"initWithDuration", bind<&ActionInterval::initWithDuration>},
+    {"setAmplitudeRate", bind<&ActionInterval::setAmplitudeRate>},
+    {"getAmplitudeRate", bind<&ActionInterval::getAmplitudeRate>},
     {nullptr, nullptr},
 };
 
@@ -122,6 +136,17 @@ const luaL_Reg kPlaceFunctions[] = {
     {nullptr, nullptr},
 };
 
+const luaL_Reg kFollowFunctions[] = {
+    {"create", classForms<OnClass<&followNode>, OnClass<&followNodeInside>>},
+    {"createWithOffset", classForms<OnClass<&followWithOffset>, OnClass<&followWithOffsetInside>>},
+    {"isBoundarySet", bind<&Follow::isBoundarySet>},
+    {"setBoundarySet", bind<&Follow::setBoundarySet>},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kResizeToFunctions[] = {{"create", bindClass<&ResizeTo::create>}, {nullptr, nullptr}};
+const luaL_Reg kResizeByFunctions[] = {{"create", bindClass<&ResizeBy::create>}, {nullptr, nullptr}};
+
 const luaL_Reg kNoFunctions[] = {{nullptr, nullptr}};
 
 }  // namespace
@@ -157,6 +182,11 @@ int register_engine_action_classes(lua_State* L) {
         {"MoveTo", "cc.MoveTo", "cc.MoveBy", &typeid(MoveTo), kMoveToFunctions},
         {"JumpBy", "cc.JumpBy", "cc.ActionInterval", &typeid(JumpBy), kJumpByFunctions},
         {"JumpTo", "cc.JumpTo", "cc.JumpBy", &typeid(JumpTo), kJumpToFunctions},
+        {"Follow", "cc.Follow", "cc.Action", &typeid(Follow), kFollowFunctions},
+        {"ResizeTo", "cc.ResizeTo", "cc.ActionInterval", &typeid(ResizeTo), kResizeToFunctions},
+        {"ResizeBy", "cc.ResizeBy", "cc.ActionInterval", &typeid(ResizeBy), kResizeByFunctions},
+        {"ActionFloat", "cc.ActionFloat", "cc.ActionInterval", &typeid(ActionFloat), actionFloatFunctions()},
+        {"ActionTween", "cc.ActionTween", "cc.ActionInterval", &typeid(ActionTween), actionTweenFunctions()},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

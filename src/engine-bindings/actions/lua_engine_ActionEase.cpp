@@ -23,6 +23,7 @@ const luaL_Reg kActionEaseFunctions[] = {
 };
 
 const luaL_Reg kEaseRateActionFunctions[] = {
+    {"create", bindClass<&EaseRateAction::create>},
     {"setRate", bind<&EaseRateAction::setRate>},
     {"getRate", bind<&EaseRateAction::getRate>},
     {nullptr, nullptr},

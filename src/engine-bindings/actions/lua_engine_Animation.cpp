@@ -86,6 +86,12 @@ const luaL_Reg kAnimationCacheFunctions[] = {
     {"getAnimation", bind<&AnimationCache::getAnimation>},
     {"addAnimations", bind<&AnimationCache::addAnimationsWithFile>},
     {"addAnimationsWithFile", bind<&AnimationCache::addAnimationsWithFile>},
+    // The dictionary an animations file holds (its sheets found through the
+    // search paths); the name only appears in its log lines.
+    {"addAnimationsWithDictionary", bind<&AnimationCache::addAnimationsWithDictionary>},
+    // The earlier names.
+    {"getAnimationByName", bind<&AnimationCache::getAnimation>},
+    {"removeAnimationByName", bind<&AnimationCache::removeAnimation>},
     {nullptr, nullptr},
 };
 

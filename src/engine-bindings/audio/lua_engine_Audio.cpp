@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "src/engine-bindings/audio/AudioBindings.h"
 #include "src/script-runtime/tolua_fix.h"
@@ -111,6 +112,8 @@ const luaL_Reg kAudioEngineFunctions[] = {
     {"resumeAll", bindClass<&AE::resumeAll>},
     {"stop", bindClass<&AE::stop>},
     {"stopAll", bindClass<&AE::stopAll>},
+    {"setEnabled", bindClass<&AE::setEnabled>},
+    {"isEnabled", bindClass<&AE::isEnabled>},
     {"setLoop", bindClass<&AE::setLoop>},
     {"isLoop", bindClass<&AE::isLoop>},
     {"setVolume", bindClass<&AE::setVolume>},
@@ -130,6 +133,53 @@ const luaL_Reg kAudioEngineFunctions[] = {
     {"getProfile", lua_engine_AudioEngine_getProfile},
     {nullptr, nullptr},
 };
+// The older interface's forms with their later arguments left out.
+using engine::SimpleAudioEngine;
+using Simple = SimpleAudioEngine;
+using Path = const std::string&;
+void playMusicOnce(Simple* self, Path file) { self->playBackgroundMusic(file); }
+void stopMusicKeepingData(Simple* self) { self->stopBackgroundMusic(); }
+int playEffectOnce(Simple* self, Path file) { return self->playEffect(file); }
+int playEffectLooped(Simple* self, Path file, bool loop) { return self->playEffect(file, loop); }
+int playEffectPitched(Simple* self, Path file, bool loop, float pitch) { return self->playEffect(file, loop, pitch); }
+int playEffectPanned(Simple* self, Path file, bool loop, float pitch, float pan) {
+    return self->playEffect(file, loop, pitch, pan);
+}
+
+#define SIMPLE_AUDIO_MUSIC_ROWS(prefix)                                                                       \
+    {"preload" prefix, bind<&Simple::preloadBackgroundMusic>},                                                \
+    {"play" prefix, forms<WithSelf<&playMusicOnce>, Member<&Simple::playBackgroundMusic>>},                  \
+    {"stop" prefix, forms<WithSelf<&stopMusicKeepingData>, Member<&Simple::stopBackgroundMusic>>},           \
+    {"pause" prefix, bind<&Simple::pauseBackgroundMusic>},                                                    \
+    {"resume" prefix, bind<&Simple::resumeBackgroundMusic>},                                                  \
+    {"rewind" prefix, bind<&Simple::rewindBackgroundMusic>},                                                  \
+    {"willPlay" prefix, bind<&Simple::willPlayBackgroundMusic>},                                              \
+    {"is" prefix "Playing", bind<&Simple::isBackgroundMusicPlaying>},                                         \
+    {"get" prefix "Volume", bind<&Simple::getBackgroundMusicVolume>},                                         \
+    {"set" prefix "Volume", bind<&Simple::setBackgroundMusicVolume>}
+
+// Scripts know the music functions by two names: "playMusic" and "playBackgroundMusic".
+const luaL_Reg kSimpleAudioEngineFunctions[] = {
+    {"getInstance", bindClass<&Simple::getInstance>},
+    {"end", bindClass<&Simple::end>},
+    SIMPLE_AUDIO_MUSIC_ROWS("Music"),
+    SIMPLE_AUDIO_MUSIC_ROWS("BackgroundMusic"),
+    {"getEffectsVolume", bind<&Simple::getEffectsVolume>},
+    {"setEffectsVolume", bind<&Simple::setEffectsVolume>},
+    {"playEffect", forms<WithSelf<&playEffectOnce>, WithSelf<&playEffectLooped>, WithSelf<&playEffectPitched>,
+                         WithSelf<&playEffectPanned>, Member<&Simple::playEffect>>},
+    {"pauseEffect", bind<&Simple::pauseEffect>},
+    {"pauseAllEffects", bind<&Simple::pauseAllEffects>},
+    {"resumeEffect", bind<&Simple::resumeEffect>},
+    {"resumeAllEffects", bind<&Simple::resumeAllEffects>},
+    {"stopEffect", bind<&Simple::stopEffect>},
+    {"stopAllEffects", bind<&Simple::stopAllEffects>},
+    {"preloadEffect", bind<&Simple::preloadEffect>},
+    {"unloadEffect", bind<&Simple::unloadEffect>},
+    {nullptr, nullptr},
+};
+#undef SIMPLE_AUDIO_MUSIC_ROWS
+
 const luaL_Reg kAudioProfileFunctions[] = {
     {"new", lua_engine_AudioProfile_constructor},
     {nullptr, nullptr},
@@ -156,5 +206,9 @@ int register_engine_audio_classes(lua_State* L) {
     };
     registerClasses(L, "ccexp", classes, sizeof(classes) / sizeof(classes[0]));
     setProfileCollector(L);
+    const ClassBinding older[] = {
+        {"SimpleAudioEngine", "cc.SimpleAudioEngine", "", &typeid(SimpleAudioEngine), kSimpleAudioEngineFunctions},
+    };
+    registerClasses(L, "cc", older, 1);
     return 1;
 }

@@ -4,4 +4,7 @@
 #include <tolua++.h>
 
 int registerDeprecatedClasses(lua_State* L);
+/// cc.LabelBMFont and cc.LabelTTF with their functions, into "cc" of the
+/// table on top of the stack (part of registerDeprecatedClasses).
+void registerDeprecatedLabelClasses(lua_State* L);
 int registerDeprecatedMethods(lua_State* L);

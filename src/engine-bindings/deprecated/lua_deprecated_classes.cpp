@@ -542,12 +542,8 @@ int registerDeprecatedClasses(lua_State* L) {
     declareWithFunctions(L, "CCObject", "", nullptr, nullptr, none);
     declareWithFunctions(L, "CCArray", "CCObject", typeid(__Array).name(), nullptr, kArrayFunctions);
     declareWithFunctions(L, "CCString", "cc.Ref", typeid(__String).name(), nullptr, kStringFunctions);
-    // The old label classes exist as names in "cc" without functions.
-    tolua_module(L, "cc", 0);
-    tolua_beginmodule(L, "cc");
-    declareScriptClass(L, "LabelBMFont", "cc.LabelBMFont", "cc.Node", nullptr);
-    declareScriptClass(L, "LabelTTF", "cc.LabelTTF", "cc.Node", nullptr);
-    tolua_endmodule(L);
+    // The old label classes, which draw through labels.
+    registerDeprecatedLabelClasses(L);
     tolua_function(L, "kmGLPushMatrix", kmGLPushMatrix);
     tolua_function(L, "kmGLPopMatrix", kmGLPopMatrix);
     tolua_function(L, "kmGLTranslatef", kmGLTranslatef);

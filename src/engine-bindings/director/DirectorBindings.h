@@ -7,6 +7,8 @@
 const luaL_Reg* engineDirectorFunctions();
 /// The scheduler, the action manager and the transition scenes, into "cc".
 int register_engine_director_classes(lua_State* L);
+/// The transition scenes (run by the function above).
+int register_engine_transition_classes(lua_State* L);
 
 namespace corebind {
 const luaL_Reg* schedulerManualMethods();  // cc.Scheduler

@@ -1,5 +1,6 @@
 // Script classes of what scripts draw with: "cc.LayerColor",
-// "cc.LayerGradient", "cc.DrawNode", "cc.RenderTexture" and "cc.ClippingNode". The drawing
+// "cc.LayerGradient", "cc.DrawNode", "cc.RenderTexture", "cc.ClippingNode" and
+// "cc.MotionStreak". The drawing
 // node's point-list functions and the two-number "setBlendFunc" come from
 // the hand-written bindings.
 #include "src/engine-bindings/drawing/DrawingBindings.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -27,6 +29,17 @@ RenderTexture* renderTexture(int width, int height) { return RenderTexture::crea
 RenderTexture* renderTextureOfFormat(int width, int height, PixelFormat format) {
     return RenderTexture::create(width, height, format);
 }
+// The depth-stencil format as a GL number (0: none).
+RenderTexture* renderTextureWithDepthStencil(int width, int height, PixelFormat format, unsigned int depthStencil) {
+    return RenderTexture::create(width, height, format, depthStencil != 0);
+}
+// The image is the script's for the frame (retain keeps it longer).
+Image* autoreleased(Image* image) {
+    if (image) image->autorelease();
+    return image;
+}
+Image* newImage(RenderTexture* self) { return autoreleased(self->newImage()); }
+Image* newImageFlipped(RenderTexture* self, bool flip) { return autoreleased(self->newImage(flip)); }
 bool saveToFile(RenderTexture* self, const std::string& file) { return self->saveToFile(file); }
 bool saveToFileRgba(RenderTexture* self, const std::string& file, bool rgba) { return self->saveToFile(file, rgba); }
 bool saveToFileAs(RenderTexture* self, const std::string& file, Image::Format format) {
@@ -90,7 +103,8 @@ const luaL_Reg kDrawNodeFunctions[] = {
 };
 
 const luaL_Reg kRenderTextureFunctions[] = {
-    {"create", classForms<OnClass<&renderTexture>, OnClass<&renderTextureOfFormat>, OnClass<&RenderTexture::create>>},
+    {"create", classForms<OnClass<&renderTexture>, OnClass<&renderTextureOfFormat>, OnClass<&RenderTexture::create>,
+                          OnClass<&renderTextureWithDepthStencil>>},
     {"begin", bind<&RenderTexture::begin>},
     {"beginWithClear",
      forms<Member<Method<RenderTexture, void, float, float, float, float>(&RenderTexture::beginWithClear)>,
@@ -107,15 +121,23 @@ const luaL_Reg kRenderTextureFunctions[] = {
                              &RenderTexture::saveToFile)>>},
     {"getTexture", bind<&RenderTexture::getTexture>},
     {"getSprite", bind<&RenderTexture::getSprite>},
+    {"setSprite", bind<&RenderTexture::setSprite>},
+    {"newImage", forms<WithSelf<&newImage>, WithSelf<&newImageFlipped>>},
+    {"setKeepMatrix", bind<&RenderTexture::setKeepMatrix>},
+    {"isKeepMatrix", bind<&RenderTexture::isKeepMatrix>},
+    {"setVirtualViewport", bind<&RenderTexture::setVirtualViewport>},
     {"getWidth", bind<&RenderTexture::getWidth>},
     {"getHeight", bind<&RenderTexture::getHeight>},
     {"setAutoDraw", bind<&RenderTexture::setAutoDraw>},
     {"isAutoDraw", bind<&RenderTexture::isAutoDraw>},
     {"setClearFlags", bind<&RenderTexture::setClearFlags>},
+    {"getClearFlags", bind<&RenderTexture::getClearFlags>},
     {"setClearColor", bind<&RenderTexture::setClearColor>},
     {"getClearColor", bind<&RenderTexture::getClearColor>},
     {"setClearDepth", bind<&RenderTexture::setClearDepth>},
+    {"getClearDepth", bind<&RenderTexture::getClearDepth>},
     {"setClearStencil", bind<&RenderTexture::setClearStencil>},
+    {"getClearStencil", bind<&RenderTexture::getClearStencil>},
     {nullptr, nullptr},
 };
 
@@ -132,6 +154,24 @@ const luaL_Reg kClippingNodeFunctions[] = {
     {nullptr, nullptr},
 };
 
+using StreakOfFile = MotionStreak* (*)(float, float, float, const engine::Color3B&, const std::string&);
+using StreakOfTexture = MotionStreak* (*)(float, float, float, const engine::Color3B&, engine::Texture2D*);
+const luaL_Reg kMotionStreakFunctions[] = {
+    {"create", classForms<OnClass<StreakOfFile(&MotionStreak::create)>, OnClass<StreakOfTexture(&MotionStreak::create)>>},
+    {"tintWithColor", bind<&MotionStreak::tintWithColor>},
+    {"reset", bind<&MotionStreak::reset>},
+    {"getTexture", bind<&MotionStreak::getTexture>},
+    {"setTexture", bind<&MotionStreak::setTexture>},
+    {"getBlendFunc", bind<&MotionStreak::getBlendFunc>},
+    {"setFastMode", bind<&MotionStreak::setFastMode>},
+    {"isFastMode", bind<&MotionStreak::isFastMode>},
+    {"getStroke", bind<&MotionStreak::getStroke>},
+    {"setStroke", bind<&MotionStreak::setStroke>},
+    {"isStartingPositionInitialized", bind<&MotionStreak::isStartingPositionInitialized>},
+    {"setStartingPositionInitialized", bind<&MotionStreak::setStartingPositionInitialized>},
+    {nullptr, nullptr},
+};
+
 }  // namespace
 
 int register_engine_drawing_classes(lua_State* L) {
@@ -142,6 +182,7 @@ int register_engine_drawing_classes(lua_State* L) {
         {"DrawNode", "cc.DrawNode", "cc.Node", &typeid(DrawNode), kDrawNodeFunctions},
         {"RenderTexture", "cc.RenderTexture", "cc.Node", &typeid(RenderTexture), kRenderTextureFunctions},
         {"ClippingNode", "cc.ClippingNode", "cc.Node", &typeid(ClippingNode), kClippingNodeFunctions},
+        {"MotionStreak", "cc.MotionStreak", "cc.Node", &typeid(MotionStreak), kMotionStreakFunctions},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

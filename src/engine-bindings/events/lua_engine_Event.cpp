@@ -8,8 +8,13 @@
 
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
+#include "src/engine-bindings/events/LuaEventListeners.h"
+#include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/binding/Bind.h"
+#include "src/script-runtime/binding/CallingConvention.h"
+#include "src/script-runtime/tolua_fix.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;
@@ -95,10 +100,63 @@ int lua_engine_EventTouch_setTouches(lua_State* L) {
     return 1;
 }
 
+// Puts the script value into the event's user data (as setUserData does).
+void setScriptUserData(lua_State* L, int eventIndex, int valueIndex) {
+    lua_getfenv(L, eventIndex);
+    if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) || !lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        toluafix_set_peer(L, eventIndex);
+    }
+    lua_pushstring(L, kUserDataKey);
+    lua_pushvalue(L, valueIndex);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// addCustomEventListener(eventName, handler): a custom listener at fixed
+// priority 1 whose handler gets the event; the listener is returned.
+int lua_engine_EventDispatcher_addCustomEventListener(lua_State* L) {
+    auto* self = static_cast<EventDispatcher*>(selfPointer(L));
+    int argc = lua_gettop(L) - 1;
+    if (argc != 2) return raiseArgumentCount(L, argc, 2);
+    tolua_Error err;
+    if (!binding::isStringArgument(L, 2, &err) || !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err))
+        return raiseArgumentError(L, &err);
+    const std::string eventName = binding::textArgument(L, 2);
+    EventListenerCustom* listener = LuaEventListenerCustom::create(eventName);
+    if (!listener) return 0;
+    const int handler = toluafix_keep_function(L, 3, 0);
+    ScriptHandlerMgr::getInstance()->addObjectHandler(listener, handler, ScriptHandlerKind::EventCustom);
+    self->addEventListenerWithFixedPriority(listener, 1);
+    binding::pushObject(L, listener, "cc.EventListenerCustom");
+    return 1;
+}
+
+// dispatchCustomEvent(eventName[, userData]): the listeners of the name get
+// an event whose getUserData is the value given.
+int lua_engine_EventDispatcher_dispatchCustomEvent(lua_State* L) {
+    auto* self = static_cast<EventDispatcher*>(selfPointer(L));
+    int argc = lua_gettop(L) - 1;
+    if (argc != 1 && argc != 2) return raiseArgumentCount(L, argc, 1);
+    tolua_Error err;
+    if (!binding::isStringArgument(L, 2, &err)) return raiseArgumentError(L, &err);
+    const std::string eventName = binding::textArgument(L, 2);
+    RefPtr<EventDispatcher> keepDispatcher(self);
+    RefPtr<EventCustom> event(autoreleasedNew<EventCustom>(eventName));
+    if (argc == 2 && !lua_isnil(L, 3)) {
+        binding::pushObject(L, event.get(), "cc.EventCustom");
+        setScriptUserData(L, lua_gettop(L), 3);
+        lua_pop(L, 1);
+    }
+    self->dispatchEvent(event.get());
+    return 0;
+}
+
 void removeListenersForTarget(EventDispatcher* self, Node* target) { self->removeEventListenersForTarget(target); }
 void pauseListenersForTarget(EventDispatcher* self, Node* target) { self->pauseEventListenersForTarget(target); }
 void resumeListenersForTarget(EventDispatcher* self, Node* target) { self->resumeEventListenersForTarget(target); }
-void dispatchCustomEventByName(EventDispatcher* self, const std::string& name) { self->dispatchCustomEvent(name); }
 
 const luaL_Reg kTouchFunctions[] = {
     {"new", bindClass<&newTouch>},
@@ -152,6 +210,16 @@ const luaL_Reg kEventMouseFunctions[] = {
     {"setCursorPosition", bind<&EventMouse::setCursorPosition>},
     {"getCursorX", bind<&EventMouse::getCursorX>},
     {"getCursorY", bind<&EventMouse::getCursorY>},
+    // Where the cursor is, was at the view's previous mouse event, and was
+    // when the latest press began: GL points (origin bottom left), and view
+    // points (origin top left).
+    {"getLocation", bind<&EventMouse::getLocation>},
+    {"getLocationInView", bind<&EventMouse::getLocationInView>},
+    {"getPreviousLocation", bind<&EventMouse::getPreviousLocation>},
+    {"getPreviousLocationInView", bind<&EventMouse::getPreviousLocationInView>},
+    {"getStartLocation", bind<&EventMouse::getStartLocation>},
+    {"getStartLocationInView", bind<&EventMouse::getStartLocationInView>},
+    {"getDelta", bind<&EventMouse::getDelta>},
     {"setMouseButton", bind<&EventMouse::setMouseButton>},
     {"getMouseButton", bind<&EventMouse::getMouseButton>},
     {"setScrollData", bind<&EventMouse::setScrollData>},
@@ -193,7 +261,8 @@ const luaL_Reg kEventDispatcherFunctions[] = {
     {"setEnabled", bind<&EventDispatcher::setEnabled>},
     {"isEnabled", bind<&EventDispatcher::isEnabled>},
     {"dispatchEvent", bind<&EventDispatcher::dispatchEvent>},
-    {"dispatchCustomEvent", bindSelf<&dispatchCustomEventByName>},
+    {"dispatchCustomEvent", lua_engine_EventDispatcher_dispatchCustomEvent},
+    {"addCustomEventListener", lua_engine_EventDispatcher_addCustomEventListener},
     {"hasEventListener", bind<&EventDispatcher::hasEventListener>},
     {nullptr, nullptr},
 };

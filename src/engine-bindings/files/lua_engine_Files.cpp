@@ -18,6 +18,10 @@ namespace {
 
 void addSearchPathAtEnd(FileUtils* self, const std::string& path) { self->addSearchPath(path, false); }
 void addResolutionAtEnd(FileUtils* self, const std::string& order) { self->addSearchResolutionsOrder(order, false); }
+// A property list's text (a Lua string, zero bytes and all) as a map.
+ValueMap valueMapFromData(FileUtils* self, const std::string& data) {
+    return self->getValueMapFromData(data.data(), static_cast<int>(data.size()));
+}
 
 // A getter without its default: the type's zero value.
 template <class R, class D, R (UserDefault::*Get)(const char*, D) const>
@@ -33,8 +37,14 @@ const luaL_Reg kFileUtilsFunctions[] = {
     {"isDirectoryExist", bind<&FileUtils::isDirectoryExist>},
     {"isAbsolutePath", bind<&FileUtils::isAbsolutePath>},
     {"fullPathForFilename", bind<&FileUtils::fullPathForFilename>},
+    {"fullPathFromRelativeFile", bind<&FileUtils::fullPathFromRelativeFile>},
+    {"purgeCachedEntries", bind<&FileUtils::purgeCachedEntries>},
     {"writeStringToFile", bind<&FileUtils::writeStringToFile>},
     {"writeDataToFile", bind<&FileUtils::writeDataToFile>},
+    {"writeToFile", bind<&FileUtils::writeToFile>},
+    {"writeValueMapToFile", bind<&FileUtils::writeValueMapToFile>},
+    {"writeValueVectorToFile", bind<&FileUtils::writeValueVectorToFile>},
+    {"getFileExtension", bind<&FileUtils::getFileExtension>},
     {"createDirectory", bind<&FileUtils::createDirectory>},
     {"removeFile", bind<&FileUtils::removeFile>},
     {"removeDirectory", bind<&FileUtils::removeDirectory>},
@@ -44,9 +54,11 @@ const luaL_Reg kFileUtilsFunctions[] = {
                &FileUtils::renameFile)>>},
     {"getFileSize", bind<&FileUtils::getFileSize>},
     {"listFiles", bind<&FileUtils::listFiles>},
+    {"listFilesRecursively", bind<&FileUtils::listFilesRecursively>},
     {"addSearchPath", forms<WithSelf<&addSearchPathAtEnd>, Member<&FileUtils::addSearchPath>>},
     {"setSearchPaths", bind<&FileUtils::setSearchPaths>},
     {"getSearchPaths", bind<&FileUtils::getSearchPaths>},
+    {"getOriginalSearchPaths", bind<&FileUtils::getOriginalSearchPaths>},
     {"setDefaultResourceRootPath", bind<&FileUtils::setDefaultResourceRootPath>},
     {"getDefaultResourceRootPath", bind<&FileUtils::getDefaultResourceRootPath>},
     {"setSearchResolutionsOrder", bind<&FileUtils::setSearchResolutionsOrder>},
@@ -56,6 +68,7 @@ const luaL_Reg kFileUtilsFunctions[] = {
     {"isPopupNotify", bind<&FileUtils::isPopupNotify>},
     {"getValueMapFromFile", bind<&FileUtils::getValueMapFromFile>},
     {"getValueVectorFromFile", bind<&FileUtils::getValueVectorFromFile>},
+    {"getValueMapFromData", bindSelf<&valueMapFromData>},
     {nullptr, nullptr},
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The label family: cc.Label.
+// The label family: cc.Label, cc.AtlasNode, cc.LabelAtlas.
 #include <tolua++.h>
 
 /// Labels, into "cc".

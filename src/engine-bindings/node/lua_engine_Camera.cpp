@@ -3,11 +3,40 @@
 #include "src/engine-bindings/node/NodeBindings.h"
 #include "src/script-runtime/binding/Bind.h"
 
+using engine::Camera;
+using engine::Vec3;
 using namespace engine::lua;
 
 namespace {
 
-const luaL_Reg kCameraFunctions[] = {{"create", bindClass<&engine::Camera::create>}, {nullptr, nullptr}};
+void lookAtUpright(Camera* self, const Vec3& target) { self->lookAt(target); }
+
+// A camera draws what it sees of its scene (Camera.h); "unproject" comes
+// from the hand-written bindings.
+const luaL_Reg kCameraFunctions[] = {
+    {"create", bindClass<&Camera::create>},
+    {"createOrthographic", bindClass<&Camera::createOrthographic>},
+    {"createPerspective", bindClass<&Camera::createPerspective>},
+    {"initOrthographic", bind<&Camera::initOrthographic>},
+    {"initPerspective", bind<&Camera::initPerspective>},
+    {"getDefaultCamera", bindClass<&Camera::getDefaultCamera>},
+    {"getVisitingCamera", bindClass<&Camera::getVisitingCamera>},
+    {"getType", bind<&Camera::getType>},
+    {"setCameraFlag", bind<&Camera::setCameraFlag>},
+    {"getCameraFlag", bind<&Camera::getCameraFlag>},
+    {"setDepth", bind<&Camera::setDepth>},
+    {"getDepth", bind<&Camera::getDepth>},
+    {"getNearPlane", bind<&Camera::getNearPlane>},
+    {"getFarPlane", bind<&Camera::getFarPlane>},
+    {"lookAt", forms<WithSelf<&lookAtUpright>, Member<&Camera::lookAt>>},
+    {"getProjectionMatrix", bind<&Camera::getProjectionMatrix>},
+    {"getViewMatrix", bind<&Camera::getViewMatrix>},
+    {"getViewProjectionMatrix", bind<&Camera::getViewProjectionMatrix>},
+    {"project", bind<&Camera::project>},
+    {"projectGL", bind<&Camera::projectGL>},
+    {"unprojectGL", bind<&Camera::unprojectGL>},
+    {nullptr, nullptr},
+};
 // (duration, radius, delta radius, zenith, delta zenith, azimuth, delta azimuth); angles in degrees.
 const luaL_Reg kOrbitCameraFunctions[] = {{"create", bindClass<&engine::OrbitCamera::create>}, {nullptr, nullptr}};
 

@@ -1,11 +1,14 @@
-// Script classes "cc.ParticleSystem", "cc.ParticleSystemQuad" and
+// Script classes "cc.ParticleSystem", "cc.ParticleSystemQuad", the
+// built-in systems ("cc.ParticleFire", "cc.ParticleExplosion", ...) and
 // "cc.ParticleBatchNode".
 #include "src/engine-bindings/particles/ParticleBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/particles/ParticleBatchNode.h"
+#include "engine/particles/ParticleExamples.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/scene/SpriteFrame.h"
 
 using engine::ParticleBatchNode;
 using engine::ParticleSystem;
@@ -24,8 +27,16 @@ float fieldOf(ParticleSystem* self) {
     return self->*Field;
 }
 template <class T, T ParticleSystem::*Field>
+T valueOf(ParticleSystem* self) {
+    return self->*Field;
+}
+template <class T, T ParticleSystem::*Field>
 void setFieldOf(ParticleSystem* self, T value) {
     self->*Field = value;
+}
+template <class T, class Mode, Mode ParticleSystem::*Group, T Mode::*Field>
+T modeFieldOf(ParticleSystem* self) {
+    return (self->*Group).*Field;
 }
 template <class T, class Mode, Mode ParticleSystem::*Group, T Mode::*Field>
 void setModeFieldOf(ParticleSystem* self, T value) {
@@ -58,6 +69,10 @@ int lua_engine_ParticleSystem_setPositionType(lua_State* L) {
 // of one particle.
 ParticleSystemQuad* createOneParticleQuad() { return ParticleSystemQuad::createWithTotalParticles(1); }
 ParticleSystemQuad* createQuadFromFile(const std::string& file) { return ParticleSystemQuad::create(file); }
+// ... or from a table of the list's keys.
+ParticleSystemQuad* createQuadFromDictionary(const engine::ValueMap& dictionary) {
+    return ParticleSystemQuad::create(dictionary);
+}
 
 // cc.ParticleBatchNode:create / :createWithTexture (image file or texture
 // [, capacity]).
@@ -129,13 +144,70 @@ const luaL_Reg kSystemFunctions[] = {
     {"setEndRadiusVar", bindSelf<&setModeFieldOf<float, RM, &PS::modeB, &RM::endRadiusVar>>},
     {"setRotatePerSecond", bindSelf<&setModeFieldOf<float, RM, &PS::modeB, &RM::rotatePerSecond>>},
     {"setRotatePerSecondVar", bindSelf<&setModeFieldOf<float, RM, &PS::modeB, &RM::rotatePerSecondVar>>},
+    {"start", bind<&PS::start>},
+    {"stop", bind<&PS::stop>},
+    {"pauseEmissions", bind<&PS::pauseEmissions>},
+    {"resumeEmissions", bind<&PS::resumeEmissions>},
+    {"isPaused", bind<&PS::isPaused>},
+    {"setBlendAdditive", bind<&PS::setBlendAdditive>},
+    {"isBlendAdditive", bind<&PS::isBlendAdditive>},
+    {"getBlendFunc", bind<&PS::getBlendFunc>},
+    {"getBatchNode", bind<&PS::getBatchNode>},
+    {"getLifeVar", bindSelf<&fieldOf<&PS::lifeVar>>},
+    {"getAngleVar", bindSelf<&fieldOf<&PS::angleVar>>},
+    {"getStartSizeVar", bindSelf<&fieldOf<&PS::startSizeVar>>},
+    {"getEndSizeVar", bindSelf<&fieldOf<&PS::endSizeVar>>},
+    {"getStartSpin", bindSelf<&fieldOf<&PS::startSpin>>},
+    {"getStartSpinVar", bindSelf<&fieldOf<&PS::startSpinVar>>},
+    {"getEndSpin", bindSelf<&fieldOf<&PS::endSpin>>},
+    {"getEndSpinVar", bindSelf<&fieldOf<&PS::endSpinVar>>},
+    {"getStartColor", bindSelf<&valueOf<Color4F, &PS::startColor>>},
+    {"getStartColorVar", bindSelf<&valueOf<Color4F, &PS::startColorVar>>},
+    {"getEndColor", bindSelf<&valueOf<Color4F, &PS::endColor>>},
+    {"getEndColorVar", bindSelf<&valueOf<Color4F, &PS::endColorVar>>},
+    {"getPosVar", bindSelf<&valueOf<Vec2, &PS::posVar>>},
+    {"getSourcePosition", bindSelf<&valueOf<Vec2, &PS::sourcePosition>>},
+    {"getGravity", bindSelf<&modeFieldOf<Vec2, GM, &PS::modeA, &GM::gravity>>},
+    {"getSpeed", bindSelf<&modeFieldOf<float, GM, &PS::modeA, &GM::speed>>},
+    {"getSpeedVar", bindSelf<&modeFieldOf<float, GM, &PS::modeA, &GM::speedVar>>},
+    {"getTangentialAccel", bindSelf<&modeFieldOf<float, GM, &PS::modeA, &GM::tangentialAccel>>},
+    {"getTangentialAccelVar", bindSelf<&modeFieldOf<float, GM, &PS::modeA, &GM::tangentialAccelVar>>},
+    {"getRadialAccel", bindSelf<&modeFieldOf<float, GM, &PS::modeA, &GM::radialAccel>>},
+    {"getRadialAccelVar", bindSelf<&modeFieldOf<float, GM, &PS::modeA, &GM::radialAccelVar>>},
+    {"getRotationIsDir", bindSelf<&modeFieldOf<bool, GM, &PS::modeA, &GM::rotationIsDir>>},
+    {"setRotationIsDir", bindSelf<&setModeFieldOf<bool, GM, &PS::modeA, &GM::rotationIsDir>>},
+    {"getStartRadius", bindSelf<&modeFieldOf<float, RM, &PS::modeB, &RM::startRadius>>},
+    {"getStartRadiusVar", bindSelf<&modeFieldOf<float, RM, &PS::modeB, &RM::startRadiusVar>>},
+    {"getEndRadius", bindSelf<&modeFieldOf<float, RM, &PS::modeB, &RM::endRadius>>},
+    {"getEndRadiusVar", bindSelf<&modeFieldOf<float, RM, &PS::modeB, &RM::endRadiusVar>>},
+    {"getRotatePerSecond", bindSelf<&modeFieldOf<float, RM, &PS::modeB, &RM::rotatePerSecond>>},
+    {"getRotatePerSecondVar", bindSelf<&modeFieldOf<float, RM, &PS::modeB, &RM::rotatePerSecondVar>>},
     {nullptr, nullptr},
 };
 const luaL_Reg kQuadFunctions[] = {
-    {"create", classForms<OnClass<&createOneParticleQuad>, OnClass<&createQuadFromFile>>},
+    {"create", classForms<OnClass<&createOneParticleQuad>, OnClass<&createQuadFromFile>,
+                          OnClass<&createQuadFromDictionary>>},
     {"createWithTotalParticles", bindClass<&ParticleSystemQuad::createWithTotalParticles>},
+    {"setDisplayFrame", bind<&ParticleSystemQuad::setDisplayFrame>},
+    {"setTextureWithRect", bind<&ParticleSystemQuad::setTextureWithRect>},
     {nullptr, nullptr},
 };
+
+// create() with the system's own count, createWithTotalParticles(count).
+template <class T>
+const luaL_Reg* builtInFunctions() {
+    static const luaL_Reg functions[] = {
+        {"create", bindClass<&T::create>},
+        {"createWithTotalParticles", bindClass<&T::createWithTotalParticles>},
+        {nullptr, nullptr},
+    };
+    return functions;
+}
+
+template <class T>
+ClassBinding builtIn(const char* className, const char* scriptName) {
+    return ClassBinding{className, scriptName, "cc.ParticleSystemQuad", &typeid(T), builtInFunctions<T>()};
+}
 // Both names take either form, a texture first.
 using BatchCreate = decltype(&classForms<OnClass<&batchFromTexture>, OnClass<&batchFromFile>,
                                          OnClass<&batchFromTextureWithCapacity>, OnClass<&batchFromFileWithCapacity>>);
@@ -155,6 +227,17 @@ int register_engine_particle_classes(lua_State* L) {
         {"ParticleSystem", kSystem, "cc.Node", &typeid(ParticleSystem), kSystemFunctions},
         {"ParticleSystemQuad", "cc.ParticleSystemQuad", kSystem, &typeid(ParticleSystemQuad), kQuadFunctions},
         {"ParticleBatchNode", "cc.ParticleBatchNode", "cc.Node", &typeid(ParticleBatchNode), kBatchFunctions},
+        builtIn<engine::ParticleFire>("ParticleFire", "cc.ParticleFire"),
+        builtIn<engine::ParticleFireworks>("ParticleFireworks", "cc.ParticleFireworks"),
+        builtIn<engine::ParticleSun>("ParticleSun", "cc.ParticleSun"),
+        builtIn<engine::ParticleGalaxy>("ParticleGalaxy", "cc.ParticleGalaxy"),
+        builtIn<engine::ParticleFlower>("ParticleFlower", "cc.ParticleFlower"),
+        builtIn<engine::ParticleMeteor>("ParticleMeteor", "cc.ParticleMeteor"),
+        builtIn<engine::ParticleSpiral>("ParticleSpiral", "cc.ParticleSpiral"),
+        builtIn<engine::ParticleExplosion>("ParticleExplosion", "cc.ParticleExplosion"),
+        builtIn<engine::ParticleSmoke>("ParticleSmoke", "cc.ParticleSmoke"),
+        builtIn<engine::ParticleSnow>("ParticleSnow", "cc.ParticleSnow"),
+        builtIn<engine::ParticleRain>("ParticleRain", "cc.ParticleRain"),
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

@@ -126,9 +126,8 @@ int lua_engine_GLProgram_getVertexAttrib(lua_State* L) { return getRecord(L, fal
 
 // The six uniform array setters: (location, values, count) with `perElement`
 // values for each of the count elements; self is returned.
-template <class T>
-int setUniformArray(lua_State* L, const char* method, int perElement, const char* arrayName,
-                    void (*apply)(GLProgram*, int, T*, unsigned int)) {
+template <class T, class Apply>
+int setUniformArray(lua_State* L, const char* method, int perElement, const char* arrayName, Apply apply) {
     const std::string binding = std::string("lua_engine_GLProgram_") + method;
     const std::string scriptName = std::string("cc.GLProgram:") + method;
     GLProgram* self = checkProgram(L, binding.c_str(), false);
@@ -177,6 +176,28 @@ int lua_engine_GLProgram_setUniformLocationWith3iv(lua_State* L) {
 int lua_engine_GLProgram_setUniformLocationWith4iv(lua_State* L) {
     return setUniformArray<int>(L, "setUniformLocationWith4iv", 4, "intArray",
                                 [](GLProgram* p, int l, int* v, unsigned int n) { p->setUniformLocationWith4iv(l, v, n); });
+}
+int lua_engine_GLProgram_setUniformLocationWith1iv(lua_State* L) {
+    return setUniformArray<int>(L, "setUniformLocationWith1iv", 1, "intArray",
+                                [](GLProgram* p, int l, int* v, unsigned int n) { p->setUniformLocationWith1iv(l, v, n); });
+}
+// The float vectors: `perElement` floats for each of the count elements.
+template <int perElement>
+int setFloatVectors(lua_State* L, const char* method, void (GLProgram::*set)(int, const float*, unsigned int)) {
+    return setUniformArray<float>(L, method, perElement, "floatArray",
+                                  [set](GLProgram* p, int l, float* v, unsigned int n) { (p->*set)(l, v, n); });
+}
+int lua_engine_GLProgram_setUniformLocationWith1fv(lua_State* L) {
+    return setFloatVectors<1>(L, "setUniformLocationWith1fv", &GLProgram::setUniformLocationWith1fv);
+}
+int lua_engine_GLProgram_setUniformLocationWith2fv(lua_State* L) {
+    return setFloatVectors<2>(L, "setUniformLocationWith2fv", &GLProgram::setUniformLocationWith2fv);
+}
+int lua_engine_GLProgram_setUniformLocationWith3fv(lua_State* L) {
+    return setFloatVectors<3>(L, "setUniformLocationWith3fv", &GLProgram::setUniformLocationWith3fv);
+}
+int lua_engine_GLProgram_setUniformLocationWith4fv(lua_State* L) {
+    return setFloatVectors<4>(L, "setUniformLocationWith4fv", &GLProgram::setUniformLocationWith4fv);
 }
 int lua_engine_GLProgram_setUniformLocationWithMatrix2fv(lua_State* L) {
     return setUniformArray<float>(
@@ -260,6 +281,11 @@ const luaL_Reg kGLProgramMethods[] = {
     {"setUniformLocationWith3iv", lua_engine_GLProgram_setUniformLocationWith3iv},
     {"setUniformLocationWith4iv", lua_engine_GLProgram_setUniformLocationWith4iv},
     {"getVertexAttrib", lua_engine_GLProgram_getVertexAttrib},
+    {"setUniformLocationWith1iv", lua_engine_GLProgram_setUniformLocationWith1iv},
+    {"setUniformLocationWith1fv", lua_engine_GLProgram_setUniformLocationWith1fv},
+    {"setUniformLocationWith2fv", lua_engine_GLProgram_setUniformLocationWith2fv},
+    {"setUniformLocationWith3fv", lua_engine_GLProgram_setUniformLocationWith3fv},
+    {"setUniformLocationWith4fv", lua_engine_GLProgram_setUniformLocationWith4fv},
     {nullptr, nullptr},
 };
 

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "src/engine-bindings/services/ServiceBindings.h"
 #include "src/script-runtime/binding/CallingConvention.h"
 #include "src/script-runtime/LuaBasicConversions.h"
+#include "src/script-runtime/LuaEngine.h"
 #include "src/script-runtime/ScriptHandlerMgr.h"
 #include "src/script-runtime/tolua_fix.h"
 
@@ -122,6 +124,16 @@ int lua_engine_GLView_getAllTouches(lua_State* L) {
 
 // ---- cc.TextureCache -----------------------------------------------------------
 
+// The script function of one load, released with the last copy of the load's
+// callback: after the call, or unheard when the script unbound the load.
+struct LoadHandler {
+    explicit LoadHandler(int id) : id(id) {}
+    ~LoadHandler() {
+        if (engine::LuaEngine* luaEngine = engine::LuaEngine::getInstanceIfCreated()) luaEngine->removeScriptHandler(id);
+    }
+    int id;
+};
+
 int lua_engine_TextureCache_addImageAsync(lua_State* L) {
     const char* binding = "lua_engine_TextureCache_addImageAsync";
     tolua_Error err;
@@ -136,9 +148,9 @@ int lua_engine_TextureCache_addImageAsync(lua_State* L) {
         return raiseTypeError(L, binding, &err);
     }
     std::string path = textArgument(L, 2);
-    int handler = toluafix_keep_function(L, 3, 0);
+    auto handler = std::make_shared<LoadHandler>(toluafix_keep_function(L, 3, 0));
     cache->addImageAsync(path, [state = engineStateOf(L), handler](engine::Texture2D* texture) {
-        callHandler(state, handler, 1, true, [&](lua_State* S) { pushObject(S, texture, "cc.Texture2D"); });
+        callHandler(state, handler->id, 1, false, [&](lua_State* S) { pushObject(S, texture, "cc.Texture2D"); });
     });
     return 0;
 }

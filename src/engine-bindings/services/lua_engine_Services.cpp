@@ -4,6 +4,7 @@
 // "addCommand", the view's "getAllTouches" and the cache's "addImageAsync".
 #include "src/engine-bindings/services/ServiceBindings.h"
 
+#include "engine/image/Image.h"
 #include "engine/scene/Console.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
@@ -18,6 +19,9 @@ using namespace engine::lua;
 namespace {
 
 Console* directorConsole(Director* self) { return self->getConsole(); }
+// A desktop window has no retina display: one pixel a point.
+bool isRetinaDisplay(GLView*) { return false; }
+float retinaFactor(GLView*) { return 1.0f; }
 
 const luaL_Reg kApplicationFunctions[] = {
     {"getInstance", bindClass<&Application::getInstance>},
@@ -25,6 +29,7 @@ const luaL_Reg kApplicationFunctions[] = {
     {"getCurrentLanguage", bind<&Application::getCurrentLanguage>},
     {"getCurrentLanguageCode", bind<&Application::getCurrentLanguageCode>},
     {"openURL", bind<&Application::openURL>},
+    {"getVersion", bind<&Application::getVersion>},
     {nullptr, nullptr},
 };
 
@@ -45,6 +50,10 @@ const luaL_Reg kGLViewFunctions[] = {
     {"setViewPortInPoints", bind<&GLView::setViewPortInPoints>},
     {"getViewName", bind<&GLView::getViewName>},
     {"isOpenGLReady", bind<&GLView::isOpenGLReady>},
+    {"setCursorVisible", bind<&GLView::setCursorVisible>},
+    {"windowShouldClose", bind<&GLView::windowShouldClose>},
+    {"isRetinaDisplay", bindSelf<&isRetinaDisplay>},
+    {"getRetinaFactor", bindSelf<&retinaFactor>},
     {nullptr, nullptr},
 };
 
@@ -57,7 +66,10 @@ const luaL_Reg kConsoleFunctions[] = {
 
 const luaL_Reg kTextureCacheFunctions[] = {
     {"getInstance", bindClass<&TextureCache::getInstance>},
-    {"addImage", bind<Method<TextureCache, Texture2D*, const std::string&>(&TextureCache::addImage)>},
+    {"addImage", forms<Member<Method<TextureCache, Texture2D*, const std::string&>(&TextureCache::addImage)>,
+                       Member<Method<TextureCache, Texture2D*, Image*, const std::string&>(&TextureCache::addImage)>>},
+    {"unbindImageAsync", bind<&TextureCache::unbindImageAsync>},
+    {"unbindAllImageAsync", bind<&TextureCache::unbindAllImageAsync>},
     {"getTextureForKey", bind<&TextureCache::getTextureForKey>},
     {"removeTexture", bind<&TextureCache::removeTexture>},
     {"removeTextureForKey", bind<&TextureCache::removeTextureForKey>},

@@ -1,8 +1,8 @@
-// Script classes of "sp": the skeleton's pose and blending
-// (sp.SkeletonRenderer) and the animation state's mixes, time scale and
-// tracks (sp.SkeletonAnimation). Making skeletons, setting and adding
-// animations and the event handlers are hand-written and added by the
-// skeleton module after these rows.
+// Script classes of "sp": the skeleton's pose, blending and debug drawing
+// (sp.SkeletonRenderer) and the animation state's mixes, time scale, tracks
+// and frames (sp.SkeletonAnimation). Making skeletons, the animation queue,
+// the listeners and what scripts read of the skeleton are hand-written and
+// added by the skeleton module after these rows.
 #include "src/engine-bindings/skeleton/SkeletonBindings.h"
 
 #include "src/script-runtime/binding/Bind.h"
@@ -30,6 +30,10 @@ const luaL_Reg kRendererFunctions[] = {
     {"setToSetupPose", bind<&SkeletonAnimation::setToSetupPose>},
     {"setBonesToSetupPose", bind<&SkeletonAnimation::setBonesToSetupPose>},
     {"setSlotsToSetupPose", bind<&SkeletonAnimation::setSlotsToSetupPose>},
+    {"setDebugBonesEnabled", bind<&SkeletonAnimation::setDebugBonesEnabled>},
+    {"getDebugBonesEnabled", bind<&SkeletonAnimation::getDebugBonesEnabled>},
+    {"setDebugSlotsEnabled", bind<&SkeletonAnimation::setDebugSlotsEnabled>},
+    {"getDebugSlotsEnabled", bind<&SkeletonAnimation::getDebugSlotsEnabled>},
     {nullptr, nullptr},
 };
 
@@ -39,6 +43,7 @@ const luaL_Reg kAnimationFunctions[] = {
     {"getTimeScale", bind<&SkeletonAnimation::getTimeScale>},
     {"clearTracks", bind<&SkeletonAnimation::clearTracks>},
     {"clearTrack", forms<WithSelf<&clearFirstTrack>, Member<&SkeletonAnimation::clearTrack>>},
+    {"update", bind<&SkeletonAnimation::update>},
     {nullptr, nullptr},
 };
 

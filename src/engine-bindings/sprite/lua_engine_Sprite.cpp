@@ -8,6 +8,7 @@
 #include "src/engine-bindings/common/NoFunctions.h"
 #include "src/script-runtime/binding/Bind.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureAtlas.h"
 #include "engine/scene/AutoPolygon.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -28,6 +29,7 @@ SpriteBatchNode* createBatchFromTextureSized(Texture2D* texture, double capacity
     return SpriteBatchNode::createWithTexture(texture, toIntegral<ssize_t>(capacity));
 }
 void addSheet(SpriteFrameCache* self, const std::string& plist) { self->addSpriteFramesWithFile(plist); }
+void appendChild(SpriteBatchNode* self, Sprite* sprite) { self->addChild(sprite); }
 
 const luaL_Reg kSpriteFunctions[] = {
     {"createWithTexture",
@@ -44,7 +46,15 @@ const luaL_Reg kSpriteFunctions[] = {
     {"setSpriteFrame", forms<Member<Method<Sprite, void, SpriteFrame*>(&Sprite::setSpriteFrame)>,
                              Member<Method<Sprite, void, const std::string&>(&Sprite::setSpriteFrame)>>},
     {"getSpriteFrame", bind<&Sprite::getSpriteFrame>},
+    // The earlier name of setSpriteFrame.
+    {"setDisplayFrame", forms<Member<Method<Sprite, void, SpriteFrame*>(&Sprite::setSpriteFrame)>,
+                              Member<Method<Sprite, void, const std::string&>(&Sprite::setSpriteFrame)>>},
+    {"setDisplayFrameWithAnimationName", bind<&Sprite::setDisplayFrameWithAnimationName>},
     {"isFrameDisplayed", bind<&Sprite::isFrameDisplayed>},
+    {"isTextureRectRotated", bind<&Sprite::isTextureRectRotated>},
+    {"getBatchNode", bind<&Sprite::getBatchNode>},
+    {"getAtlasIndex", bind<&Sprite::getAtlasIndex>},
+    {"getTextureAtlas", bind<&Sprite::getTextureAtlas>},
     {"setFlippedX", bind<&Sprite::setFlippedX>},
     {"setFlippedY", bind<&Sprite::setFlippedY>},
     {"isFlippedX", bind<&Sprite::isFlippedX>},
@@ -62,6 +72,34 @@ const luaL_Reg kSpriteBatchNodeFunctions[] = {
     {"getTexture", bind<&SpriteBatchNode::getTexture>},
     {"setTexture", bind<&SpriteBatchNode::setTexture>},
     {"getBlendFunc", bind<&SpriteBatchNode::getBlendFunc>},
+    {"getTextureAtlas", bind<&SpriteBatchNode::getTextureAtlas>},
+    {"setTextureAtlas", bind<&SpriteBatchNode::setTextureAtlas>},
+    {"reserveCapacity", bind<&SpriteBatchNode::reserveCapacity>},
+    {"increaseAtlasCapacity", bind<&SpriteBatchNode::increaseAtlasCapacity>},
+    {"removeChildAtIndex", bind<&SpriteBatchNode::removeChildAtIndex>},
+    {"appendChild", bindSelf<&appendChild>},
+    {"atlasIndexForChild", bind<&SpriteBatchNode::atlasIndexForChild>},
+    {"lowestAtlasIndexInChild", bind<&SpriteBatchNode::lowestAtlasIndexInChild>},
+    {"highestAtlasIndexInChild", bind<&SpriteBatchNode::highestAtlasIndexInChild>},
+    {nullptr, nullptr},
+};
+
+// The quads of a batch node's sprites (or of a script's own atlas).
+const luaL_Reg kTextureAtlasFunctions[] = {
+    {"create", bindClass<&TextureAtlas::create>},
+    {"createWithTexture", bindClass<&TextureAtlas::createWithTexture>},
+    {"getTotalQuads", bind<&TextureAtlas::getTotalQuads>},
+    {"getCapacity", bind<&TextureAtlas::getCapacity>},
+    {"getTexture", bind<&TextureAtlas::getTexture>},
+    {"setTexture", bind<&TextureAtlas::setTexture>},
+    {"resizeCapacity", bind<&TextureAtlas::resizeCapacity>},
+    {"increaseTotalQuadsWith", bind<&TextureAtlas::increaseTotalQuadsWith>},
+    {"removeQuadAtIndex", bind<&TextureAtlas::removeQuadAtIndex>},
+    {"removeQuadsAtIndex", bind<&TextureAtlas::removeQuadsAtIndex>},
+    {"removeAllQuads", bind<&TextureAtlas::removeAllQuads>},
+    {"isDirty", bind<&TextureAtlas::isDirty>},
+    {"setDirty", bind<&TextureAtlas::setDirty>},
+    {"getDescription", bind<&TextureAtlas::getDescription>},
     {nullptr, nullptr},
 };
 
@@ -100,6 +138,7 @@ int register_engine_sprite_classes(lua_State* L) {
         {"Sprite", "cc.Sprite", "cc.Node", &typeid(Sprite), kSpriteFunctions},
         {"SpriteBatchNode", "cc.SpriteBatchNode", "cc.Node", &typeid(SpriteBatchNode), kSpriteBatchNodeFunctions},
         {"SpriteFrameCache", "cc.SpriteFrameCache", "", &typeid(SpriteFrameCache), kSpriteFrameCacheFunctions},
+        {"TextureAtlas", "cc.TextureAtlas", "cc.Ref", &typeid(TextureAtlas), kTextureAtlasFunctions},
     };
     registerClasses(L, "cc", classes, sizeof(classes) / sizeof(classes[0]));
     return 1;

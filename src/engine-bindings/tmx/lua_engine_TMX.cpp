@@ -16,6 +16,16 @@ using namespace engine::lua;
 namespace {
 
 TMXTiledMap* createMap(const std::string& tmxFile) { return TMXTiledMap::create(tmxFile); }
+// The layer's GIDs (with their flip flags), row by row from the top.
+ValueVector tilesOf(TMXLayer* self) {
+    ValueVector tiles;
+    const uint32_t* gids = self->getTiles();
+    const Size& size = self->getLayerSize();
+    const size_t count = gids ? static_cast<size_t>(size.width) * static_cast<size_t>(size.height) : 0;
+    tiles.reserve(count);
+    for (size_t i = 0; i < count; ++i) tiles.emplace_back(static_cast<double>(gids[i]));
+    return tiles;
+}
 void setTileGIDWithFlags(TMXLayer* self, uint32_t gid, const Vec2& position, int flags) {
     self->setTileGID(gid, position, static_cast<TMXTileFlags>(static_cast<uint32_t>(flags)));
 }
@@ -27,6 +37,12 @@ std::string tilesetImage(TMXTilesetInfo* self) { return self->_sourceImage; }
 
 const luaL_Reg kTiledMapFunctions[] = {
     {"create", bindClass<&createMap>},
+    {"createWithXML", bindClass<&TMXTiledMap::createWithXML>},
+    {"setMapSize", bind<&TMXTiledMap::setMapSize>},
+    {"setTileSize", bind<&TMXTiledMap::setTileSize>},
+    {"setMapOrientation", bind<&TMXTiledMap::setMapOrientation>},
+    {"setProperties", bind<&TMXTiledMap::setProperties>},
+    {"setObjectGroups", bind<&TMXTiledMap::setObjectGroups>},
     {"getLayer", bind<&TMXTiledMap::getLayer>},
     {"getLayerNum", bind<&TMXTiledMap::getLayerNum>},
     {"getObjectGroup", bind<&TMXTiledMap::getObjectGroup>},
@@ -51,6 +67,10 @@ const luaL_Reg kLayerFunctions[] = {
     {"getLayerName", bind<&TMXLayer::getLayerName>},
     {"setLayerName", bind<&TMXLayer::setLayerName>},
     {"getLayerOrientation", bind<&TMXLayer::getLayerOrientation>},
+    {"setLayerOrientation", bind<&TMXLayer::setLayerOrientation>},
+    {"setMapTileSize", bind<&TMXLayer::setMapTileSize>},
+    {"setProperties", bind<&TMXLayer::setProperties>},
+    {"getTiles", bindSelf<&tilesOf>},
     {"getTileSet", bind<&TMXLayer::getTileSet>},
     {"getProperties", bind<&TMXLayer::getProperties>},
     {"getProperty", bind<&TMXLayer::getProperty>},
@@ -61,6 +81,9 @@ const luaL_Reg kObjectGroupFunctions[] = {
     {"getGroupName", bind<&TMXObjectGroup::getGroupName>},
     {"setGroupName", bind<&TMXObjectGroup::setGroupName>},
     {"getPositionOffset", bind<&TMXObjectGroup::getPositionOffset>},
+    {"setPositionOffset", bind<&TMXObjectGroup::setPositionOffset>},
+    {"setProperties", bind<&TMXObjectGroup::setProperties>},
+    {"setObjects", bind<&TMXObjectGroup::setObjects>},
     {"getProperties", bind<&TMXObjectGroup::getProperties>},
     {"getProperty", bind<&TMXObjectGroup::getProperty>},
     {"getObject", bind<&TMXObjectGroup::getObject>},

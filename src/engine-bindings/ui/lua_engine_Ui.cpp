@@ -66,6 +66,8 @@ void layoutImage(Layout* self, Str file) { self->setBackGroundImage(file); }
 void layoutGradient(Layout* self, const engine::Color3B& start, const engine::Color3B& end) {
     self->setBackGroundColor(start, end);
 }
+using ListViewScrollToItem = Method<ListView, void, ssize_t, const engine::Vec2&, const engine::Vec2&>;
+using ListViewScrollToItemIn = Method<ListView, void, ssize_t, const engine::Vec2&, const engine::Vec2&, float>;
 void removePage(PageView* self, double index) { self->removePageAtIndex(toIntegral<ssize_t>(index)); }
 void scrollToPage(PageView* self, double index) { self->scrollToPage(toIntegral<ssize_t>(index)); }
 void setCurrentPage(PageView* self, double index) { self->setCurrentPageIndex(toIntegral<ssize_t>(index)); }
@@ -405,6 +407,23 @@ const luaL_Reg kScrollViewFunctions[] = {
     {"jumpToLeft", bind<&ScrollView::jumpToLeft>},
     {"jumpToRight", bind<&ScrollView::jumpToRight>},
     {"stopAutoScroll", bind<&ScrollView::stopAutoScroll>},
+    {"setScrollBarEnabled", bind<&ScrollView::setScrollBarEnabled>},
+    {"isScrollBarEnabled", bind<&ScrollView::isScrollBarEnabled>},
+    {"setScrollBarPositionFromCorner", bind<&ScrollView::setScrollBarPositionFromCorner>},
+    {"setScrollBarPositionFromCornerForVertical", bind<&ScrollView::setScrollBarPositionFromCornerForVertical>},
+    {"getScrollBarPositionFromCornerForVertical", bind<&ScrollView::getScrollBarPositionFromCornerForVertical>},
+    {"setScrollBarPositionFromCornerForHorizontal", bind<&ScrollView::setScrollBarPositionFromCornerForHorizontal>},
+    {"getScrollBarPositionFromCornerForHorizontal", bind<&ScrollView::getScrollBarPositionFromCornerForHorizontal>},
+    {"setScrollBarWidth", bind<&ScrollView::setScrollBarWidth>},
+    {"getScrollBarWidth", bind<&ScrollView::getScrollBarWidth>},
+    {"setScrollBarColor", bind<&ScrollView::setScrollBarColor>},
+    {"getScrollBarColor", bind<&ScrollView::getScrollBarColor>},
+    {"setScrollBarOpacity", bind<&ScrollView::setScrollBarOpacity>},
+    {"getScrollBarOpacity", bind<&ScrollView::getScrollBarOpacity>},
+    {"setScrollBarAutoHideEnabled", bind<&ScrollView::setScrollBarAutoHideEnabled>},
+    {"isScrollBarAutoHideEnabled", bind<&ScrollView::isScrollBarAutoHideEnabled>},
+    {"setScrollBarAutoHideTime", bind<&ScrollView::setScrollBarAutoHideTime>},
+    {"getScrollBarAutoHideTime", bind<&ScrollView::getScrollBarAutoHideTime>},
     {nullptr, nullptr},
 };
 
@@ -422,6 +441,25 @@ const luaL_Reg kListViewFunctions[] = {
     {"getItemsMargin", bind<&ListView::getItemsMargin>},
     {"getCurSelectedIndex", bind<&ListView::getCurSelectedIndex>},
     {"doLayout", bind<&ListView::doLayout>},
+    {"refreshView", bind<&ListView::refreshView>},
+    {"requestRefreshView", bind<&ListView::requestRefreshView>},
+    {"setGravity", bind<&ListView::setGravity>},
+    {"getGravity", bind<&ListView::getGravity>},
+    {"setItemModel", bind<&ListView::setItemModel>},
+    {"pushBackDefaultItem", bind<&ListView::pushBackDefaultItem>},
+    {"insertDefaultItem", bind<&ListView::insertDefaultItem>},
+    {"setCurSelectedIndex", bind<&ListView::setCurSelectedIndex>},
+    {"jumpToItem", bind<&ListView::jumpToItem>},
+    {"scrollToItem", forms<Member<ListViewScrollToItem(&ListView::scrollToItem)>,
+                           Member<ListViewScrollToItemIn(&ListView::scrollToItem)>>},
+    {"setScrollDuration", bind<&ListView::setScrollDuration>},
+    {"getScrollDuration", bind<&ListView::getScrollDuration>},
+    {"getClosestItemToPosition", bind<&ListView::getClosestItemToPosition>},
+    {"getTopmostItemInCurrentView", bind<&ListView::getTopmostItemInCurrentView>},
+    {"getBottommostItemInCurrentView", bind<&ListView::getBottommostItemInCurrentView>},
+    {"getLeftmostItemInCurrentView", bind<&ListView::getLeftmostItemInCurrentView>},
+    {"getRightmostItemInCurrentView", bind<&ListView::getRightmostItemInCurrentView>},
+    {"getCenterItemInCurrentView", bind<&ListView::getCenterItemInCurrentView>},
     {nullptr, nullptr},
 };
 
@@ -435,6 +473,29 @@ const luaL_Reg kPageViewFunctions[] = {
     {"scrollToPage", bindSelf<&scrollToPage>},
     {"setCurrentPageIndex", bindSelf<&setCurrentPage>},
     {"getCurrentPageIndex", bind<&PageView::getCurrentPageIndex>},
+    {"getCurPageIndex", bind<&PageView::getCurrentPageIndex>},
+    {"getPage", bind<&PageView::getPage>},
+    {"getItems", bind<&PageView::getPages>},
+    {"getItem", bind<&PageView::getPage>},
+    {"scrollToItem", bindSelf<&scrollToPage>},
+    {"setIndicatorEnabled", bind<&PageView::setIndicatorEnabled>},
+    {"getIndicatorEnabled", bind<&PageView::isIndicatorEnabled>},
+    {"setIndicatorPosition", bind<&PageView::setIndicatorPosition>},
+    {"getIndicatorPosition", bind<&PageView::getIndicatorPosition>},
+    {"setIndicatorPositionAsAnchorPoint", bind<&PageView::setIndicatorPositionAsAnchorPoint>},
+    {"getIndicatorPositionAsAnchorPoint", bind<&PageView::getIndicatorPositionAsAnchorPoint>},
+    {"setIndicatorSpaceBetweenIndexNodes", bind<&PageView::setIndicatorSpaceBetweenIndexNodes>},
+    {"getIndicatorSpaceBetweenIndexNodes", bind<&PageView::getIndicatorSpaceBetweenIndexNodes>},
+    {"setIndicatorSelectedIndexColor", bind<&PageView::setIndicatorSelectedIndexColor>},
+    {"getIndicatorSelectedIndexColor", bind<&PageView::getIndicatorSelectedIndexColor>},
+    {"setIndicatorIndexNodesColor", bind<&PageView::setIndicatorIndexNodesColor>},
+    {"getIndicatorIndexNodesColor", bind<&PageView::getIndicatorIndexNodesColor>},
+    {"setIndicatorSelectedIndexOpacity", bind<&PageView::setIndicatorSelectedIndexOpacity>},
+    {"getIndicatorSelectedIndexOpacity", bind<&PageView::getIndicatorSelectedIndexOpacity>},
+    {"setIndicatorIndexNodesOpacity", bind<&PageView::setIndicatorIndexNodesOpacity>},
+    {"getIndicatorIndexNodesOpacity", bind<&PageView::getIndicatorIndexNodesOpacity>},
+    {"setIndicatorIndexNodesScale", bind<&PageView::setIndicatorIndexNodesScale>},
+    {"getIndicatorIndexNodesScale", bind<&PageView::getIndicatorIndexNodesScale>},
     {nullptr, nullptr},
 };
 
@@ -458,12 +519,17 @@ const luaL_Reg kTextFunctions[] = {
     {"getTextVerticalAlignment", bind<&Text::getTextVerticalAlignment>},
     {"enableOutline", forms<WithSelf<&textOutline>, Member<&Text::enableOutline>>},
     {"enableShadow", forms<WithSelf<&textShadow>, WithSelf<&textShadowOffset>, Member<&Text::enableShadow>>},
-    {"disableEffect", bind<&Text::disableEffect>},
     {"enableGlow", bind<&Text::enableGlow>},
+    {"disableEffect", forms<Member<Method<Text, void>(&Text::disableEffect)>,
+                            Member<Method<Text, void, int>(&Text::disableEffect)>>},
+    {"getType", bind<&Text::getType>},
     {"getLabelEffectType", bind<&Text::getLabelEffectType>},
     {"getEffectColor", bind<&Text::getEffectColor>},
-    {"isShadowEnabled", bind<&Text::isShadowEnabled>},
     {"getOutlineSize", bind<&Text::getOutlineSize>},
+    {"isShadowEnabled", bind<&Text::isShadowEnabled>},
+    {"getShadowOffset", bind<&Text::getShadowOffset>},
+    {"getShadowBlurRadius", bind<&Text::getShadowBlurRadius>},
+    {"getShadowColor", bind<&Text::getShadowColor>},
     {"getAutoRenderSize", bind<&Text::getAutoRenderSize>},
     {"getVirtualRenderer", bind<&Text::getVirtualRenderer>},
     {nullptr, nullptr},
@@ -744,6 +810,7 @@ int register_engine_ui_classes(lua_State* L) {
         {"LoadingBar", "ccui.LoadingBar", "ccui.Widget", &typeid(LoadingBar), kLoadingBarFunctions},
     };
     registerClasses(L, "ccui", classes, sizeof(classes) / sizeof(classes[0]));
+    register_engine_ui_rich_text_classes(L);
     const ClassBinding focus[] = {
         {"EventListenerFocus", "cc.EventListenerFocus", "cc.EventListener", &typeid(engine::EventListenerFocus),
          kNoFunctions},

@@ -124,9 +124,17 @@ void Manager::frameUpdate(float dt) {
 
 int Manager::sendMsg(int socket, const char* bytes, int length) {
     if (!bytes || length <= 0 || !_transport) return 1;
+    return handOn(tagNetWorkRawData::create(socket, bytes, length));
+}
+
+int Manager::sendFrame(int socket, int32_t uId, int32_t command, const char* body, uint32_t bodyLength) {
+    if (!_transport) return 1;
+    return handOn(_transport->makeFrame(socket, uId, command, body, bodyLength));
+}
+
+int Manager::handOn(RawDataPtr packet) {
+    if (!packet) return 1;
     try {
-        RawDataPtr packet = tagNetWorkRawData::create(socket, bytes, length);
-        if (!packet) return 1;
         return _transport->sendPacket(std::move(packet));
     } catch (...) {
         engine::log("Manager::sendMsg catch error!");
@@ -136,12 +144,26 @@ int Manager::sendMsg(int socket, const char* bytes, int length) {
 
 void Manager::notifyMessage(int uId, const char* bytes, int length) {
     if (!_scriptHandler) return;
-    LuaBoxedValueDict table;
-    table.emplace("msgType", LuaBoxedValue::intValue(kMsgTypeMessage));
-    table.emplace("uId", LuaBoxedValue::intValue(uId));
-    table.emplace("length", LuaBoxedValue::intValue(length));
-    table.emplace("msg", LuaBoxedValue::stringValue(bytes, length));
-    callScript(table);
+    engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
+    if (!stack) return;
+    // The table a boxed dictionary of these four values would make, built
+    // in its (sorted) key order; the body goes from the received frame
+    // straight into its Lua string, the one copy it needs.
+    lua_State* L = stack->getLuaState();
+    lua_newtable(L);
+    lua_pushliteral(L, "length");
+    stack->pushInt(length);
+    lua_rawset(L, -3);
+    lua_pushliteral(L, "msg");
+    stack->pushString(bytes, length);
+    lua_rawset(L, -3);
+    lua_pushliteral(L, "msgType");
+    stack->pushInt(kMsgTypeMessage);
+    lua_rawset(L, -3);
+    lua_pushliteral(L, "uId");
+    stack->pushInt(uId);
+    lua_rawset(L, -3);
+    stack->executeFunctionByHandler(_scriptHandler, 1);
 }
 
 void Manager::notifySubGone(int uId) {

@@ -56,6 +56,10 @@ public:
     /// Hands a whole frame (header included) to the transport for the
     /// connection `socket`. 0 when the transport took it, else 1.
     int sendMsg(int socket, const char* bytes, int length);
+    /// Builds the frame (uId, command, body) in the block the transport
+    /// sends from, the body copied once, and hands it on for the connection
+    /// `socket`. 0 when the transport took it, else 1 (also without memory).
+    int sendFrame(int socket, int32_t uId, int32_t command, const char* body, uint32_t bodyLength);
 
     void setScriptHandler(int handler) { _scriptHandler = handler; }
     int getScriptHandler() const { return _scriptHandler; }
@@ -107,6 +111,8 @@ protected:
 
 private:
     void callScript(const LuaBoxedValueDict& table);
+    /// Passes a frame to the transport; 1 for a null frame.
+    int handOn(RawDataPtr packet);
     void schedule();
     void unschedule();
 

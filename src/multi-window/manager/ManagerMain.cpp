@@ -51,7 +51,7 @@ bool ManagerMain::stopTcp() {
     return true;
 }
 
-bool ManagerMain::sendMsgByUid(int uId, const std::string& msg, int length) {
+bool ManagerMain::sendMsgByUid(int uId, std::string_view msg, int length) {
     auto it = _subProcesses.find(uId);
     if (it == _subProcesses.end()) return false;
     if (length < 0 || static_cast<size_t>(length) > msg.size()) {
@@ -65,8 +65,9 @@ bool ManagerMain::sendMsgByUid(int uId, const std::string& msg, int length) {
         return false;
     }
     if (it->second.socket == 0) return false;
-    const std::string frame = frameOf(0, CMD_MESSAGE, msg.data(), length);
-    return sendMsg(it->second.socket, frame.data(), static_cast<int>(frame.size())) == 0;
+    // The body goes once, from the script's string into the block that the
+    // connection's send queue holds and the socket is written from.
+    return sendFrame(it->second.socket, 0, CMD_MESSAGE, msg.data(), static_cast<uint32_t>(length)) == 0;
 }
 
 bool ManagerMain::createSubProcess(const std::map<std::string, std::string>& params) {
@@ -124,8 +125,7 @@ void ManagerMain::endSubProcesses(std::chrono::milliseconds grace) {
 bool ManagerMain::flashSubProcessWin(int uId, int roomId) {
     auto it = _subProcesses.find(uId);
     if (it != _subProcesses.end()) {
-        const std::string frame = frameOf(0, CMD_FLASH_WINDOW, nullptr, 0);
-        sendMsg(it->second.socket, frame.data(), static_cast<int>(frame.size()));
+        sendFrame(it->second.socket, 0, CMD_FLASH_WINDOW, nullptr, 0);
         return true;
     }
     const platform::WindowId window = findWindowByRoom(roomId);
@@ -168,8 +168,7 @@ void ManagerMain::update(const RawDataPtr& frame) {
 
     switch (header->nCommand) {
         case CMD_HEARTBEAT: {
-            const std::string reply = frameOf(0, CMD_HEARTBEAT, nullptr, 0);
-            sendMsg(frame->socket, reply.data(), static_cast<int>(reply.size()));
+            sendFrame(frame->socket, 0, CMD_HEARTBEAT, nullptr, 0);
             break;
         }
         case CMD_LOGIN:

@@ -37,7 +37,7 @@ public:
     // ManagerMainExport
     bool startTcp(const std::string& ip, int port, int cacheSize) override;
     bool stopTcp() override;
-    bool sendMsgByUid(int uId, const std::string& msg, int length) override;
+    bool sendMsgByUid(int uId, std::string_view msg, int length) override;
     bool createSubProcess(const std::map<std::string, std::string>& params) override;
     void closeSubProcess(int uId) override;
     bool flashSubProcessWin(int uId, int roomId) override;

@@ -3,6 +3,7 @@
 // "ManagerMainExport"). ManagerMain implements it beside its Manager part.
 #include <map>
 #include <string>
+#include <string_view>
 
 class ManagerMainExport {
 public:
@@ -10,8 +11,9 @@ public:
 
     virtual bool startTcp(const std::string& ip, int port, int cacheSize) = 0;
     virtual bool stopTcp() = 0;
-    /// Sends the first `length` bytes of `msg` to sub-process uId.
-    virtual bool sendMsgByUid(int uId, const std::string& msg, int length) = 0;
+    /// Sends the first `length` bytes of `msg` to sub-process uId. `msg` is
+    /// the script's own string, read in place.
+    virtual bool sendMsgByUid(int uId, std::string_view msg, int length) = 0;
     virtual bool createSubProcess(const std::map<std::string, std::string>& params) = 0;
     virtual void closeSubProcess(int uId) = 0;
     virtual bool flashSubProcessWin(int uId, int roomId) = 0;

@@ -32,7 +32,7 @@ bool ManagerSub::stopTcp() {
     return true;
 }
 
-bool ManagerSub::sendMsgToMain(const std::string& msg, int length) {
+bool ManagerSub::sendMsgToMain(std::string_view msg, int length) {
     if (length < 0 || static_cast<size_t>(length) > msg.size()) {
         engine::log("ManagerSub::sendMsgToMain refused: length %d does not fit the message of %d bytes", length,
                     static_cast<int>(msg.size()));
@@ -43,8 +43,9 @@ bool ManagerSub::sendMsgToMain(const std::string& msg, int length) {
                     kMaxMessageToMain);
         return false;
     }
-    const std::string frame = frameOf(_uId, CMD_MESSAGE, msg.data(), length);
-    return sendMsg(0, frame.data(), static_cast<int>(frame.size())) == 0;
+    // The body goes once, from the script's string into the block that is
+    // queued and written to the socket.
+    return sendFrame(0, _uId, CMD_MESSAGE, msg.data(), static_cast<uint32_t>(length)) == 0;
 }
 
 void ManagerSub::onEvent(const tagENVC_NETWORK_MSG& event) {
@@ -66,10 +67,8 @@ void ManagerSub::handleConnected(const tagENVC_NETWORK_MSG& event) {
     _reconnectCount = 0;
 
     const std::string json = encodeMap2Json(parseStartUpParams());
-    const std::string login = frameOf(_uId, CMD_LOGIN, json.data(), static_cast<int>(json.size()));
-    sendMsg(0, login.data(), static_cast<int>(login.size()));
-    const std::string heartbeat = frameOf(_uId, CMD_HEARTBEAT, nullptr, 0);
-    sendMsg(0, heartbeat.data(), static_cast<int>(heartbeat.size()));
+    sendFrame(0, _uId, CMD_LOGIN, json.data(), static_cast<uint32_t>(json.size()));
+    sendFrame(0, _uId, CMD_HEARTBEAT, nullptr, 0);
 
     notifyStartParams(parseStartUpParams());
 }

@@ -29,7 +29,7 @@ public:
     // ManagerSubExport
     bool startTcp(const std::string& ip, int port) override { return false; }
     bool stopTcp() override;
-    bool sendMsgToMain(const std::string& msg, int length) override;
+    bool sendMsgToMain(std::string_view msg, int length) override;
     void registerLuaCallback(int handler) override { setScriptHandler(handler); }
     void setUId(int uId) override { _uId = uId; }
     bool flashSelfWin(bool stop) override { return flashGameWindow(stop); }

@@ -26,8 +26,8 @@ int lua_MutiWinManager_ManagerMainExport_sendMsgByUid(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) return binding::raiseCount(L, "ManagerMainExport:sendMsgByUid", argc, 3, binding::Count::Generated);
     int uId = 0, length = 0;
-    std::string msg;
-    if (!luaToInt32(L, 2, &uId, name) || !luaToStdString(L, 3, &msg, name) || !luaToInt32(L, 4, &length, name))
+    std::string_view msg;  // the script's string, not copied
+    if (!luaToInt32(L, 2, &uId, name) || !luaToStringView(L, 3, &msg, name) || !luaToInt32(L, 4, &length, name))
         return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->sendMsgByUid(uId, msg, length));
     return 1;

@@ -23,9 +23,9 @@ int lua_MutiWinManager_ManagerSubExport_sendMsgToMain(lua_State* L) {
     ManagerSubExport* cobj = checkSub(L, name, &manager);
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) return binding::raiseCount(L, "ManagerSubExport:sendMsgToMain", argc, 2, binding::Count::Generated);
-    std::string msg;
+    std::string_view msg;  // the script's string, not copied
     int length = 0;
-    if (!luaToStdString(L, 2, &msg, name) || !luaToInt32(L, 3, &length, name))
+    if (!luaToStringView(L, 2, &msg, name) || !luaToInt32(L, 3, &length, name))
         return binding::raiseInvalidArguments(L, name);
     tolua_pushboolean(L, cobj->sendMsgToMain(msg, length));
     return 1;

@@ -4,11 +4,30 @@
 #include <new>
 #include <stdexcept>
 
-GrowResult growBuffer(ConnectionBuffer& buffer, int& capacity, int fill, int need, int64_t* attempted) {
+namespace {
+
+/// The size a buffer must grow to for `need` more bytes; 0 when it need not.
+int64_t grownSize(int capacity, int fill, int need) {
     // Exactly `need` free bytes are enough: the request fits.
-    if (static_cast<int64_t>(capacity) - fill >= need) return GrowResult::Ok;
+    if (static_cast<int64_t>(capacity) - fill >= need) return 0;
     const int64_t wanted = static_cast<int64_t>(fill) + need;
-    const int64_t size = (wanted + kConnectionBufferStep - 1) / kConnectionBufferStep * kConnectionBufferStep;
+    return (wanted + kConnectionBufferStep - 1) / kConnectionBufferStep * kConnectionBufferStep;
+}
+
+}  // namespace
+
+GrowResult growCapacity(int& capacity, int fill, int need, int64_t* attempted) {
+    const int64_t size = grownSize(capacity, fill, need);
+    if (size == 0) return GrowResult::Ok;
+    if (attempted) *attempted = size;
+    if (size <= capacity || size >= kConnectionBufferLimit) return GrowResult::TooLarge;
+    capacity = static_cast<int>(size);
+    return GrowResult::Ok;
+}
+
+GrowResult growBuffer(ConnectionBuffer& buffer, int& capacity, int fill, int need, int64_t* attempted) {
+    const int64_t size = grownSize(capacity, fill, need);
+    if (size == 0) return GrowResult::Ok;
     if (attempted) *attempted = size;
     if (size <= capacity || size >= kConnectionBufferLimit) return GrowResult::TooLarge;
     try {

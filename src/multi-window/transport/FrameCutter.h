@@ -59,6 +59,9 @@ enum class GrowResult {
 /// usable bytes: the new size is fill + need rounded up to a whole step.
 /// `attempted` receives that size (for the caller's log line).
 GrowResult growBuffer(ConnectionBuffer& buffer, int& capacity, int fill, int need, int64_t* attempted = nullptr);
+/// The same rule for bytes held elsewhere (a queue of frames): raises
+/// `capacity` as growBuffer would, without allocating; Ok or TooLarge.
+GrowResult growCapacity(int& capacity, int fill, int need, int64_t* attempted = nullptr);
 
 /// Receives what cutFrames finds, in stream order.
 class FrameSink {

@@ -18,6 +18,9 @@ CNetWorkClient::~CNetWorkClient() {
 int CNetWorkClient::sendPacket(RawDataPtr packet) {
     if (!packet) return kNetResultFailure;
     packet->socket = _socket.load();
+    // When nothing waits before it, the frame goes out from this thread at
+    // once: a round trip needs no hand-over to the send thread.
+    if (packet->socket != 0 && sendAtOnce(packet)) return kNetResultSuccess;
     // The send thread sleeps only after finding the queue empty: a queue
     // that held frames already needs no wake-up.
     if (_sendQueue.push(std::move(packet))) wakeSender();
@@ -49,6 +52,9 @@ int CNetWorkClient::open(const char* ip, int port) {
             setReceiveBufferSize(descriptor, kSocketBufferSize);
             setKeepAlive(descriptor, kKeepAliveIdle, kKeepAliveInterval);
             const int id = nextConnectionId();
+            _connectedPeerIp = "0.0.0.0";
+            _connectedPeerPort = 0;
+            getPeerAddress(descriptor, &_connectedPeerIp, &_connectedPeerPort);
             _descriptor.store(descriptor);
             _socket.store(id);
             pushEvent(id, kNetEventConnected, 0, "", 0);
@@ -91,8 +97,10 @@ void CNetWorkClient::heartbeatTick() {
     const uint32_t now = getTickCount();
     const uint32_t last = _lastHeartbeat.load();
     if (last != 0 && now - last <= _timings.heartbeatIntervalMs) return;
-    // Only this thread writes to the socket, so the heartbeat never lands
-    // inside a queued frame.
+    // Whoever writes holds the write mutex, so the heartbeat never lands
+    // inside a frame; one that went out in part is finished first.
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    finishPartialFrame();
     const PacketHeader heartbeat = makePacketHeader(0, CMD_HEARTBEAT, 0);
     sendAll(_descriptor.load(), &heartbeat, sizeof(heartbeat), _timings.stallMs, stopFd());
     _lastHeartbeat.store(now != 0 ? now : 1);
@@ -151,6 +159,8 @@ void CNetWorkClient::markLost() {
 }
 
 void CNetWorkClient::releaseConnection(bool report) {
+    dropPartialFrame();
+    _connectedPeerPort = 0;
     const int descriptor = _descriptor.exchange(-1);
     const int id = _socket.exchange(0);
     if (descriptor >= 0) {

@@ -44,7 +44,6 @@ tagNetWorkClientInfo::tagNetWorkClientInfo(int socket, int id, CNetWorkServer* s
       server(server),
       lastReceive(getTickCount()),
       acceptedAt(lastReceive.load()),
-      sendBuffer(kConnectionBufferStep),
       receiveBuffer(kConnectionBufferStep),
       sendCapacity(kConnectionBufferStep),
       receiveCapacity(kConnectionBufferStep),
@@ -333,7 +332,7 @@ void CNetWorkServer::readLargeFrame(tagNetWorkClientInfo& c) {
     if (c.largeFill < c.largeLength) return;
     char* block = c.largeFrame;
     c.largeFrame = nullptr;
-    if (handOnFrame(c, block, c.largeLength, block, c.largeBlockSize) == FrameFate::Answered) wakeSender();
+    handOnFrame(c, block, c.largeLength, block, c.largeBlockSize);
 }
 
 bool CNetWorkServer::startLargeFrame(tagNetWorkClientInfo& c, const char* held, size_t heldBytes) {
@@ -359,16 +358,13 @@ void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
     struct Sink : FrameSink {
         CNetWorkServer* server;
         tagNetWorkClientInfo* connection;
-        bool replied = false;  // a reply waits in the send buffer
         bool refused = false;  // the connection is cut off: the rest is dropped
         void onFrame(const char* bytes, uint32_t length) override {
             if (refused) return;
-            const FrameFate fate = server->handOnFrame(*connection, bytes, length, nullptr, 0);
-            replied |= fate == FrameFate::Answered;
-            refused = fate == FrameFate::Refused;
+            refused = server->handOnFrame(*connection, bytes, length, nullptr, 0) == FrameFate::Refused;
         }
         void onEcho(const char* header) override {
-            if (!refused) replied |= server->queueReply(*connection, header);
+            if (!refused) server->queueReply(*connection, header);
         }
     } sink;
     sink.server = this;
@@ -386,7 +382,6 @@ void CNetWorkServer::cutConnectionFrames(const ConnectionPtr& connection) {
         std::memmove(c.receiveBuffer.data(), restBytes, rest);
         c.receiveFill = static_cast<int>(rest);
     }
-    if (sink.replied) wakeSender();
 }
 
 CNetWorkServer::FrameFate CNetWorkServer::handOnFrame(tagNetWorkClientInfo& c, const char* bytes, uint32_t length,
@@ -398,7 +393,7 @@ CNetWorkServer::FrameFate CNetWorkServer::handOnFrame(tagNetWorkClientInfo& c, c
         // Answered here: a heartbeat carries nothing for the scripts, and its
         // answer must not wait behind their backlog.
         const PacketHeader answer = makePacketHeader(0, CMD_HEARTBEAT, 0);
-        if (queueReply(c, &answer)) fate = FrameFate::Answered;
+        if (queueReply(c, &answer) != SendOutcome::Refused) fate = FrameFate::Answered;
     } else if (!admitFrame(c, header.nCommand, length)) {
         fate = FrameFate::Refused;
     } else {
@@ -450,28 +445,45 @@ void CNetWorkServer::cutOff(tagNetWorkClientInfo& c, const std::string& why) {
     c.closed.store(1);
 }
 
-bool CNetWorkServer::queueReply(tagNetWorkClientInfo& c, const void* header) {
+CNetWorkServer::SendOutcome CNetWorkServer::queueReply(tagNetWorkClientInfo& c, const void* header) {
     std::lock_guard<std::mutex> lock(c.mutex);
-    return appendToSendBuffer(c, static_cast<const char*>(header), static_cast<int>(kPacketHeaderSize));
+    return sendOrQueue(c, static_cast<const char*>(header), static_cast<int>(kPacketHeaderSize), nullptr);
 }
 
-bool CNetWorkServer::appendToSendBuffer(tagNetWorkClientInfo& c, const char* bytes, int length) {
-    // What waits is moved to the front only when the room behind it is too
-    // small, so a buffer drained by partial writes is not shifted per write.
-    if (c.sendStart > 0 && c.sendCapacity - c.sendFill < length) {
-        std::memmove(c.sendBuffer.data(), c.sendBuffer.data() + c.sendStart, static_cast<size_t>(c.sendFill - c.sendStart));
-        c.sendFill -= c.sendStart;
-        c.sendStart = 0;
-    }
+CNetWorkServer::SendOutcome CNetWorkServer::sendOrQueue(tagNetWorkClientInfo& c, const char* bytes, int length,
+                                                        const RawDataPtr& frame) {
+    // What may wait grows by the rule of a buffer, so a connection refuses
+    // what it always refused, though only queued bytes take memory.
     int64_t attempted = 0;
-    const GrowResult grown = growBuffer(c.sendBuffer, c.sendCapacity, c.sendFill, length, &attempted);
+    const int fill = static_cast<int>(c.outgoing.waiting());
+    const GrowResult grown = growCapacity(c.sendCapacity, fill, length, &attempted);
     if (grown != GrowResult::Ok) {
         logGrowFailure(grown, length, attempted);
-        return false;
+        return SendOutcome::Refused;
     }
-    std::memcpy(c.sendBuffer.data() + c.sendFill, bytes, static_cast<size_t>(length));
-    c.sendFill += length;
-    return true;
+    // Nothing waits before these bytes, and the connection's mutex keeps the
+    // send thread out: they may go at once, from the caller's thread, as far
+    // as the socket takes them without waiting. A round trip then needs no
+    // hand-over to the send thread.
+    size_t written = 0;
+    if (fill == 0 && length <= kSendAtOnceFrame && !c.closed.load()) {
+        const ssize_t n = ::send(c.socket, bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            written = static_cast<size_t>(n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            c.closed.store(1);
+            wakeReceiver();  // the sweep runs on the receive thread
+            return SendOutcome::Written;  // gone with its connection, as a queued frame would be
+        }
+        if (written == static_cast<size_t>(length)) return SendOutcome::Written;
+    }
+    if (frame) {
+        c.outgoing.pushFrame(frame, written);
+    } else {
+        c.outgoing.pushBytes(bytes + written, static_cast<size_t>(length) - written);
+    }
+    if (fill == 0) wakeSender();
+    return SendOutcome::Queued;
 }
 
 int CNetWorkServer::sendPacket(RawDataPtr packet) {
@@ -483,12 +495,10 @@ int CNetWorkServer::sendPacket(RawDataPtr packet) {
         if (found == _connections.end()) return kNetResultFailure;
         connection = found->second;
     }
-    {
-        std::lock_guard<std::mutex> lock(connection->mutex);
-        if (!appendToSendBuffer(*connection, packet->data, packet->length)) return kNetResultFailure;
-    }
-    wakeSender();
-    return kNetResultSuccess;
+    std::lock_guard<std::mutex> lock(connection->mutex);
+    // The frame's own block waits, if anything does: no copy of its body.
+    const SendOutcome outcome = sendOrQueue(*connection, packet->data, packet->length, packet);
+    return outcome == SendOutcome::Refused ? kNetResultFailure : kNetResultSuccess;
 }
 
 int CNetWorkServer::sendStep() {
@@ -501,7 +511,7 @@ int CNetWorkServer::sendStep() {
     for (const auto& connection : set) {
         if (connection->closed.load()) continue;
         std::lock_guard<std::mutex> lock(connection->mutex);
-        if (connection->sendFill <= connection->sendStart) continue;
+        if (connection->outgoing.empty()) continue;
         fds.push_back({connection->socket, POLLOUT, 0});
         polled.push_back(connection.get());
     }
@@ -515,14 +525,18 @@ int CNetWorkServer::sendStep() {
         if (!fds[i + 2].revents) continue;
         tagNetWorkClientInfo& c = *polled[i];
         std::lock_guard<std::mutex> lock(c.mutex);
-        if (c.sendFill <= c.sendStart) continue;
-        const int chunk = std::min(c.sendFill - c.sendStart, kMaxWrite);
-        const ssize_t n = ::send(c.socket, c.sendBuffer.data() + c.sendStart, static_cast<size_t>(chunk),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (c.outgoing.empty()) continue;
+        // One write of up to kMaxWrite bytes, gathered from the waiting
+        // frames' own blocks.
+        iovec slices[kWriteSlices];
+        msghdr message;
+        std::memset(&message, 0, sizeof(message));
+        message.msg_iov = slices;
+        message.msg_iovlen = static_cast<size_t>(c.outgoing.gather(slices, kWriteSlices, kMaxWrite));
+        const ssize_t n = ::sendmsg(c.socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         wrote = true;
         if (n > 0) {
-            c.sendStart += static_cast<int>(n);
-            if (c.sendStart == c.sendFill) c.sendStart = c.sendFill = 0;
+            c.outgoing.consume(static_cast<size_t>(n));
         } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             c.closed.store(1);
             dropped = true;

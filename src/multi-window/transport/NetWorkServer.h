@@ -2,8 +2,10 @@
 // The transport of the main process: one listening socket on a loopback
 // address and one connection per sub-process, served by the two worker
 // threads over one poll set of at most 64 sockets. Each connection keeps a
-// receive buffer that the receive thread cuts into frames and a send buffer
-// that the engine thread fills and the send thread drains.
+// receive buffer that the receive thread cuts into frames, and a queue of
+// what waits to be sent: frames go to the socket at once from the thread
+// that sends them when nothing waits before them (without waiting for room),
+// and the rest waits, frames in their own blocks, for the send thread.
 //
 // The receive thread answers echo frames and heartbeats itself, so a table
 // keeps its connection however far behind the engine thread is; and it
@@ -27,6 +29,7 @@
 
 #include "src/multi-window/transport/FrameCutter.h"
 #include "src/multi-window/transport/NetworkBase.h"
+#include "src/multi-window/transport/OutgoingFrames.h"
 
 class CNetWorkServer;
 
@@ -40,13 +43,11 @@ struct tagNetWorkClientInfo {
     CNetWorkServer* server;
     std::atomic<uint32_t> lastReceive;  // tick of the last bytes read, or of the accept
     const uint32_t acceptedAt;          // tick of the accept
-    std::mutex mutex;                   // guards the send buffer, its start and its fill
-    ConnectionBuffer sendBuffer;
-    ConnectionBuffer receiveBuffer;  // receive thread only
-    int sendCapacity;
+    std::mutex mutex;                   // guards what waits to be sent, its capacity, and writes to the socket
+    OutgoingFrames outgoing;            // what waits to be sent (its fill: outgoing.waiting())
+    ConnectionBuffer receiveBuffer;     // receive thread only
+    int sendCapacity;                   // what may wait to be sent, grown in steps like a buffer
     int receiveCapacity;
-    int sendStart = 0;  // bytes of the send buffer already written
-    int sendFill = 0;
     int receiveFill = 0;
     // Receive thread only: a large frame being read straight into its own
     // block (malloc'd, handed on whole), its bytes so far and its length.
@@ -76,6 +77,8 @@ public:
     static constexpr int kSocketSetSize = 64;
     /// Largest write of one send pass to one connection.
     static constexpr int kMaxWrite = 0x100000;
+    /// Most frames gathered into one write.
+    static constexpr int kWriteSlices = 64;
     /// What a connection may hand on before its login, the login frame
     /// included (a login is a few hundred bytes): a local process that sends
     /// more without logging in is cut off.
@@ -152,10 +155,19 @@ private:
     void checkIncompleteFrame(tagNetWorkClientInfo& connection, const char* header);
     /// Logs why the connection is cut off and marks it closed.
     void cutOff(tagNetWorkClientInfo& connection, const std::string& why);
-    /// Appends bytes to a connection's send buffer; its mutex must be held.
-    bool appendToSendBuffer(tagNetWorkClientInfo& connection, const char* bytes, int length);
-    /// Queues a 32-byte reply (echo or heartbeat) for the connection.
-    bool queueReply(tagNetWorkClientInfo& connection, const void* header);
+    enum class SendOutcome {
+        Refused,  // no room: what waits would pass the largest buffer
+        Written,  // gone to the socket at once
+        Queued,   // waits for the send thread, which was woken
+    };
+    /// Sends a frame's bytes on the connection (its mutex held): straight to
+    /// the socket when nothing waits before them, without waiting for room;
+    /// what does not go at once waits, `frame`'s block itself when given,
+    /// else a copy of `bytes`. The send thread is woken when the first
+    /// bytes start to wait.
+    SendOutcome sendOrQueue(tagNetWorkClientInfo& connection, const char* bytes, int length, const RawDataPtr& frame);
+    /// Sends a 32-byte reply (echo or heartbeat) on the connection.
+    SendOutcome queueReply(tagNetWorkClientInfo& connection, const void* header);
     /// Removes closed and silent connections, reporting each; also from close.
     void sweep();
     void addToSocketSet(int id);     // map mutex held

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,41 @@ int sendAll(int socket, const void* bytes, int n, int stallMs, int cancelFd) {
         if (waitFor(socket, POLLOUT, stallMs, cancelFd) != 0) return -1;
     }
     return n;
+}
+
+int sendAllSlices(int socket, iovec* slices, int count, int stallMs, int cancelFd) {
+    while (count > 0) {
+        if (slices->iov_len == 0) {
+            ++slices;
+            --count;
+            continue;
+        }
+        msghdr message;
+        std::memset(&message, 0, sizeof(message));
+        message.msg_iov = slices;
+        message.msg_iovlen = static_cast<size_t>(count);
+        // MSG_NOSIGNAL: a peer that went away must not end this process.
+        ssize_t r = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+        if (r > 0) {
+            while (r > 0) {
+                const size_t used = std::min(static_cast<size_t>(r), slices->iov_len);
+                slices->iov_base = static_cast<char*>(slices->iov_base) + used;
+                slices->iov_len -= used;
+                r -= static_cast<ssize_t>(used);
+                if (slices->iov_len == 0) {
+                    ++slices;
+                    --count;
+                }
+            }
+            if (count == 0) break;
+        } else {
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0 && !wouldBlock(errno)) return -1;
+        }
+        // A short write filled the socket's buffer: wait for room.
+        if (waitFor(socket, POLLOUT, stallMs, cancelFd) != 0) return -1;
+    }
+    return 0;
 }
 
 namespace AvcNetWork {
@@ -390,9 +426,62 @@ void NetworkBase::pushEvent(int socket, int kind, int listening, const std::stri
     _eventQueue.push(std::move(event));
 }
 
+RawDataPtr NetworkBase::makeFrame(int socket, int32_t uId, int32_t command, const char* body, uint32_t bodyLength) {
+    const bool large = static_cast<uint64_t>(kPacketHeaderSize) + bodyLength >= kOwnBlockFrame;
+    return tagNetWorkRawData::makeFrame(socket, uId, command, body, bodyLength, large ? _sendBlockPool : nullptr);
+}
+
+bool NetworkBase::sendAtOnce(const RawDataPtr& packet) {
+    if (!packet || packet->length > kSendAtOnceFrame) return false;
+    std::unique_lock<std::mutex> writing(_writeMutex, std::try_to_lock);
+    if (!writing.owns_lock()) return false;
+    // Whatever waits goes first: a queued frame (the send thread may not
+    // have woken for it yet) or the rest of one that went out in part.
+    if (_partialFrame || !_sendQueue.empty()) return false;
+    const int descriptor = _descriptor.load();
+    if (descriptor < 0 || !packet->data || packet->length <= 0 || !ownsSocket(packet->socket)) return false;
+    ssize_t n = ::send(descriptor, packet->data, static_cast<size_t>(packet->length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n == packet->length) return true;
+    if (n < 0) {
+        // A failed connection is the send thread's to meet, as it would be.
+        if (errno != EINTR && !wouldBlock(errno)) return false;
+        n = 0;
+    }
+    _partialFrame = packet;
+    _partialWritten = static_cast<size_t>(n);
+    writing.unlock();
+    wakeSender();
+    return true;
+}
+
+bool NetworkBase::finishPartialFrame() {
+    if (!_partialFrame) return true;
+    RawDataPtr frame = std::move(_partialFrame);
+    const size_t written = _partialWritten;
+    _partialFrame.reset();
+    _partialWritten = 0;
+    const int descriptor = _descriptor.load();
+    if (descriptor < 0 || !ownsSocket(frame->socket)) return false;
+    const int rest = frame->length - static_cast<int>(written);
+    return sendAll(descriptor, frame->data + written, rest, _timings.stallMs, stopFd()) == rest;
+}
+
+void NetworkBase::dropPartialFrame() {
+    std::lock_guard<std::mutex> writing(_writeMutex);
+    _partialFrame.reset();
+    _partialWritten = 0;
+}
+
 int NetworkBase::sendStep() {
+    // Held for the whole pass, so that sendAtOnce cannot slip a frame in
+    // between the ones taken here; it never waits for it.
+    std::unique_lock<std::mutex> writing(_writeMutex);
+    const bool hadPartial = static_cast<bool>(_partialFrame);
+    const bool partialWritten = finishPartialFrame();
     RawDataPtr frame;
     if (popSend(frame) != 0) {
+        writing.unlock();
+        if (hadPartial) return partialWritten ? kNetResultSuccess : kNetResultFailure;
         // Nothing to write: sleep until a frame is queued, a stop is asked
         // for, or the subclass has timed work (the client's heartbeat).
         pollfd fds[2] = {{stopFd(), POLLIN, 0}, {sendWakeFd(), POLLIN, 0}};
@@ -401,33 +490,28 @@ int NetworkBase::sendStep() {
             _sendWake.drain();
         return kNetResultQueueEmpty;
     }
-    if (!frame || !ownsSocket(frame->socket)) return kNetResultFailure;
     const int descriptor = _descriptor.load();
-    if (descriptor < 0) return kNetResultFailure;
-    // Small frames queued behind this one go out with it in one write: a
-    // burst of messages costs a few writes, not one each. The bytes on the
-    // wire are the same, in the same order.
-    _sendBatch.clear();
-    while (frame && _sendBatch.size() + static_cast<size_t>(frame->length) <= kSendBatchBytes) {
-        _sendBatch.append(frame->data, static_cast<size_t>(frame->length));
-        frame.reset();
-        RawDataPtr next;
-        while (popSend(next) == 0) {
-            // A frame for another connection is dropped, as it would be on its own.
-            if (next && ownsSocket(next->socket)) {
-                frame = std::move(next);
-                break;
-            }
+    // The frames queued behind this one go out with it in one write, each
+    // from its own block: a burst of messages costs a few writes, not one
+    // each, and no copy. A frame for another connection is dropped, as it
+    // would be on its own.
+    std::vector<RawDataPtr> frames;
+    frames.reserve(kSendSlices);
+    iovec slices[kSendSlices];
+    int count = 0;
+    do {
+        if (frame && frame->data && frame->length > 0 && ownsSocket(frame->socket)) {
+            slices[count].iov_base = frame->data;
+            slices[count].iov_len = static_cast<size_t>(frame->length);
+            ++count;
+            frames.push_back(std::move(frame));
         }
-    }
+        frame.reset();
+    } while (count < kSendSlices && popSend(frame) == 0);
+    if (count == 0 || descriptor < 0) return kNetResultFailure;
     // A stop ends a write at once, even when the peer has stopped reading.
-    bool written = _sendBatch.empty() ||
-                   sendAll(descriptor, _sendBatch.data(), static_cast<int>(_sendBatch.size()), _timings.stallMs,
-                           stopFd()) == static_cast<int>(_sendBatch.size());
-    if (frame)
-        written = sendAll(descriptor, frame->data, frame->length, _timings.stallMs, stopFd()) == frame->length &&
-                  written;
-    return written ? kNetResultSuccess : kNetResultFailure;
+    const bool written = sendAllSlices(descriptor, slices, count, _timings.stallMs, stopFd()) == 0;
+    return written && partialWritten ? kNetResultSuccess : kNetResultFailure;
 }
 
 int NetworkBase::ReceiveNetWorkPacket(int descriptor, int socket) {
@@ -460,7 +544,12 @@ int NetworkBase::ReceiveNetWorkPacket(int descriptor, int socket) {
         engine::log(" NetworkBase::ReceiveNetWorkPacket catch error nHeadLen=%d\n", static_cast<int>(kPacketHeaderSize));
         return kNetResultFailure;
     }
-    getPeerAddress(descriptor, &frame->peerIp, &frame->peerPort);
+    if (_connectedPeerPort != 0) {
+        frame->peerIp = _connectedPeerIp;
+        frame->peerPort = _connectedPeerPort;
+    } else {
+        getPeerAddress(descriptor, &frame->peerIp, &frame->peerPort);
+    }
     pushReceived(std::move(frame));
     return kNetResultSuccess;
 }

@@ -9,12 +9,15 @@
 // connection ids, never by descriptors: a descriptor number comes back at
 // once after a close on Linux, an id is never handed out twice.
 #include <pthread.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "src/multi-window/transport/NetworkPacket.h"
 #include "src/multi-window/transport/PeerCredentials.h"
@@ -71,6 +74,10 @@ int recvAll(int socket, void* buffer, int n, int stallMs = 5000, int cancelFd = 
 /// Writes exactly n bytes (never raising SIGPIPE), waiting up to stallMs
 /// for each stall; a readable cancelFd ends a wait at once. Returns n, or -1.
 int sendAll(int socket, const void* bytes, int n, int stallMs = 5000, int cancelFd = -1);
+/// sendAll of the `count` slices one after the other, in as few writes as
+/// the socket allows. The slices are used up (advanced) on the way. Returns
+/// 0 when every byte went, or -1.
+int sendAllSlices(int socket, iovec* slices, int count, int stallMs = 5000, int cancelFd = -1);
 
 namespace AvcNetWork {
 /// One header: 0, or -1 after logging.
@@ -125,6 +132,10 @@ public:
 
     /// Queues a frame for the send thread; a null frame is ignored. 0.
     virtual int sendPacket(RawDataPtr packet);
+    /// A frame to send on this transport (tagNetWorkRawData::makeFrame):
+    /// the body copied once behind the header, into a block kept for the
+    /// next large frame once this one has gone. Null without memory.
+    RawDataPtr makeFrame(int socket, int32_t uId, int32_t command, const char* body, uint32_t bodyLength);
     /// 0 when a received frame was taken, 1 when none waits.
     virtual int popReceived(RawDataPtr& out);
     /// 0 when a connection event was taken, 1 when none waits.
@@ -151,8 +162,9 @@ public:
     void pushEvent(int socket, int kind, int listening, const std::string& peerIp, int peerPort,
                    int reserved = 0);
 
-    /// One pass of the send thread: writes the next queued frame, and the
-    /// small frames queued behind it in the same write.
+    /// One pass of the send thread: writes the rest of a frame that went out
+    /// in part at once (sendAtOnce), then the next queued frame and the
+    /// frames queued behind it, gathered into one write.
     virtual int sendStep();
     /// Reads one frame from the descriptor and queues it under connection id
     /// `socket`. 0, 1 (no memory), 0x1002 (header, or body above the
@@ -183,6 +195,16 @@ protected:
     /// Sets the stop flag and wakes both threads out of their waits.
     void requestStop();
     void wakeSender() { _sendWake.signal(); }
+    /// For a transport whose send thread writes the send queue to one
+    /// socket: writes the frame on the caller's thread when nothing is
+    /// queued or being written before it, as far as the socket takes it
+    /// without waiting; the rest is left to the send thread, which is woken.
+    /// False, with nothing written, when the frame must be queued: the
+    /// socket is busy, other frames wait, or the write failed.
+    bool sendAtOnce(const RawDataPtr& packet);
+    /// Owner thread, send thread stopped: forgets the rest of a frame begun
+    /// on a connection that is gone.
+    void dropPartialFrame();
     void wakeReceiver() { _receiveWake.signal(); }
     void drainSendWake() { _sendWake.drain(); }
     void drainReceiveWake() { _receiveWake.drain(); }
@@ -204,6 +226,11 @@ protected:
     std::atomic<int> _socket{0};       // connection id, see getSocket
     std::atomic<int> _descriptor{-1};  // its descriptor
     std::atomic<int> _lastError{0};
+    /// The peer of the client's connection, read once when it opened (port 0
+    /// when unknown: each received frame then asks the socket). Written by
+    /// the owner while the threads are stopped.
+    std::string _connectedPeerIp;
+    int _connectedPeerPort = 0;
 
     /// Frames of at least this size are read into blocks from the block
     /// pool: the server reads them there straight from the socket once
@@ -213,11 +240,27 @@ protected:
     /// The blocks of large received frames, reused once their frames are
     /// done with.
     std::shared_ptr<FrameBlockPool> _blockPool = std::make_shared<FrameBlockPool>();
+    /// The same for the large frames this transport sends.
+    std::shared_ptr<FrameBlockPool> _sendBlockPool = std::make_shared<FrameBlockPool>();
+    /// Frames up to this size may go out at once from the thread that sends
+    /// them (a round trip then needs no hand-over); larger ones are left to
+    /// the send thread, which copies them into the socket while that thread
+    /// goes on.
+    static constexpr int kSendAtOnceFrame = 0x10000;
 
-    /// Frames are gathered into writes of up to this size; a larger frame
-    /// goes out on its own.
-    static constexpr size_t kSendBatchBytes = 0x10000;
-    std::string _sendBatch;  // send thread only
+    /// Most frames gathered into one write of the send thread.
+    static constexpr int kSendSlices = 64;
+    /// Whoever writes to the client's socket holds this: the send thread
+    /// for a whole pass, a heartbeat, or sendAtOnce (which never waits for
+    /// it). Frames and heartbeats never interleave on the wire.
+    std::mutex _writeMutex;
+    /// Guarded by _writeMutex: a frame sendAtOnce wrote in part, and how
+    /// much of it went. It goes on before anything else.
+    RawDataPtr _partialFrame;
+    size_t _partialWritten = 0;
+    /// Called with _writeMutex held: writes the rest of the partial frame.
+    /// True when there was none or it all went.
+    bool finishPartialFrame();
 
 private:
     WakeEvent _stopEvent;

@@ -14,13 +14,6 @@ PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength)
     return header;
 }
 
-std::string frameOf(int uId, int command, const char* body, int bodyLength) {
-    const PacketHeader header = makePacketHeader(uId, command, static_cast<uint32_t>(bodyLength));
-    std::string frame(reinterpret_cast<const char*>(&header), sizeof(header));
-    if (bodyLength > 0) frame.append(body, static_cast<size_t>(bodyLength));
-    return frame;
-}
-
 namespace {
 
 // A malloc'd copy of the bytes; null for bad arguments or without memory.
@@ -36,6 +29,22 @@ char* copyBlock(const void* bytes, int length) {
 
 std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::create(int socket, const void* bytes, int length) {
     return adopt(socket, copyBlock(bytes, length), length);
+}
+
+std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::makeFrame(int socket, int32_t uId, int32_t command,
+                                                                const char* body, uint32_t bodyLength,
+                                                                const std::shared_ptr<FrameBlockPool>& pool) {
+    const uint64_t length = static_cast<uint64_t>(kPacketHeaderSize) + bodyLength;
+    if (length > static_cast<uint64_t>(INT32_MAX) || (bodyLength > 0 && !body)) return nullptr;
+    uint32_t blockSize = 0;
+    char* block = pool ? pool->take(static_cast<uint32_t>(length), &blockSize)
+                       : static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    if (!block) return nullptr;
+    const PacketHeader header = makePacketHeader(uId, command, bodyLength);
+    std::memcpy(block, &header, sizeof(header));
+    if (bodyLength > 0) std::memcpy(block + kPacketHeaderSize, body, bodyLength);
+    return pool ? adoptCounted(socket, block, static_cast<int>(length), nullptr, pool, blockSize)
+                : adopt(socket, block, static_cast<int>(length));
 }
 
 std::shared_ptr<tagNetWorkRawData> tagNetWorkRawData::adopt(int socket, char* block, int length) {

@@ -51,14 +51,11 @@ constexpr uint32_t kServerLargestFrame = 0x2600000;
 
 /// A header with the given fields and zeroed reserved words.
 PacketHeader makePacketHeader(int32_t uId, int32_t command, uint32_t bodyLength);
-/// A whole frame: the header for (uId, command, bodyLength), then the first
-/// bodyLength bytes of `body` (none when bodyLength is 0 or less).
-std::string frameOf(int uId, int command, const char* body, int bodyLength);
 
-/// Blocks of large received frames, kept for the next ones once their
-/// frames are done with: a block just written to is still mapped and warm
-/// in the caches, where a fresh one costs a page fault per page. Shared by
-/// the receiving transport and its frames (any thread may give a block back).
+/// Blocks of large frames, kept for the next ones once their frames are done
+/// with: a block just written to is still mapped and warm in the caches,
+/// where a fresh one costs a page fault per page. Shared by a transport and
+/// its frames (any thread may give a block back).
 class FrameBlockPool {
 public:
     /// Block sizes are whole multiples of this.
@@ -101,6 +98,14 @@ struct tagNetWorkRawData {
     /// Takes ownership of a malloc'd block; frees it and returns null when the
     /// record itself cannot be made.
     static std::shared_ptr<tagNetWorkRawData> adopt(int socket, char* block, int length);
+    /// A whole frame for sending: the header for (uId, command, bodyLength)
+    /// written into a new block, the body copied once behind it. This block
+    /// is what the send queue holds and what the socket is written from.
+    /// With a pool, the block comes from it (and goes back to it when the
+    /// record ends). Null without memory.
+    static std::shared_ptr<tagNetWorkRawData> makeFrame(int socket, int32_t uId, int32_t command, const char* body,
+                                                        uint32_t bodyLength,
+                                                        const std::shared_ptr<FrameBlockPool>& pool = nullptr);
     /// Like create, and the record's length counts in `bytes` for as long as
     /// the record lives (wherever it goes and however it ends).
     static std::shared_ptr<tagNetWorkRawData> createCounted(int socket, const void* bytes, int length,
@@ -199,6 +204,11 @@ public:
     void clear() {
         std::lock_guard<std::mutex> lock(_mutex);
         _items.clear();
+    }
+
+    bool empty() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _items.empty();
     }
 
     /// Entries dropped by pushes onto a full queue since construction.

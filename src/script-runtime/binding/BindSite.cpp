@@ -40,6 +40,10 @@ int raiseArgumentCount(lua_State* L, int argc, int expected) {
 
 int raiseObjectGone(lua_State* L) { return binding::raiseGone(L, bindingNameOf(L).c_str(), binding::Gone::Cobj); }
 
+int raiseArgumentObjectGone(lua_State* L, int index) {
+    return binding::raiseGoneArgument(L, bindingNameOf(L).c_str(), index);
+}
+
 void* selfPointerOfSubclass(lua_State* L, const void* metatable) {
     const ClassSite* site = currentClassSite(L);
     if (metatable && site && lua_istable(L, lua_upvalueindex(4))) {

@@ -42,6 +42,9 @@ int raiseArgumentError(lua_State* L, tolua_Error* err);
 int raiseArgumentCount(lua_State* L, int argc, int expected);
 /// "invalid 'cobj' in function 'lua_engine_<Class>_<function>'". Raises.
 int raiseObjectGone(lua_State* L);
+/// "invalid 'cobj' of argument #<index> in function
+/// 'lua_engine_<Class>_<function>'": an argument whose object is gone. Raises.
+int raiseArgumentObjectGone(lua_State* L, int index);
 
 /// The slow half of selfPointer: a self whose metatable is not remembered
 /// yet is looked up in the class's kinds set (and remembered when it is

@@ -213,6 +213,10 @@ struct Arg<Vec2> : TableArg<Vec2, luaToVec2> {};
 template <>
 struct Arg<Vec3> : TableArg<Vec3, luaToVec3> {};
 template <>
+struct Arg<Vec4> : TableArg<Vec4, luaToVec4> {};
+template <>
+struct Arg<Mat4> : TableArg<Mat4, luaToMat4> {};
+template <>
 struct Arg<Size> : TableArg<Size, luaToSize> {};
 template <>
 struct Arg<Rect> : TableArg<Rect, luaToRect> {};

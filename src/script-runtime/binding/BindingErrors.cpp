@@ -29,6 +29,10 @@ int raiseGone(lua_State* L, const char* bindingName, Gone form) {
     return luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
 }
 
+int raiseGoneArgument(lua_State* L, const char* bindingName, int index) {
+    return luaL_error(L, "invalid 'cobj' of argument #%d in function '%s'", index, bindingName);
+}
+
 int raiseGoneInVariable(lua_State* L, const char* variable) {
     std::string message = std::string("invalid 'self' in accessing variable '") + variable + "'";
     tolua_error(L, message.c_str(), nullptr);

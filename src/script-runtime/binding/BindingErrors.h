@@ -57,6 +57,10 @@ enum class Count {
 int raiseTypeError(lua_State* L, const char* bindingName, tolua_Error* err, bool lineEnd = false);
 /// The gone-object error in `form`. Raises.
 int raiseGone(lua_State* L, const char* bindingName, Gone form);
+/// "invalid 'cobj' of argument #<index> in function '<binding>'": an object
+/// argument whose engine object is gone (a script kept an object past the
+/// frame it was made in without retaining it). Raises.
+int raiseGoneArgument(lua_State* L, const char* bindingName, int index);
 /// "invalid 'self' in accessing variable '<variable>'": a variable's getter
 /// whose object is gone. Raises.
 int raiseGoneInVariable(lua_State* L, const char* variable);

@@ -11,6 +11,9 @@ public:
     /// file; null (logged) when either file is missing or cannot be read.
     static LuaSkeletonAnimation* createWithFile(const std::string& skeletonDataFile, const std::string& atlasFile,
                                                 float scale = 1);
+    /// The same from a binary skeleton export.
+    static LuaSkeletonAnimation* createWithBinaryFile(const std::string& skeletonDataFile,
+                                                      const std::string& atlasFile, float scale = 1);
 
     ~LuaSkeletonAnimation() override;
 };

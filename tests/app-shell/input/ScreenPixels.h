@@ -4,9 +4,12 @@
 // to draw it.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "support/TestImages.h"
 #include "support/XTestInput.h"
 
 namespace input_tests {
@@ -68,6 +71,24 @@ private:
     int _width;
     int _height;
 };
+
+/// Writes the image as a PNG, for a person to look at; false when it cannot.
+inline bool writeWindowImage(const WindowImage& image, const std::string& path) {
+    std::vector<testing_support::Rgba> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const uint32_t p = image.at(x, y);
+            pixels.push_back({static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
+        }
+    return !testing_support::writePng(path, image.width(), image.height(), pixels).empty();
+}
+
+/// With the variable `variable` set to a folder, writes the image there
+/// under `name` (a screenshot of a test for a look); nothing otherwise.
+inline void keepScreenshotIfAsked(const char* variable, const WindowImage& image, const std::string& name) {
+    const char* folder = std::getenv(variable);
+    if (folder && *folder) writeWindowImage(image, std::string(folder) + "/" + name);
+}
 
 /// What the screen shows of `window` now.
 inline WindowImage windowImage(testing_support::XTestInput& input, unsigned long window) {

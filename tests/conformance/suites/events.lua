@@ -40,6 +40,27 @@ T.test("a custom event carries its user data to the listener", function()
     T.raises("error in function 'lua_engine_EventDispatcher_dispatchEvent'", dispatcher().dispatchEvent, dispatcher(), 5)
 end)
 
+T.test("custom listeners made by the dispatcher", function()
+    local heard = {}
+    local listener = dispatcher():addCustomEventListener("table.sit", function(event)
+        heard[#heard + 1] = event:getEventName() .. ":" .. tostring(event:getUserData())
+    end)
+    T.eq(tolua.type(listener), "cc.EventListenerCustom")
+    dispatcher():dispatchCustomEvent("table.sit", 4)
+    dispatcher():dispatchCustomEvent("table.sit")
+    dispatcher():dispatchCustomEvent("table.stand", 1)
+    T.eq(table.concat(heard, " "), "table.sit:4 table.sit:nil")
+    dispatcher():removeEventListener(listener)
+    dispatcher():dispatchCustomEvent("table.sit", 5)
+    T.eq(#heard, 2, "removed")
+    T.raises("error in function 'lua_engine_EventDispatcher_addCustomEventListener'",
+             dispatcher().addCustomEventListener, dispatcher(), "x", 5)
+    T.raises("cc.EventDispatcher:addCustomEventListener has wrong number of arguments: 1, was expecting 2",
+             dispatcher().addCustomEventListener, dispatcher(), "x")
+    T.raises("error in function 'lua_engine_EventDispatcher_dispatchCustomEvent'",
+             dispatcher().dispatchCustomEvent, dispatcher(), {})
+end)
+
 T.test("disabled listeners and removal by event name and by type", function()
     local calls = 0
     local a = cc.EventListenerCustom:create("ping", function() calls = calls + 1 end)
@@ -171,6 +192,22 @@ T.test("mouse and keyboard events built by the script", function()
     T.eq(#keys, 2, "removed by type")
 end)
 
+T.test("a mouse event tells where the cursor is, was and started", function()
+    local event = cc.EventMouse:new(3)
+    event:setCursorPosition(30, 40)
+    T.fields(event:getLocation(), {x = 30, y = 40})
+    -- An event the script made alone has no way behind it.
+    T.fields(event:getPreviousLocation(), {x = 30, y = 40})
+    T.fields(event:getStartLocation(), {x = 30, y = 40})
+    T.fields(event:getDelta(), {x = 0, y = 0})
+    T.fields(event:getLocationInView(), {x = 0, y = 0})
+    T.fields(event:getPreviousLocationInView(), {x = 0, y = 0})
+    T.fields(event:getStartLocationInView(), {x = 0, y = 0})
+    T.raises("cc.EventMouse:getLocation has wrong number of arguments: 1, was expecting 0", event.getLocation,
+             event, 1)
+    T.raises("cc.EventMouse:getDelta has wrong number of arguments: 2, was expecting 0", event.getDelta, event, 1, 2)
+end)
+
 T.test("listeners of a paused node wait", function()
     local scene = T.runningScene()
     local node = cc.Node:create()
@@ -202,6 +239,7 @@ T.test("destroyed events and listeners refuse every function", function()
     T.everyFunctionRefusesGoneObject("cc.EventListenerTouchOneByOne", goneListener)
     local goneTouch = T.goneObject(function() return cc.Touch:new() end)
     T.everyFunctionRefusesGoneObject("cc.Touch", goneTouch)
+    T.everyFunctionRefusesGoneObject("cc.EventMouse", T.goneObject(function() return cc.EventMouse:new(3) end))
 end)
 
 T.test("wrong arguments never end the program", function()

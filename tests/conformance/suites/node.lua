@@ -119,6 +119,52 @@ T.test("node and world spaces", function()
     T.eq(#m, 16)
 end)
 
+T.test("a touch in node space", function()
+    local node = cc.Node:create()
+    node:setPosition(100, 50)
+    node:setContentSize(T.size(40, 20))
+    node:setAnchorPoint(T.p(0.5, 0.5))
+    local touch = cc.Touch:new()
+    touch:setTouchInfo(0, 110, 480 - 65)
+    local at = touch:getLocation()
+    T.fields(node:convertTouchToNodeSpace(touch), node:convertToNodeSpace(at))
+    T.fields(node:convertTouchToNodeSpaceAR(touch), node:convertToNodeSpaceAR(at))
+    T.fields(node:convertTouchToNodeSpaceAR(touch), {x = at.x - 100, y = at.y - 50})
+    T.raises("error in function 'lua_engine_Node_convertTouchToNodeSpace'", node.convertTouchToNodeSpace, node, T.p(1, 2))
+    T.raises("cc.Node:convertTouchToNodeSpaceAR has wrong number of arguments: 0, was expecting 1",
+             node.convertTouchToNodeSpaceAR, node)
+end)
+
+T.test("children found by name patterns and paths", function()
+    local tableNode = cc.Node:create()
+    for i = 1, 6 do
+        local seat = cc.Node:create()
+        seat:setName("seat" .. i)
+        local name = cc.Node:create()
+        name:setName("name")
+        name:setTag(i)
+        seat:addChild(name)
+        tableNode:addChild(seat)
+    end
+    local function found(path)
+        local tags = {}
+        tableNode:enumerateChildren(path, function(node)
+            tags[#tags + 1] = node:getName() == "name" and node:getTag() or node:getName()
+            return false
+        end)
+        return table.concat(tags, ",")
+    end
+    T.eq(found("seat[0-9]"), "seat1,seat2,seat3,seat4,seat5,seat6")
+    T.eq(found("seat[2-4]/name"), "2,3,4")
+    T.eq(found("seat1/name"), "1")
+    T.eq(found("//name"), "1,2,3,4,5,6")
+    T.eq(found("seat6/name/.."), "seat6")
+    T.eq(found("seat[1"), "", "a pattern it cannot read finds nothing")
+    local first
+    tableNode:enumerateChildren("seat.", function(node) first = node:getName() return true end)
+    T.eq(first, "seat1", "true stops the search")
+end)
+
 T.test("actions from the node", function()
     local node = cc.Node:create()
     local move = cc.MoveBy:create(1, T.p(10, 0))
@@ -149,8 +195,11 @@ T.test("schedule and unschedule call back while the node runs", function()
     scene:addChild(node)
     local calls, deltas = 0, 0
     node:schedule(function(dt) calls = calls + 1 deltas = deltas + dt end, 0, "tick")
+    T.truthy(node:isScheduled("tick"))
+    T.falsy(node:isScheduled("tock"))
     T.waitUntil(function() return calls >= 3 end, 5, "three ticks")
     node:unschedule("tick")
+    T.falsy(node:isScheduled("tick"))
     local after = calls
     T.frames(3)
     T.eq(calls, after, "no call after unschedule")
@@ -201,6 +250,183 @@ T.test("components are added, found and removed", function()
     T.truthy(node:removeComponent(component))
 end)
 
+T.test("children draw in z order, then in order of arrival", function()
+    local parent = cc.Node:create()
+    local a, b, c = cc.Node:create(), cc.Node:create(), cc.Node:create()
+    parent:addChild(a) parent:addChild(b) parent:addChild(c)
+    T.truthy(parent:hasChildren())
+    T.falsy(a:hasChildren())
+    T.truthy(b:getOrderOfArrival() > a:getOrderOfArrival() and c:getOrderOfArrival() > b:getOrderOfArrival(),
+             "each child arrives after the one before")
+    -- A number of arrival set by the script takes effect at the next sort.
+    a:setOrderOfArrival(c:getOrderOfArrival() + 10)
+    T.eq(a:getOrderOfArrival(), c:getOrderOfArrival() + 10)
+    T.eq(parent:sortAllChildren(), parent)
+    local order = parent:getChildren()
+    T.eq(order[1], b) T.eq(order[2], c) T.eq(order[3], a)
+    -- The z order still comes first; setZOrder is the earlier name of setLocalZOrder.
+    b:setZOrder(5)
+    T.eq(b:getZOrder(), 5) T.eq(b:getLocalZOrder(), 5)
+    T.eq(parent:getChildren()[3], b)
+    -- A new z order gives a new arrival: the child goes after its equals.
+    c:setLocalZOrder(5)
+    T.eq(parent:getChildren()[3], c)
+    T.raises("error in function 'lua_engine_Node_setOrderOfArrival'", a.setOrderOfArrival, a, "late")
+    T.raises("cc.Node:sortAllChildren has wrong number of arguments: 1, was expecting 0", parent.sortAllChildren,
+             parent, 1)
+end)
+
+T.test("a node finds its scene", function()
+    local scene = cc.Scene:create()
+    local layer, leaf = cc.Layer:create(), cc.Node:create()
+    T.eq(leaf:getScene(), nil, "a node outside a scene has none")
+    layer:addChild(leaf)
+    T.eq(leaf:getScene(), nil)
+    scene:addChild(layer)
+    T.eq(leaf:getScene(), scene)
+    T.eq(scene:getScene(), scene, "a scene is its own")
+    T.eq(tolua.type(leaf:getScene()), "cc.Scene")
+end)
+
+T.test("phase functions run as the node enters and leaves the running scene", function()
+    local scene = T.runningScene()
+    local node, child = cc.Node:create(), cc.Node:create()
+    node:addChild(child)
+    local log = {}
+    node:setOnEnterCallback(function() log[#log + 1] = "enter running=" .. tostring(node:isRunning()) end)
+    node:setOnEnterTransitionDidFinishCallback(function() log[#log + 1] = "entered" end)
+    node:setOnExitTransitionDidStartCallback(function() log[#log + 1] = "leaving" end)
+    T.eq(node:setOnExitCallback(function() log[#log + 1] = "exit running=" .. tostring(node:isRunning()) end), node,
+         "a setter returns its node")
+    child:setOnEnterCallback(function() log[#log + 1] = "child enter" end)
+    scene:addChild(node)
+    T.eq(table.concat(log, ","), "child enter,enter running=true,entered")
+    log = {}
+    node:removeFromParent()
+    T.eq(table.concat(log, ","), "leaving,exit running=true")
+    -- A new function replaces the old one; nil removes it.
+    log = {}
+    node:setOnEnterCallback(function() log[#log + 1] = "second" end)
+    node:setOnExitCallback(nil)
+    scene:addChild(node)
+    node:removeFromParent()
+    T.eq(table.concat(log, ","), "child enter,second,entered,leaving")
+    T.raises("error in function 'lua_engine_Node_setOnEnterCallback'", node.setOnEnterCallback, node, 5)
+    T.raises("cc.Node:setOnExitCallback has wrong number of arguments: 0, was expecting 1", node.setOnExitCallback,
+             node)
+end)
+
+T.test("a phase function may take its node out of the tree", function()
+    local scene = T.runningScene()
+    local node = cc.Node:create()
+    local entered = 0
+    node:setOnEnterCallback(function()
+        entered = entered + 1
+        node:removeFromParent()
+    end)
+    scene:addChild(node)
+    T.eq(entered, 1)
+    T.eq(node:getParent(), nil)
+    T.frames(2)
+    T.truthy(tolua.isnull(node), "the node goes with its frame")
+end)
+
+T.test("3D places, the anchor for the position, and the transforms as affine ones", function()
+    local node = cc.Node:create()
+    T.eq(node:setPosition3D({x = 1, y = 2, z = 3}), node)
+    T.fields(node:getPosition3D(), {x = 1, y = 2, z = 3})
+    T.eq(node:getPositionZ(), 3)
+    node:setPositionZ(0)
+    node:setContentSize(T.size(10, 10))
+    node:setAnchorPoint(T.p(0.5, 0.5))
+    node:setIgnoreAnchorPointForPosition(true)
+    T.truthy(node:isIgnoreAnchorPointForPosition())
+    T.fields(node:getBoundingBox(), {x = 1, y = 2, width = 10, height = 10})
+    node:setIgnoreAnchorPointForPosition(false)
+    T.fields(node:getBoundingBox(), {x = -4, y = -3})
+    local parent = cc.Node:create()
+    parent:setPosition(100, 0)
+    parent:addChild(node)
+    node:setScale(2)
+    T.fields(node:getNodeToParentAffineTransform(), {a = 2, d = 2, tx = 1 - 10, ty = 2 - 10})
+    T.fields(node:getNodeToWorldAffineTransform(), {a = 2, tx = 91})
+    T.fields(node:getWorldToNodeAffineTransform(), {a = 0.5, tx = -45.5})
+    T.fields(node:getParentToNodeAffineTransform(), {a = 0.5, tx = 4.5})
+    T.eq(#node:getParentToNodeTransform(), 16)
+    T.eq(#node:getAdditionalTransform(), 16)
+    T.eq(node:getDescription(), "<Node | Tag = -1>")
+    T.raises("error in function 'lua_engine_Node_setPosition3D'", node.setPosition3D, node, 4)
+end)
+
+T.test("running actions counted by tag", function()
+    local node = cc.Node:create()
+    for i = 1, 3 do
+        local delay = cc.DelayTime:create(5)
+        delay:setTag(i == 3 and 8 or 7)
+        node:runAction(delay)
+    end
+    T.eq(node:getNumberOfRunningActionsByTag(7), 2)
+    T.eq(node:getNumberOfRunningActionsByTag(8), 1)
+    T.eq(node:getNumberOfRunningActionsByTag(9), 0)
+    T.eq(cc.Director:getInstance():getActionManager():getNumberOfRunningActionsInTargetByTag(node, 7), 2)
+    node:stopAllActions()
+    T.eq(node:getNumberOfRunningActionsByTag(7), 0)
+    T.raises("error in function 'lua_engine_Node_getNumberOfRunningActionsByTag'",
+             node.getNumberOfRunningActionsByTag, node, {})
+end)
+
+T.test("scenes of a size, and their default camera", function()
+    local scene = cc.Scene:createWithSize(T.size(300, 200))
+    T.eq(tolua.type(scene), "cc.Scene")
+    T.fields(scene:getContentSize(), {width = 300, height = 200})
+    local camera = scene:getDefaultCamera()
+    T.eq(tolua.type(camera), "cc.Camera")
+    T.eq(scene:getDefaultCamera(), camera, "one default camera")
+    T.eq(camera:getCameraFlag(), 1)
+    T.eq(scene:getChildrenCount(), 0, "the default camera is no child")
+    local cameras = scene:getCameras()
+    T.eq(#cameras, 1) T.eq(cameras[1], camera)
+    T.raises("error in function 'lua_engine_Scene_createWithSize'", cc.Scene.createWithSize, cc.Scene, 5)
+end)
+
+T.test("cameras of a projection, their flags and depths", function()
+    local director = cc.Director:getInstance()
+    local win = director:getWinSize()
+    local camera = cc.Camera:createOrthographic(win.width, win.height, -1024, 1024)
+    T.eq(camera:getType(), 2)
+    T.eq(camera:getNearPlane(), -1024) T.eq(camera:getFarPlane(), 1024)
+    camera:setCameraFlag(2)
+    T.eq(camera:getCameraFlag(), 2)
+    camera:setDepth(3)
+    T.eq(camera:getDepth(), 3)
+    -- Where a world point lands on the screen, and back.
+    camera:setPosition(100, 0)
+    local gl = camera:projectGL({x = 150, y = 40, z = 0})
+    T.fields(gl, {x = 50, y = 40}, "seen from 100 points to the right", 1e-3)
+    T.fields(camera:project({x = 150, y = 40, z = 0}), {x = 50, y = win.height - 40}, "in view points", 1e-3)
+    T.fields(camera:unprojectGL({x = 50, y = 40, z = 0}), {x = 150, y = 40}, "back", 1e-3)
+    T.eq(#camera:getProjectionMatrix(), 16)
+    T.eq(#camera:getViewMatrix(), 16)
+    T.eq(#camera:getViewProjectionMatrix(), 16)
+    local perspective = cc.Camera:createPerspective(60, win.width / win.height, 1, 2000)
+    T.eq(perspective:getType(), 1)
+    -- A perspective camera straight above the middle, at the distance where
+    -- the plane z = 0 fills the view, sees it as the window shows it.
+    perspective:setPosition3D({x = win.width / 2, y = win.height / 2, z = director:getZEye()})
+    T.fields(perspective:projectGL({x = 10, y = 20, z = 0}), {x = 10, y = 20}, "z = 0 as the window shows it", 0.05)
+    -- Turned to look at a point, the point is in the middle of the view.
+    perspective:setPosition3D({x = 0, y = 0, z = 500})
+    perspective:lookAt({x = 300, y = 100, z = 0})
+    T.fields(perspective:projectGL({x = 300, y = 100, z = 0}), {x = win.width / 2, y = win.height / 2}, "looked at",
+             0.05)
+    T.eq(cc.Camera:getDefaultCamera(), director:getRunningScene() and director:getRunningScene():getDefaultCamera())
+    T.eq(cc.Camera:getVisitingCamera(), nil, "no camera draws outside the frame's drawing")
+    T.eq(cc.Camera:createOrthographic(0, 10, 1, 2), nil, "a view of no width")
+    T.raises("error in function 'lua_engine_Camera_createOrthographic'", cc.Camera.createOrthographic, cc.Camera,
+             "wide", 1, 1, 2)
+    T.raises("cc.Camera:lookAt has wrong number of arguments: 0, was expecting 1", camera.lookAt, camera)
+end)
+
 T.test("a destroyed node refuses every function", function()
     local gone = T.goneObject(function() return cc.Node:create() end)
     T.raises("invalid 'cobj' in function 'lua_engine_Node_setPosition'", gone.setPosition, gone, 1, 2)
@@ -210,6 +436,7 @@ end)
 -- The node family's other classes, each with what makes one.
 local family = {
     {"cc.Scene", function() return cc.Scene:create() end},
+    {"cc.Camera", function() return cc.Camera:createOrthographic(10, 10, -1, 1) end},
     {"cc.Layer", function() return cc.Layer:create() end},
     {"cc.Component", function() return cc.Component:create() end},
 }
@@ -223,6 +450,8 @@ end)
 T.test("wrong arguments never end the program", function()
     local node = cc.Node:create()
     T.everyFunctionSurvivesWrongArguments("cc.Node", node, {removeFromParent = true, cleanup = true})
+    -- The phases, once more, with a node of no parent.
+    node:onExit()
     for _, case in ipairs(family) do
         T.everyFunctionSurvivesWrongArguments(case[1], case[2]())
     end

@@ -46,6 +46,48 @@ T.test("the view's frame and design resolution", function()
              view.setDesignResolutionSize, view, 1, 2)
 end)
 
+T.test("the application's version, and the view's cursor and pixels", function()
+    local app = cc.Application:getInstance()
+    T.eq(app:getVersion(), tostring(WIN32_EXE_VERSION_CODE), "the version the launch tells the scripts")
+    local view = cc.Director:getInstance():getOpenGLView()
+    T.eq(view:setCursorVisible(false), view)
+    view:setCursorVisible(true)
+    T.falsy(view:isRetinaDisplay())
+    T.eq(view:getRetinaFactor(), 1)
+    T.falsy(view:windowShouldClose())
+    T.raises("error in function 'lua_engine_GLView_setCursorVisible'", view.setCursorVisible, view, "hidden")
+    T.raises("cc.Application:getVersion has wrong number of arguments: 1, was expecting 0", app.getVersion, app, 1)
+end)
+
+T.test("animations from a dictionary, in both formats", function()
+    local frames = cc.SpriteFrameCache:getInstance()
+    frames:addSpriteFrame(cc.SpriteFrame:create("maps/tiles.png", T.rect(0, 0, 16, 16)), "dict_a.png")
+    frames:addSpriteFrame(cc.SpriteFrame:create("maps/tiles.png", T.rect(16, 0, 16, 16)), "dict_b.png")
+    local cache = cc.AnimationCache:getInstance()
+    cache:addAnimationsWithDictionary({animations = {shuffle = {frames = {"dict_a.png", "dict_b.png"}, delay = 0.25}}},
+                                      "table.plist")
+    local shuffle = cache:getAnimation("shuffle")
+    T.eq(#shuffle:getFrames(), 2)
+    T.eq(shuffle:getDelayPerUnit(), 0.25)
+    cache:addAnimationsWithDictionary({
+        properties = {format = 2},
+        animations = {deal = {delayPerUnit = 0.1, loops = 3,
+                              frames = {{spriteframe = "dict_b.png", delayUnits = 2, notification = {card = 1}},
+                                        {spriteframe = "dict_a.png", delayUnits = 1}}}},
+    }, "table.plist")
+    local deal = cache:getAnimationByName("deal")
+    T.eq(#deal:getFrames(), 2)
+    T.eq(deal:getLoops(), 3)
+    T.eq(deal:getTotalDelayUnits(), 3)
+    T.eq(deal:getFrames()[1]:getUserInfo().card, 1)
+    cache:removeAnimationByName("deal")
+    T.eq(cache:getAnimation("deal"), nil)
+    cache:addAnimationsWithDictionary({}, "empty.plist")  -- nothing to add: logged
+    cache:removeAnimation("shuffle")
+    T.raises("error in function 'lua_engine_AnimationCache_addAnimationsWithDictionary'",
+             cache.addAnimationsWithDictionary, cache, "animations", "x.plist")
+end)
+
 -- The command is added while the suite loads: the hand-written binding
 -- keeps the Lua state it was called on for the handler's arguments, which
 -- must not be a test's coroutine.
@@ -180,6 +222,10 @@ end)
 
 T.test("wrong arguments never end the program", function()
     T.everyFunctionSurvivesWrongArguments("cc.Application", cc.Application:getInstance())
+    T.everyFunctionSurvivesWrongArguments("cc.GLView", cc.Director:getInstance():getOpenGLView(),
+                                          {setFrameSize = true, setFrameZoomFactor = true,
+                                           setDesignResolutionSize = true, setViewPortInPoints = true})
+    cc.Director:getInstance():getOpenGLView():setCursorVisible(true)
     T.everyFunctionSurvivesWrongArguments("cc.Animation", cc.Animation:create())
     T.everyFunctionSurvivesWrongArguments("cc.ProgressTimer", cc.ProgressTimer:create(cc.Sprite:create()))
     T.everyFunctionSurvivesWrongArguments("cc.Sprite", cc.Sprite:create())

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "support/ClientRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 #include "support/XTestInput.h"
 #include "support/XvfbDisplay.h"
 
@@ -145,6 +147,65 @@ dealer:getAnimation():play("deal")
 write("shown")
 )";
 
+// Listeners for the node and for each track's entry, two tracks at once
+// (the walk loops every 0.5 s with its event at 0.25 s, the idle every
+// second and turns the arm); the boxes of the skeleton and of the dealer
+// every tenth of a second while they draw.
+const char kListenersScript[] = R"(
+local hero = sp.SkeletonAnimation:create("anim/hero.json", "anim/hero.atlas")
+scene:addChild(hero)
+ccs.ArmatureDataManager:getInstance():addArmatureFileInfo("anim/dealer.ExportJson")
+local dealer = ccs.Armature:create("dealer")
+scene:addChild(dealer)
+dealer:getAnimation():play("deal")
+local function box(name, node)
+    local b = node:getBoundingBox()
+    write(string.format("box %s %.1f %.1f %.1f %.1f", name, b.x, b.y, b.width, b.height))
+end
+afterFrames(10, function()
+    hero:setCompleteListener(function(e) write(string.format("node complete %d %s %s", e.trackIndex, e.animation, stamp())) end)
+    hero:setEventListener(function(e) write(string.format("node event %d %s %s", e.trackIndex, e.eventData.name, stamp())) end)
+    hero:setAnimation(0, "walk", true)
+    hero:setAnimation(1, "idle", true)
+    hero:setTrackCompleteListener(hero:getCurrent(0), function(e) write("track0 complete " .. e.animation .. " " .. stamp()) end)
+    hero:setTrackEventListener(hero:getCurrent(0), function(e) write("track0 event " .. e.eventData.name .. " " .. stamp()) end)
+    hero:setTrackCompleteListener(hero:getCurrent(1), function(e) write("track1 complete " .. e.animation .. " " .. stamp()) end)
+    local sample = scheduler:scheduleScriptFunc(function() box("hero", hero) box("dealer", dealer) end, 0.1, false)
+    after(2.2, function()
+        scheduler:unscheduleScriptEntry(sample)
+        write(string.format("maxdt %.4f", maxdt))
+        write("done")
+    end)
+end)
+)";
+
+// A card (yellow) that follows the hero's arm as it walks and turns: a
+// child of the skeleton put on the bone after each of the skeleton's
+// updates; and the dealer whose hand shows another picture (magenta)
+// instead of its own (blue).
+const char kAttachedScript[] = R"(
+local hero = sp.SkeletonAnimation:create("anim/hero.json", "anim/hero.atlas")
+scene:addChild(hero)
+hero:setAnimation(0, "walk", true)
+hero:setAnimation(1, "idle", true)
+local card = cc.Sprite:create("anim/card.png")
+hero:addChild(card)
+scheduler:scheduleScriptFunc(function()
+    local arm = hero:findBone("arm")
+    -- 100 above the arm, in the arm's own frame.
+    card:setPosition(arm.worldX + arm.b * 100, arm.worldY + arm.d * 100)
+    card:setRotation(-arm.worldRotationX)
+end, 0, false)
+ccs.ArmatureDataManager:getInstance():addArmatureFileInfo("anim/dealer.ExportJson")
+local dealer = ccs.Armature:create("dealer")
+scene:addChild(dealer)
+dealer:getAnimation():play("deal")
+local hand = dealer:getBone("hand")
+write("added " .. tostring(hand:addDisplay("chip.png", 1)))
+hand:changeDisplayWithIndex(1, true)
+write("shown")
+)";
+
 std::string luaString(const std::string& text) { return "[==[" + text + "]==]"; }
 
 // A single-window project with the fixtures in res/anim and `script` as
@@ -193,9 +254,11 @@ using Lines = std::vector<std::string>;
 // A private X server and a project folder for each test.
 class AnimationProgramTest : public ::testing::Test {
 protected:
-    /// Starts client-host on a project whose entry script is `script`.
-    ChildProcess start(const char* script) {
+    /// Starts client-host on a project whose entry script is `script`;
+    /// `addFiles` adds to the project first.
+    ChildProcess start(const char* script, const std::function<void()>& addFiles = nullptr) {
         const std::string project = makeProject(dir, script, results);
+        if (addFiles) addFiles();
         return testing_support::startClient(project, {}, {"DISPLAY=" + x.name()});
     }
 
@@ -203,6 +266,90 @@ protected:
     TempDir dir;
     const std::string results = dir.file("results.txt");
 };
+
+// The lines starting with `prefix`, with their "t=" stamps.
+std::vector<double> stampsOf(const Lines& lines, const std::string& prefix) {
+    std::vector<double> out;
+    for (const std::string& line : lines) {
+        if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(stampOf(line));
+    }
+    return out;
+}
+
+TEST_F(AnimationProgramTest, NodeAndTrackListenersFireOnTheEnginesClockAndBoxesFollowTheDrawing) {
+    ChildProcess host = start(kListenersScript);
+    const bool done = waitUntil(
+        [&] {
+            const std::string text = testing_support::readFile(results);
+            return text.find("done\n") != std::string::npos || text.find("error ") != std::string::npos;
+        },
+        60s);
+    const Lines lines = linesOf(testing_support::readFile(results));
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    ASSERT_TRUE(done) << all;
+    ASSERT_EQ(all.find("error "), std::string::npos) << all;
+    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
+
+    // Each track's listener hears its own entry only, before the node's
+    // listener hears the same event; the node's hears both tracks.
+    const Lines order = withPrefix(lines, "");
+    Lines heard;
+    for (const std::string& line : order) {
+        if (line.find("complete") != std::string::npos || line.find("event") != std::string::npos) heard.push_back(line);
+    }
+    const Lines expected = {"track0 event step",    "node event 0 step",    "track0 complete walk", "node complete 0 walk",
+                            "track0 event step",    "node event 0 step",    "track0 complete walk", "node complete 0 walk",
+                            "track1 complete idle", "node complete 1 idle", "track0 event step",    "node event 0 step",
+                            "track0 complete walk", "node complete 0 walk", "track0 event step",    "node event 0 step",
+                            "track0 complete walk", "node complete 0 walk", "track1 complete idle", "node complete 1 idle"};
+    ASSERT_GE(heard.size(), expected.size()) << all;
+    EXPECT_EQ(Lines(heard.begin(), heard.begin() + static_cast<long>(expected.size())), expected) << all;
+
+    // On the engine's clock: the walk completes every half second, its
+    // event a quarter second before; the idle every second.
+    double maxdt = 0;
+    for (const std::string& line : lines) {
+        if (line.find("maxdt ") == 0) maxdt = std::atof(line.c_str() + 6);
+    }
+    const double tolerance = std::max(0.05, 2 * maxdt);
+    const std::vector<double> walks = stampsOf(lines, "track0 complete"), steps = stampsOf(lines, "track0 event"),
+                              idles = stampsOf(lines, "track1 complete");
+    ASSERT_GE(walks.size(), 4u) << all;
+    ASSERT_GE(steps.size(), 4u) << all;
+    ASSERT_GE(idles.size(), 2u) << all;
+    for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(walks[i] - walks[i - 1], 0.5, tolerance) << all;
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(walks[i] - steps[i], 0.25, tolerance) << all;
+    EXPECT_NEAR(idles[1] - idles[0], 1.0, tolerance) << all;
+    EXPECT_NEAR(idles[0] - walks[1], 0.0, tolerance) << all;
+
+    // The boxes, sampled while drawing: never empty; the hero's walks 200
+    // to the right and turns (48 x 64 upright, 64 x 48 lying); the dealer's
+    // hand reaches 60 out.
+    double heroLeft = 1e9, heroRight = -1e9, heroWidest = 0, dealerWidest = 0;
+    int heroBoxes = 0, dealerBoxes = 0;
+    for (const std::string& line : lines) {
+        double bx, by, bw, bh;
+        char name[16];
+        if (std::sscanf(line.c_str(), "box %15s %lf %lf %lf %lf", name, &bx, &by, &bw, &bh) != 5) continue;
+        EXPECT_GT(bw, 0) << line;
+        EXPECT_GT(bh, 0) << line;
+        if (std::string(name) == "hero") {
+            ++heroBoxes;
+            heroLeft = std::min(heroLeft, bx);
+            heroRight = std::max(heroRight, bx);
+            heroWidest = std::max(heroWidest, bw);
+        } else {
+            ++dealerBoxes;
+            dealerWidest = std::max(dealerWidest, bw);
+        }
+    }
+    EXPECT_GE(heroBoxes, 10) << all;
+    EXPECT_GE(dealerBoxes, 10) << all;
+    EXPECT_GE(heroRight - heroLeft, 150) << all;
+    EXPECT_GT(heroWidest, 56) << "the card turned" << all;
+    EXPECT_GE(dealerWidest, 100) << all;
+}
 
 TEST_F(AnimationProgramTest, EventsFireOnTheEnginesClockInTheRunningProgram) {
     ChildProcess host = start(kEventsScript);
@@ -328,6 +475,116 @@ TEST_F(AnimationProgramTest, TheDrawnSkeletonAndArmatureMoveBetweenFrames) {
     EXPECT_TRUE(moved) << "card left edge " << redMin << ".." << redMax << ", hand " << blueMin << ".." << blueMax
                        << ", body seen " << green;
     EXPECT_TRUE(cardWidthRight);
+    EXPECT_TRUE(testing_support::closeClient(host, x.name()));
+}
+
+// A colour's pixels on the screen: how many, and their centre.
+struct ColourBox {
+    int count = 0;
+    double sumX = 0, sumY = 0;
+    void add(int x, int y) {
+        ++count;
+        sumX += x;
+        sumY += y;
+    }
+    double meanX() const { return sumX / count; }
+    double meanY() const { return sumY / count; }
+    /// About that many pixels: a card moving by fractions of a pixel, or
+    /// turned, blends its edges.
+    bool whole(int w, int h) const { return count > w * h * 0.85 && count < w * h * 1.1; }
+};
+
+struct AttachedScreen {
+    ColourBox red, yellow, magenta, blue, green;
+};
+
+AttachedScreen readAttachedScreen(const std::vector<uint32_t>& pixels, int width, int height) {
+    AttachedScreen found;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            const int r = static_cast<int>((pixel >> 16) & 0xff), g = static_cast<int>((pixel >> 8) & 0xff),
+                      b = static_cast<int>(pixel & 0xff);
+            if (r > 200 && g > 200 && b < 60) {
+                found.yellow.add(x, y);
+            } else if (r > 200 && b > 200 && g < 60) {
+                found.magenta.add(x, y);
+            } else if (r > 200 && g < 60 && b < 60) {
+                found.red.add(x, y);
+            } else if (b > 200 && r < 60 && g < 60) {
+                found.blue.add(x, y);
+            } else if (g > 150 && r < 60 && b < 60) {
+                found.green.add(x, y);
+            }
+        }
+    }
+    return found;
+}
+
+// The picture as a PNG when ANIMATION_SCREENSHOT names a file.
+void saveScreenshot(const std::vector<uint32_t>& pixels, int width, int height) {
+    const char* shot = std::getenv("ANIMATION_SCREENSHOT");
+    if (!shot) return;
+    std::vector<testing_support::Rgba> rgba;
+    for (uint32_t p : pixels) {
+        rgba.push_back({static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
+    }
+    EXPECT_FALSE(testing_support::writePng(shot, width, height, rgba).empty());
+}
+
+// The yellow card, 100 along the arm's y axis from the red card on the
+// arm, follows it as the skeleton walks and the arm turns; the dealer's
+// hand shows the magenta chip as it deals, never its blue.
+TEST_F(AnimationProgramTest, ACardFollowsABoneAndTheCroupiersHandShowsAnotherPicture) {
+    ChildProcess host = start(kAttachedScript, [&] {
+        testing_support::writeSolidPng(dir.file("project/res/anim/card.png"), 32, 48, testing_support::Rgba{255, 255, 0, 255});
+        testing_support::writeSolidPng(dir.file("project/res/anim/chip.png"), 24, 24, testing_support::Rgba{255, 0, 255, 255});
+    });
+    ASSERT_TRUE(waitUntil([&] { return testing_support::readFile(results).find("shown\n") != std::string::npos; }, 30s))
+        << testing_support::readFile(results);
+    EXPECT_NE(testing_support::readFile(results).find("added true\n"), std::string::npos);
+
+    testing_support::XTestInput screen(x.name());
+    double redMin = 1e9, redMax = -1, magentaMin = 1e9, magentaMax = -1, worstDistance = 0;
+    double turnMin = 1e9, turnMax = -1e9;
+    int samples = 0, blueSeen = 0;
+    bool saved = false;
+    const bool seen = waitUntil(
+        [&] {
+            int width = 0, height = 0;
+            const std::vector<uint32_t> pixels = screen.windowPixels(screen.rootWindow(), &width, &height);
+            const AttachedScreen found = readAttachedScreen(pixels, width, height);
+            if (found.blue.count > 0) ++blueSeen;
+            // Whole cards only (a card at the screen's edge is cut).
+            if (found.red.whole(48, 64) && found.yellow.whole(32, 48) && found.magenta.whole(24, 24) &&
+                found.green.count > 0) {
+                ++samples;
+                redMin = std::min(redMin, found.red.meanX());
+                redMax = std::max(redMax, found.red.meanX());
+                magentaMin = std::min(magentaMin, found.magenta.meanX());
+                magentaMax = std::max(magentaMax, found.magenta.meanX());
+                // From the red card to the yellow (screen y grows down).
+                const double dx = found.yellow.meanX() - found.red.meanX();
+                const double dy = found.red.meanY() - found.yellow.meanY();
+                worstDistance = std::max(worstDistance, std::abs(std::hypot(dx, dy) - 100));
+                const double turn = std::atan2(-dx, dy) * 180 / M_PI;  // 0 while upright, counter-clockwise
+                turnMin = std::min(turnMin, turn);
+                turnMax = std::max(turnMax, turn);
+                if (!saved && found.red.meanX() - redMin > 60 && turn > 30) {
+                    saveScreenshot(pixels, width, height);
+                    saved = true;
+                }
+            }
+            return samples >= 10 && redMax - redMin >= 120 && magentaMax - magentaMin >= 30 && turnMax - turnMin >= 45 &&
+                   saved;
+        },
+        20s);
+    EXPECT_TRUE(seen) << samples << " whole samples; red " << redMin << ".." << redMax << ", magenta " << magentaMin
+                      << ".." << magentaMax << ", turned " << turnMin << ".." << turnMax;
+    EXPECT_LE(worstDistance, 2.0) << "the yellow card kept to the red card's bone";
+    EXPECT_GE(turnMin, -2.0);
+    EXPECT_LE(turnMax, 92.0);
+    EXPECT_EQ(blueSeen, 0) << "the hand's own picture showed";
     EXPECT_TRUE(testing_support::closeClient(host, x.name()));
 }
 

@@ -130,6 +130,54 @@ TEST_F(EventListenerHandlersTest, AccelerationAndCustomListenersCallTheirHandler
     EXPECT_EQ(takeCalls(), "acc(cc.EventAcceleration,0.5,-1,2,7) custom(cc.EventCustom)");
 }
 
+// The dispatcher's own shortcut: a custom listener at fixed priority 1 made
+// from a name and a function; a dispatch from a script may carry a value.
+TEST_F(EventListenerHandlersTest, CustomEventListenersFromTheDispatcher) {
+    host.run(R"lua(
+        heard = {}
+        listener = dispatcher:addCustomEventListener("lobby.players", function(event)
+            heard[#heard + 1] = tolua.type(event) .. ":" .. event:getEventName() .. ":" .. tostring(event:getUserData())
+        end)
+        kind = tolua.type(listener)
+        dispatcher:dispatchCustomEvent("lobby.players")
+        dispatcher:dispatchCustomEvent("lobby.players", 42)
+        dispatcher:dispatchCustomEvent("lobby.players", {count = 7})
+        dispatcher:dispatchCustomEvent("lobby.tables", "other")
+        countSeen = heard[3]
+    )lua");
+    EXPECT_EQ(host.eval("kind"), "cc.EventListenerCustom");
+    EXPECT_EQ(host.eval("#heard"), "3");
+    EXPECT_EQ(host.eval("heard[1]"), "cc.EventCustom:lobby.players:nil");
+    EXPECT_EQ(host.eval("heard[2]"), "cc.EventCustom:lobby.players:42");
+    EXPECT_EQ(host.eval("string.find(heard[3], 'table:') ~= nil"), "true");
+    // The listener's handler is kept with it, and goes when it is removed.
+    host.run("before = handlerCount() dispatcher:removeEventListener(listener) listener = nil");
+    host.step(2);
+    host.run("collectgarbage('collect') dispatcher:dispatchCustomEvent('lobby.players')");
+    EXPECT_EQ(host.eval("#heard"), "3");
+    EXPECT_EQ(host.eval("handlerCount() - before"), "-1");
+
+    const struct {
+        const char* code;
+        const char* message;
+    } errors[] = {
+        {"dispatcher:addCustomEventListener('x')",
+         "cc.EventDispatcher:addCustomEventListener has wrong number of arguments: 1, was expecting 2 \n"},
+        {"dispatcher:addCustomEventListener(1, print)",
+         "error in function 'lua_engine_EventDispatcher_addCustomEventListener'.\n     argument #2 is 'number'; "
+         "'string' expected.\n"},
+        {"dispatcher:addCustomEventListener('x', 'y')",
+         "error in function 'lua_engine_EventDispatcher_addCustomEventListener'.\n     argument #3 is 'string'; "
+         "'[not function]' expected.\n"},
+        {"dispatcher:dispatchCustomEvent()",
+         "cc.EventDispatcher:dispatchCustomEvent has wrong number of arguments: 0, was expecting 1 \n"},
+        {"dispatcher:dispatchCustomEvent({})",
+         "error in function 'lua_engine_EventDispatcher_dispatchCustomEvent'.\n     argument #2 is 'table'; "
+         "'string' expected.\n"},
+    };
+    for (const auto& c : errors) EXPECT_EQ(host.runExpectingError(c.code), std::string("test:1: ") + c.message) << c.code;
+}
+
 TEST_F(EventListenerHandlersTest, HandlersGoWithTheirListener) {
     host.run(R"lua(
         before = handlerCount()

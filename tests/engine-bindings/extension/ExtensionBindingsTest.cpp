@@ -178,6 +178,149 @@ TEST_F(ExtensionBindingsTest, TableWithFewRowsAndDequeueWithoutRecycledCells) {
     host.run("view:release()");
 }
 
+// A live lobby changes one row at a time: the data source's handlers log
+// what they are asked; the cells of the other rows keep their nodes (marked
+// with a serial number when made).
+const char* const kLoggedTable = R"(
+    rows, asked, serial = {}, {}, 0
+    for i = 1, ROWS do rows[i] = "t" .. i end
+    view = cc.TableView:create({width = 200, height = 120})
+    view:retain()
+    view:setDirection(1)
+    view:setVerticalFillOrder(0)
+    view:setDelegate()
+    view:registerScriptHandler(function(v) asked[#asked + 1] = "n" return #rows end, 8)
+    view:registerScriptHandler(function(v, idx) asked[#asked + 1] = "s" .. idx return 200, 40 end, 6)
+    view:registerScriptHandler(function(v, idx)
+        asked[#asked + 1] = "c" .. idx
+        local cell = v:dequeueCell()
+        if not cell then
+            cell = cc.TableViewCell:new()
+            serial = serial + 1
+            cell:setTag(serial)
+        end
+        cell:setName(rows[idx + 1])
+        return cell
+    end, 7)
+    view:registerScriptHandler(function(v, cell) asked[#asked + 1] = "r" .. cell:getIdx() end, 5)
+    view:reloadData()
+    function takeAsked() local text = table.concat(asked, " ") asked = {} return text end
+    function shown()
+        local parts = {}
+        for idx = 0, #rows - 1 do
+            local cell = view:cellAtIndex(idx)
+            if cell then parts[#parts + 1] = idx .. "=" .. cell:getName() .. "#" .. cell:getTag() end
+        end
+        return table.concat(parts, " ")
+    end
+)";
+
+TEST_F(ExtensionBindingsTest, TableRebuildsInsertsAndRemovesOneRowKeepingTheOtherCells) {
+    host.run("ROWS = 6");
+    host.run(kLoggedTable);
+    auto* view = native<TableView>("view");
+    host.run("takeAsked()");
+    EXPECT_EQ(host.eval("shown()"), "0=t1#1 1=t2#2 2=t3#3");
+
+    // One row's text changes: the number is asked, then that row's cell alone.
+    host.run("rows[2] = 'T2' view:updateCellAtIndex(1)");
+    EXPECT_EQ(host.eval("takeAsked()"), "n r1 c1");
+    EXPECT_EQ(host.eval("shown()"), "0=t1#1 1=T2#2 2=t3#3");
+    // A row out of sight: nothing to rebuild; its cell is asked for when it comes in.
+    host.run("rows[5] = 'T5' view:updateCellAtIndex(4)");
+    EXPECT_EQ(host.eval("takeAsked()"), "n");
+    // Rows that do not exist change nothing.
+    host.run("view:updateCellAtIndex(6) view:updateCellAtIndex(-1)");
+    EXPECT_EQ(host.eval("shown()"), "0=t1#1 1=T2#2 2=t3#3");
+
+    // A row inserted at 1: the number and every size are asked, then the new
+    // row's cell; row 1 and 2 move one on with their cells, row 3 leaves sight.
+    host.run("table.insert(rows, 2, 'new') takeAsked() view:insertCellAtIndex(1)");
+    EXPECT_EQ(host.eval("takeAsked()"), "n s0 s1 s2 s3 s4 s5 s6 r3 c1");
+    EXPECT_EQ(host.eval("shown()"), "0=t1#1 1=new#3 2=T2#2");
+    EXPECT_EQ(view->numberOfCells(), 7);
+    EXPECT_EQ(view->getContainer()->getChildrenCount(), 3);
+    // The rows in sight stay where they were, measured from the top.
+    const engine::Vec2 top = view->cellAtIndex(0)->convertToWorldSpace(engine::Vec2(0, 40));
+    EXPECT_FLOAT_EQ(top.y, view->convertToWorldSpace(engine::Vec2(0, 120)).y);
+    EXPECT_FLOAT_EQ(view->cellAtIndex(2)->getPositionY() - view->cellAtIndex(1)->getPositionY(), -40);
+
+    // Row 0 removed: its cell is recycled, the others move one back with
+    // their nodes, and the row that comes into sight gets a cell.
+    host.run("table.remove(rows, 1) view:removeCellAtIndex(0)");
+    EXPECT_EQ(host.eval("takeAsked()"), "r0 n s0 s1 s2 s3 s4 s5 c2");
+    EXPECT_EQ(host.eval("shown()"), "0=new#3 1=T2#2 2=t3#1");
+    EXPECT_EQ(view->numberOfCells(), 6);
+    for (ssize_t row = 0; row < 3; ++row) EXPECT_EQ(view->cellAtIndex(row)->getIdx(), row);
+
+    // Removing rows out of range, or inserting past the end, changes nothing.
+    host.run("view:removeCellAtIndex(6) view:insertCellAtIndex(8)");
+    EXPECT_EQ(host.eval("takeAsked()"), "");
+    EXPECT_EQ(host.eval("shown()"), "0=new#3 1=T2#2 2=t3#1");
+
+    // The last row taken away at the end of a short table.
+    host.run("while #rows > 2 do table.remove(rows) view:removeCellAtIndex(#rows) end");
+    EXPECT_EQ(view->numberOfCells(), 2);
+    EXPECT_EQ(host.eval("shown()"), "0=new#3 1=T2#2");
+    host.run("view:release()");
+}
+
+// The wheel over a table (as the window hands it on, through the director's
+// dispatcher): a row a notch, reported as scrolls; at its edges a table that
+// bounces gives half a row and comes back, one that does not stays; a hidden
+// table or one whose touches are off leaves the wheel alone.
+TEST_F(ExtensionBindingsTest, TheWheelScrollsATableByARow) {
+    host.run(R"(
+        scene = cc.Scene:create()
+        cc.Director:getInstance():runWithScene(scene)
+        ROWS = 20
+    )");
+    host.run(kUsualTable);
+    host.run(R"(
+        scene:addChild(view)
+        scrolls = 0
+        view:registerScriptHandler(function() scrolls = scrolls + 1 end, 0)
+        function wheel(notches)
+            local event = cc.EventMouse:new(4)
+            event:setCursorPosition(100, 60)
+            event:setScrollData(0, notches)
+            cc.Director:getInstance():getEventDispatcher():dispatchEvent(event)
+        end
+        function offset() return view:getContentOffset().y end
+    )");
+    host.step(2);
+    auto offset = [&] { return std::stod(host.eval("offset()")); };
+    const double top = offset();
+    EXPECT_EQ(top, 120 - 800);
+    struct Case {
+        const char* setup;
+        int notches;
+        double lowest, settled;  // the offset's lowest on the way, and where it rests
+        bool reported;           // scrolls reported to the delegate
+    } cases[] = {
+        {"", 1, top, top + 40, true},            // a row down
+        {"", -1, top, top, true},                // and back
+        {"", -1, top - 20, top, true},           // past the top: half a row, then back
+        {"view:setBounceable(false)", -1, top, top, false},  // no bounce: stays
+        {"view:setBounceable(true) view:setVisible(false)", 1, top, top, false},
+        {"view:setVisible(true) view:setTouchEnabled(false)", 1, top, top, false},
+        {"view:setTouchEnabled(true)", 2, top, top + 80, true},
+    };
+    for (const Case& c : cases) {
+        host.run(std::string(c.setup) + " scrolls = 0");
+        host.run("wheel(" + std::to_string(c.notches) + ")");
+        double lowest = offset();
+        for (int i = 0; i < 60; ++i) {
+            host.step();
+            lowest = std::min(lowest, offset());
+        }
+        EXPECT_NEAR(lowest, c.lowest, 0.5) << c.setup << " " << c.notches;
+        EXPECT_NEAR(offset(), c.settled, 0.5) << c.setup << " " << c.notches;
+        EXPECT_EQ(number("scrolls") > 1, c.reported) << c.setup << " " << c.notches;
+    }
+    host.run("view:release()");
+}
+
 // A cell handler that answers a userdata of another library (its memory is
 // no engine object) gives no cell.
 TEST_F(ExtensionBindingsTest, CellHandlerAnsweringForeignUserdataGivesNoCell) {

@@ -44,3 +44,51 @@ TEST_F(UtilsBindingTest, AddImageAsyncCallsItsHandlerOnceInALaterFrame) {
     ASSERT_TRUE(host.run("cache = nil"));
     engine::TextureCache::destroyInstance();
 }
+
+// A load whose callback was unbound still fills the cache, but its handler
+// is never called and its script function is let go.
+TEST_F(UtilsBindingTest, UnboundLoadsFillTheCacheWithoutCallingBack) {
+    TempDir dir;
+    const std::string first = testing_support::writeSolidPng(dir.file("a.png"), 2, 2, {255, 0, 0, 255});
+    const std::string second = testing_support::writeSolidPng(dir.file("b.png"), 2, 2, {0, 255, 0, 255});
+    const std::string third = testing_support::writeSolidPng(dir.file("c.png"), 2, 2, {0, 0, 255, 255});
+    setGlobal("cache", engine::TextureCache::getInstance(), "cc.TextureCache");
+    ASSERT_TRUE(host.run("A, B, C = '" + first + "', '" + second + "', '" + third + "'"));
+    ASSERT_TRUE(host.run(R"lua(
+        heard = {}
+        local function note(name) return function() heard[#heard + 1] = name end end
+        cache:addImage(C)                       -- known already: answered from the cache
+        cache:addImageAsync(A, note("a"))
+        cache:addImageAsync(B, note("b"))
+        cache:addImageAsync(C, note("c"))
+        cache:unbindImageAsync(A)
+        cache:addImageAsync(A, note("a again"))  -- asked after the unbind: heard
+    )lua"));
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::scaled(std::chrono::seconds(10));
+    while (host.eval("#heard") != "3" && std::chrono::steady_clock::now() < deadline) {
+        host.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    host.step(2);
+    EXPECT_EQ(host.eval("table.concat(heard, ',')"), "c,a again,b");
+    EXPECT_EQ(host.eval("tolua.type(cache:getTextureForKey(A))"), "cc.Texture2D");
+
+    ASSERT_TRUE(host.run(R"lua(
+        heard = {}
+        cache:removeAllTextures()
+        cache:addImageAsync(A, function() heard[#heard + 1] = "a" end)
+        cache:addImageAsync(B, function() heard[#heard + 1] = "b" end)
+        cache:unbindAllImageAsync()
+    )lua"));
+    while ((host.eval("cache:getTextureForKey(A)") == "nil" || host.eval("cache:getTextureForKey(B)") == "nil") &&
+           std::chrono::steady_clock::now() < deadline) {
+        host.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    host.step(2);
+    EXPECT_EQ(host.eval("#heard"), "0");
+    EXPECT_EQ(host.eval("tolua.type(cache:getTextureForKey(B))"), "cc.Texture2D");
+    EXPECT_EQ(utils_tests::keptFunctionCount(host.L()), 0);
+    ASSERT_TRUE(host.run("cache = nil"));
+    engine::TextureCache::destroyInstance();
+}

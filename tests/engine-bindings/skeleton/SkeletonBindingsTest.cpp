@@ -4,50 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/engine-bindings/common/ModulesFixture.h"
-#include "engine/renderer/RecordingRenderBackend.h"
-#include "engine/renderer/TextureCache.h"
 #include "src/script-runtime/skeleton/LuaSkeletonAnimation.h"
-#include "support/AnimationFixtures.h"
-#include "support/TempDir.h"
+#include "tests/engine-bindings/skeleton/SkeletonFixture.h"
 
 using engine::ScriptHandlerKind;
-using testing_support::ModulesTest;
-using testing_support::RecordingBackendFirst;
+using skeleton_fixture::SkeletonBindingsTest;
 
 namespace {
-
-class SkeletonBindingsTest : public RecordingBackendFirst, public ModulesTest {
-protected:
-    SkeletonBindingsTest() {
-        files = testing_support::writeSkeletonFixture(dir);
-        host.run("json, atlas = '" + files.json + "', '" + files.atlas + "'");
-        // A running scene with the node in it: the director's frames drive it.
-        host.run(R"(
-            node = sp.SkeletonAnimation:create(json, atlas)
-            scene = cc.Scene:create()
-            scene:addChild(node)
-            cc.Director:getInstance():runWithScene(scene)
-            events = {}
-            function record(e)
-                local data = e.eventData
-                events[#events + 1] = string.format("@%d %s/%d/%s/%d%s", frame, e.type, e.trackIndex, e.animation,
-                    e.loopCount, data and (" " .. data.name .. ":" .. data.intValue .. ":" .. data.floatValue .. ":"
-                    .. data.stringValue) or "")
-            end
-            frame = 0
-        )");
-        host.step();  // the scene starts: from now on the node updates each frame
-        node = native<spine::SkeletonAnimation>("node");
-    }
-    ~SkeletonBindingsTest() override { engine::TextureCache::destroyInstance(); }
-
-    std::string takeEvents() { return takeList("events"); }
-
-    testing_support::TempDir dir;
-    testing_support::SkeletonFiles files;
-    spine::SkeletonAnimation* node = nullptr;
-};
 
 TEST_F(SkeletonBindingsTest, CreateMakesTheScriptAwareNodeAndNilForFilesItCannotRead) {
     ASSERT_NE(node, nullptr);

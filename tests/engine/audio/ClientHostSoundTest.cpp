@@ -121,6 +121,65 @@ TEST(ClientHostSoundTest, WithoutAnAudioDeviceSoundsStillTakeTheirTime) {
     EXPECT_LE(finished.seconds, 0.3 + lateness());
 }
 
+// The older audio interface from a script: background music, then an
+// effect at an effects volume of 0 (silent), then one at full volume; the
+// script waits for each to end (the music tells it has stopped playing) and
+// notes what the interface says on the way. Two sounds are heard, the
+// silent one between them.
+TEST(ClientHostSoundTest, TheOlderInterfacePlaysMusicAndEffectsAtTheirVolumes) {
+    TempDir dir;
+    ASSERT_TRUE(writeTone(dir.file("project/res/music.wav"), SoundContainer::Wav, 0.4));
+    ASSERT_TRUE(writeTone(dir.file("project/res/chip.wav"), SoundContainer::Wav, 0.3, 44100, 1, 880.0));
+    const std::string notesFile = dir.file("notes");
+    const std::string project = testing_support::writeScriptTree(dir, luaNotesTo(notesFile) + R"(
+local audio = cc.SimpleAudioEngine:getInstance()
+local scheduler = cc.Director:getInstance():getScheduler()
+ccexp.AudioEngine:lazyInit()
+audio:preloadMusic("music.wav")
+audio:setMusicVolume(0.5)
+audio:playMusic("music.wav", false)
+note("music", tostring(audio:isMusicPlaying()), audio:getMusicVolume(), tostring(audio:willPlayMusic()))
+local step, effect = 1, nil
+local function ended(id) return ccexp.AudioEngine:getState(id) == -1 end
+scheduler:scheduleScriptFunc(function()
+    if step == 1 and not audio:isMusicPlaying() then
+        step = 2
+        audio:setEffectsVolume(0)
+        effect = audio:playEffect("chip.wav")
+        note("silent", effect, audio:getEffectsVolume())
+    elseif step == 2 and ended(effect) then
+        step = 3
+        audio:setEffectsVolume(1)
+        effect = audio:playEffect("chip.wav", false, 1, 0, 1)
+        note("loud", effect)
+    elseif step == 3 and ended(effect) then
+        step = 4
+        audio:stopAllEffects()
+        audio:stopMusic(true)
+        cc.SimpleAudioEngine["end"](cc.SimpleAudioEngine)
+        cc.Director:getInstance():endToLua()
+    end
+end, 0, false)
+)");
+    SoundOutput output(dir);
+    XvfbDisplay x;
+    std::vector<std::string> environment = output.environment();
+    environment.push_back("DISPLAY=" + x.name());
+    ChildProcess host = ChildProcess::spawn(kClientHost, smallWindow(project), environment);
+    ASSERT_TRUE(host.waitExit(20s)) << "the client did not end: " << readFile(notesFile);
+    EXPECT_EQ(host.exitCode(), 0);
+    const std::string notes = readFile(notesFile);
+    EXPECT_NE(notes.find("music true 0.5"), std::string::npos) << notes;
+    EXPECT_NE(notes.find(" false\n"), std::string::npos) << "the music never waits to play: " << notes;
+    EXPECT_NE(notes.find("silent"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("loud"), std::string::npos) << notes;
+    HeardSound heard = output.listen();
+    ASSERT_TRUE(heard.readable) << "no output file";
+    ASSERT_EQ(heard.onsets.size(), 2u) << "the music and the loud effect, not the silent one";
+    // The silent effect's 0.3 s lie between them.
+    EXPECT_GE(heard.onsets[1] - heard.onsets[0], 0.4 + 0.3);
+}
+
 // A start on a machine without a sound device says so in the program's own
 // words only: neither ALSA's library nor OpenAL Soft fills standard error
 // with their reports of the failed look for one. Here OpenAL Soft keeps its

@@ -144,6 +144,87 @@ TEST_F(NodeTest, EnumerateChildrenMatchesDirectChildrenOrEveryDescendant) {
     }
 }
 
+// A table of six seats, each with a name label and a chip stack; a dealer
+// button beside them. Search paths as table code writes them.
+TEST_F(NodeTest, EnumerateChildrenFollowsPatternsAndPaths) {
+    Node* table = make("table");
+    std::vector<Node*> seats, names, chips;
+    for (int i = 1; i <= 6; ++i) {
+        Node* seat = make("seat" + std::to_string(i));
+        Node* name = make("name");
+        Node* stack = make("chips");
+        Node* chip = make("chip" + std::to_string(i));
+        seat->addChild(name);
+        seat->addChild(stack);
+        stack->addChild(chip);
+        table->addChild(seat);
+        seats.push_back(seat);
+        names.push_back(name);
+        chips.push_back(chip);
+    }
+    Node* stacksOf4 = seats[3]->getChildByName("chips");
+    Node* dealer = make("dealer");
+    Node* seat10 = make("seat10");
+    table->addChild(dealer);
+    table->addChild(seat10);
+
+    struct Case {
+        std::string path;
+        std::vector<Node*> expected;
+    };
+    const std::vector<Case> cases = {
+        {"seat[0-9]", {seats[0], seats[1], seats[2], seats[3], seats[4], seats[5]}},
+        {"seat[0-9]+", {seats[0], seats[1], seats[2], seats[3], seats[4], seats[5], seat10}},
+        {"seat[[:digit:]]{2}", {seat10}},
+        {"seat[2-3]", {seats[1], seats[2]}},
+        {"seat(1|6)", {seats[0], seats[5]}},
+        {"seat[^1-5]", {seats[5]}},
+        {"seat1/name", {names[0]}},
+        {"seat.*/name", {names[0], names[1], names[2], names[3], names[4], names[5]}},
+        {"seat2/chips/chip2", {chips[1]}},
+        {"seat2/chips/chip3", {}},
+        {"//chip[35]", {chips[2], chips[4]}},
+        {"seat4//chip.", {stacksOf4, chips[3]}},  // "chips" too
+        {"seat4//chip[0-9]", {chips[3]}},
+        {"//chips/chip1", {chips[0]}},
+        {"seat1/..", {table}},
+        {"seat[12]/name/..", {seats[0], seats[1]}},
+        {"seat3/chips/../name", {names[2]}},
+        {"dealer|seat10", {dealer, seat10}},
+        {".*", {seats[0], seats[1], seats[2], seats[3], seats[4], seats[5], dealer, seat10}},
+        {"^dealer$", {dealer}},
+        {"SEAT1", {}},
+        {"seat", {}},  // whole names only
+        // Paths it cannot read reach nothing.
+        {"seat[1", {}},
+        {"seat1/", {}},
+        {"seat1//", {}},
+        {"(seat", {}},
+        {"seat)", {}},
+        {"*seat", {}},
+        {"seat{3,1}", {}},
+        {"//..", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Node*> seen;
+        table->enumerateChildren(c.path, [&](Node* node) {
+            seen.push_back(node);
+            return false;
+        });
+        EXPECT_EQ(seen, c.expected) << c.path;
+    }
+
+    // A callback that takes a found node out of the tree meets every node found all the same.
+    int visits = 0;
+    table->enumerateChildren("seat[0-9]", [&](Node* node) {
+        ++visits;
+        node->removeFromParent();
+        return false;
+    });
+    EXPECT_EQ(visits, 6);
+    EXPECT_EQ(table->getChildrenCount(), 2);
+}
+
 TEST_F(NodeTest, TransformsToWorldSpaceFollowPositionAndAnchor) {
     Node* parent = make("p");
     Node* child = make("c");

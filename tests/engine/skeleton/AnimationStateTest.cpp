@@ -180,4 +180,105 @@ TEST_F(AnimationStateTest, TimeScalesSlowTheStateAndTheEntry) {
     EXPECT_EQ(take(), Events({"@60 event:walk:step", "@120 complete:walk"}));
 }
 
+
+// The empty animation: the walk fades toward the setup pose over the mix,
+// goes, and the empty entry leaves the track empty once its mix is done.
+TEST_F(AnimationStateTest, AnEmptyAnimationFadesTheTrackOutAndEmptiesIt) {
+    state.setAnimation(0, animation("walk"), true);
+    run(12);  // root at x = 40
+    take();
+    const float before = skeleton->bones()[0].x;
+    spTrackEntry* empty = state.setEmptyAnimation(0, 0.1f);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->animation, AnimationState::emptyAnimation());
+    EXPECT_EQ(take(), Events({"@12 interrupt:walk", "@12 start:<empty>"}));
+    std::vector<float> fading;
+    for (int i = 0; i < 5; ++i) {
+        run(1);
+        fading.push_back(skeleton->bones()[0].x);
+    }
+    // Each frame nearer the setup pose (the walk itself still moves on).
+    for (size_t i = 0; i < fading.size(); ++i) {
+        EXPECT_LT(fading[i], i == 0 ? before : fading[i - 1]) << i;
+        EXPECT_GT(fading[i], 0.0f) << i;
+    }
+    run(5);
+    EXPECT_FLOAT_EQ(skeleton->bones()[0].x, 0.0f);
+    EXPECT_EQ(state.getCurrent(0), nullptr);
+    // No frame numbers: when a mix of 6 frames of 1/60 s counts as done
+    // depends on how the float sums round. The walk fading out still fires
+    // its event.
+    std::vector<std::string> seen;
+    for (const std::string& line : take()) seen.push_back(line.substr(line.find(' ') + 1));
+    EXPECT_EQ(seen, Events({"complete:<empty>", "event:walk:step", "end:walk", "dispose:walk", "end:<empty>",
+                            "dispose:<empty>"}));
+}
+
+TEST_F(AnimationStateTest, AQueuedEmptyAnimationFadesOutByTheEndOfTheEntryBefore) {
+    state.setAnimation(0, animation("walk"), false);
+    state.addEmptyAnimation(0, 0.1f, 0);
+    take();
+    run(23);
+    EXPECT_EQ(state.getCurrent(0)->animation->name, "walk");
+    run(17);
+    EXPECT_EQ(state.getCurrent(0), nullptr);
+    std::vector<std::string> seen;
+    for (const std::string& line : take()) seen.push_back(line.substr(line.find(' ') + 1));
+    // The fade starts 0.1 s before the walk's end; the walk completes while
+    // it fades, then both go.
+    EXPECT_EQ(seen, Events({"event:walk:step", "interrupt:walk", "start:<empty>", "complete:<empty>", "complete:walk",
+                            "end:walk", "dispose:walk", "end:<empty>", "dispose:<empty>"}));
+}
+
+TEST_F(AnimationStateTest, EmptyAnimationsFadeEveryTrack) {
+    state.setAnimation(0, animation("walk"), true);
+    state.setAnimation(2, animation("blink"), true);
+    run(2);
+    take();
+    state.setEmptyAnimations(0);
+    EXPECT_EQ(take(), Events({"@2 interrupt:walk", "@2 start:<empty>", "@2 interrupt:blink", "@2 start:<empty>"}));
+    run(3);
+    EXPECT_EQ(state.getCurrent(0), nullptr);
+    EXPECT_EQ(state.getCurrent(2), nullptr);
+}
+
+// An entry's own listeners hear its events before the state's, and what
+// they hold goes with the entry.
+TEST_F(AnimationStateTest, AnEntrysOwnListenersComeFirstAndGoWithIt) {
+    spTrackEntry* entry = state.setAnimation(0, animation("walk"), true);
+    take();
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    entry->eventListener = [this, held](spTrackEntry*, spEvent* event) {
+        events.push_back("own event:" + event->data->name);
+    };
+    entry->listeners[static_cast<int>(EventType::Complete)] = [this, held](spTrackEntry* e) {
+        events.push_back("own complete:" + e->animation->name);
+    };
+    entry->listeners[static_cast<int>(EventType::Dispose)] = [this, held](spTrackEntry*) {
+        events.push_back("own dispose");
+    };
+    held.reset();
+    run(30);
+    EXPECT_EQ(take(), Events({"own event:step", "@15 event:walk:step", "own complete:walk", "@30 complete:walk"}));
+    const uint64_t serial = entry->serial;
+    EXPECT_EQ(state.findEntry(serial), entry);
+    state.setAnimation(0, animation("idle"), true);
+    run(1);
+    EXPECT_EQ(take(), Events({"@30 interrupt:walk", "@30 start:idle", "@31 end:walk", "own dispose", "@31 dispose:walk"}));
+    EXPECT_TRUE(watch.expired()) << "the listeners went with the entry";
+    EXPECT_EQ(state.findEntry(serial), nullptr);
+}
+
+TEST_F(AnimationStateTest, SerialsNameOneEntryOfOneState) {
+    AnimationState other;
+    spTrackEntry* mine = state.setAnimation(0, animation("walk"), true);
+    const uint64_t next = AnimationState::nextSerial();
+    spTrackEntry* theirs = other.setAnimation(0, animation("walk"), true);
+    EXPECT_EQ(theirs->serial, next);
+    EXPECT_NE(mine->serial, theirs->serial);
+    EXPECT_EQ(state.findEntry(theirs->serial), nullptr);
+    EXPECT_EQ(other.findEntry(theirs->serial), theirs);
+}
+
 }  // namespace animation_state_test

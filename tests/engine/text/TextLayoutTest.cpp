@@ -143,3 +143,42 @@ TEST(TextLayout, LineHeightSpacesTheBaselines) {
     EXPECT_FLOAT_EQ(layout.glyphs[2].baselineY, 80.0f);
     EXPECT_FLOAT_EQ(layout.height, 90.0f);
 }
+
+TEST(TextLayout, LineAndLetterSpacingMoveLinesAndCharacters) {
+    LayoutOptions options;
+    options.lineSpacing = 5;
+    options.letterSpacing = 2;
+    const TextLayout layout = layOut(U"ab\ncd", options);
+    ASSERT_EQ(layout.glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(layout.glyphs[1].penX, 12.0f);
+    EXPECT_FLOAT_EQ(layout.glyphs[2].baselineY, layout.glyphs[0].baselineY + 25.0f);
+    // Spacing goes between the lines, not after the last one.
+    EXPECT_FLOAT_EQ(layout.height, 45.0f);
+    EXPECT_FLOAT_EQ(layout.textHeight, 45.0f);
+    EXPECT_FLOAT_EQ(layout.lineAdvance, 25.0f);
+    EXPECT_FLOAT_EQ(layout.firstBaseline, 15.0f);
+    // Wider characters wrap sooner: "abc" is 36 wide now.
+    options.maxLineWidth = 35;
+    EXPECT_EQ(layOut(U"abc", options).lines.size(), 2u);
+}
+
+TEST(TextLayout, TellsWhetherAWordHadToBeCut) {
+    struct Case {
+        std::u32string text;
+        float maxWidth;
+        bool anywhere;
+        bool cut;
+    };
+    const Case cases[] = {
+        {U"aaa bbb", 35, false, false},
+        {U"aaaaaa bb", 35, false, true},
+        {U"aaaaaa bb", 35, true, false},  // breaking anywhere cuts nothing
+        {U"aaaaaa", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        LayoutOptions options;
+        options.maxLineWidth = c.maxWidth;
+        options.breakAnywhere = c.anywhere;
+        EXPECT_EQ(layOut(c.text, options).cutWords, c.cut) << c.maxWidth << (c.anywhere ? " anywhere" : "");
+    }
+}

@@ -29,6 +29,17 @@ TEST(Utf8, DecodesWellFormedAndReplacesDamagedSequences) {
     for (const Case& c : cases) EXPECT_EQ(utf8ToUtf32(c.bytes), c.expected) << c.name;
 }
 
+TEST(Utf8, EncodesCodePointsAndTheirRanges) {
+    const std::string text = "Ab \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x82\xA1";
+    const std::u32string points = utf8ToUtf32(text);
+    EXPECT_EQ(engine::text::utf32ToUtf8(points), text);
+    EXPECT_EQ(engine::text::utf32ToUtf8(points, 3, 5), "\xC3\xA9\xE4\xB8\xAD");
+    EXPECT_EQ(engine::text::utf32ToUtf8(points, 5), "\xF0\x9F\x82\xA1");
+    EXPECT_EQ(engine::text::utf32ToUtf8(points, 9, 12), "");
+    // Code points no character has become the replacement character.
+    EXPECT_EQ(engine::text::utf32ToUtf8(std::u32string{0xD800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(Utf8, ClassifiesCharactersForLineBreaking) {
     EXPECT_TRUE(engine::text::isCJK(U'\u4E2D'));
     EXPECT_TRUE(engine::text::isCJK(U'\u3042'));  // hiragana

@@ -338,6 +338,35 @@ TEST_F(TransportClient, QueuedFramesGoOutWholeAndInOrderWhateverTheirSizes) {
     EXPECT_TRUE(staysQuiet(peer, 100) || isHeartbeat(readFrame(peer)));
 }
 
+// A frame goes out at once from the sending thread when nothing waits before
+// it, in part when the socket is nearly full (the send thread writes the
+// rest), or behind the frames that wait. Sent while the peer reads nothing,
+// with heartbeats due meanwhile, every frame still comes whole and in order,
+// and no heartbeat lands inside one.
+TEST_F(TransportClient, FramesSentAtOnceOrLeftToTheSendThreadKeepTheirOrder) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    timings.stallMs = testing_support::scaledMs(5000);  // the peer reads only once all is sent
+    client.setTimings(timings);
+    connect();
+    client.startThreads();
+    // Bodies around the size that still goes out at once (a frame of 0x10000 bytes).
+    const uint32_t sizes[] = {1, 0xFFE0, 0xFFE1, 0x30000, 700, 0};
+    std::vector<std::string> sent;
+    for (int i = 0; i < 60; ++i) {
+        std::string body(sizes[i % 6], 0);
+        for (size_t j = 0; j < body.size(); ++j) body[j] = static_cast<char>(i * 31 + j * 7 + j / 251);
+        sent.push_back(frameBytes(i, CMD_MESSAGE, body));
+        ASSERT_EQ(kNetResultSuccess, client.sendPacket(tagNetWorkRawData::create(0, sent.back().data(),
+                                                                                 static_cast<int>(sent.back().size()))));
+    }
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const std::string frame = nextNonHeartbeat();
+        ASSERT_EQ(sent[i].size(), frame.size()) << "frame " << i;
+        ASSERT_TRUE(sent[i] == frame) << "frame " << i;
+    }
+}
+
 TEST_F(TransportClient, ReconnectsAfterALoss) {
     connect();
     const int first = client.getSocket();

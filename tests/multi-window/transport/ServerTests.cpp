@@ -385,6 +385,50 @@ TEST_F(TransportServer, LargeSendBuffersDrainInOrder) {
     EXPECT_EQ(expected, readExactly(peer, expected.size(), 5000));
 }
 
+// Frames to a table go out at once when nothing waits before them (in part
+// when its socket is nearly full), else behind what waits, from their own
+// blocks; the receive thread's echo answers go the same way. With the peer
+// reading nothing until all is sent, every frame comes whole and in order,
+// and each echo answer comes whole between two frames.
+TEST_F(TransportServer, FramesToALateReaderKeepTheirOrderAndEchoesStayWhole) {
+    TransportTimings timings = fastTimings();
+    timings.silenceLimitMs = 60000;
+    restartWith(timings);
+    int peer;
+    const int id = connectPeer(&peer);
+    const std::string echo = headerBytes(0, CMD_ECHO, 0);
+    const uint32_t sizes[] = {1, 0xFFE0, 0xFFE1, 0xFFFFF, 700, 0};
+    std::vector<std::string> sent;
+    int echoes = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::string body(sizes[i % 6], 0);
+        for (size_t j = 0; j < body.size(); ++j) body[j] = static_cast<char>(i * 31 + j * 7 + j / 251);
+        sent.push_back(frameBytes(0, CMD_MESSAGE, body));
+        ASSERT_EQ(kNetResultSuccess, server.sendPacket(frameFor(id, sent.back())));
+        if (i % 5 == 0) {
+            ASSERT_TRUE(writeAll(peer, echo));
+            ++echoes;
+        }
+    }
+    int answered = 0;
+    for (size_t i = 0; i < sent.size();) {
+        const std::string frame = readFrame(peer, 5000);
+        ASSERT_FALSE(frame.empty()) << "frame " << i;
+        if (frame == echo) {
+            ++answered;
+            continue;
+        }
+        ASSERT_EQ(sent[i].size(), frame.size()) << "frame " << i;
+        ASSERT_TRUE(sent[i] == frame) << "frame " << i;
+        ++i;
+    }
+    while (answered < echoes) {
+        ASSERT_EQ(echo, readFrame(peer, 5000));
+        ++answered;
+    }
+    EXPECT_TRUE(staysQuiet(peer, 100));
+}
+
 TEST_F(TransportServer, APeerKilledMidStreamDoesNotKillTheWriter) {
     TransportTimings timings = fastTimings();
     timings.silenceLimitMs = 60000;

@@ -64,6 +64,8 @@ const Case kCases[] = {
      "invalid 'scriptHanlderMgr' in function 'tolua_Engine_ScriptHandlerMgr_f'\n"},
     {"gone, variable", [](lua_State* L) { binding::raiseGoneInVariable(L, "url"); },
      "invalid 'self' in accessing variable 'url'"},
+    {"gone, argument", [](lua_State* L) { binding::raiseGoneArgument(L, "lua_engine_Node_setGLProgram", 2); },
+     "invalid 'cobj' of argument #2 in function 'lua_engine_Node_setGLProgram'"},
     {"count, manual", [](lua_State* L) { binding::raiseCount(L, "cc.Node:f", 1, 2, Count::Manual); },
      "cc.Node:f has wrong number of arguments: 1, was expecting 2\n"},
     {"count, generated", [](lua_State* L) { binding::raiseCount(L, "cc.Node:f", 1, 2, Count::Generated); },

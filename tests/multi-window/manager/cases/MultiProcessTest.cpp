@@ -119,6 +119,35 @@ TEST_F(MainWithOneTable, SendsOutsideTheMessageOrAboveTheTablesLimitAreRefused) 
     EXPECT_NE(0, main->subProcessSocket(1));
 }
 
+// Script messages around the size that still goes to the socket at once, and
+// large ones up to the most a table takes, sent in one go: their frames wait
+// in blocks that are reused for later large frames, on both sides. The
+// table echoes each, and every one comes back to the main's script whole,
+// byte for byte, and in order (two of the same size differ in content).
+TEST_F(MainWithOneTable, LargeBinaryMessagesCrossBothWaysWholeAndInOrder) {
+    startTables(1);
+    ASSERT_TRUE(host.run(R"(
+        sent = {}
+        for i, size in ipairs({0xFFE0, 0xFFE1, 0xFFFFF, 0x30000, 0xFFFFF, 5, 0x80000, 0xFFFFF}) do
+            local unit = string.char(i, 0, 255 - i) .. 'big' .. i .. '\0'
+            local msg = string.rep(unit, math.floor(size / #unit) + 1):sub(1, size)
+            sent[i] = msg
+            assert(m:sendMsgByUid(1, msg, #msg))
+        end
+    )"));
+    ASSERT_TRUE(stepUntil([&] { return host.eval("count(10)") == "8"; }, 30s)) << host.eval("count(10)");
+    EXPECT_EQ("true", host.eval(R"((function()
+        local i = 0
+        for _, t in ipairs(received) do
+            if t.msgType == 10 then
+                i = i + 1
+                if t.uId ~= 1 or t.length ~= #sent[i] or t.msg ~= sent[i] then return 'message ' .. i end
+            end
+        end
+        return i == #sent
+    end)())"));
+}
+
 // A message larger than the main process can take in would cost the table
 // its connection and the messages queued behind it: the table refuses it
 // with false and a log line, and goes on. (The transport tests show that the
