@@ -303,16 +303,19 @@ void Label::enableBold() {
 void Label::enableItalics() {
     _italics = true;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableUnderline() {
     _underline = true;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableStrikethrough() {
     _strikethrough = true;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::disableEffect() {

@@ -87,6 +87,7 @@ void Node::insertChild(Node* child, int localZOrder) {
 void Node::setOrderOfArrival(unsigned int orderOfArrival) {
     if (_orderOfArrival == orderOfArrival) return;
     _orderOfArrival = orderOfArrival;
+    markSceneChanged();
     if (_parent) _parent->_reorderChildDirty = true;
 }
 

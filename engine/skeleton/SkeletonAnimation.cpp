@@ -133,16 +133,19 @@ spTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string&
 
 spTrackEntry* SkeletonAnimation::setEmptyAnimation(int trackIndex, float mixDuration) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.setEmptyAnimation(trackIndex, mixDuration);
 }
 
 void SkeletonAnimation::setEmptyAnimations(float mixDuration) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     _state.setEmptyAnimations(mixDuration);
 }
 
 spTrackEntry* SkeletonAnimation::addEmptyAnimation(int trackIndex, float mixDuration, float delay) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.addEmptyAnimation(trackIndex, mixDuration, delay);
 }
 
@@ -221,12 +224,14 @@ void SkeletonAnimation::update(float delta) {
     Node::update(delta);
     if (!_skeleton) return;
     KeepAlive keep(this);
-    // The pose moves while a track plays (and once more when the last ends).
-    const bool playing = _state.hasEntries();
+    // The pose moves at the first update (the bones take their places),
+    // while a track plays, and once more when the last one ends.
+    const bool moves = !_posed || _state.hasEntries();
+    _posed = true;
     _state.update(delta);
     _state.apply(*_skeleton);
     _skeleton->updateWorldTransform();
-    if (playing || _state.hasEntries()) engine::markSceneChanged();
+    if (moves || _state.hasEntries()) engine::markSceneChanged();
 }
 
 engine::BlendFunc SkeletonAnimation::blendFor(BlendMode mode, bool premultiplied) const {

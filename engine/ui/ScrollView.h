@@ -21,6 +21,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/DrawNode.h"
@@ -223,6 +224,7 @@ private:
     float _scrollBarFade = 0.0f;  // seconds of fading left (auto-hide)
     bool _scrollBarScheduled = false;
     RefPtr<DrawNode> _scrollBar;  // drawn over the content, not a child
+    std::vector<float> _scrollBarDrawn;  // what the bar was drawn from, to draw it again only on change
 };
 
 }  // namespace ui

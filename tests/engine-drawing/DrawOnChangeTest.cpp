@@ -22,6 +22,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scheduler.h"
@@ -29,6 +30,7 @@
 #include "engine/scene/Utils.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/PageView.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/view/GLViewImpl.h"
 
@@ -406,6 +408,41 @@ TEST_F(DrawingTest, EachNodeKindsChangeAfterRestDrawsOneFrame) {
              scene->addChild(clip);
              return [clip] { clip->setAlphaThreshold(0.5f); };
          }},
+        {"a label atlas's string",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::LabelAtlas* digits = engine::LabelAtlas::create("01", picture, 8, 8, '0');
+             digits->setPosition(8, 8);
+             scene->addChild(digits);
+             return [digits] { digits->setString("10"); };
+         }},
+        {"a page view's dot colour",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::ui::PageView* pages = engine::ui::PageView::create();
+             pages->setContentSize(engine::Size(64, 64));
+             pages->addPage(engine::ui::Layout::create());
+             pages->addPage(engine::ui::Layout::create());
+             pages->setIndicatorEnabled(true);
+             scene->addChild(pages);
+             return [pages] { pages->setIndicatorSelectedIndexColor(engine::Color3B(255, 0, 0)); };
+         }},
+        {"a scroll bar's colour",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+             view->setContentSize(engine::Size(64, 64));
+             view->setInnerContainerSize(engine::Size(64, 256));
+             view->addChild(engine::Sprite::create(picture));
+             view->setScrollBarAutoHideEnabled(false);
+             scene->addChild(view);
+             return [view] { view->setScrollBarColor(engine::Color3B(255, 0, 0)); };
+         }},
+        {"a notification over the scene",
+         [](Scene*, const std::string& picture, const std::string&) -> Change {
+             return [picture] {
+                 engine::Sprite* toast = engine::Sprite::create(picture);
+                 toast->setPosition(32, 32);
+                 engine::Director::getInstance()->setNotificationNode(toast);
+             };
+         }},
         {"another running scene",
          [](Scene*, const std::string& picture, const std::string&) -> Change {
              return [picture] {
@@ -420,9 +457,16 @@ TEST_F(DrawingTest, EachNodeKindsChangeAfterRestDrawsOneFrame) {
         TearDown();
         SetUp();
         Loop loop(view);
+        loop.director()->setCheckStillFrames(false);  // which walks still frames
+        WalkCounter* counter = WalkCounter::create();
+        scene->addChild(counter);
         const std::function<void()> make =
             change.build(scene, quarters(), convert("other.png", {"-size", "16x16", "xc:yellow", "PNG32:"}));
         ASSERT_TRUE(loop.settled());
+        // At rest the node is not even walked.
+        const int walks = counter->walks;
+        EXPECT_EQ(loop.drawnOf(3), 0);
+        EXPECT_EQ(counter->walks, walks) << "a scene at rest was walked";
         make();
         EXPECT_EQ(loop.drawnOf(5), 1);
     }
