@@ -109,8 +109,12 @@ endfunction()
 # case with the LABELS (`ctest -L <label>` runs them).
 # DISPLAY marks tests that need an X server: the test command runs them under
 # xvfb-run; they also get the label "display".
+# STILL_FRAMES <filter> registers the cases the GoogleTest filter picks once
+# more, as still_frames.<case> with the label "still_frames", with the
+# director walking the frames it would leave alone as still and aborting on
+# one that shows a change nobody marked (CLIENT_CHECK_STILL_FRAMES=1).
 function(project_tests name)
-  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT" "LIBS;EXCLUDE;LABELS" ${ARGN})
+  cmake_parse_arguments(PT "DISPLAY" "DIR;TIMEOUT;STILL_FRAMES" "LIBS;EXCLUDE;LABELS" ${ARGN})
   if(NOT PT_DIR)
     set(PT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -134,4 +138,14 @@ function(project_tests name)
     list(APPEND props LABELS ${labels})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  if(PT_STILL_FRAMES)
+    set(still_labels ${PT_LABELS} still_frames)
+    if(PT_DISPLAY)
+      list(APPEND still_labels display)
+    endif()
+    string(REPLACE ";" "\\;" still_labels "${still_labels}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX still_frames. TEST_FILTER ${PT_STILL_FRAMES}
+                         PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS ${still_labels}
+                                    ENVIRONMENT CLIENT_CHECK_STILL_FRAMES=1)
+  endif()
 endfunction()

@@ -3,6 +3,8 @@
 //     it moves (the sample as shipped: its main window and one table window
 //     on one X server), drawing only on change against the same window with
 //     every-frame drawing forced (CLIENT_DRAW_EVERY_FRAME=1);
+//   - the CPU that a still window of 10,000 sprites (and nothing else) uses
+//     over 20 s, drawing on change against every-frame drawing forced;
 //   - start-up to the first frame shown: client-host on a small tree (a
 //     960 x 640 window, the felt picture, one line of text), against LÖVE
 //     (Debian's love, when installed) showing the same scene. The first
@@ -158,46 +160,9 @@ void BM_IdleTableWindowDrawingEveryFrame(benchmark::State& state) { idleTable(st
 BENCHMARK(BM_IdleTableWindowDrawingOnChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleTableWindowDrawingEveryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// ---- Start-up to the first frame shown ---------------------------------
-
-const char* const kClientMain = R"(
-local director = cc.Director:getInstance()
-local scene = cc.Scene:create()
-local felt = cc.Sprite:create("felt.png")
-felt:setPosition(480, 320)
-scene:addChild(felt)
-local label = cc.Label:createWithSystemFont("client-host sample table", "DejaVu Sans", 24)
-label:setPosition(480, 610)
-scene:addChild(label)
-director:runWithScene(scene)
--- The second update comes after the first frame was shown.
-local updates = 0
-director:getScheduler():scheduleScriptFunc(function()
-    updates = updates + 1
-    if updates == 2 then director:endToLua() end
-end, 0, false)
-)";
-
-const char* const kLoveMain = R"(
-local felt, font
-local frames = 0
-function love.load()
-    felt = love.graphics.newImage("felt.png")
-    font = love.graphics.newFont("DejaVuSans.ttf", 24)
-end
-function love.update()
-    if frames >= 1 then love.event.quit() end
-end
-function love.draw()
-    love.graphics.draw(felt, 480 - felt:getWidth() / 2, 320 - felt:getHeight() / 2)
-    love.graphics.setFont(font)
-    love.graphics.printf("client-host sample table", 0, 16, 960, "center")
-    frames = frames + 1
-end
-)";
+// ---- The screen ---------------------------------------------------------
 
 const std::string kFelt = std::string(CLIENT_SAMPLE_DIR) + "/res/table/felt.png";
-const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // The felt's colour in its middle, 0xRRGGBB.
 uint32_t feltColour() {
@@ -236,6 +201,131 @@ public:
 private:
     Display* _display;
 };
+
+// ---- A still window of 10,000 sprites ----------------------------------
+
+constexpr double kStillSeconds = 20.0;
+constexpr int kStillSprites = 10000;
+
+// 10,000 small sprites in a grid under the felt; nothing moves or changes.
+const char* const kStillMain = R"(
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+local felt = cc.Sprite:create("felt.png")
+felt:setPosition(480, 320)
+scene:addChild(felt, 1)  -- over the sprites, so that the screen shows when the scene is up
+-- 125 columns, 80 rows.
+local columns = 125
+for i = 0, SPRITES - 1 do
+    local spark = cc.Sprite:create("spark.png")
+    spark:setPosition(8 + (i % columns) * 7.6, 8 + math.floor(i / columns) * 7)
+    scene:addChild(spark)
+end
+director:runWithScene(scene)
+)";
+
+// A client tree that shows the still scene, in a folder of its own.
+struct StillStage {
+    StillStage() {
+        dir.write("client/client.lua", "client_num = ''\nnotice_str = ''\nmutil_enable = false\n");
+        dir.write("client/config.json",
+                  R"({"init_cfg": {"name": "still", "width": 960, "height": 640, "isLandscape": true}})");
+        std::string main = kStillMain;
+        main.replace(main.find("SPRITES"), 7, std::to_string(kStillSprites));
+        dir.write("client/src/ignore_update/main.lua", main);
+        std::filesystem::copy_file(kFelt, dir.file("client/felt.png"));
+        std::filesystem::copy_file(std::string(CLIENT_SAMPLE_DIR) + "/res/particles/spark.png",
+                                   dir.file("client/spark.png"));
+    }
+    TempDir dir;
+};
+
+double g_still[2];  // share of a core: drawing on change, every frame
+
+// The share of a core the still window takes once it shows its scene.
+void stillWindow(benchmark::State& state, bool everyFrame) {
+    StillStage stage;
+    for (auto _ : state) {
+        XvfbDisplay x("1280x1024x24");
+        std::vector<std::string> env{"DISPLAY=" + x.name(), "ALSOFT_DRIVERS=null"};
+        if (everyFrame) env.push_back("CLIENT_DRAW_EVERY_FRAME=1");
+        ChildProcess host =
+            spawnQuietly(CLIENT_HOST_PATH, {"client-host", "-workdir", stage.dir.file("client")}, env);
+        // Shown when the window's middle has the felt's colour.
+        ScreenProbe screen(x.name());
+        const uint32_t felt = feltColour();
+        bool shown = false;
+        for (int i = 0; i < 600 && !shown && screen.ok(); ++i) {
+            shown = near(screen.at(480, 320), felt);
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!shown) {
+            state.SkipWithError("the still window showed no scene within 30 s");
+            host.stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        const double cpu0 = cpuSeconds(host.pid());
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kStillSeconds));
+        const double cpu1 = cpuSeconds(host.pid());
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        host.stop();
+        if (cpu1 < 0) {
+            state.SkipWithError("client-host ended early");
+            return;
+        }
+        state.SetIterationTime(cpu1 - cpu0);
+        g_still[everyFrame ? 1 : 0] = (cpu1 - cpu0) / wall;
+        state.counters["core"] = g_still[everyFrame ? 1 : 0];
+    }
+}
+
+void BM_StillSpritesDrawingOnChange(benchmark::State& state) { stillWindow(state, false); }
+void BM_StillSpritesDrawingEveryFrame(benchmark::State& state) { stillWindow(state, true); }
+BENCHMARK(BM_StillSpritesDrawingOnChange)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_StillSpritesDrawingEveryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// ---- Start-up to the first frame shown ---------------------------------
+
+const char* const kClientMain = R"(
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+local felt = cc.Sprite:create("felt.png")
+felt:setPosition(480, 320)
+scene:addChild(felt)
+local label = cc.Label:createWithSystemFont("client-host sample table", "DejaVu Sans", 24)
+label:setPosition(480, 610)
+scene:addChild(label)
+director:runWithScene(scene)
+-- The second update comes after the first frame was shown.
+local updates = 0
+director:getScheduler():scheduleScriptFunc(function()
+    updates = updates + 1
+    if updates == 2 then director:endToLua() end
+end, 0, false)
+)";
+
+const char* const kLoveMain = R"(
+local felt, font
+local frames = 0
+function love.load()
+    felt = love.graphics.newImage("felt.png")
+    font = love.graphics.newFont("DejaVuSans.ttf", 24)
+end
+function love.update()
+    if frames >= 1 then love.event.quit() end
+end
+function love.draw()
+    love.graphics.draw(felt, 480 - felt:getWidth() / 2, 320 - felt:getHeight() / 2)
+    love.graphics.setFont(font)
+    love.graphics.printf("client-host sample table", 0, 16, 960, "center")
+    frames = frames + 1
+end
+)";
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 
 // Starts a program and waits until the screen shows the felt in the middle
 // of the window: the seconds that took, or -1. Then waits for the program
@@ -338,6 +428,13 @@ int main(int argc, char** argv) {
                     100 * g_idle[1].table);
         std::printf("  main process:  %.1f %% of a core on change, %.1f %% every frame\n", 100 * g_idle[0].main,
                     100 * g_idle[1].main);
+    }
+    const double still = reporter.ratio("BM_StillSpritesDrawingOnChange/iterations:1/manual_time",
+                                        "BM_StillSpritesDrawingEveryFrame/iterations:1/manual_time");
+    if (still > 0) {
+        std::printf("still window of %d sprites, CPU drawing on change / drawing every frame: %.3f\n",
+                    kStillSprites, still);
+        std::printf("  %.1f %% of a core on change, %.1f %% every frame\n", 100 * g_still[0], 100 * g_still[1]);
     }
     printStarts();
     benchmark::Shutdown();

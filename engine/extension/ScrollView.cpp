@@ -72,6 +72,7 @@ ScrollView::~ScrollView() {
 }
 
 void ScrollView::setViewSize(const Size& size) {
+    if (size != _viewSize) markSceneChanged();  // the clip follows it
     _viewSize = size;
     Node::setContentSize(size);
 }

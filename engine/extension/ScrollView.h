@@ -83,9 +83,15 @@ public:
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const;
 
-    void setDirection(Direction direction) { _direction = direction; }
+    void setDirection(Direction direction) {
+        _direction = direction;
+        markSceneChanged();
+    }
     Direction getDirection() const { return _direction; }
-    void setClippingToBounds(bool clipping) { _clippingToBounds = clipping; }
+    void setClippingToBounds(bool clipping) {
+        _clippingToBounds = clipping;
+        markSceneChanged();
+    }
     bool isClippingToBounds() const { return _clippingToBounds; }
     void setBounceable(bool bounceable) { _bounceable = bounceable; }
     bool isBounceable() const { return _bounceable; }

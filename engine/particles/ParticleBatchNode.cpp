@@ -34,6 +34,7 @@ void ParticleBatchNode::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystemQuad*>(child)) system->setTexture(texture);
 }

@@ -135,6 +135,7 @@ void ParticleSystem::setTotalParticles(int totalParticles) {
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
+    markSceneChanged();
     if (additive) {
         _blendFunc = BlendFunc::ADDITIVE;
     } else {
@@ -150,6 +151,7 @@ void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     // The usual alpha blending, in the form the texture's pixels need: the
     // quads' colours are premultiplied exactly when the texture is.
     if (!_texture) return;
@@ -175,6 +177,7 @@ bool ParticleSystem::addParticle() {
     if (isFull()) return false;
     initParticle(_particles[static_cast<size_t>(_particleCount)]);
     ++_particleCount;
+    markSceneChanged();
     return true;
 }
 
@@ -248,6 +251,8 @@ void ParticleSystem::moveParticle(Particle& p, float dt) {
 }
 
 void ParticleSystem::update(float dt) {
+    // Living particles move, age and die every update, new ones appear.
+    if (_particleCount > 0) markSceneChanged();
     if (_isActive && !_paused && _emissionRate > 0) {
         const float rate = 1.0f / _emissionRate;
         if (_particleCount < _totalParticles) _emitCounter += dt;
@@ -280,12 +285,14 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::stopSystem() {
+    markSceneChanged();
     _isActive = false;
     _elapsed = _duration;
     _emitCounter = 0;
 }
 
 void ParticleSystem::resetSystem() {
+    markSceneChanged();
     _isActive = true;
     _elapsed = 0;
     _emitCounter = 0;

@@ -92,17 +92,32 @@ public:
     virtual void setTotalParticles(int totalParticles);
     /// Seconds the system emits; DURATION_INFINITY for ever.
     float getDuration() const { return _duration; }
-    void setDuration(float duration) { _duration = duration; }
+    void setDuration(float duration) {
+        _duration = duration;
+        markSceneChanged();
+    }
     float getEmissionRate() const { return _emissionRate; }
-    void setEmissionRate(float rate) { _emissionRate = rate; }
+    void setEmissionRate(float rate) {
+        _emissionRate = rate;
+        markSceneChanged();
+    }
     bool isAutoRemoveOnFinish() const { return _isAutoRemoveOnFinish; }
     void setAutoRemoveOnFinish(bool remove) { _isAutoRemoveOnFinish = remove; }
     Mode getEmitterMode() const { return _emitterMode; }
-    void setEmitterMode(Mode mode) { _emitterMode = mode; }
+    void setEmitterMode(Mode mode) {
+        _emitterMode = mode;
+        markSceneChanged();
+    }
     PositionType getPositionType() const { return _positionType; }
-    void setPositionType(PositionType type) { _positionType = type; }
+    void setPositionType(PositionType type) {
+        _positionType = type;
+        markSceneChanged();
+    }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) {
+        _blendFunc = blendFunc;
+        markSceneChanged();
+    }
     /// Additive blending (glows add up: source alpha, one); off, the usual
     /// alpha blending for the texture's kind of pixels.
     void setBlendAdditive(bool additive);
@@ -133,7 +148,10 @@ public:
 
     /// The batch node that draws this system, or null.
     ParticleBatchNode* getBatchNode() const { return _batchNode; }
-    void setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }
+    void setBatchNode(ParticleBatchNode* batchNode) {
+        _batchNode = batchNode;
+        markSceneChanged();
+    }
 
 protected:
     ParticleSystem();

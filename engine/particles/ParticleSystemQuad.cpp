@@ -69,6 +69,7 @@ void ParticleSystemQuad::setTexture(Texture2D* texture) {
 }
 
 void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect) {
+    markSceneChanged();  // the rectangle may change with the texture
     ParticleSystem::setTexture(texture);
     const Size size = texture ? texture->getContentSize() : Size();
     if (size.width > 0 && size.height > 0) {

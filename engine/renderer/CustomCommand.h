@@ -7,8 +7,10 @@
 // What the function draws is unknown to the renderer, so a frame that holds
 // the command is always drawn, unless its owner describes it for the frame:
 // describeAs with bytes that decide every pixel the function writes (say a
-// clipping rectangle, or a content version and the transform). A script's
-// GL drawing is never described.
+// clipping rectangle, or a content version and the transform). An owner
+// that describes its command marks the scene changed whenever what it would
+// describe changes (SceneChanges.h): a still scene is not walked, so nothing
+// asks it. A script's GL drawing is never described.
 #include <cstddef>
 #include <functional>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/RenderBackend.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/SceneChanges.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Director.h"
 
@@ -170,9 +171,14 @@ GLProgramState::UniformValue& GLProgramState::slot(const std::string& name) {
 
 void GLProgramState::setUniformFloats(const std::string& name, int components, const float* values) {
     UniformValue& value = slot(name);
+    bool same = value.kind == UniformValue::Kind::Floats && value.components == components;
+    for (int i = 0; i < components; ++i) {
+        same = same && value.floats[i] == values[i];
+        value.floats[i] = values[i];
+    }
     value.kind = UniformValue::Kind::Floats;
     value.components = components;
-    for (int i = 0; i < components; ++i) value.floats[i] = values[i];
+    if (!same) markSceneChanged();
 }
 
 void GLProgramState::setUniformFloat(const std::string& name, float value) { setUniformFloats(name, 1, &value); }
@@ -194,6 +200,7 @@ void GLProgramState::setUniformVec4(const std::string& name, const Vec4& value) 
 
 void GLProgramState::setUniformInt(const std::string& name, int v) {
     UniformValue& value = slot(name);
+    if (value.kind != UniformValue::Kind::Ints || value.components != 1 || value.ints[0] != v) markSceneChanged();
     value.kind = UniformValue::Kind::Ints;
     value.components = 1;
     value.ints[0] = v;
@@ -201,9 +208,14 @@ void GLProgramState::setUniformInt(const std::string& name, int v) {
 
 void GLProgramState::setUniformMat4(const std::string& name, const Mat4& m) {
     UniformValue& value = slot(name);
+    bool same = value.kind == UniformValue::Kind::Matrix;
+    for (int i = 0; i < 16; ++i) {
+        same = same && value.floats[i] == m.m[i];
+        value.floats[i] = m.m[i];
+    }
     value.kind = UniformValue::Kind::Matrix;
     value.components = 16;
-    for (int i = 0; i < 16; ++i) value.floats[i] = m.m[i];
+    if (!same) markSceneChanged();
 }
 
 void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture) {
@@ -215,7 +227,9 @@ void GLProgramState::setUniformTexture(const std::string& name, unsigned int tex
     if (value.kind != UniformValue::Kind::Texture) {
         value.kind = UniformValue::Kind::Texture;
         value.textureUnit = _nextTextureUnit++;
+        markSceneChanged();
     }
+    if (value.textureName != textureName) markSceneChanged();
     value.textureName = textureName;
 }
 
@@ -229,6 +243,7 @@ void GLProgramState::setVertexAttribPointer(const std::string& name, int size, u
         _attributes.emplace_back(name, VertexAttribPointer());
         target = &_attributes.back().second;
     }
+    markSceneChanged();
     target->size = size;
     target->type = type;
     target->normalized = normalized;

@@ -55,6 +55,7 @@ public:
     /// Forgets the queued commands without running them.
     void clean();
     size_t getQueuedCommandCount() const { return _queue.size(); }
+    const Queue& getQueue() const { return _queue; }
     /// Adds what the queued commands draw, with the projection, to a
     /// frame's signature (FrameSignature.h).
     void describeQueue(FrameSignature* signature) const;

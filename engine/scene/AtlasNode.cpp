@@ -52,6 +52,7 @@ void AtlasNode::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     if (!_texture) return;
     _itemsPerRow = _itemWidth > 0 ? _texture->getPixelsWide() / _itemWidth : 0;
     _itemsPerColumn = _itemHeight > 0 ? _texture->getPixelsHigh() / _itemHeight : 0;
@@ -67,6 +68,7 @@ Color4B AtlasNode::quadColour() const {
 }
 
 void AtlasNode::setQuad(size_t quad, int index, const Vec2& origin) {
+    markSceneChanged();
     if (quad >= _quads.size()) _quads.resize(quad + 1);
     V3F_C4B_T2F_Quad& q = _quads[quad];
     const float width = static_cast<float>(_texture->getPixelsWide());

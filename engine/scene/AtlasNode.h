@@ -32,10 +32,16 @@ public:
     Texture2D* getTexture() const { return _texture; }
     void setTexture(Texture2D* texture);
     /// How many of the quads are drawn.
-    void setQuadsToDraw(ssize_t count) { _quadsToDraw = count; }
+    void setQuadsToDraw(ssize_t count) {
+        if (count != _quadsToDraw) markSceneChanged();
+        _quadsToDraw = count;
+    }
     ssize_t getQuadsToDraw() const { return _quadsToDraw; }
 
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        if (blendFunc != _blendFunc) markSceneChanged();
+        _blendFunc = blendFunc;
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;

@@ -50,6 +50,7 @@ Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float ne
 
 bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane) {
     if (zoomX == 0.0f || zoomY == 0.0f || nearPlane == farPlane) return false;
+    markSceneChanged();
     _type = Type::ORTHOGRAPHIC;
     _nearPlane = nearPlane;
     _farPlane = farPlane;
@@ -68,6 +69,7 @@ bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float f
 bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {
     const float halfAngle = fieldOfView * 0.5f * static_cast<float>(M_PI) / 180.0f;
     if (aspectRatio == 0.0f || nearPlane == farPlane || std::tan(halfAngle) == 0.0f) return false;
+    markSceneChanged();
     _type = Type::PERSPECTIVE;
     _nearPlane = nearPlane;
     _farPlane = farPlane;
@@ -88,6 +90,7 @@ Camera::~Camera() {
 }
 
 void Camera::makeDefault() {
+    markSceneChanged();
     _isDefault = true;
     _cameraFlag = CameraFlag::DEFAULT;
     Director* director = Director::getInstance();
@@ -137,6 +140,7 @@ Mat4 Camera::getDefaultViewOffset() const {
 }
 
 void Camera::setViewProjectionMatrix(const Mat4& viewProjection) {
+    markSceneChanged();
     _viewProjection = viewProjection;
     _viewProjectionSet = true;
 }
@@ -148,6 +152,7 @@ Mat4 Camera::getViewProjectionMatrix() const {
 
 void Camera::setAdditionalProjection(const Mat4& projection) {
     if (_isDefault) return;  // the director's projection is not the camera's to change
+    markSceneChanged();
     _projection = _projection * projection;
 }
 

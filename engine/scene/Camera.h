@@ -63,9 +63,15 @@ public:
 
     Type getType() const { return _type; }
     CameraFlag getCameraFlag() const { return _cameraFlag; }
-    void setCameraFlag(CameraFlag flag) { _cameraFlag = flag; }
+    void setCameraFlag(CameraFlag flag) {
+        if (flag != _cameraFlag) markSceneChanged();
+        _cameraFlag = flag;
+    }
     /// Cameras draw in order of depth (the default camera first among equals).
-    void setDepth(int8_t depth) { _depth = depth; }
+    void setDepth(int8_t depth) {
+        if (depth != _depth) markSceneChanged();
+        _depth = depth;
+    }
     int8_t getDepth() const { return _depth; }
     float getNearPlane() const { return _nearPlane; }
     float getFarPlane() const { return _farPlane; }

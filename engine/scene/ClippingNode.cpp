@@ -37,12 +37,14 @@ void ClippingNode::setStencil(Node* stencil) {
         });
     }
     _alphaTestApplied = false;
+    markSceneChanged();
 }
 
 void ClippingNode::setAlphaThreshold(float threshold) {
     if (threshold == _alphaThreshold) return;
     _alphaThreshold = threshold;
     _alphaTestApplied = false;
+    markSceneChanged();
 }
 
 void ClippingNode::applyAlphaTest() {

@@ -23,7 +23,10 @@ public:
     float getAlphaThreshold() const { return _alphaThreshold; }
     void setAlphaThreshold(float threshold);
     bool isInverted() const { return _inverted; }
-    void setInverted(bool inverted) { _inverted = inverted; }
+    void setInverted(bool inverted) {
+        if (inverted != _inverted) markSceneChanged();
+        _inverted = inverted;
+    }
     /// Whether the node has anything to show: children.
     bool hasContent() const { return !_children.empty(); }
 

@@ -1,6 +1,15 @@
 #include "engine/scene/Director.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Console.h"
@@ -11,7 +20,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/RenderCommand.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/SceneChanges.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Scheduler.h"
@@ -38,7 +49,11 @@ Director::Director()
     : _scheduler(new Scheduler()),
       _actionManager(new ActionManager()),
       _eventDispatcher(new EventDispatcher()),
-      _renderer(new Renderer()) {}
+      _renderer(new Renderer()) {
+    const char* check = std::getenv("CLIENT_CHECK_STILL_FRAMES");
+    _checkStillFrames = check && *check && std::strcmp(check, "0") != 0;
+    _shownSignature.markUnknown();  // no frame walked yet
+}
 
 Director::~Director() {
     if (_notificationNode) _notificationNode->release();
@@ -164,6 +179,7 @@ void Director::setNotificationNode(Node* node) {
         node->onEnter();
         node->onEnterTransitionDidFinish();
     }
+    markSceneChanged();
     requestRedraw();
 }
 
@@ -184,31 +200,57 @@ void Director::setOpenGLView(GLView* view) {
 
 void Director::drawScene() {
     _renderer->clearDrawStats();
-    Rect viewport;
+    Rect viewport, visible;
     if (_openGLView) {
         updateWinSizeFromView();
         _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
         const Vec2 origin = _openGLView->getVisibleOrigin();
         const Size size = _openGLView->getVisibleSize();
-        _renderer->setVisibleRect(Rect(origin.x, origin.y, size.width, size.height));
+        visible = Rect(origin.x, origin.y, size.width, size.height);
         viewport = _openGLView->getViewportInPixels();
-    } else {
-        _renderer->setVisibleRect(Rect());
     }
+    _renderer->setVisibleRect(visible);
+
+    // Whether the walk would describe the frame walked last: nothing that
+    // decides the scene's drawing changed since (SceneChanges.h), nor the
+    // picture outside it, nor the view, and that frame could be described.
+    // A walk that changed the picture itself (a render target that draws
+    // its children as it is walked) is walked again, and so is a frame for
+    // which commands were queued already (a script that walked a node).
+    const bool sceneChanged = takeSceneChanged();
+    const uint64_t picturesBefore = pictureChangeCount();
+    const float place[9] = {viewport.origin.x, viewport.origin.y, viewport.size.width, viewport.size.height,
+                            _clearColor.r,     _clearColor.g,     _clearColor.b,       _clearColor.a,
+                            _depthTest ? 1.0f : 0.0f};
+    const bool sameView = std::memcmp(place, _walkedPlace, sizeof place) == 0 &&
+                          std::memcmp(&visible, &_walkedVisibleRect, sizeof visible) == 0 &&
+                          _renderer->getProjection() == _walkedProjection;
+    const bool still = !sceneChanged && !_drawEveryFrame && _runningScene == _walkedScene && sameView &&
+                       picturesBefore == _walkedPictureChanges && _shownSignature.isKnown() &&
+                       _renderer->getQueuedCommandCount() == 0;
+    if (still && _framePresented && !_redrawRequested && !_checkStillFrames) {
+        if (_displayStats) _stats->frameEnded(false, 0, 0);
+        return;  // on the screen already
+    }
+
+    _walkedScene = _runningScene;
+    std::memcpy(_walkedPlace, place, sizeof place);
+    _walkedVisibleRect = visible;
+    _walkedProjection = _renderer->getProjection();
     if (_runningScene) _runningScene->visit();
     if (_notificationNode) _notificationNode->visit();
     if (_displayStats) _stats->drawAt(_renderer, _openGLView ? _openGLView->getVisibleOrigin() : Vec2());
+    _walkedPictureChanges = pictureChangeCount();
+    if (_walkedPictureChanges != picturesBefore) _walkedPictureChanges = ~picturesBefore;
 
     _frameSignature.clear();
     if (_drawEveryFrame) {
         _frameSignature.markUnknown();
     } else {
-        const float place[9] = {viewport.origin.x, viewport.origin.y, viewport.size.width, viewport.size.height,
-                                _clearColor.r,     _clearColor.g,     _clearColor.b,       _clearColor.a,
-                                _depthTest ? 1.0f : 0.0f};
         _frameSignature.add(place, sizeof place);
         _renderer->describeQueue(&_frameSignature);
     }
+    if (_checkStillFrames) checkStillFrame(still);
     const uint64_t pictureChanges = pictureChangeCount();
     if (_framePresented && !_redrawRequested && pictureChanges == _shownPictureChanges &&
         _frameSignature.matches(_shownSignature)) {
@@ -236,8 +278,52 @@ void Director::setDisplayStats(bool displayStats) {
         _stats = DisplayStats::create();
         _stats->retain();
     }
-    if (displayStats != _displayStats) requestRedraw();
+    if (displayStats != _displayStats) {
+        markSceneChanged();
+        requestRedraw();
+    }
     _displayStats = displayStats;
+}
+
+namespace {
+// What each queued command describes, and the class of the object that queued it.
+std::vector<std::pair<std::string, std::vector<unsigned char>>> describeEach(const Renderer::Queue& queue) {
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> each;
+    for (const Renderer::Queued& q : queue) {
+        FrameSignature one;
+        q.command->describe(&one);
+        std::string owner = "an unknown owner";
+        if (q.owner) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(*q.owner).name(), nullptr, nullptr, &status);
+            owner = status == 0 && name ? name : typeid(*q.owner).name();
+            std::free(name);
+        }
+        each.emplace_back(owner, std::vector<unsigned char>(one.data(), one.data() + one.size()));
+    }
+    return each;
+}
+}  // namespace
+
+void Director::checkStillFrame(bool still) {
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> each = describeEach(_renderer->getQueue());
+    if (still && !_frameSignature.matches(_shownSignature)) {
+        // The first command that differs from the walk before names the culprit.
+        size_t i = 0;
+        while (i < each.size() && i < _walkedCommands.size() && each[i] == _walkedCommands[i]) ++i;
+        std::string what = "the view";
+        if (i < each.size()) what = "command " + std::to_string(i) + " of " + each[i].first;
+        else if (i < _walkedCommands.size()) what = "command " + std::to_string(i) + " (gone) of " + _walkedCommands[i].first;
+        log("Director: frame %u draws another picture than the frame before (%s), but nothing marked the scene "
+            "changed",
+            _totalFrames, what.c_str());
+        std::fprintf(stderr,
+                     "Director: frame %u draws another picture than the frame before (%s), but nothing marked the "
+                     "scene changed\n",
+                     _totalFrames, what.c_str());
+        std::abort();
+    }
+    _walkedCommands.swap(each);
 }
 
 void Director::setAnimationInterval(float interval) {
@@ -383,6 +469,7 @@ void Director::setNextScene() {
     _nextScene = nullptr;
     _runningScene = next;  // takes over the reference of _nextScene
     requestRedraw();
+    markSceneChanged();
     const bool previousIsTransition = dynamic_cast<TransitionScene*>(previous) != nullptr;
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
     // A transition takes the old scene off the screen itself; a transition

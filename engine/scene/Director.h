@@ -15,8 +15,21 @@
 // by a script), when a redraw was asked for (input, expose, resize, zoom,
 // screen capture), or when no drawn frame is known to be on the screen. A
 // scene that draws through a script (a GL node's draw handler) is drawn every
-// frame. Everything else of a frame runs every time: the updates with their
-// real delta, actions, timers, the scene walk, the engine-thread functions.
+// frame.
+//
+// A still scene costs nothing in proportion to its size: when nothing marked
+// the scene changed since the last walk (SceneChanges.h), the picture and
+// the view are as they were and the screen shows the last frame drawn, the
+// frame is not walked at all. Everything else of a frame runs every time:
+// the updates with their real delta, actions, timers, the engine-thread
+// functions. CLIENT_CHECK_STILL_FRAMES=1 (or setCheckStillFrames) walks such
+// frames anyway and ends the program, with a log line, when one of them
+// describes another picture than the frame walked before it: a change that
+// some setter failed to mark.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
 #include "engine/renderer/FrameSignature.h"
@@ -176,6 +189,11 @@ public:
     /// drawing only on change is measured against).
     void setDrawEveryFrame(bool everyFrame) { _drawEveryFrame = everyFrame; }
     bool isDrawEveryFrame() const { return _drawEveryFrame; }
+    /// Walks the frames that nothing marked changed all the same, and aborts
+    /// when one describes another picture than the frame walked before it
+    /// (on by CLIENT_CHECK_STILL_FRAMES=1 in the environment).
+    void setCheckStillFrames(bool check) { _checkStillFrames = check; }
+    bool isCheckStillFrames() const { return _checkStillFrames; }
 
     ~Director() override;
 
@@ -183,10 +201,14 @@ private:
     Director();
     void setNextScene();
     /// The frame's drawing: viewport and projection of the view, the visit
-    /// of the running scene, and the renderer's pass when the frame could
-    /// differ from the one shown (else its commands are dropped).
+    /// of the running scene unless the frame is still and shown already, and
+    /// the renderer's pass when the frame could differ from the one shown
+    /// (else its commands are dropped).
     void drawScene();
     void purgeDirector();
+    /// The checking mode's test of a walked frame: aborts when a still one
+    /// describes another picture than the walk before it.
+    void checkStillFrame(bool still);
     void setNextSceneRetained(Scene* scene);
 
     Vector<Scene*> _scenesStack;
@@ -225,9 +247,18 @@ private:
     bool _framePresented = false;
     bool _redrawRequested = true;
     bool _drawEveryFrame = false;
-    FrameSignature _shownSignature;  // of the frame drawn last
+    bool _checkStillFrames = false;
+    FrameSignature _shownSignature;  // of the frame drawn last (that of the last walk)
     FrameSignature _frameSignature;  // of the frame being built
     uint64_t _shownPictureChanges = 0;
+    // What the last walk was made with.
+    Scene* _walkedScene = nullptr;  // compared only, never used
+    // In the checking mode: each command of the last walk, by the class of its owner.
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> _walkedCommands;
+    float _walkedPlace[9] = {};     // the viewport in pixels, the clear colour, the depth test
+    Rect _walkedVisibleRect;
+    Mat4 _walkedProjection;
+    uint64_t _walkedPictureChanges = ~0ull;  // the count after it; never a count when it changed the picture
 };
 
 }  // namespace engine

@@ -80,6 +80,7 @@ void DrawNode::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color
         _straight.push_back(color);
     }
     _coloursDirty = true;
+    markSceneChanged();
 }
 
 void DrawNode::fill(const std::vector<Vec2>& polygon, const Color4F& color) {
@@ -131,6 +132,7 @@ DrawNode::DrawCommand& DrawNode::add(Shape shape, const Vec2* points, unsigned i
     if (points) command.points.assign(points, points + count);
     command.color = color;
     _commands.push_back(command);
+    markSceneChanged();
     return _commands.back();
 }
 
@@ -280,6 +282,7 @@ void DrawNode::clear() {
     _vertices.clear();
     _straight.clear();
     _coloursDirty = true;
+    markSceneChanged();
 }
 
 // Drawing ----------------------------------------------------------------

@@ -97,7 +97,10 @@ public:
     void setLineWidth(float width) { _lineWidth = width > 0 ? width : 1.0f; }
     float getLineWidth() const { return _lineWidth; }
 
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        markSceneChanged();
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;

@@ -74,12 +74,14 @@ bool GridBase::initWithSize(const Size& gridSize, const Rect& rect) {
 
 void GridBase::setGridSize(const Size& gridSize) {
     if (!acceptsSize(gridSize)) return;
+    markSceneChanged();
     _gridSize = gridSize;
     _step = Vec2(_gridRect.size.width / _gridSize.width, _gridRect.size.height / _gridSize.height);
     calculateVertexPoints();
 }
 
 void GridBase::setGridRect(const Rect& rect) {
+    markSceneChanged();
     _gridRect = rect;
     if (_gridRect.size.width <= 0 || _gridRect.size.height <= 0) {
         _gridRect = Rect(Vec2(), Director::getInstance()->getWinSize());
@@ -245,7 +247,9 @@ Vec3 Grid3D::getOriginalVertex(const Vec2& position) const {
 
 void Grid3D::setVertex(const Vec2& position, const Vec3& vertex) {
     const int i = indexOf(position, "setVertex");
-    if (i >= 0) _vertices[static_cast<size_t>(i)] = vertex;
+    if (i < 0) return;
+    if (_vertices[static_cast<size_t>(i)] != vertex) markSceneChanged();
+    _vertices[static_cast<size_t>(i)] = vertex;
 }
 
 void Grid3D::reuse() { _originalVertices = _vertices; }
@@ -328,7 +332,9 @@ Quad3 TiledGrid3D::getOriginalTile(const Vec2& position) const {
 
 void TiledGrid3D::setTile(const Vec2& position, const Quad3& tile) {
     const int i = indexOf(position, "setTile");
-    if (i >= 0) _tiles[static_cast<size_t>(i)] = tile;
+    if (i < 0) return;
+    markSceneChanged();
+    _tiles[static_cast<size_t>(i)] = tile;
 }
 
 void TiledGrid3D::reuse() { _originalTiles = _tiles; }

@@ -23,6 +23,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec3.h"
 #include "engine/renderer/FrameSignature.h"
+#include "engine/renderer/SceneChanges.h"
 #include "engine/renderer/TrianglesCommand.h"
 #include "engine/renderer/VertexTypes.h"
 
@@ -45,7 +46,10 @@ public:
 
     /// Whether its node draws through it.
     bool isActive() const { return _active; }
-    void setActive(bool active) { _active = active; }
+    void setActive(bool active) {
+        if (active != _active) markSceneChanged();
+        _active = active;
+    }
     /// How many of the next grid actions take this grid as it stands
     /// (distortion included) instead of starting from a new one.
     int getReuseGrid() const { return _reuseGrid; }
@@ -56,10 +60,16 @@ public:
     void setGridSize(const Size& gridSize);
     /// The size of one cell in points.
     const Vec2& getStep() const { return _step; }
-    void setStep(const Vec2& step) { _step = step; }
+    void setStep(const Vec2& step) {
+        _step = step;
+        markSceneChanged();
+    }
     /// Shows the texture upside down.
     bool isTextureFlipped() const { return _textureFlipped; }
-    void setTextureFlipped(bool flipped) { _textureFlipped = flipped; }
+    void setTextureFlipped(bool flipped) {
+        if (flipped != _textureFlipped) markSceneChanged();
+        _textureFlipped = flipped;
+    }
     /// The part of the window (points) the grid covers; a rectangle of no
     /// size covers the whole window.
     const Rect& getGridRect() const { return _gridRect; }

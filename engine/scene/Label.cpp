@@ -267,6 +267,7 @@ void Label::setClipMarginEnabled(bool enabled) {
 void Label::setTextColor(const Color4B& color) {
     _textColor = color;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
@@ -283,6 +284,7 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blu
     _shadowOffset = offset;
     _shadowBlur = blurRadius;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableGlow(const Color4B& glowColor) {
@@ -301,16 +303,19 @@ void Label::enableBold() {
 void Label::enableItalics() {
     _italics = true;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableUnderline() {
     _underline = true;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::enableStrikethrough() {
     _strikethrough = true;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Label::disableEffect() {
@@ -443,6 +448,7 @@ void Label::shrinkToBox() {
 
 void Label::relayout() {
     _quadsDirty = true;
+    markSceneChanged();
     _inkShift = 0.0f;
     _render = renderFontAt(1.0f);
     if (!_render.font) {

@@ -185,7 +185,10 @@ public:
     /// shows the character now at that index and moves with its place.
     Sprite* getLetter(int letterIndex);
 
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        markSceneChanged();
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     /// What the label draws, back to front (shadow, glow, outline, text,

@@ -60,6 +60,7 @@ void LabelAtlas::setString(const std::string& label) {
     // A counter sets its string every frame, mostly unchanged.
     if (label == _string) return;
     _string = label;
+    markSceneChanged();
     updateAtlasValues();
     setContentSize(Size(static_cast<float>(_string.size() * _itemWidth), static_cast<float>(_itemHeight)));
 }

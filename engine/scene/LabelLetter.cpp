@@ -27,11 +27,13 @@ void LabelLetter::show(const std::vector<LabelQuad>& quads, const Rect& fill, co
     _home = home;
     _placed = true;
     _batch.invalidate();
+    markSceneChanged();
 }
 
 void LabelLetter::showNothing() {
     _quads.clear();
     _batch.invalidate();
+    markSceneChanged();
 }
 
 void LabelLetter::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {

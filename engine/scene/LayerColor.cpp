@@ -130,31 +130,37 @@ bool LayerGradient::initWithColor(const Color4B& start, const Color4B& end, cons
 
 void LayerGradient::setStartColor(const Color3B& color) {
     _startColor = color;
+    markSceneChanged();
     setColor(color);  // the layer's colour is its start colour
 }
 
 void LayerGradient::setEndColor(const Color3B& color) {
     _endColor = color;
+    markSceneChanged();
     updateColor();
 }
 
 void LayerGradient::setStartOpacity(uint8_t opacity) {
     _startOpacity = opacity;
+    markSceneChanged();
     updateColor();
 }
 
 void LayerGradient::setEndOpacity(uint8_t opacity) {
     _endOpacity = opacity;
+    markSceneChanged();
     updateColor();
 }
 
 void LayerGradient::setVector(const Vec2& v) {
     _alongVector = v;
+    markSceneChanged();
     updateColor();
 }
 
 void LayerGradient::setCompressedInterpolation(bool compress) {
     _compressedInterpolation = compress;
+    markSceneChanged();
     updateColor();
 }
 

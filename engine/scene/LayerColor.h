@@ -28,7 +28,10 @@ public:
     void changeWidthAndHeight(float width, float height);
     void setContentSize(const Size& size) override;
 
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        markSceneChanged();
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;

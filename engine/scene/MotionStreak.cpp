@@ -60,6 +60,7 @@ void MotionStreak::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     _blendFunc = texture && texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
                                                              : BlendFunc::ALPHA_NON_PREMULTIPLIED;
 }
@@ -75,13 +76,15 @@ void MotionStreak::tintWithColor(const Color3B& colors) {
 }
 
 void MotionStreak::reset() {
+    if (!_points.empty()) markSceneChanged();
     _points.clear();
     _hasLastPoint = false;
 }
 
 void MotionStreak::update(float delta) {
     if (!_startingPositionInitialized) return;
-    // The points age; those at the end of their life leave.
+    // The points age (their colours fade); those at the end of their life leave.
+    if (!_points.empty()) markSceneChanged();
     const float lost = delta * _fadeDelta;
     size_t kept = 0;
     for (Point& point : _points) {
@@ -97,6 +100,7 @@ void MotionStreak::update(float delta) {
         if (dx * dx + dy * dy < _minSeg * _minSeg || (dx == 0 && dy == 0)) append = false;
     }
     if (append) {
+        markSceneChanged();
         _points.push_back(Point{_head, 1.0f});
         _lastPoint = _head;
         _hasLastPoint = true;

@@ -45,13 +45,19 @@ public:
 
     Texture2D* getTexture() const { return _texture; }
     void setTexture(Texture2D* texture);
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        markSceneChanged();
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     /// Fast mode adds points with less care for the joins (the same here).
     void setFastMode(bool fastMode) { _fastMode = fastMode; }
     bool isFastMode() const { return _fastMode; }
     float getStroke() const { return _stroke; }
-    void setStroke(float stroke) { _stroke = stroke; }
+    void setStroke(float stroke) {
+        if (stroke != _stroke) markSceneChanged();
+        _stroke = stroke;
+    }
     /// Whether the head was placed: the first point waits for it.
     bool isStartingPositionInitialized() const { return _startingPositionInitialized; }
     void setStartingPositionInitialized(bool initialized) { _startingPositionInitialized = initialized; }

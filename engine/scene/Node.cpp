@@ -81,11 +81,13 @@ void Node::insertChild(Node* child, int localZOrder) {
     ssize_t index = _children.size();
     while (index > 0 && drawsBefore(child, _children.at(index - 1))) --index;
     _children.insert(index, child);
+    markSceneChanged();
 }
 
 void Node::setOrderOfArrival(unsigned int orderOfArrival) {
     if (_orderOfArrival == orderOfArrival) return;
     _orderOfArrival = orderOfArrival;
+    markSceneChanged();
     if (_parent) _parent->_reorderChildDirty = true;
 }
 
@@ -157,6 +159,7 @@ void Node::detachChild(Node* child, ssize_t index, bool cleanup) {
         child->_parent = nullptr;
         index = _children.getIndex(child);
         if (index >= 0) _children.erase(index);
+        markSceneChanged();
     }
     child->release();
 }
@@ -203,6 +206,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (child->_parent == this) {
             child->_parent = nullptr;
             _children.eraseObject(child);
+            markSceneChanged();
         }
     }
 }
@@ -221,6 +225,7 @@ void Node::setLocalZOrder(int localZOrder) {
         _parent->reorderChild(this, localZOrder);
     } else {
         _localZOrder = localZOrder;
+        markSceneChanged();
     }
 }
 
@@ -262,12 +267,14 @@ void Node::setUserObject(Ref* userObject) {
 // Geometry --------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (position != _position || _usingNormalizedPosition) markSceneChanged();
     _position = position;
     _usingNormalizedPosition = false;
     _transformDirty = true;
 }
 
 void Node::setPositionZ(float z) {
+    if (z != _positionZ) markSceneChanged();
     _positionZ = z;
     _transformDirty = true;
 }
@@ -278,12 +285,14 @@ void Node::setPosition3D(const Vec3& position) {
 }
 
 void Node::setNormalizedPosition(const Vec2& position) {
+    if (position != _normalizedPosition || !_usingNormalizedPosition) markSceneChanged();
     _normalizedPosition = position;
     _usingNormalizedPosition = true;
     _transformDirty = true;
 }
 
 void Node::setContentSize(const Size& contentSize) {
+    if (contentSize != _contentSize) markSceneChanged();
     _contentSize = contentSize;
     _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
     _transformDirty = true;
@@ -293,18 +302,21 @@ void Node::setContentSize(const Size& contentSize) {
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint) {
+    if (anchorPoint != _anchorPoint) markSceneChanged();
     _anchorPoint = anchorPoint;
     _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
     _transformDirty = true;
 }
 
 void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX != _scaleX || scaleY != _scaleY) markSceneChanged();
     _scaleX = scaleX;
     _scaleY = scaleY;
     _transformDirty = true;
 }
 
 void Node::setScaleZ(float scaleZ) {
+    if (scaleZ != _scaleZ) markSceneChanged();
     _scaleZ = scaleZ;
     _transformDirty = true;
 }
@@ -315,6 +327,7 @@ float Node::getScale() const {
 }
 
 void Node::setRotationSkew(float rotationX, float rotationY) {
+    if (rotationX != _rotationX || rotationY != _rotationY) markSceneChanged();
     _rotationX = rotationX;
     _rotationY = rotationY;
     _transformDirty = true;
@@ -326,11 +339,13 @@ float Node::getRotation() const {
 }
 
 void Node::setSkewX(float degrees) {
+    if (degrees != _skewX) markSceneChanged();
     _skewX = degrees;
     _transformDirty = true;
 }
 
 void Node::setSkewY(float degrees) {
+    if (degrees != _skewY) markSceneChanged();
     _skewY = degrees;
     _transformDirty = true;
 }
@@ -351,7 +366,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    const uint8_t displayed = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    if (displayed != _displayedOpacity) markSceneChanged();
+    _displayedOpacity = displayed;
     updateColor();
     if (!_cascadeOpacityEnabled) return;
     for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
@@ -374,9 +391,11 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
-    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
-    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
+    const Color3B displayed(static_cast<uint8_t>(_realColor.r * parentColor.r / 255),
+                            static_cast<uint8_t>(_realColor.g * parentColor.g / 255),
+                            static_cast<uint8_t>(_realColor.b * parentColor.b / 255));
+    if (displayed != _displayedColor) markSceneChanged();
+    _displayedColor = displayed;
     updateColor();
     if (!_cascadeColorEnabled) return;
     for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
@@ -393,6 +412,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
 }
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren) {
+    if (mask != _cameraMask) markSceneChanged();
     _cameraMask = mask;
     if (!applyChildren) return;
     for (Node* child : _children) child->setCameraMask(mask, true);
@@ -415,11 +435,13 @@ void Node::setAdditionalTransform(const AffineTransform& t) {
 }
 
 void Node::setAdditionalTransform(const Mat4& additionalTransform) {
+    if (additionalTransform != _additionalTransform) markSceneChanged();
     _additionalTransform = additionalTransform;
     _transformDirty = true;
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
+    if (ignore != _ignoreAnchorPointForPosition) markSceneChanged();
     _ignoreAnchorPointForPosition = ignore;
     _transformDirty = true;
 }
@@ -618,6 +640,7 @@ void Node::setGLProgram(GLProgram* program) {
     if (program) program->retain();
     if (_glProgram) _glProgram->release();
     _glProgram = program;
+    markSceneChanged();
 }
 
 void Node::setGLProgramState(GLProgramState* state) {
@@ -625,6 +648,7 @@ void Node::setGLProgramState(GLProgramState* state) {
     if (state) state->retain();
     if (_glProgramState) _glProgramState->release();
     _glProgramState = state;
+    markSceneChanged();
     if (state) setGLProgram(state->getGLProgram());
 }
 

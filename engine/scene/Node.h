@@ -17,6 +17,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/base/Vector.h"
+#include "engine/renderer/SceneChanges.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -93,7 +94,10 @@ public:
     virtual void setLocalZOrder(int localZOrder);
     int getLocalZOrder() const { return _localZOrder; }
     /// Orders event delivery and drawing across the whole scene (default 0).
-    virtual void setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+    virtual void setGlobalZOrder(float globalZOrder) {
+        if (globalZOrder != _globalZOrder) markSceneChanged();
+        _globalZOrder = globalZOrder;
+    }
     float getGlobalZOrder() const { return _globalZOrder; }
     /// Breaks ties between children of one local z order: the lower number
     /// draws first. Adding a child or giving it a new z order gives it the
@@ -115,7 +119,10 @@ public:
     /// Normalised (0..1) point of the content that sits at the position.
     virtual void setAnchorPoint(const Vec2& anchorPoint);
     /// A rotation in 3D, kept for drawing (the 2D transforms here ignore it).
-    virtual void setRotationQuat(const Quaternion& quat) { _rotationQuat = quat; }
+    virtual void setRotationQuat(const Quaternion& quat) {
+        _rotationQuat = quat;
+        markSceneChanged();
+    }
     const Quaternion& getRotationQuat() const { return _rotationQuat; }
     /// An extra transform for drawing (identity: none), kept as a matrix; the
     /// 2D transforms here ignore it.
@@ -127,7 +134,10 @@ public:
     /// When set, the position places the node's origin (as layers and scenes do).
     virtual void ignoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible) {
+        if (visible != _visible) markSceneChanged();
+        _visible = visible;
+    }
     bool isVisible() const { return _visible; }
 
     // Position by parts, and relative to the parent's content.
@@ -320,7 +330,10 @@ protected:
     /// The parent's displayed opacity and colour when it cascades them, else opaque white.
     uint8_t inheritedOpacity() const;
     Color3B inheritedColor() const;
-    void markTransformDirty() { _transformDirty = true; }
+    void markTransformDirty() {
+        _transformDirty = true;
+        markSceneChanged();
+    }
     void releaseUpdateScriptHandler();
 
     Vector<Node*> _children;

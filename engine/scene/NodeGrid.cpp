@@ -23,9 +23,15 @@ NodeGrid::~NodeGrid() {
     if (_gridTarget) _gridTarget->release();
 }
 
-void NodeGrid::setGrid(GridBase* grid) { retainInto(_grid, grid); }
+void NodeGrid::setGrid(GridBase* grid) {
+    if (grid != _grid) markSceneChanged();
+    retainInto(_grid, grid);
+}
 
-void NodeGrid::setTarget(Node* target) { retainInto(_gridTarget, target); }
+void NodeGrid::setTarget(Node* target) {
+    if (target != _gridTarget) markSceneChanged();
+    retainInto(_gridTarget, target);
+}
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;

@@ -45,11 +45,13 @@ ProgressTimer::~ProgressTimer() {
 void ProgressTimer::setType(Type type) {
     _type = type;
     _dirty = true;
+    markSceneChanged();
 }
 
 void ProgressTimer::setPercentage(float percentage) {
     _percentage = std::max(0.0f, std::min(100.0f, percentage));
     _dirty = true;
+    markSceneChanged();
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
@@ -59,21 +61,25 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     _sprite = sprite;
     if (_sprite) setContentSize(_sprite->getContentSize());
     _dirty = true;
+    markSceneChanged();
 }
 
 void ProgressTimer::setReverseDirection(bool reverse) {
     _reverseDirection = reverse;
     _dirty = true;
+    markSceneChanged();
 }
 
 void ProgressTimer::setMidpoint(const Vec2& point) {
     _midpoint = Vec2(clamp01(point.x), clamp01(point.y));
     _dirty = true;
+    markSceneChanged();
 }
 
 void ProgressTimer::setBarChangeRate(const Vec2& rate) {
     _barChangeRate = Vec2(clamp01(rate.x), clamp01(rate.y));
     _dirty = true;
+    markSceneChanged();
 }
 
 void ProgressTimer::updateDisplayedColor(const Color3B& parentColor) {

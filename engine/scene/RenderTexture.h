@@ -80,16 +80,31 @@ public:
 
     /// Whether visiting the target draws its children into it each frame,
     /// after clearing with the clear flags and values below.
-    void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+    void setAutoDraw(bool autoDraw) {
+        _autoDraw = autoDraw;
+        markSceneChanged();
+    }
     bool isAutoDraw() const { return _autoDraw; }
     /// kClearColor | kClearDepth | kClearStencil (RenderBackend.h).
-    void setClearFlags(unsigned int flags) { _clearFlags = flags; }
+    void setClearFlags(unsigned int flags) {
+        _clearFlags = flags;
+        markSceneChanged();
+    }
     unsigned int getClearFlags() const { return _clearFlags; }
-    void setClearColor(const Color4F& color) { _clearColor = color; }
+    void setClearColor(const Color4F& color) {
+        _clearColor = color;
+        markSceneChanged();
+    }
     const Color4F& getClearColor() const { return _clearColor; }
-    void setClearDepth(float depth) { _clearDepth = depth; }
+    void setClearDepth(float depth) {
+        _clearDepth = depth;
+        markSceneChanged();
+    }
     float getClearDepth() const { return _clearDepth; }
-    void setClearStencil(int stencil) { _clearStencil = stencil; }
+    void setClearStencil(int stencil) {
+        _clearStencil = stencil;
+        markSceneChanged();
+    }
     int getClearStencil() const { return _clearStencil; }
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;

@@ -67,9 +67,11 @@ void Scene::addCamera(Camera* camera) {
     if (camera->_scene) camera->_scene->removeCamera(camera);
     camera->_scene = this;
     _cameras.push_back(camera);
+    markSceneChanged();
 }
 
 void Scene::removeCamera(Camera* camera) {
+    markSceneChanged();
     _cameras.erase(std::remove(_cameras.begin(), _cameras.end(), camera), _cameras.end());
     if (camera->_scene == this) camera->_scene = nullptr;
 }

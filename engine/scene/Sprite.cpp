@@ -177,6 +177,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     updateBlendFunc();
 }
 
@@ -250,6 +251,9 @@ void Sprite::setTextureCoords(const Rect& rect) {
 }
 
 void Sprite::updateVertices() {
+    // Every change of the rectangle, the texture coordinates, the flips or
+    // the polygon ends here.
+    markSceneChanged();
     Vec2 offset = _unflippedOffsetPositionFromCenter;
     if (_flippedX) offset.x = -offset.x;
     if (_flippedY) offset.y = -offset.y;
@@ -373,6 +377,7 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 void Sprite::setOpacityModifyRGB(bool modify) {
     if (_opacityModifyRGB == modify) return;
     _opacityModifyRGB = modify;
+    markSceneChanged();
     updateColor();
 }
 
@@ -466,12 +471,14 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    markSceneChanged();
     if (_textureAtlas) _textureAtlas->setTexture(texture);
     _blendFunc = texture && !texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
                                                               : BlendFunc::ALPHA_PREMULTIPLIED;
 }
 
 void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc) {
+    if (blendFunc != _blendFunc) markSceneChanged();
     _blendFunc = blendFunc;
     for (Sprite* sprite : getDescendants()) sprite->setBlendFunc(blendFunc);
 }

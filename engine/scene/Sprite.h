@@ -107,7 +107,10 @@ public:
     void setPolygonInfo(const PolygonInfo& info);
     const PolygonInfo& getPolygonInfo() const { return _polygonInfo; }
 
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        if (blendFunc != _blendFunc) markSceneChanged();
+        _blendFunc = blendFunc;
+    }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }

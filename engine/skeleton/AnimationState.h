@@ -128,6 +128,12 @@ public:
     void clearTracks();
     void clearTrack(int trackIndex);
     spTrackEntry* getCurrent(int trackIndex) const;
+    /// Whether any track has an entry (the pose may move at each update).
+    bool hasEntries() const {
+        for (const spTrackEntry* entry : _tracks)
+            if (entry) return true;
+        return false;
+    }
     /// The entry of that serial while it lives (current, queued or mixed
     /// out); null once it is disposed or when another state made it.
     spTrackEntry* findEntry(uint64_t serial) const;

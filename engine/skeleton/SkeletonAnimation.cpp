@@ -119,6 +119,7 @@ spTrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string&
     spAnimation* animation = animationOrLog(name);
     if (!animation) return nullptr;
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.setAnimation(trackIndex, animation, loop);
 }
 
@@ -126,21 +127,25 @@ spTrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string&
     spAnimation* animation = animationOrLog(name);
     if (!animation) return nullptr;
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.addAnimation(trackIndex, animation, loop, delay);
 }
 
 spTrackEntry* SkeletonAnimation::setEmptyAnimation(int trackIndex, float mixDuration) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.setEmptyAnimation(trackIndex, mixDuration);
 }
 
 void SkeletonAnimation::setEmptyAnimations(float mixDuration) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     _state.setEmptyAnimations(mixDuration);
 }
 
 spTrackEntry* SkeletonAnimation::addEmptyAnimation(int trackIndex, float mixDuration, float delay) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     return _state.addEmptyAnimation(trackIndex, mixDuration, delay);
 }
 
@@ -172,11 +177,13 @@ void SkeletonAnimation::setTrackEventListener(spTrackEntry* entry, const EventLi
 
 void SkeletonAnimation::clearTracks() {
     KeepAlive keep(this);
+    engine::markSceneChanged();  // the next update poses the bones without the tracks
     _state.clearTracks();
 }
 
 void SkeletonAnimation::clearTrack(int trackIndex) {
     KeepAlive keep(this);
+    engine::markSceneChanged();
     _state.clearTrack(trackIndex);
 }
 
@@ -189,20 +196,27 @@ bool SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
 }
 
 void SkeletonAnimation::setToSetupPose() {
+    engine::markSceneChanged();
     if (_skeleton) _skeleton->setToSetupPose();
 }
 
 void SkeletonAnimation::setBonesToSetupPose() {
+    engine::markSceneChanged();
     if (_skeleton) _skeleton->setBonesToSetupPose();
 }
 
 void SkeletonAnimation::setSlotsToSetupPose() {
+    engine::markSceneChanged();
     if (_skeleton) _skeleton->setSlotsToSetupPose();
 }
 
-bool SkeletonAnimation::setSkin(const std::string& skinName) { return _skeleton && _skeleton->setSkin(skinName); }
+bool SkeletonAnimation::setSkin(const std::string& skinName) {
+    engine::markSceneChanged();
+    return _skeleton && _skeleton->setSkin(skinName);
+}
 
 bool SkeletonAnimation::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    engine::markSceneChanged();
     return _skeleton && _skeleton->setAttachment(slotName, attachmentName);
 }
 
@@ -210,9 +224,14 @@ void SkeletonAnimation::update(float delta) {
     Node::update(delta);
     if (!_skeleton) return;
     KeepAlive keep(this);
+    // The pose moves at the first update (the bones take their places),
+    // while a track plays, and once more when the last one ends.
+    const bool moves = !_posed || _state.hasEntries();
+    _posed = true;
     _state.update(delta);
     _state.apply(*_skeleton);
     _skeleton->updateWorldTransform();
+    if (moves || _state.hasEntries()) engine::markSceneChanged();
 }
 
 engine::BlendFunc SkeletonAnimation::blendFor(BlendMode mode, bool premultiplied) const {

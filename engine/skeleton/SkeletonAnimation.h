@@ -87,9 +87,15 @@ public:
     /// Debug drawing over the skeleton: each bone as a line from its origin
     /// along its length with a dot at the origin (red), each slot's
     /// attachment outline (blue).
-    void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
+    void setDebugBonesEnabled(bool enabled) {
+        _debugBones = enabled;
+        engine::markSceneChanged();
+    }
     bool getDebugBonesEnabled() const { return _debugBones; }
-    void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
+    void setDebugSlotsEnabled(bool enabled) {
+        _debugSlots = enabled;
+        engine::markSceneChanged();
+    }
     bool getDebugSlotsEnabled() const { return _debugSlots; }
 
     /// The box around the attachments as posed now, in the parent's space;
@@ -112,7 +118,10 @@ public:
     void update(float delta) override;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
 
-    void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const engine::BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        engine::markSceneChanged();
+    }
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     float getScale() const { return _scale; }
@@ -142,6 +151,7 @@ private:
     SkeletonTriangles _triangles;
     std::vector<engine::TrianglesCommand> _commands;
     bool _debugBones = false;
+    bool _posed = false;  // updated once: the bones stand where the pose puts them
     bool _debugSlots = false;
     engine::DrawNode* _debugDraw = nullptr;  // retained; made when first needed
 };

@@ -152,6 +152,7 @@ void Bone::changeDisplayWithIndex(int index, bool force) {
         return;
     }
     _forcedDisplay = force;
+    if (index != _displayIndex) engine::markSceneChanged();
     _displayIndex = index;
 }
 
@@ -168,10 +169,12 @@ bool Bone::changeDisplayWithName(const std::string& name, bool force) {
 
 void Bone::showKeyDisplay(int index) {
     if (_forcedDisplay || index < -1 || index >= getDisplayCount()) return;
+    if (index != _displayIndex) engine::markSceneChanged();
     _displayIndex = index;
 }
 
 void Bone::setDisplay(int index, Display display) {
+    engine::markSceneChanged();
     const bool running = _armature && _armature->isRunning();
     if (running && display.node) display.node->onEnter();
     if (index >= 0 && index < getDisplayCount()) {
@@ -216,6 +219,7 @@ bool Bone::addDisplay(engine::Node* display, int index) {
 
 void Bone::removeDisplay(int index) {
     if (index < 0 || index >= getDisplayCount()) return;
+    engine::markSceneChanged();
     Display& display = _displays[static_cast<size_t>(index)];
     if (display.node) {
         if (_armature && _armature->isRunning()) display.node->onExit();
@@ -317,6 +321,7 @@ bool Armature::addBone(Bone* bone, const std::string& parentName) {
     bone->_armature = this;
     bone->_parentBone = parent;
     _bones.pushBack(bone);
+    engine::markSceneChanged();
     if (isRunning()) bone->enterDisplays();
     bone->updateWorld();
     return true;
@@ -324,6 +329,7 @@ bool Armature::addBone(Bone* bone, const std::string& parentName) {
 
 void Armature::removeBone(Bone* bone, bool recursion) {
     if (!bone || bone->_armature != this) return;
+    engine::markSceneChanged();
     bone->retain();
     // Its children first: removed with it, or moved up to its parent.
     std::vector<Bone*> children;
@@ -358,6 +364,7 @@ bool Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
         }
     }
     bone->_parentBone = parent;
+    engine::markSceneChanged();
     sortBones();
     updateBones();
     return true;

@@ -51,7 +51,10 @@ public:
     /// The bone's setup data; null for a bone made by a script.
     const BoneData* getBoneData() const { return _data; }
     const BonePose& getPose() const { return _pose; }
-    void setPose(const BonePose& pose) { _pose = pose; }
+    void setPose(const BonePose& pose) {
+        _pose = pose;
+        engine::markSceneChanged();
+    }
 
     /// Shows the display of that index (-1: none); an index the bone has no
     /// display for is logged and ignored. With `force` the animation's key
@@ -157,7 +160,10 @@ public:
     /// own box when nothing is shown.
     engine::Rect getBoundingBox() const override;
 
-    void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const engine::BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        engine::markSceneChanged();
+    }
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
 private:

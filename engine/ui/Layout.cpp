@@ -44,6 +44,7 @@ bool Layout::init() {
 void Layout::setBackGroundColorType(BackGroundColorType type) {
     if (type == _colorType) return;
     _colorType = type;
+    markSceneChanged();
     _colorBackground = nullptr;
     if (type == BackGroundColorType::SOLID) {
         _colorBackground = LayerColor::create();
@@ -92,6 +93,7 @@ void Layout::updateColorBackground() {
 void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
     _imageBackground = makeSlicedImage(file, type);
     _imageSource = _imageBackground ? ImageSource{file, type} : ImageSource{};
+    markSceneChanged();
     if (_imageBackground) {
         _imageBackground->setCapInsets(_imageCapInsets);
         _imageBackground->setColor(_imageColor);
@@ -101,6 +103,7 @@ void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
 }
 
 void Layout::removeBackGroundImage() {
+    if (_imageBackground) markSceneChanged();
     _imageBackground = nullptr;
     _imageSource = ImageSource{};
 }

@@ -73,13 +73,22 @@ public:
     /// The image's node (null without one).
     Scale9Sprite* getBackGroundImage() const { return _imageBackground; }
 
-    void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+    void setClippingEnabled(bool enabled) {
+        _clippingEnabled = enabled;
+        markSceneChanged();
+    }
     bool isClippingEnabled() const override { return _clippingEnabled; }
-    void setClippingType(ClippingType type) { _clippingType = type; }
+    void setClippingType(ClippingType type) {
+        _clippingType = type;
+        markSceneChanged();
+    }
     ClippingType getClippingType() const { return _clippingType; }
 
     /// How the child widgets are placed (above).
-    void setLayoutType(Type type) { _layoutType = type; }
+    void setLayoutType(Type type) {
+        _layoutType = type;
+        markSceneChanged();
+    }
     Type getLayoutType() const { return _layoutType; }
     /// Places the child widgets now (they are placed before each drawing anyway).
     void forceDoLayout();

@@ -44,6 +44,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
     _items.insert(index, item);
     addChild(item);
     _layoutPending = true;
+    markSceneChanged();
 }
 
 void ListView::removeItem(ssize_t index) {
@@ -55,6 +56,7 @@ void ListView::removeItem(ssize_t index) {
     removeChild(item, true);
     item->release();
     _layoutPending = true;
+    markSceneChanged();
 }
 
 void ListView::removeLastItem() { removeItem(_items.size() - 1); }
@@ -82,6 +84,7 @@ void ListView::setGravity(Gravity gravity) {
     if (_gravity == gravity) return;
     _gravity = gravity;
     _layoutPending = true;
+    markSceneChanged();
 }
 
 float ListView::wheelStep(bool vertical) const {

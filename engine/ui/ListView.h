@@ -74,7 +74,10 @@ public:
     Widget* getCenterItemInCurrentView();
     /// Stacks the items now (refreshView), or before the list is next drawn.
     void refreshView() { doLayout(); }
-    void requestRefreshView() { _layoutPending = true; }
+    void requestRefreshView() {
+        _layoutPending = true;
+        markSceneChanged();
+    }
     void setDirection(Direction direction) override;
 
     /// Stacks the items and sizes the inner container to hold them. Items

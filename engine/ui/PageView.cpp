@@ -60,6 +60,7 @@ void PageView::insertPage(Widget* page, int index) {
     if (!_innerContainer || page->getParent() != _innerContainer) return;
     _pages.insert(at, page);
     if (_currentPageIndex < 0) _currentPageIndex = 0;
+    markSceneChanged();
     layOutPages();
 }
 
@@ -70,6 +71,7 @@ void PageView::removePageAtIndex(ssize_t index) {
     _pages.erase(index);
     removeChild(page, true);
     page->release();
+    markSceneChanged();
     if (_pages.empty())
         _currentPageIndex = -1;
     else
@@ -97,6 +99,7 @@ void PageView::layOutPages() {
 void PageView::setCurrentPageIndex(ssize_t index) {
     if (index < 0 || index >= _pages.size()) return;
     stopAutoScroll();
+    if (index != _currentPageIndex) markSceneChanged();  // the indicator's dot
     _currentPageIndex = index;
     const float x = -_contentSize.width * static_cast<float>(index);
     moveInnerContainer(Vec2(x - _innerContainer->getPosition().x, 0));
@@ -104,6 +107,7 @@ void PageView::setCurrentPageIndex(ssize_t index) {
 
 void PageView::scrollToPage(ssize_t index) {
     if (index < 0 || index >= _pages.size()) return;
+    if (index != _currentPageIndex) markSceneChanged();
     _currentPageIndex = index;
     const float x = -_contentSize.width * static_cast<float>(index);
     startAutoScroll(Vec2(x - _innerContainer->getPosition().x, 0), kPageTurnDuration, true);
@@ -156,6 +160,7 @@ bool PageView::wheelGlideEnded() {
 void PageView::setIndicatorPosition(const Vec2& position) {
     _indicatorPosition = position;
     _indicatorPositionIsAnchor = false;
+    markSceneChanged();
 }
 
 Vec2 PageView::getIndicatorPosition() const {
@@ -166,6 +171,7 @@ Vec2 PageView::getIndicatorPosition() const {
 void PageView::setIndicatorPositionAsAnchorPoint(const Vec2& anchor) {
     _indicatorAnchor = anchor;
     _indicatorPositionIsAnchor = true;
+    markSceneChanged();
 }
 
 Vec2 PageView::getIndicatorPositionAsAnchorPoint() const {
@@ -183,21 +189,33 @@ void PageView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
 
 void PageView::drawIndicator(Renderer* renderer, const Mat4& modelView, uint32_t flags) {
     if (!_indicator) _indicator = DrawNode::create();
-    _indicator->clear();
     const float radius = kIndicatorDot * _indicatorScale / 2;
     const float pitch = 2 * radius + _indicatorSpace;
     const Vec2 middle = getIndicatorPosition();
     const ssize_t count = _pages.size();
     // A row across a horizontal view, a column along a vertical one.
     const bool vertical = _direction == Direction::VERTICAL;
-    for (ssize_t i = 0; i < count; ++i) {
-        const float offset = (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * pitch;
-        const Vec2 at = vertical ? Vec2(middle.x, middle.y - offset) : Vec2(middle.x + offset, middle.y);
-        const bool selected = i == _currentPageIndex;
-        const Color3B& colour = selected ? _indicatorSelectedColor : _indicatorColor;
-        const uint8_t opacity = selected ? _indicatorSelectedOpacity : _indicatorOpacity;
-        _indicator->drawDot(at, radius,
-                            Color4F(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, opacity / 255.0f));
+    // The dots are drawn again only when what they show changed: a still
+    // view's walk changes nothing (SceneChanges.h).
+    const Color3B& on = _indicatorSelectedColor;
+    const Color3B& off = _indicatorColor;
+    const std::vector<float> drawn{radius, pitch, middle.x, middle.y, static_cast<float>(count),
+                                   static_cast<float>(_currentPageIndex), vertical ? 1.0f : 0.0f,
+                                   static_cast<float>(on.r << 16 | on.g << 8 | on.b),
+                                   static_cast<float>(off.r << 16 | off.g << 8 | off.b),
+                                   static_cast<float>(_indicatorSelectedOpacity << 8 | _indicatorOpacity)};
+    if (drawn != _indicatorDrawn) {
+        _indicatorDrawn = drawn;
+        _indicator->clear();
+        for (ssize_t i = 0; i < count; ++i) {
+            const float offset = (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * pitch;
+            const Vec2 at = vertical ? Vec2(middle.x, middle.y - offset) : Vec2(middle.x + offset, middle.y);
+            const bool selected = i == _currentPageIndex;
+            const Color3B& colour = selected ? _indicatorSelectedColor : _indicatorColor;
+            const uint8_t opacity = selected ? _indicatorSelectedOpacity : _indicatorOpacity;
+            _indicator->drawDot(at, radius,
+                                Color4F(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, opacity / 255.0f));
+        }
     }
     _indicator->setGlobalZOrder(_globalZOrder);
     _indicator->visit(renderer, modelView, flags);

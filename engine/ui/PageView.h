@@ -10,6 +10,7 @@
 // centred a tenth of the height above the bottom), one per page, the current
 // page's in the selected colour.
 #include <functional>
+#include <vector>
 
 #include "engine/base/Vector.h"
 #include "engine/ui/ScrollView.h"
@@ -45,7 +46,10 @@ public:
     void setContentSize(const Size& size) override;
 
     // The indicator.
-    void setIndicatorEnabled(bool enabled) { _indicatorEnabled = enabled; }
+    void setIndicatorEnabled(bool enabled) {
+        _indicatorEnabled = enabled;
+        markSceneChanged();
+    }
     bool isIndicatorEnabled() const { return _indicatorEnabled; }
     /// Where the middle of the row of dots stands, in the view's space.
     void setIndicatorPosition(const Vec2& position);
@@ -54,18 +58,36 @@ public:
     void setIndicatorPositionAsAnchorPoint(const Vec2& anchor);
     Vec2 getIndicatorPositionAsAnchorPoint() const;
     /// The gap between the dots' middles minus a dot (points).
-    void setIndicatorSpaceBetweenIndexNodes(float space) { _indicatorSpace = space; }
+    void setIndicatorSpaceBetweenIndexNodes(float space) {
+        _indicatorSpace = space;
+        markSceneChanged();
+    }
     float getIndicatorSpaceBetweenIndexNodes() const { return _indicatorSpace; }
-    void setIndicatorSelectedIndexColor(const Color3B& color) { _indicatorSelectedColor = color; }
+    void setIndicatorSelectedIndexColor(const Color3B& color) {
+        _indicatorSelectedColor = color;
+        markSceneChanged();
+    }
     const Color3B& getIndicatorSelectedIndexColor() const { return _indicatorSelectedColor; }
-    void setIndicatorIndexNodesColor(const Color3B& color) { _indicatorColor = color; }
+    void setIndicatorIndexNodesColor(const Color3B& color) {
+        _indicatorColor = color;
+        markSceneChanged();
+    }
     const Color3B& getIndicatorIndexNodesColor() const { return _indicatorColor; }
-    void setIndicatorSelectedIndexOpacity(uint8_t opacity) { _indicatorSelectedOpacity = opacity; }
+    void setIndicatorSelectedIndexOpacity(uint8_t opacity) {
+        _indicatorSelectedOpacity = opacity;
+        markSceneChanged();
+    }
     uint8_t getIndicatorSelectedIndexOpacity() const { return _indicatorSelectedOpacity; }
-    void setIndicatorIndexNodesOpacity(uint8_t opacity) { _indicatorOpacity = opacity; }
+    void setIndicatorIndexNodesOpacity(uint8_t opacity) {
+        _indicatorOpacity = opacity;
+        markSceneChanged();
+    }
     uint8_t getIndicatorIndexNodesOpacity() const { return _indicatorOpacity; }
     /// The dots' size as a scale of their own (a dot is 20 points across at 1; 0.5 by default).
-    void setIndicatorIndexNodesScale(float scale) { _indicatorScale = scale; }
+    void setIndicatorIndexNodesScale(float scale) {
+        _indicatorScale = scale;
+        markSceneChanged();
+    }
     float getIndicatorIndexNodesScale() const { return _indicatorScale; }
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
@@ -91,6 +113,7 @@ private:
     uint8_t _indicatorSelectedOpacity = 255;
     uint8_t _indicatorOpacity = 255;
     RefPtr<DrawNode> _indicator;  // drawn over the pages, not a child
+    std::vector<float> _indicatorDrawn;  // what the dots were drawn from, to draw them again only on change
 
     Vector<Widget*> _pages;
     ssize_t _currentPageIndex = -1;

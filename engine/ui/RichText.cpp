@@ -136,12 +136,14 @@ void RichText::insertElement(RichElement* element, int index) {
     const size_t at = std::min(static_cast<size_t>(std::max(0, index)), _elements.size());
     _elements.insert(_elements.begin() + static_cast<ptrdiff_t>(at), RefPtr<RichElement>(element));
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::removeElement(int index) {
     if (index < 0 || static_cast<size_t>(index) >= _elements.size()) return;
     _elements.erase(_elements.begin() + index);
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::removeElement(RichElement* element) {
@@ -150,31 +152,37 @@ void RichText::removeElement(RichElement* element) {
     if (it == _elements.end()) return;
     _elements.erase(it);
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::setVerticalSpace(float space) {
     _verticalSpace = space;
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::setWrapMode(WrapMode mode) {
     _wrapMode = mode;
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::setHorizontalAlignment(HorizontalAlignment alignment) {
     _alignment = alignment;
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::ignoreContentAdaptWithSize(bool ignore) {
     Widget::ignoreContentAdaptWithSize(ignore);
     _formatDirty = true;
+    markSceneChanged();
 }
 
 void RichText::setContentSize(const Size& size) {
     _customSize = size;
     _formatDirty = true;
+    markSceneChanged();
     Widget::setContentSize(size);
 }
 

@@ -169,6 +169,7 @@ bool Scale9Sprite::show(Texture2D* texture, const Rect& rect, bool rotated, cons
     updateInsets();
     setContentSize(_originalSize);
     _quadsDirty = true;
+    markSceneChanged();
     return true;
 }
 
@@ -199,6 +200,7 @@ void Scale9Sprite::updateInsets() {
     _insetRight = w - centre.getMaxX();
     _insetBottom = h - centre.getMaxY();
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Scale9Sprite::setInsetLeft(float inset) {
@@ -231,6 +233,7 @@ void Scale9Sprite::setRenderingType(RenderingType type) {
     if (type == _renderingType) return;
     _renderingType = type;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Scale9Sprite::setState(State state) {
@@ -243,11 +246,13 @@ void Scale9Sprite::setState(State state) {
 void Scale9Sprite::setFlippedX(bool flipped) {
     _flippedX = flipped;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 void Scale9Sprite::setFlippedY(bool flipped) {
     _flippedY = flipped;
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 Sprite* Scale9Sprite::getSprite() {
@@ -261,6 +266,7 @@ Sprite* Scale9Sprite::getSprite() {
 void Scale9Sprite::setOpacityModifyRGB(bool modify) {
     if (_opacityModifyRGB == modify) return;
     _opacityModifyRGB = modify;
+    markSceneChanged();
     updateColor();
 }
 
@@ -268,6 +274,7 @@ void Scale9Sprite::setContentSize(const Size& size) {
     if (size.width == _contentSize.width && size.height == _contentSize.height) return;
     Node::setContentSize(size);
     _quadsDirty = true;
+    markSceneChanged();
 }
 
 Color4B Scale9Sprite::vertexColor() const {

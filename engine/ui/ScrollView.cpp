@@ -355,6 +355,7 @@ void ScrollView::startWheelGlide(const Vec2& delta) {
 // --- the scroll bar ---------------------------------------------------------
 
 void ScrollView::setScrollBarEnabled(bool enabled) {
+    markSceneChanged();
     _scrollBarEnabled = enabled;
     if (!enabled) {
         _scrollBarFade = 0;
@@ -365,18 +366,39 @@ void ScrollView::setScrollBarEnabled(bool enabled) {
     }
 }
 
+// What the bar is drawn from changes: the scene with it (SceneChanges.h).
 void ScrollView::setScrollBarPositionFromCorner(const Vec2& position) {
     _verticalBarCorner = position;
     _horizontalBarCorner = position;
+    markSceneChanged();
 }
-void ScrollView::setScrollBarPositionFromCornerForVertical(const Vec2& position) { _verticalBarCorner = position; }
-void ScrollView::setScrollBarPositionFromCornerForHorizontal(const Vec2& position) { _horizontalBarCorner = position; }
-void ScrollView::setScrollBarWidth(float width) { _scrollBarWidth = std::max(0.0f, width); }
-void ScrollView::setScrollBarColor(const Color3B& color) { _scrollBarColor = color; }
-void ScrollView::setScrollBarOpacity(uint8_t opacity) { _scrollBarOpacity = opacity; }
-void ScrollView::setScrollBarAutoHideTime(float seconds) { _scrollBarAutoHideTime = std::max(0.0f, seconds); }
+void ScrollView::setScrollBarPositionFromCornerForVertical(const Vec2& position) {
+    _verticalBarCorner = position;
+    markSceneChanged();
+}
+void ScrollView::setScrollBarPositionFromCornerForHorizontal(const Vec2& position) {
+    _horizontalBarCorner = position;
+    markSceneChanged();
+}
+void ScrollView::setScrollBarWidth(float width) {
+    _scrollBarWidth = std::max(0.0f, width);
+    markSceneChanged();
+}
+void ScrollView::setScrollBarColor(const Color3B& color) {
+    _scrollBarColor = color;
+    markSceneChanged();
+}
+void ScrollView::setScrollBarOpacity(uint8_t opacity) {
+    _scrollBarOpacity = opacity;
+    markSceneChanged();
+}
+void ScrollView::setScrollBarAutoHideTime(float seconds) {
+    _scrollBarAutoHideTime = std::max(0.0f, seconds);
+    markSceneChanged();
+}
 
 void ScrollView::setScrollBarAutoHideEnabled(bool enabled) {
+    markSceneChanged();
     _scrollBarAutoHide = enabled;
     if (!enabled && _scrollBarScheduled) {
         getScheduler()->unschedule(kScrollBarKey, this);
@@ -394,6 +416,7 @@ float ScrollView::getScrollBarVisibility() const {
 
 void ScrollView::showScrollBar() {
     if (!_scrollBarEnabled || !_scrollBarAutoHide) return;
+    if (_scrollBarFade != _scrollBarAutoHideTime || !_scrollBarScheduled) markSceneChanged();
     _scrollBarFade = _scrollBarAutoHideTime;
     if (_scrollBarScheduled) return;
     _scrollBarScheduled = true;
@@ -409,9 +432,11 @@ void ScrollView::showScrollBar() {
 
 void ScrollView::updateScrollBar(float dt) {
     if (_autoScrolling || _scrolling) {
+        if (_scrollBarFade != _scrollBarAutoHideTime) markSceneChanged();
         _scrollBarFade = _scrollBarAutoHideTime;  // still moving
         return;
     }
+    if (dt != 0.0f) markSceneChanged();  // the bar fades
     _scrollBarFade -= dt;
     if (_scrollBarFade > 0) return;
     _scrollBarFade = 0;
@@ -434,36 +459,57 @@ void ScrollView::drawScrollBar(Renderer* renderer, const Mat4& modelView, uint32
     const float alpha = getScrollBarVisibility() * _scrollBarOpacity / 255.0f;
     const Color4F color(_scrollBarColor.r / 255.0f, _scrollBarColor.g / 255.0f, _scrollBarColor.b / 255.0f, alpha);
     if (!_scrollBar) _scrollBar = DrawNode::create();
-    _scrollBar->clear();
-    // One bar per scrolling direction whose content is larger than the view;
-    // its length is the share in sight, its place the share scrolled past.
-    auto bar = [&](float view, float content, float scrolled, float trackStart, float trackLength,
-                   const std::function<void(float, float)>& draw) {
-        if (content <= view + 0.5f || trackLength <= 0) return;
-        const float length = std::max(_scrollBarWidth * 2, trackLength * view / content);
-        const float progress = std::max(0.0f, std::min(1.0f, scrolled / (content - view)));
-        const float start = trackStart + (trackLength - length) * progress;
-        draw(start, start + length);
-    };
-    const float half = _scrollBarWidth / 2;
-    if (_direction == Direction::VERTICAL || _direction == Direction::BOTH) {
-        const float x = _contentSize.width - _verticalBarCorner.x;
-        // Scrolled from the top: the top shows when the inner y is view - inner.
-        const float fromTop = (_contentSize.height - inner.height) - at.y;
-        bar(_contentSize.height, inner.height, -fromTop, _verticalBarCorner.y,
-            _contentSize.height - 2 * _verticalBarCorner.y, [&](float low, float high) {
-                // The track runs top down: the bar's place counts from the top.
-                const float top = _contentSize.height - _verticalBarCorner.y - (low - _verticalBarCorner.y);
-                const float bottom = top - (high - low);
-                _scrollBar->drawSolidRect(Vec2(x - half, bottom), Vec2(x + half, top), color);
-            });
-    }
-    if (_direction == Direction::HORIZONTAL || _direction == Direction::BOTH) {
-        const float y = _horizontalBarCorner.y;
-        bar(_contentSize.width, inner.width, -at.x, _horizontalBarCorner.x,
-            _contentSize.width - 2 * _horizontalBarCorner.x, [&](float low, float high) {
-                _scrollBar->drawSolidRect(Vec2(low, y - half), Vec2(high, y + half), color);
-            });
+    // The bar is drawn again only when what it shows changed: a still view's
+    // walk changes nothing (SceneChanges.h).
+    const std::vector<float> drawn{inner.width,
+                                   inner.height,
+                                   at.x,
+                                   at.y,
+                                   alpha,
+                                   color.r,
+                                   color.g,
+                                   color.b,
+                                   _scrollBarWidth,
+                                   _verticalBarCorner.x,
+                                   _verticalBarCorner.y,
+                                   _horizontalBarCorner.x,
+                                   _horizontalBarCorner.y,
+                                   static_cast<float>(static_cast<int>(_direction)),
+                                   _contentSize.width,
+                                   _contentSize.height};
+    if (drawn != _scrollBarDrawn) {
+        _scrollBarDrawn = drawn;
+        _scrollBar->clear();
+        // One bar per scrolling direction whose content is larger than the view;
+        // its length is the share in sight, its place the share scrolled past.
+        auto bar = [&](float view, float content, float scrolled, float trackStart, float trackLength,
+                       const std::function<void(float, float)>& draw) {
+            if (content <= view + 0.5f || trackLength <= 0) return;
+            const float length = std::max(_scrollBarWidth * 2, trackLength * view / content);
+            const float progress = std::max(0.0f, std::min(1.0f, scrolled / (content - view)));
+            const float start = trackStart + (trackLength - length) * progress;
+            draw(start, start + length);
+        };
+        const float half = _scrollBarWidth / 2;
+        if (_direction == Direction::VERTICAL || _direction == Direction::BOTH) {
+            const float x = _contentSize.width - _verticalBarCorner.x;
+            // Scrolled from the top: the top shows when the inner y is view - inner.
+            const float fromTop = (_contentSize.height - inner.height) - at.y;
+            bar(_contentSize.height, inner.height, -fromTop, _verticalBarCorner.y,
+                _contentSize.height - 2 * _verticalBarCorner.y, [&](float low, float high) {
+                    // The track runs top down: the bar's place counts from the top.
+                    const float top = _contentSize.height - _verticalBarCorner.y - (low - _verticalBarCorner.y);
+                    const float bottom = top - (high - low);
+                    _scrollBar->drawSolidRect(Vec2(x - half, bottom), Vec2(x + half, top), color);
+                });
+        }
+        if (_direction == Direction::HORIZONTAL || _direction == Direction::BOTH) {
+            const float y = _horizontalBarCorner.y;
+            bar(_contentSize.width, inner.width, -at.x, _horizontalBarCorner.x,
+                _contentSize.width - 2 * _horizontalBarCorner.x, [&](float low, float high) {
+                    _scrollBar->drawSolidRect(Vec2(low, y - half), Vec2(high, y + half), color);
+                });
+        }
     }
     _scrollBar->setGlobalZOrder(_globalZOrder);
     _scrollBar->visit(renderer, modelView, flags);

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/DrawNode.h"
@@ -59,7 +60,10 @@ public:
     void addEventListener(const ccScrollViewCallback& callback) { _scrollViewCallback = callback; }
     void emitScrollEvent(EventType type);
 
-    virtual void setDirection(Direction direction) { _direction = direction; }
+    virtual void setDirection(Direction direction) {
+        _direction = direction;
+        markSceneChanged();
+    }
     Direction getDirection() const { return _direction; }
     /// At least the view's own size.
     void setInnerContainerSize(const Size& size);
@@ -220,6 +224,7 @@ private:
     float _scrollBarFade = 0.0f;  // seconds of fading left (auto-hide)
     bool _scrollBarScheduled = false;
     RefPtr<DrawNode> _scrollBar;  // drawn over the content, not a child
+    std::vector<float> _scrollBarDrawn;  // what the bar was drawn from, to draw it again only on change
 };
 
 }  // namespace ui

@@ -47,7 +47,10 @@ public:
     enum class Type { NONE, LINEAR, RELATIVE };
 
     static LayoutParameter* create();
-    void setMargin(const Margin& margin) { _margin = margin; }
+    void setMargin(const Margin& margin) {
+        _margin = margin;
+        markSceneChanged();  // the layout places its widgets anew
+    }
     const Margin& getMargin() const { return _margin; }
     Type getLayoutType() const { return _layoutType; }
     /// A copy of the same kind (autoreleased).
@@ -67,7 +70,10 @@ public:
     enum class LinearGravity { NONE, LEFT, TOP, RIGHT, BOTTOM, CENTER_VERTICAL, CENTER_HORIZONTAL };
 
     static LinearLayoutParameter* create();
-    void setGravity(LinearGravity gravity) { _gravity = gravity; }
+    void setGravity(LinearGravity gravity) {
+        _gravity = gravity;
+        markSceneChanged();  // the layout places its widgets anew
+    }
     LinearGravity getGravity() const { return _gravity; }
     LayoutParameter* clone() const override;
 
@@ -107,13 +113,22 @@ public:
     };
 
     static RelativeLayoutParameter* create();
-    void setAlign(RelativeAlign align) { _align = align; }
+    void setAlign(RelativeAlign align) {
+        _align = align;
+        markSceneChanged();  // the layout places its widgets anew
+    }
     RelativeAlign getAlign() const { return _align; }
     /// The relative name of the widget this one is placed beside.
-    void setRelativeToWidgetName(const std::string& name) { _relativeToWidgetName = name; }
+    void setRelativeToWidgetName(const std::string& name) {
+        _relativeToWidgetName = name;
+        markSceneChanged();  // the layout places its widgets anew
+    }
     const std::string& getRelativeToWidgetName() const { return _relativeToWidgetName; }
     /// The name other widgets of the layout place themselves beside.
-    void setRelativeName(const std::string& name) { _relativeName = name; }
+    void setRelativeName(const std::string& name) {
+        _relativeName = name;
+        markSceneChanged();  // the layout places its widgets anew
+    }
     const std::string& getRelativeName() const { return _relativeName; }
     LayoutParameter* clone() const override;
 
@@ -203,7 +218,10 @@ public:
     virtual void ignoreContentAdaptWithSize(bool ignore) { _ignoreSize = ignore; }
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     /// How a layout places the widget (its margins); may be null.
-    void setLayoutParameter(LayoutParameter* parameter) { _layoutParameter = parameter; }
+    void setLayoutParameter(LayoutParameter* parameter) {
+        _layoutParameter = parameter;
+        markSceneChanged();  // the layout places its widgets anew
+    }
     LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
     /// With the percent type the size is the parent's size times the size

@@ -20,18 +20,26 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Utils.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/view/GLViewImpl.h"
 
 namespace drawing {
 namespace {
 
 // A node whose drawing is a custom command: undescribed (as a script's GL
-// drawing is), or described by a number that stands for its content.
+// drawing is), or described by a number that stands for its content (and
+// which, like every content, marks the scene changed when it changes).
 class CustomNode : public engine::Node {
 public:
     static CustomNode* create() {
@@ -44,6 +52,10 @@ public:
         _command.init(_globalZOrder);
         if (described) _command.describeAs(&content, sizeof content);
         renderer->addCommand(&_command, this);
+    }
+    void setContent(int value) {
+        content = value;
+        engine::markSceneChanged();
     }
     bool described = false;
     int content = 0;
@@ -193,6 +205,294 @@ TEST_F(DrawingTest, EachKindOfChangeDrawsOneFrameAndNothingElseDrawsAny) {
     }
 }
 
+// A node that counts the walks that reach it.
+class WalkCounter : public engine::Node {
+public:
+    static WalkCounter* create() {
+        auto* node = new WalkCounter();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(engine::Renderer*, const engine::Mat4&, uint32_t) override { ++walks; }
+    int walks = 0;
+};
+
+// A still scene costs nothing per frame: it is not walked (let alone drawn)
+// until something in it changes, and then once.
+TEST_F(DrawingTest, AStillSceneIsNotWalkedUntilItChangesAndThenOnce) {
+    Loop loop(view);
+    loop.director()->setCheckStillFrames(false);  // which walks still frames
+    const Still still = stillScene(scene, quarters());
+    ASSERT_NE(still.sprite, nullptr);
+    WalkCounter* counter = WalkCounter::create();
+    scene->addChild(counter);
+    ASSERT_TRUE(loop.settled());
+    const int settled = counter->walks;
+    // Timers run, frames pass: no walk.
+    engine::Director::getInstance()->getScheduler()->schedule([](float) {}, counter, 0.0f, false, "idle");
+    EXPECT_EQ(loop.drawnOf(10), 0);
+    EXPECT_EQ(counter->walks, settled);
+
+    still.sprite->setPosition(30, 16);
+    EXPECT_EQ(loop.drawnOf(10), 1);
+    EXPECT_EQ(counter->walks, settled + 1);
+    // A change that leaves the picture as it was is walked, not drawn.
+    still.sprite->setPosition(31, 16);
+    still.sprite->setPosition(30, 16);
+    EXPECT_EQ(loop.drawnOf(10), 0);
+    EXPECT_EQ(counter->walks, settled + 2);
+}
+
+// What each kind of node draws from, changed after the scene came to rest:
+// each change is walked and drawn in one frame. `build` adds the node to the
+// scene and gives the change; `other` is a second picture (yellow).
+struct NodeChange {
+    const char* name;
+    std::function<std::function<void()>(engine::Scene*, const std::string& picture, const std::string& other)> build;
+};
+
+TEST_F(DrawingTest, EachNodeKindsChangeAfterRestDrawsOneFrame) {
+    using engine::Scene;
+    using engine::Vec2;
+    using Change = std::function<void()>;
+    const NodeChange changes[] = {
+        {"a sprite's blending",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::Sprite* sprite = engine::Sprite::create(picture);
+             scene->addChild(sprite);
+             return [sprite] { sprite->setBlendFunc(engine::BlendFunc::ADDITIVE); };
+         }},
+        {"a sprite's colour multiplied by its opacity",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::Sprite* sprite = engine::Sprite::create(picture);
+             sprite->setOpacity(128);
+             scene->addChild(sprite);
+             return [sprite] { sprite->setOpacityModifyRGB(!sprite->isOpacityModifyRGB()); };
+         }},
+        {"a sprite's texture",
+         [](Scene* scene, const std::string& picture, const std::string& other) -> Change {
+             engine::Sprite* sprite = engine::Sprite::create(picture);
+             scene->addChild(sprite);
+             return [sprite, other] { sprite->setTexture(other); };
+         }},
+        {"the global order of two sprites",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::Sprite* below = engine::Sprite::create(picture);
+             engine::Sprite* above = engine::Sprite::create(picture);
+             below->setPosition(16, 16);
+             above->setPosition(20, 20);
+             above->setColor(engine::Color3B(0, 0, 0));
+             scene->addChild(below);
+             scene->addChild(above);
+             return [below] { below->setGlobalZOrder(1); };
+         }},
+        {"an extra transform",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::Sprite* sprite = engine::Sprite::create(picture);
+             scene->addChild(sprite);
+             return [sprite] {
+                 engine::Mat4 shift;
+                 shift.m[12] = 5;
+                 sprite->setAdditionalTransform(shift);
+             };
+         }},
+        {"an opacity its parent cascades",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::Node* parent = engine::Node::create();
+             parent->setOpacity(100);
+             parent->addChild(engine::Sprite::create(picture));
+             scene->addChild(parent);
+             return [parent] { parent->setCascadeOpacityEnabled(true); };
+         }},
+        {"a uniform value",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::Sprite* sprite = engine::Sprite::create(picture);
+             sprite->setGLProgramState(engine::GLProgramState::create(sprite->getGLProgram()));
+             scene->addChild(sprite);
+             return [sprite] { sprite->getGLProgramState()->setUniformVec4("u_unused", engine::Vec4(1, 2, 3, 4)); };
+         }},
+        {"a gradient's end colour",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::LayerGradient* gradient = engine::LayerGradient::create(engine::Color4B(255, 0, 0, 255),
+                                                                               engine::Color4B(0, 0, 255, 255));
+             gradient->setContentSize(engine::Size(32, 32));
+             scene->addChild(gradient);
+             return [gradient] { gradient->setEndColor(engine::Color3B(0, 255, 0)); };
+         }},
+        {"a progress timer's percentage",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ProgressTimer* timer = engine::ProgressTimer::create(engine::Sprite::create(picture));
+             timer->setPercentage(30);
+             timer->setPosition(32, 32);
+             scene->addChild(timer);
+             return [timer] { timer->setPercentage(70); };
+         }},
+        {"a dot drawn",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::DrawNode* shapes = engine::DrawNode::create();
+             scene->addChild(shapes);
+             return [shapes] { shapes->drawDot(Vec2(20, 20), 4, engine::Color4F(1, 1, 1, 1)); };
+         }},
+        {"shapes cleared",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::DrawNode* shapes = engine::DrawNode::create();
+             shapes->drawSolidRect(Vec2(4, 4), Vec2(30, 30), engine::Color4F(1, 1, 1, 1));
+             scene->addChild(shapes);
+             return [shapes] { shapes->clear(); };
+         }},
+        {"a label's text colour",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::Label* label = engine::Label::createWithSystemFont("Ag", "DejaVu Sans", 16);
+             label->setPosition(32, 32);
+             scene->addChild(label);
+             return [label] { label->setTextColor(engine::Color4B(255, 0, 0, 255)); };
+         }},
+        {"a label's shadow",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::Label* label = engine::Label::createWithSystemFont("Ag", "DejaVu Sans", 16);
+             label->setPosition(32, 32);
+             scene->addChild(label);
+             return [label] { label->enableShadow(); };
+         }},
+        {"nine slices' insets",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ui::Scale9Sprite* slices = engine::ui::Scale9Sprite::create(picture);
+             slices->setPreferredSize(engine::Size(40, 40));
+             slices->setPosition(32, 32);
+             scene->addChild(slices);
+             return [slices] { slices->setInsetLeft(2); };
+         }},
+        {"nine slices flipped",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ui::Scale9Sprite* slices = engine::ui::Scale9Sprite::create(picture);
+             slices->setPosition(32, 32);
+             scene->addChild(slices);
+             return [slices] { slices->setFlippedX(true); };
+         }},
+        {"a layout's background colour",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::ui::Layout* layout = engine::ui::Layout::create();
+             layout->setContentSize(engine::Size(32, 32));
+             scene->addChild(layout);
+             return [layout] {
+                 layout->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
+                 layout->setBackGroundColor(engine::Color3B(0, 255, 0));
+             };
+         }},
+        {"a margin in a vertical layout",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ui::Layout* layout = engine::ui::Layout::create();
+             layout->setContentSize(engine::Size(64, 64));
+             layout->setLayoutType(engine::ui::Layout::Type::VERTICAL);
+             engine::ui::ImageView* image = engine::ui::ImageView::create(picture);
+             engine::ui::LinearLayoutParameter* parameter = engine::ui::LinearLayoutParameter::create();
+             image->setLayoutParameter(parameter);
+             layout->addChild(image);
+             scene->addChild(layout);
+             return [parameter] { parameter->setMargin(engine::ui::Margin(10, 10, 0, 0)); };
+         }},
+        {"a clip turned inside out",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ClippingNode* clip = engine::ClippingNode::create(engine::Sprite::create(picture));
+             clip->setPosition(24, 24);
+             clip->addChild(engine::Sprite::create(picture));
+             scene->addChild(clip);
+             return [clip] { clip->setInverted(true); };
+         }},
+        {"a clip's alpha threshold",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ClippingNode* clip = engine::ClippingNode::create(engine::Sprite::create(picture));
+             clip->setPosition(24, 24);
+             clip->addChild(engine::Sprite::create(picture));
+             scene->addChild(clip);
+             return [clip] { clip->setAlphaThreshold(0.5f); };
+         }},
+        {"a label atlas's string",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::LabelAtlas* digits = engine::LabelAtlas::create("01", picture, 8, 8, '0');
+             digits->setPosition(8, 8);
+             scene->addChild(digits);
+             return [digits] { digits->setString("10"); };
+         }},
+        {"a page view's dot colour",
+         [](Scene* scene, const std::string&, const std::string&) -> Change {
+             engine::ui::PageView* pages = engine::ui::PageView::create();
+             pages->setContentSize(engine::Size(64, 64));
+             pages->addPage(engine::ui::Layout::create());
+             pages->addPage(engine::ui::Layout::create());
+             pages->setIndicatorEnabled(true);
+             scene->addChild(pages);
+             return [pages] { pages->setIndicatorSelectedIndexColor(engine::Color3B(255, 0, 0)); };
+         }},
+        {"a scroll bar's colour",
+         [](Scene* scene, const std::string& picture, const std::string&) -> Change {
+             engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+             view->setContentSize(engine::Size(64, 64));
+             view->setInnerContainerSize(engine::Size(64, 256));
+             view->addChild(engine::Sprite::create(picture));
+             view->setScrollBarAutoHideEnabled(false);
+             scene->addChild(view);
+             return [view] { view->setScrollBarColor(engine::Color3B(255, 0, 0)); };
+         }},
+        {"a notification over the scene",
+         [](Scene*, const std::string& picture, const std::string&) -> Change {
+             return [picture] {
+                 engine::Sprite* toast = engine::Sprite::create(picture);
+                 toast->setPosition(32, 32);
+                 engine::Director::getInstance()->setNotificationNode(toast);
+             };
+         }},
+        {"another running scene",
+         [](Scene*, const std::string& picture, const std::string&) -> Change {
+             return [picture] {
+                 engine::Scene* next = engine::Scene::create();
+                 next->addChild(engine::Sprite::create(picture));
+                 engine::Director::getInstance()->replaceScene(next);
+             };
+         }},
+    };
+    for (const NodeChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        TearDown();
+        SetUp();
+        Loop loop(view);
+        loop.director()->setCheckStillFrames(false);  // which walks still frames
+        WalkCounter* counter = WalkCounter::create();
+        scene->addChild(counter);
+        const std::function<void()> make =
+            change.build(scene, quarters(), convert("other.png", {"-size", "16x16", "xc:yellow", "PNG32:"}));
+        ASSERT_TRUE(loop.settled());
+        // At rest the node is not even walked.
+        const int walks = counter->walks;
+        EXPECT_EQ(loop.drawnOf(3), 0);
+        EXPECT_EQ(counter->walks, walks) << "a scene at rest was walked";
+        make();
+        EXPECT_EQ(loop.drawnOf(5), 1);
+    }
+}
+
+// In the checking mode a frame that nothing marked changed is walked all the
+// same, and a change that no setter marked ends the program loudly.
+TEST_F(DrawingTest, CheckingStillFramesCatchesAChangeNobodyMarked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Loop loop(view);
+    loop.director()->setCheckStillFrames(false);
+    CustomNode* custom = CustomNode::create();
+    custom->described = true;
+    scene->addChild(custom);
+    ASSERT_TRUE(loop.settled());
+    custom->content = 1;  // unmarked: a still frame, not walked
+    EXPECT_EQ(loop.drawnOf(3), 0);
+    custom->setContent(2);
+    EXPECT_EQ(loop.drawnOf(3), 1);
+
+    loop.director()->setCheckStillFrames(true);
+    EXPECT_EQ(loop.drawnOf(3), 0) << "walked and found unchanged";
+    custom->content = 3;
+    EXPECT_DEATH(loop.frame(), "nothing marked the scene changed");
+}
+
 // Clipping (a layout's scissor, a clipping node's stencil) is described by
 // its rectangle and shape: a still scene that clips draws nothing more, and a
 // move inside the clip draws one frame.
@@ -288,7 +588,7 @@ TEST_F(DrawingTest, ScriptDrawingAndClockProgramsAreDrawnEveryFrameDescribedComm
     custom->described = true;
     loop.frame();
     EXPECT_EQ(loop.drawnOf(5), 0) << "described and unchanged";
-    custom->content = 7;
+    custom->setContent(7);
     EXPECT_EQ(loop.drawnOf(5), 1) << "described and changed";
     custom->removeFromParent();
     loop.frame();
