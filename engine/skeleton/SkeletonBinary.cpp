@@ -111,8 +111,9 @@ public:
         } while (value);
     }
     void integer(int value) {
+        // Zigzag: the sign goes to the lowest bit (shifted as unsigned).
         const int64_t v = value;
-        varint(static_cast<uint64_t>((v << 1) ^ (v >> 63)));
+        varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
     }
     void real(float value) {
         uint32_t bits;

@@ -16,7 +16,9 @@
 //               sanitized tests stretch their deadlines); a frame may take
 //               three times as long
 // --verbose     print every call before it runs
-// --findings    replay every finding recorded in findings.lua, then stop
+// --findings    replay every finding recorded in findings.lua, each in a
+//               process of its own, then stop
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -68,8 +70,48 @@ fuzz::RoundOutcome runOneRound(engine::GLView* view, const fuzz::RoundSettings& 
 
 }  // namespace
 
+// Replays each recorded finding in a process of its own, as its replay
+// line does: a round meets what it met when it was found, not what the
+// rounds replayed before it left in the engine's caches. 0 when none recurs,
+// else the status of the first that did (it printed its report).
+int replayFindingsApart(const char* self, const fuzz::RunOptions& options) {
+    const std::vector<fuzz::Finding> findings =
+        fuzz::readFindings(std::string(FUZZ_DRIVER_DIR) + "/findings.lua", "script fuzz");
+    for (const fuzz::Finding& f : findings) {
+        fuzz::say("script fuzz: replaying " + replayCommand(f.seed, f.round) + " --case " + std::to_string(f.fileCase) +
+                  " (" + f.note + ")");
+        const std::vector<std::string> words = {self,
+                                                "--seed",
+                                                fuzz::numberText(f.seed),
+                                                "--round",
+                                                std::to_string(f.round),
+                                                "--case",
+                                                std::to_string(f.fileCase),
+                                                "--limit",
+                                                fuzz::numberText(options.limit)};
+        std::vector<char*> argv;
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            execv("/proc/self/exe", argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) {
+            fuzz::say("script fuzz: could not start a replay");
+            return 1;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
+    fuzz::say("script fuzz: " + std::to_string(findings.size()) + " recorded findings replayed, none recurred");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const fuzz::RunOptions options = parseOptions(argc, argv);
+    if (options.findings) return replayFindingsApart(argv[0], options);
 
     fuzz::FuzzStage stage("script-fuzz", false);
     engine::GLViewImpl* view = stage.view();
@@ -78,21 +120,6 @@ int main(int argc, char** argv) {
     fuzz::RoundSettings settings;
     settings.driverDir = FUZZ_DRIVER_DIR;
     settings.verbose = options.verbose;
-
-    if (options.findings) {
-        const std::vector<fuzz::Finding> findings = fuzz::readFindings(settings.driverDir + "/findings.lua", "script fuzz");
-        for (const fuzz::Finding& f : findings) {
-            fuzz::say("script fuzz: replaying " + replayCommand(f.seed, f.round) + " --case " +
-                      std::to_string(f.fileCase) + " (" + f.note + ")");
-            settings.seed = f.seed;
-            settings.round = f.round;
-            settings.lastCase = f.fileCase;
-            settings.deadline = 1e18;
-            runOneRound(view, settings);
-        }
-        fuzz::say("script fuzz: " + std::to_string(findings.size()) + " recorded findings replayed, none recurred");
-        return 0;
-    }
 
     fuzz::say("script fuzz: seed " + fuzz::numberText(options.seed) + (view ? "" : " (no GL view: the gl module refuses)"));
     const double start = fuzz::secondsSinceStart();

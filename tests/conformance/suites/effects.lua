@@ -123,7 +123,8 @@ end)
 
 T.test("a grid action gives its node grid an active grid of its size and moves its vertices", function()
     local grid = runningGrid()
-    local waves = cc.Waves3D:create(0.5, size(6, 4), 2, 20)
+    -- Long enough to be still running after a slow first frame.
+    local waves = cc.Waves3D:create(3, size(6, 4), 2, 20)
     waves:retain()  -- asked after it ended
     grid:runAction(waves)
     T.frames(1)
@@ -137,7 +138,7 @@ T.test("a grid action gives its node grid an active grid of its size and moves i
     T.fields(waves:getVertex(p(3, 2)), v, "the action reads its grid's vertices")
     T.eq(waves:getAmplitude(), 20)
     T.eq(waves:getAmplitudeRate(), 1)
-    T.waitUntil(function() return grid:getNumberOfRunningActions() == 0 end, 5, "the waves to end")
+    T.waitUntil(function() return grid:getNumberOfRunningActions() == 0 end, 20, "the waves to end")
     waves:release()
     T.truthy(sheet:isActive(), "the grid stays after its action")
     -- A tile action replaces the sheet; StopGrid ends the grid.
